@@ -1,0 +1,46 @@
+#include "app/devicetable.h"
+
+#include "devices/common/interimframe.h"
+
+namespace {
+// A model without its own frame yet: the interim frame with the model's sections.
+std::function<TDeviceFrame*(QWidget*)> Interim(const char* name, int visibleMask) {
+    return [name, visibleMask](QWidget* owner) -> TDeviceFrame* {
+        return new TInterimFrame(owner, name, visibleMask);
+    };
+}
+}  // namespace
+
+const std::vector<TDeviceEntry>& DeviceTable() {
+    // Note the letters: "VI-02.1.Х" ends in a Cyrillic Х; "ГУ-03.X.Х" has a Latin X
+    // in the middle and a Cyrillic Х at the end.
+    static const std::vector<TDeviceEntry> table = {
+        {1, "RE-02", Interim("RE-02", -1), false, false, true},
+        {2, "ВО-Г", Interim("ВО-Г", 287), false, false, true},
+        {3, "VA-01.2.0", Interim("VA-01.2.0", 271), false, false, false},
+        {4, "VI-02.1.Х", Interim("VI-02.1.Х", 271), false, false, true},
+        {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},
+        {6, "ЗНТ-9", Interim("ЗНТ-9", 511), true, false, true},
+        {7, "КЛР-Н20", Interim("КЛР-Н20", 927), true, false, true},
+        {8, "КЛР-Н30", Interim("КЛР-Н30", 927), true, false, true},
+        {9, "КЛР-Н60(Н90)", Interim("КЛР-Н60(Н90)", 511), true, false, true},
+        {10, "КЛР-Н100", Interim("КЛР-Н100", 927), true, false, true},
+        {11, "КЛР-Н120", Interim("КЛР-Н120", 927), true, false, true},
+        {12, "КЛР-Н130", Interim("КЛР-Н130", 927), true, false, true},
+        {13, "ПЕ-В2", Interim("ПЕ-В2", -1), true, true, false},
+        {14, "Тест канала", Interim("Тест канала", -1), false, false, false},
+    };
+    return table;
+}
+
+const TDeviceEntry* FindDevice(int index) {
+    for (const TDeviceEntry& e : DeviceTable())
+        if (e.index == index) return &e;
+    return nullptr;
+}
+
+int DeviceIndexOfText(const std::string& text) {
+    for (const TDeviceEntry& e : DeviceTable())
+        if (text == e.text) return e.index;
+    return 0;
+}

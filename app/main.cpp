@@ -1,0 +1,26 @@
+#include <memory>
+
+#include "app/mainform.h"
+#include "app/services/saveselect.h"
+#include "platform/application.h"
+#include "platform/uithread.h"
+
+int main(int argc, char** argv) {
+    platform::TApplication app(argc, argv);
+    std::unique_ptr<TMainForm> mainForm;
+    std::unique_ptr<TSaveSelectForm> saveSelect;
+    int rc = 0;
+    try {
+        mainForm = std::make_unique<TMainForm>();
+        saveSelect = std::make_unique<TSaveSelectForm>(mainForm.get());
+        SaveSelectForm = saveSelect.get();
+        mainForm->show();
+        rc = app.exec();
+    } catch (...) {
+        platform::ShowCurrentException();
+    }
+    SaveSelectForm = nullptr;
+    saveSelect.reset();
+    mainForm.reset();
+    return rc;
+}

@@ -1,0 +1,138 @@
+#include "app/services/services.h"
+
+#include <QTime>
+#include <cstdio>
+#include <map>
+
+#include "app/services/chanelpoolintf.h"
+
+namespace {
+TServiceHost* g_host = nullptr;
+// Answer masks wait here from the request's send until its answer is logged.
+std::map<TRequestId, std::vector<TSecretSpan>> g_answerSecrets;
+
+bool Masked(size_t i, const std::vector<TSecretSpan>* secrets) {
+    if (!secrets) return false;
+    for (const TSecretSpan& s : *secrets)
+        if (i >= s.offset && i < size_t(s.offset) + s.length) return true;
+    return false;
+}
+
+std::string AppendBytes(std::string line, const uint8_t* data, uint16_t length,
+                        const std::vector<TSecretSpan>* secrets) {
+    char buf[8];
+    for (uint16_t i = 0; i < length; ++i) {
+        if (Masked(i, secrets)) {
+            line += "** ";
+        } else {
+            std::snprintf(buf, sizeof buf, "%02X ", data[i]);
+            line += buf;
+        }
+    }
+    return line;
+}
+}  // namespace
+
+void SetServiceHost(TServiceHost* host) {
+    g_host = host;
+    g_answerSecrets.clear();
+}
+TServiceHost* ServiceHost() { return g_host; }
+
+std::string ConsoleTimePrefix() {
+    return QTime::currentTime().toString("HH:mm:ss").toStdString() + " - ";
+}
+
+void ConsoleLine(const std::string& text, bool withTime) {
+    if (!g_host) return;
+    g_host->AddConsoleLine(withTime ? ConsoleTimePrefix() + text : text);
+}
+
+void ConsoleMessage(const std::string& text) { ConsoleLine(text, true); }
+
+static TChanelPoolIntf* PoolOrNull() { return g_host ? g_host->Pool() : nullptr; }
+
+bool IsChanelOpen() {
+    TChanelPoolIntf* p = PoolOrNull();
+    return p && p->IsOpen();
+}
+
+std::string FormatDataLogLine(const uint8_t* data, uint16_t length, TRequestId id, bool sent,
+                              const std::vector<TSecretSpan>* secrets) {
+    char head[32];
+    std::snprintf(head, sizeof head, sent ? "( %5d ) >>>  " : "( %5d ) <<<  ", int(id));
+    return AppendBytes(head, data, length, secrets);
+}
+
+std::string FormatChanelLogLine(const uint8_t* data, uint16_t length, const std::string& tag, bool sent,
+                                const std::vector<TSecretSpan>* secrets) {
+    std::string head = "( " + tag + (sent ? " ) >>>  " : " ) <<<  ");
+    return AppendBytes(head, data, length, secrets);
+}
+
+void DataLog(const uint8_t* data, uint16_t length, TRequestId id, bool sent) {
+    if (!g_host) return;
+    const std::vector<TSecretSpan>* mask = nullptr;
+    std::vector<TSecretSpan> answerMask;
+    if (!sent) {
+        auto it = g_answerSecrets.find(id);
+        if (it != g_answerSecrets.end()) {
+            answerMask = std::move(it->second);
+            g_answerSecrets.erase(it);
+            mask = &answerMask;
+        }
+    }
+    if (!g_host->DataLogOn()) return;
+    g_host->AddConsoleLine(FormatDataLogLine(data, length, id, sent, mask));
+}
+
+void ChanelLog(const uint8_t* data, uint16_t length, const std::string& tag, bool sent) {
+    if (!g_host || !g_host->ChanelLogOn()) return;
+    g_host->AddConsoleLine(FormatChanelLogLine(data, length, tag, sent));
+}
+
+int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent,
+               const TPacketSecrets* secrets) {
+    TChanelPoolIntf* p = PoolOrNull();
+    if (!p) return 0;
+    if (secrets && !secrets->answer.empty()) g_answerSecrets[id] = secrets->answer;
+    if (g_host->DataLogOn())
+        g_host->AddConsoleLine(FormatDataLogLine(data, length, id, true, secrets ? &secrets->request : nullptr));
+    return p->SendPacket(data, length, id, silent);
+}
+
+bool RepeatPacket(TRequestId id) {
+    TChanelPoolIntf* p = PoolOrNull();
+    return p && p->RepeatPacket(id);
+}
+
+void WakeUp(uint8_t flag) {
+    if (TChanelPoolIntf* p = PoolOrNull()) p->WakeUp(flag);
+}
+
+int GetQueueCount() {
+    TChanelPoolIntf* p = PoolOrNull();
+    return p ? p->GetQueueCount() : -1;
+}
+
+bool IsAutoRequest() { return g_host && g_host->AutoRequestOn(); }
+
+uint8_t GetNetAddress() {
+    TChanelPoolIntf* p = PoolOrNull();
+    return p ? p->GetNetAddress() : 0;
+}
+
+void ResetSaveFileName() {
+    if (g_host) g_host->ClearSaveFileName();
+}
+
+std::string GetGprsPreset(int operatorIndex, int field) {
+    // Public GPRS access points of the two regional operators and the generic one.
+    static const char* const kPresets[3][4] = {
+        {"internet.mts.ru", "*99***1#", "kvd", "kvd"},
+        {"internet.beeline.ru", "*99***1#", "sorvant", "sorvant"},
+        {"internet", "*99***1#", "", ""},
+    };
+    if (operatorIndex < 0 || operatorIndex > 2 || field < 0 || field > 3) return {};
+    return kPresets[operatorIndex][field];
+}

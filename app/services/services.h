@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/services/chaneltypes.h"
+
+class TChanelPoolIntf;
+
+// Services every device frame and the channel code call. Each does nothing
+// (0, false, -1 for GetQueueCount, "") until the main window plugs in its host.
+
+void ConsoleMessage(const std::string& text);
+void ConsoleLine(const std::string& text, bool withTime);
+bool IsChanelOpen();
+// secrets: bytes of the request and of its answer that the data log masks.
+int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent,
+               const TPacketSecrets* secrets = nullptr);
+bool RepeatPacket(TRequestId id);
+void WakeUp(uint8_t flag);
+int GetQueueCount();
+bool IsAutoRequest();
+uint8_t GetNetAddress();
+void ResetSaveFileName();
+std::string GetGprsPreset(int operatorIndex, int field);
+
+// The data log: sent requests and delivered answers. The channel pool writes
+// the answer line before the frame's handler runs.
+void DataLog(const uint8_t* data, uint16_t length, TRequestId id, bool sent);
+// The channel log: raw adapter packets with the channel tag ("OV02", "GPRS").
+void ChanelLog(const uint8_t* data, uint16_t length, const std::string& tag, bool sent);
+
+// Line formats, shared by the logs and their tests. Spans are masked as "**".
+std::string FormatDataLogLine(const uint8_t* data, uint16_t length, TRequestId id, bool sent,
+                              const std::vector<TSecretSpan>* secrets = nullptr);
+std::string FormatChanelLogLine(const uint8_t* data, uint16_t length, const std::string& tag, bool sent,
+                                const std::vector<TSecretSpan>* secrets = nullptr);
+// "hh:mm:ss - " style prefix of ConsoleMessage.
+std::string ConsoleTimePrefix();
+
+// What the main window offers the services.
+class TServiceHost {
+public:
+    virtual ~TServiceHost() = default;
+    virtual void AddConsoleLine(const std::string& line) = 0;
+    virtual TChanelPoolIntf* Pool() = 0;
+    virtual bool AutoRequestOn() = 0;
+    virtual bool DataLogOn() = 0;
+    virtual bool ChanelLogOn() = 0;
+    virtual void ClearSaveFileName() = 0;
+};
+
+// The main window plugs itself in once it exists and out when it goes.
+void SetServiceHost(TServiceHost* host);
+TServiceHost* ServiceHost();

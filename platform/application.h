@@ -1,0 +1,18 @@
+#pragma once
+#include <QApplication>
+
+namespace platform {
+
+// The application object: a last line of defence so that an exception never
+// unwinds through Qt's event loop; it reaches the standard error box instead.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Qt sets the user's locale when the application object is made; numbers are
+// always printed and parsed with "." so it is pinned back right after.
+void PinNumericLocale();
+
+}  // namespace platform

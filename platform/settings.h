@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class TValueKind { None, Integer, Text, Binary };
+
+// The per-user typed key-value store. Key paths keep the registry's form
+// ("\Software\Kestrane\Parvolite\ChanelSetup"), names compare without case,
+// and the kind a value was stored with is kept: a switch "counts only when
+// stored as an integer" stays a real distinction.
+class TRegistry {
+public:
+    TRegistry() = default;
+    ~TRegistry() = default;
+
+    bool OpenKey(const std::string& path, bool canCreate);
+    void CloseKey();
+    bool KeyExists(const std::string& path) const;
+    bool DeleteKey(const std::string& path);
+    const std::string& CurrentPath() const { return path_; }
+
+    bool ValueExists(const std::string& name) const;
+    TValueKind GetDataType(const std::string& name) const;
+    bool DeleteValue(const std::string& name);
+
+    // Readers throw Exception when the value is missing or of another kind.
+    int32_t ReadInteger(const std::string& name) const;
+    std::string ReadString(const std::string& name) const;
+    std::vector<uint8_t> ReadBinary(const std::string& name) const;
+
+    // Convenience: the integer when present and stored as one, else def.
+    int32_t ReadIntegerOr(const std::string& name, int32_t def) const;
+
+    void WriteInteger(const std::string& name, int32_t value);
+    void WriteString(const std::string& name, const std::string& value);
+    void WriteBinary(const std::string& name, const std::vector<uint8_t>& value);
+
+private:
+    std::string path_;
+    bool open_ = false;
+};
+
+// The folder that holds the settings file ($XDG_CONFIG_HOME/parvolite, else
+// ~/.config/parvolite). Tests point it at a temporary folder; changing it drops
+// what was loaded from the old one.
+void SetSettingsRoot(const std::string& dir);
+std::string SettingsRoot();
+std::string SettingsFilePath();
+
+}  // namespace platform

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <memory>
+
+#include "app/devicetable.h"
+#include "app/mainform.h"
+#include "app/services/saveselect.h"
+#include "devices/common/interimframe.h"
+#include "platform/settings.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
+
+namespace {
+
+const char* const kKey = "\\Software\\Kestrane\\Parvolite";
+
+struct Fixture {
+    sim::TFakeChanelPool* pool = nullptr;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TSaveSelectForm> saveSelect;
+
+    Fixture() {
+        saveSelect = std::make_unique<TSaveSelectForm>();
+        SaveSelectForm = saveSelect.get();
+        form = std::make_unique<TMainForm>([this](QWidget*, QWidget*, QWidget*) {
+            pool = new sim::TFakeChanelPool;
+            return pool;
+        });
+    }
+    ~Fixture() {
+        form.reset();
+        SaveSelectForm = nullptr;
+    }
+    TInterimFrame* Frame() { return dynamic_cast<TInterimFrame*>(form->DeviceFrame()); }
+    std::vector<std::string> Console() {
+        std::vector<std::string> lines;
+        for (const QString& l : form->ConsoleMemo->toPlainText().split('\n'))
+            if (!l.isEmpty()) lines.push_back(l.toStdString());
+        return lines;
+    }
+    void Choose(int index) {
+        form->SelectDevice(index);
+        form->DeviceComboBoxChange();
+    }
+};
+
+void Store(const char* name, int kind, const char* text = "") {
+    platform::TRegistry r;
+    r.OpenKey(kKey, true);
+    if (kind == 1) r.WriteInteger(name, 1);
+    if (kind == 0) r.WriteInteger(name, 0);
+    if (kind == 2) r.WriteString(name, text);
+}
+
+}  // namespace
+
+TEST(MainForm, RegistrySwitchesAtStartUp) {
+    // kind: -1 missing, 0 integer 0, 1 integer 1, 2 text "1"
+    struct Case {
+        const char* name;
+        int kind;
+        bool autoReq, dataLog, chanLog;
+        int items;
+    };
+    const Case cases[] = {
+        {"AutoRequest", -1, true, false, false, 13},  {"AutoRequest", 0, false, false, false, 13},
+        {"AutoRequest", 1, true, false, false, 13},   {"AutoRequest", 2, true, false, false, 13},
+        {"DataProtocol", 1, true, true, false, 13},   {"DataProtocol", 2, true, false, false, 13},
+        {"ChanelProtocol", 1, true, false, true, 13}, {"ChanelProtocol", 0, true, false, false, 13},
+        {"TestChanel", 1, true, false, false, 14},    {"TestChanel", 2, true, false, false, 13},
+        {"TestChanel", 0, true, false, false, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kind));
+        test::ResetSettings();
+        Store(c.name, c.kind, "1");
+        Fixture f;
+        EXPECT_EQ(f.form->AutoRequest->isChecked(), c.autoReq);
+        EXPECT_EQ(f.form->AutoRequest->property("ImageIndex").toInt(), c.autoReq ? 1 : 2);
+        EXPECT_EQ(f.form->DataProtocolAction->isChecked(), c.dataLog);
+        EXPECT_EQ(f.form->ChanelProtocolAction->isChecked(), c.chanLog);
+        EXPECT_EQ(f.form->DeviceComboBox->count(), c.items);
+        EXPECT_EQ(f.form->DeviceComboBox->currentIndex(), -1);
+        EXPECT_EQ(f.form->GetDeviceIndex(), 0);
+        EXPECT_FALSE(f.form->ConnectButton->isEnabled());
+        EXPECT_EQ(IsAutoRequest(), c.autoReq);
+    }
+}
+
+TEST(MainForm, ListTextsAndCaption) {
+    test::ResetSettings();
+    Store("TestChanel", 1);
+    Fixture f;
+    EXPECT_EQ(f.form->windowTitle().toStdString(), "Конфигуратор приборов");
+    const char* texts[] = {"RE-02",    "ВО-Г",     "VA-01.2.0",    "VI-02.1.Х", "ГУ-03.X.Х",
+                           "ЗНТ-9",    "КЛР-Н20",  "КЛР-Н30",      "КЛР-Н60(Н90)", "КЛР-Н100",
+                           "КЛР-Н120", "КЛР-Н130", "ПЕ-В2",        "Тест канала"};
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(f.form->DeviceComboBox->itemText(i).toStdString(), texts[i]);
+        f.form->SelectDevice(i + 1);
+        EXPECT_EQ(f.form->GetDeviceIndex(), i + 1);
+    }
+    // The Latin and Cyrillic Х are not interchangeable.
+    EXPECT_EQ(DeviceIndexOfText("VI-02.1.X"), 0);
+    EXPECT_EQ(DeviceIndexOfText("ГУ-03.Х.Х"), 0);
+    EXPECT_EQ(DeviceIndexOfText("ГУ-03.X.Х"), 5);
+    for (const char* name : {"WorkPanel", "Splitter1", "ConsoleMemo", "MainToolBar", "DeviceComboBox", "TxPanel",
+                             "RxPanel", "ConnectButton", "AutoRequestButton"})
+        EXPECT_NE(f.form->findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(f.form->TxPanel->text().toStdString(), "TX");
+    EXPECT_EQ(f.form->RxPanel->text().toStdString(), "RX");
+}
+
+TEST(MainForm, DeviceSelection) {
+    test::ResetSettings();
+    Store("TestChanel", 1);
+    Fixture f;
+    const int masks[15] = {0, -1, 287, 271, 271, 927, 511, 927, 927, 511, 927, 927, 927, -1, -1};
+    for (int index = 1; index <= 14; ++index) {
+        SCOPED_TRACE(index);
+        SaveSelectForm->SetVisibleMask(-5);
+        f.form->SaveFileName = "old.xml";
+        QPointer<QWidget> old = f.form->DeviceFrame();
+        f.Choose(index);
+        EXPECT_TRUE(old.isNull());  // the previous frame is gone
+        TInterimFrame* frame = f.Frame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->ModelName(), FindDevice(index)->text);
+        EXPECT_EQ(frame->parentWidget(), f.form->WorkPanel);
+        EXPECT_TRUE(f.form->ConnectButton->isEnabled());
+        EXPECT_TRUE(f.form->SaveFileName.empty());
+        EXPECT_EQ(SaveSelectForm->VisibleMask(), masks[index] < 0 ? -5 : masks[index]);
+        bool startup = index >= 5 && index <= 13;
+        EXPECT_EQ(frame->Calls.size(), startup ? 1u : 0u);
+        if (startup) {
+            EXPECT_EQ(frame->Calls[0], "InitTables");
+            // The collector sets up its tables before it is placed in the panel.
+            EXPECT_EQ(frame->ParentedAtInit, index != 13);
+        }
+        // The pool's handlers reach the new frame.
+        ASSERT_TRUE(f.pool->recv);
+        ASSERT_TRUE(f.pool->lost);
+        uint8_t b[2] = {1, 2};
+        f.pool->recv(b, 2, 7);
+        f.pool->lost(7);
+        EXPECT_EQ(frame->Calls.back(), "OnLostPacket");
+    }
+    // Nothing chosen: no frame, handlers cleared, button off.
+    f.Choose(0);
+    EXPECT_EQ(f.form->DeviceFrame(), nullptr);
+    EXPECT_FALSE(f.pool->recv);
+    EXPECT_FALSE(f.pool->lost);
+    EXPECT_FALSE(f.form->ConnectButton->isEnabled());
+}
+
+TEST(MainForm, ChannelStates) {
+    test::ResetSettings();
+    Store("TestChanel", 1);
+    for (int index = 0; index <= 14; ++index) {
+        SCOPED_TRACE(index);
+        Fixture f;
+        if (index) f.Choose(index);
+        TInterimFrame* frame = f.Frame();
+        size_t before = frame ? frame->Calls.size() : 0;
+
+        f.form->ChanelStateChanged(csConnecting);
+        EXPECT_FALSE(f.form->DeviceComboBox->isEnabled());
+        EXPECT_FALSE(f.form->ConnectButton->isChecked());
+        EXPECT_EQ(f.form->ConnectButton->text().toStdString(), "Подключиться");
+        EXPECT_TRUE(f.Console().empty());
+
+        f.form->ChanelStateChanged(csOpen);
+        EXPECT_FALSE(f.form->DeviceComboBox->isEnabled());
+        EXPECT_TRUE(f.form->ConnectButton->isChecked());
+        EXPECT_EQ(f.form->ConnectButton->text().toStdString(), "Отключиться");
+        ASSERT_EQ(f.Console().size(), 1u);
+        EXPECT_NE(f.Console()[0].find(" - Канал открыт"), std::string::npos);
+        if (frame) {
+            bool asked = index == 1;
+            EXPECT_EQ(frame->Calls.size(), before + (asked ? 1 : 0));
+            if (asked) EXPECT_EQ(frame->Calls.back(), "GetParamsMessage");
+            before = frame->Calls.size();
+        }
+
+        f.form->ChanelStateChanged(csClosed);
+        EXPECT_TRUE(f.form->DeviceComboBox->isEnabled());
+        EXPECT_FALSE(f.form->ConnectButton->isChecked());
+        EXPECT_EQ(f.form->ConnectButton->text().toStdString(), "Подключиться");
+        ASSERT_EQ(f.Console().size(), 2u);
+        EXPECT_NE(f.Console()[1].find(" - Канал закрыт"), std::string::npos);
+        if (frame) {
+            bool reset = index != 3 && index != 13 && index != 14;
+            EXPECT_EQ(frame->Calls.size(), before + (reset ? 1 : 0));
+            if (reset) EXPECT_EQ(frame->Calls.back(), "ResetIdentification");
+        }
+    }
+}
+
+TEST(MainForm, ConnectButtonOpensAndClosesThroughThePool) {
+    test::ResetSettings();
+    Fixture f;
+    f.form->ConnectButtonClick();  // no frame: nothing
+    EXPECT_EQ(f.pool->opens, 0);
+    f.Choose(12);
+    f.form->ConnectButtonClick();
+    EXPECT_EQ(f.pool->opens, 1);
+    EXPECT_TRUE(f.form->ConnectButton->isChecked());
+    EXPECT_FALSE(f.form->DeviceComboBox->isEnabled());
+    f.form->ConnectButtonClick();
+    EXPECT_EQ(f.pool->closes, 1);
+    EXPECT_FALSE(f.form->ConnectButton->isChecked());
+    // A failed open leaves the button up.
+    f.pool->openResult = -1;
+    f.form->ConnectButton->click();
+    EXPECT_EQ(f.pool->opens, 2);
+    EXPECT_FALSE(f.form->ConnectButton->isChecked());
+}
+
+TEST(MainForm, ActionsAndCloseWritesSwitches) {
+    test::ResetSettings();
+    Store("TestChanel", 1);
+    Fixture f;
+    f.form->AutoRequestExecute();
+    EXPECT_FALSE(f.form->AutoRequest->isChecked());
+    EXPECT_EQ(f.form->AutoRequest->property("ImageIndex").toInt(), 2);
+    f.form->AutoRequest->trigger();  // the tool button path flips it once
+    EXPECT_TRUE(f.form->AutoRequest->isChecked());
+    EXPECT_EQ(f.form->AutoRequest->property("ImageIndex").toInt(), 1);
+    f.form->LogActionExecute(f.form->ChanelProtocolAction);
+    EXPECT_TRUE(f.form->ChanelProtocolAction->isChecked());
+    f.form->LogActionExecute(f.form->ChanelProtocolAction);
+    f.form->LogActionExecute(f.form->DataProtocolAction);
+
+    ConsoleMessage("x");
+    f.form->ConsoleMemoDblClick();
+    EXPECT_TRUE(f.Console().empty());
+
+    // Delete the switches so we see that unchanged ones are written too.
+    platform::TRegistry r;
+    r.OpenKey(kKey, false);
+    r.DeleteValue("AutoRequest");
+    f.form->close();
+    EXPECT_EQ(r.GetDataType("AutoRequest"), platform::TValueKind::Integer);
+    EXPECT_EQ(r.ReadInteger("AutoRequest"), 1);
+    EXPECT_EQ(r.ReadInteger("DataProtocol"), 1);
+    EXPECT_EQ(r.ReadInteger("ChanelProtocol"), 0);
+    EXPECT_EQ(r.ReadInteger("TestChanel"), 1);  // untouched
+
+    test::ResetSettings();
+    Fixture g;
+    g.form->FormClose();
+    platform::TRegistry r2;
+    ASSERT_TRUE(r2.OpenKey(kKey, false));
+    EXPECT_FALSE(r2.ValueExists("TestChanel"));
+    EXPECT_EQ(r2.ReadInteger("AutoRequest"), 1);
+    EXPECT_EQ(r2.ReadInteger("DataProtocol"), 0);
+}
+
+TEST(MainForm, ReadAndWriteAllDispatch) {
+    test::ResetSettings();
+    Fixture f;
+    f.form->ReadAllDataExecute();
+    f.form->WriteAllDataExecute();
+    ASSERT_EQ(f.Console().size(), 2u);
+    EXPECT_NE(f.Console()[0].find("Необходимо выбрать тип прибора"), std::string::npos);
+    f.Choose(12);
+    f.form->ReadAllDataExecute();
+    f.form->WriteAllDataExecute();
+    EXPECT_EQ(f.Frame()->Calls.back(), "ReadAll");
+    EXPECT_NE(f.Console().back().find("Для данного прибора Функция не поддерживается. Необходимо установить каждый "
+                                      "параметр по отдельности"),
+              std::string::npos);
+    f.Choose(13);
+    f.form->WriteAllDataExecute();
+    EXPECT_EQ(f.Frame()->Calls.back(), "WriteAll");
+}
+
+TEST(MainForm, HelpOpensTopicPages) {
+    test::ResetSettings();
+    auto& prompts = test::Prompts();
+    Fixture f;
+    f.form->SetHelpDir("/opt/help");
+    f.form->HelpActionExecute();
+    bool callHelp = true;
+    EXPECT_TRUE(f.form->FormHelp(258, "overview", callHelp));
+    EXPECT_FALSE(callHelp);
+    EXPECT_FALSE(f.form->FormHelp(1, "overview", callHelp));
+    EXPECT_FALSE(f.form->FormHelp(258, "../../etc/passwd", callHelp));
+    ASSERT_EQ(prompts.opened.size(), 2u);
+    EXPECT_EQ(prompts.opened[0], "/opt/help/introduction.htm");
+    EXPECT_EQ(prompts.opened[1], "/opt/help/overview.htm");
+    EXPECT_EQ(TMainForm::HelpKeywordOf(f.form->DeviceComboBox), "overview");
+    EXPECT_EQ(TMainForm::HelpKeywordOf(f.form->ConsoleMemo), "introduction");
+    // No help folder: help is silently off.
+    f.form->SetHelpDir("");
+    EXPECT_FALSE(f.form->FormHelp(258, "overview", callHelp));
+    EXPECT_EQ(prompts.opened.size(), 2u);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace test {
+
+// Answers every prompt from a script and records what was asked.
+class TScriptedPrompts : public platform::Prompts {
+public:
+    bool AskYesNo(const std::string& caption, const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    void ShowInfo(const std::string& caption, const std::string& text) override;
+    std::string GetOpenFileName(const std::string& caption, const std::string& dir,
+                                const std::string& filter) override;
+    std::string GetSaveFileName(const std::string& caption, const std::string& proposed,
+                                const std::string& filter, const std::string& defaultSuffix) override;
+    bool OpenWithDesktop(const std::string& path) override;
+    int ExecDialog(QWidget* dialog) override;
+
+    std::deque<bool> yesNoAnswers;       // default: No
+    std::deque<std::string> fileNames;   // default: cancelled
+    std::deque<int> dialogResults;       // default: 0 (cancel)
+    // Runs with the dialog before its result is returned (fill in fields, ...).
+    std::function<void(QWidget*)> onDialog;
+
+    std::vector<std::string> questions, errors, infos, opened, proposedNames;
+};
+
+// The installed scripted prompts, cleared.
+TScriptedPrompts& Prompts();
+
+// Runs the event loop until pred holds or ms pass; returns pred().
+bool WaitFor(const std::function<bool()>& pred, int ms = 3000);
+// Processes pending events once (queued calls included).
+void Pump();
+
+// A fresh, empty settings store for one test.
+void ResetSettings();
+
+}  // namespace test
