@@ -1,0 +1,134 @@
+#include "channels/modbus.h"
+
+#include <cstring>
+
+#include "channels/crc16.h"
+
+namespace {
+
+// Checks the room, reports the size, and leaves the rest to the caller.
+bool Fits(size_t& capacity, size_t needed) {
+    const bool ok = capacity >= needed;
+    capacity = needed;
+    return ok;
+}
+
+uint8_t* PutWord(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v & 0xFF);
+    return p + 2;
+}
+
+}  // namespace
+
+uint16_t RegisterToAddress(uint16_t reg) { return uint16_t(reg % 10000 - 1); }
+
+bool BuildReportSlaveIdRequest(uint8_t* buffer, size_t& capacity, uint8_t address) {
+    return BuildFunctionRequest(buffer, capacity, address, MODBUS_FC_REPORT_SLAVE_ID, nullptr, 0);
+}
+
+bool BuildReadRegistersRequest(uint8_t* buffer, size_t& capacity, uint8_t address, uint16_t reg, uint16_t count) {
+    if (!Fits(capacity, 8)) return false;
+    buffer[0] = address;
+    buffer[1] = reg / 10000 == 3 ? MODBUS_FC_READ_INPUT_REGISTERS : MODBUS_FC_READ_HOLDING_REGISTERS;
+    PutWord(PutWord(buffer + 2, RegisterToAddress(reg)), count);
+    AppendCrc16(buffer, 6);
+    return true;
+}
+
+bool BuildPresetSingleRegisterRequest(uint8_t* buffer, size_t& capacity, uint8_t address, uint16_t reg,
+                                      uint16_t value) {
+    if (!Fits(capacity, 8)) return false;
+    buffer[0] = address;
+    buffer[1] = MODBUS_FC_WRITE_SINGLE_REGISTER;
+    PutWord(PutWord(buffer + 2, RegisterToAddress(reg)), value);
+    AppendCrc16(buffer, 6);
+    return true;
+}
+
+bool BuildPresetMultipleRegistersRequest(uint8_t* buffer, size_t& capacity, uint8_t address, const void* data,
+                                         uint16_t reg, uint16_t count) {
+    const size_t needed = 9 + 2 * size_t(count);
+    // The byte count is one byte and the whole frame must stay within 255.
+    if (count > MODBUS_MAX_WRITE_REGISTERS) {
+        capacity = needed;
+        return false;
+    }
+    if (!Fits(capacity, needed)) return false;
+    buffer[0] = address;
+    buffer[1] = MODBUS_FC_WRITE_MULTIPLE_REGISTERS;
+    uint8_t* p = PutWord(PutWord(buffer + 2, RegisterToAddress(reg)), count);
+    *p++ = uint8_t(2 * count);
+    if (count) std::memcpy(p, data, 2 * size_t(count));
+    AppendCrc16(buffer, needed - MODBUS_CRC_LENGTH);
+    return true;
+}
+
+bool BuildFunctionRequest(uint8_t* buffer, size_t& capacity, uint8_t address, uint8_t function, const void* data,
+                          size_t length) {
+    if (!Fits(capacity, length + 4)) return false;
+    buffer[0] = address;
+    buffer[1] = function;
+    if (length) std::memcpy(buffer + 2, data, length);
+    AppendCrc16(buffer, length + 2);
+    return true;
+}
+
+uint16_t SwapBytes16(uint16_t value) { return uint16_t((value >> 8) | (value << 8)); }
+
+void SwapWord(void* word) {
+    uint8_t* p = static_cast<uint8_t*>(word);
+    const uint8_t t = p[0];
+    p[0] = p[1];
+    p[1] = t;
+}
+
+void SwapDWord(void* twoWords) {
+    uint8_t* p = static_cast<uint8_t*>(twoWords);
+    uint8_t t = p[0];
+    p[0] = p[3];
+    p[3] = t;
+    t = p[1];
+    p[1] = p[2];
+    p[2] = t;
+}
+
+void SwapAnswerByLayout(void* image, size_t wordCount, const TLayoutEntry* layout, size_t entryCount) {
+    if (!image || !layout) return;
+    uint8_t* word = static_cast<uint8_t*>(image);
+    size_t left = wordCount;
+    for (size_t e = 0; e < entryCount && left > 0; ++e) {
+        const uint32_t kind = layout[e].Kind;
+        // Counted down on a copy: the models' tables serve every call.
+        for (uint16_t n = layout[e].Count; n > 0 && left > 0; --n) {
+            if (kind == LAYOUT_WORD) {
+                SwapWord(word);
+                word += 2;
+                left -= 1;
+            } else if (kind == LAYOUT_DWORD && left >= 2) {
+                SwapDWord(word);
+                word += 4;
+                left -= 2;
+            } else if (kind == LAYOUT_TEXT) {
+                word += 2;
+                left -= 1;
+            } else {
+                // Unknown kind, or a 32-bit value the image has no room for.
+                return;
+            }
+        }
+    }
+}
+
+std::string ModbusExceptionText(uint8_t code) {
+    switch (code) {
+    case 0: return "Общая ошибка(без конкретизации причины)";
+    case 1: return "Недопустимый(неподдерживаемый) номер функции";
+    case 2: return "Недопустимый(неверный) номер регистра";
+    case 3: return "Недопустимое значение в поле данных";
+    case 4: return "Внутренняя ошибка прибора";
+    case 6: return "Устройство занято";
+    case 7: return "Доступ к регистру закрыт";
+    default: return "Неизвестная ошибка";
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Modbus RTU requests, the byte order of register images and exception texts.
+// No state: callable from any thread.
+
+constexpr uint8_t MODBUS_FC_READ_HOLDING_REGISTERS = 0x03;
+constexpr uint8_t MODBUS_FC_READ_INPUT_REGISTERS = 0x04;
+constexpr uint8_t MODBUS_FC_WRITE_SINGLE_REGISTER = 0x06;
+constexpr uint8_t MODBUS_FC_WRITE_MULTIPLE_REGISTERS = 0x10;
+constexpr uint8_t MODBUS_FC_REPORT_SLAVE_ID = 0x11;
+// Set in the function byte of an exception answer; its third byte is the code.
+constexpr uint8_t MODBUS_EXCEPTION_FLAG = 0x80;
+constexpr size_t MODBUS_MAX_REQUEST_LENGTH = 255;
+constexpr uint16_t MODBUS_MAX_WRITE_REGISTERS = 123;  // (255 - 9) / 2
+constexpr size_t MODBUS_CRC_LENGTH = 2;
+
+// Register numbers in the data-model numbering: 3xxxx input, 4xxxx holding.
+// On the wire: number % 10000 - 1 (so 40000 becomes 0xFFFF).
+uint16_t RegisterToAddress(uint16_t reg);
+
+// Builders: capacity is the buffer size on entry and the size of the request
+// built (true) or needed (false) on return. Multi-byte fields big-endian, CRC
+// low byte first.
+bool BuildReportSlaveIdRequest(uint8_t* buffer, size_t& capacity, uint8_t address);
+// Function 4 for 3xxxx registers, 3 otherwise.
+bool BuildReadRegistersRequest(uint8_t* buffer, size_t& capacity, uint8_t address, uint16_t reg,
+                               uint16_t count);
+bool BuildPresetSingleRegisterRequest(uint8_t* buffer, size_t& capacity, uint8_t address, uint16_t reg,
+                                      uint16_t value);
+// data: 2 * count bytes already in wire order. More than 123 registers are refused.
+bool BuildPresetMultipleRegistersRequest(uint8_t* buffer, size_t& capacity, uint8_t address, const void* data,
+                                         uint16_t reg, uint16_t count);
+// address, function, the data as given, CRC (the instruments' own functions).
+bool BuildFunctionRequest(uint8_t* buffer, size_t& capacity, uint8_t address, uint8_t function, const void* data,
+                          size_t length);
+
+uint16_t SwapBytes16(uint16_t value);
+// In place; the pointers need no alignment (fields of packed records).
+void SwapWord(void* word);
+void SwapDWord(void* twoWords);
+
+// Layout of a register image: `Count` consecutive items of one kind. Packed,
+// little-endian, 6 bytes, as the models' tables are written.
+constexpr uint32_t LAYOUT_WORD = 0;   // 16-bit value: its two bytes exchange places
+constexpr uint32_t LAYOUT_DWORD = 1;  // 32-bit value over two registers: four bytes reverse
+constexpr uint32_t LAYOUT_TEXT = 2;   // text or bytes: unchanged
+// Any other kind ends the walk.
+#pragma pack(push, 1)
+struct TLayoutEntry {
+    uint32_t Kind;
+    uint16_t Count;
+};
+#pragma pack(pop)
+static_assert(sizeof(TLayoutEntry) == 6);
+
+// Converts the image between wire and host order in place (its own inverse).
+// The table is not changed. The walk stops at the end of the image, at an
+// unknown kind, or at a 32-bit item with fewer than two words left.
+void SwapAnswerByLayout(void* image, size_t wordCount, const TLayoutEntry* layout, size_t entryCount);
+
+// Russian text of a Modbus exception code.
+std::string ModbusExceptionText(uint8_t code);
