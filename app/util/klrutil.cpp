@@ -49,7 +49,7 @@ QDateTime DateTimeToQDateTime(TDateTime value) {
         date = date.addDays(1);
         ms = 0;
     }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 TDateTime QDateTimeToDateTime(const QDateTime& value) {

@@ -14,6 +14,8 @@ using TDateTime = double;
 // Raise EConvertError (platform/exception.h) for values that form no date/time.
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int msec);
+// Wall-clock values: the QDateTime is in UTC so that no daylight-saving gap
+// moves a record's hour; the reverse takes the date and time fields as shown.
 QDateTime DateTimeToQDateTime(TDateTime value);
 TDateTime QDateTimeToDateTime(const QDateTime& value);
 

@@ -30,12 +30,14 @@ TEST(KlrUtilRounding, ScaledIntegers) {
 
 TEST(KlrUtilDates, RecordBytes) {
     const uint8_t leap[] = {24, 2, 29, 13};
-    EXPECT_EQ(DateTimeToQDateTime(DateFromBytes(leap)), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(DateTimeToQDateTime(DateFromBytes(leap)), QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC));
     const uint8_t minSec[] = {59, 58};
     const TDateTime t = TimeFromBytes(leap, minSec);
     EXPECT_EQ(DateTimeToQDateTime(t).time(), QTime(13, 59, 58));
-    EXPECT_EQ(DateTimeToQDateTime(DateFromBytes(leap) + t), QDateTime(QDate(2024, 2, 29), QTime(13, 59, 58)));
+    EXPECT_EQ(DateTimeToQDateTime(DateFromBytes(leap) + t), QDateTime(QDate(2024, 2, 29), QTime(13, 59, 58), Qt::UTC));
     EXPECT_DOUBLE_EQ(EncodeDate(1900, 1, 1), 2.0);  // days since 30.12.1899
+    const QDateTime back(QDate(2023, 12, 31), QTime(23, 59, 58));
+    EXPECT_EQ(DateTimeToQDateTime(QDateTimeToDateTime(back)).toString("dd/MM/yy hh:mm:ss"), "31/12/23 23:59:58");
 
     const uint8_t bad[][4] = {{23, 2, 29, 0}, {0, 0, 0, 0}, {24, 13, 1, 0}, {255, 255, 255, 255}, {24, 4, 31, 0}};
     for (const auto& b : bad) EXPECT_THROW(DateFromBytes(b), EConvertError);
