@@ -1,0 +1,67 @@
+#include "devices/common/recorddate.h"
+
+#include <cstdio>
+
+#include "app/util/sysutil.h"
+#include "platform/exception.h"
+
+namespace devcommon {
+
+const char* const MissedPageText = "Пропущ.страница";
+const char* const ErasedPageText = "Стертая страница";
+const char* const BadTimeText = "Некоректное время";
+
+TRecordDateState ClassifyBadDate(const uint8_t* record)
+{
+    if (AllBytesEqual(record, 0x00, 4)) return rdMissed;
+    if (AllBytesEqual(record, 0xFF, 4)) return rdErased;
+    return rdInvalid;
+}
+
+const char* RecordDateStateText(TRecordDateState state)
+{
+    switch (state) {
+    case rdMissed: return MissedPageText;
+    case rdErased: return ErasedPageText;
+    case rdInvalid: return BadTimeText;
+    default: return "";
+    }
+}
+
+TRecordDateState RecordDate(const uint8_t* record, TDateTime& date)
+{
+    try {
+        date = DateFromBytes(record);
+        return rdValid;
+    } catch (const EConvertError&) {
+        return ClassifyBadDate(record);
+    }
+}
+
+TRecordDateState RecordDateTime(const uint8_t* record, const uint8_t* minSec, TDateTime& date, TDateTime& time)
+{
+    try {
+        date = DateFromBytes(record);
+        time = TimeFromBytes(record, minSec);
+        return rdValid;
+    } catch (const EConvertError&) {
+        return ClassifyBadDate(record);
+    }
+}
+
+std::string FormatRecordDate(const uint8_t* record)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u/%02u/%02u", unsigned(record[2]), unsigned(record[1]),
+                  unsigned((record[0] + 2000) % 100));
+    return text;
+}
+
+std::string FormatRecordTime(uint8_t hour, uint8_t minute, uint8_t second)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned(hour), unsigned(minute), unsigned(second));
+    return text;
+}
+
+}  // namespace devcommon
