@@ -1,0 +1,210 @@
+#include "tests/sim/modbusinstrument.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "channels/crc16.h"
+
+namespace sim {
+
+TModbusInstrument::TModbusInstrument(uint16_t inputFirst, size_t inputCount, uint16_t holdingFirst,
+                                     size_t holdingCount)
+    : InputFirst(inputFirst), HoldingFirst(holdingFirst), Input(inputCount, 0), Holding(holdingCount, 0)
+{
+}
+
+Bytes TModbusInstrument::WithCrc(Bytes frame)
+{
+    const uint16_t crc = CalcCrc16(frame.data(), frame.size());
+    frame.push_back(uint8_t(crc & 0xFF));
+    frame.push_back(uint8_t(crc >> 8));
+    return frame;
+}
+
+Bytes TModbusInstrument::Exception(uint8_t address, uint8_t function, uint8_t code)
+{
+    return WithCrc({address, uint8_t(function | 0x80), code});
+}
+
+uint16_t& TModbusInstrument::Reg(uint16_t reg)
+{
+    return reg >= HoldingFirst ? Holding.at(reg - HoldingFirst) : Input.at(reg - InputFirst);
+}
+
+uint16_t TModbusInstrument::RegValue(uint16_t reg) const
+{
+    return reg >= HoldingFirst ? Holding.at(reg - HoldingFirst) : Input.at(reg - InputFirst);
+}
+
+void TModbusInstrument::SetU32(uint16_t reg, uint32_t value)
+{
+    Reg(reg) = uint16_t(value >> 16);
+    Reg(reg + 1) = uint16_t(value & 0xFFFF);
+}
+
+void TModbusInstrument::SetFloat(uint16_t reg, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    SetU32(reg, bits);
+}
+
+uint32_t TModbusInstrument::U32(uint16_t reg) const
+{
+    return uint32_t(RegValue(reg)) << 16 | RegValue(reg + 1);
+}
+
+void TModbusInstrument::SetText(uint16_t reg, const std::string& text, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; i += 2) {
+        const uint8_t hi = i < text.size() ? uint8_t(text[i]) : 0;
+        const uint8_t lo = i + 1 < text.size() ? uint8_t(text[i + 1]) : 0;
+        Reg(uint16_t(reg + i / 2)) = uint16_t(hi << 8 | lo);
+    }
+}
+
+bool TModbusInstrument::Has(uint16_t reg, uint16_t count) const
+{
+    if (reg >= HoldingFirst) return reg - HoldingFirst + size_t(count) <= Holding.size();
+    return reg >= InputFirst && reg - InputFirst + size_t(count) <= Input.size();
+}
+
+TModbusInstrument::TReply TModbusInstrument::Respond(const Bytes& request)
+{
+    Log.push_back(request);
+    TFault fault = fNone;
+    if (!Faults.empty()) {
+        fault = Faults.front();
+        Faults.pop_front();
+    }
+    TReply reply;
+    if (fault == fNoAnswer || request.size() < 4 || !IsCrc16Valid(request.data(), request.size())) return reply;
+    reply.Data = Handle(request, fault);
+    if (!reply.Data) return reply;
+    Bytes& a = *reply.Data;
+    if (fault == fBadCrc) a.back() ^= 0x5A;
+    if (fault == fTruncated && a.size() > TruncateBy + 2) {
+        a.resize(a.size() - 2 - TruncateBy);
+        a = WithCrc(a);
+    }
+    if (fault == fDelay) reply.DelayMs = DelayMs;
+    return reply;
+}
+
+std::optional<Bytes> TModbusInstrument::Handle(const Bytes& q, TFault fault)
+{
+    const uint8_t fn = q[1];
+    if (fault == fException) return Exception(Address, fn, ExceptionCode);
+    auto be16 = [&](size_t at) { return uint16_t(q[at] << 8 | q[at + 1]); };
+    switch (fn) {
+    case 17: {
+        Bytes a{Address, 17, 10};
+        const std::string tag = fault == fWrongTag ? "KLR030" : Tag;
+        a.insert(a.end(), tag.begin(), tag.begin() + 6);
+        a.insert(a.end(), VersionBytes, VersionBytes + 4);
+        if (fault == fUnsupported) a[11] = uint8_t(a[11] + 1);
+        return WithCrc(a);
+    }
+    case 3:
+    case 4: {
+        if (q.size() != 8) return Exception(Address, fn, 3);
+        const uint16_t count = be16(4);
+        const uint16_t reg = uint16_t((fn == 4 ? InputFirst : HoldingFirst) + be16(2));
+        if (count == 0 || count > 127 || !Has(reg, count)) return Exception(Address, fn, 2);
+        Bytes a{Address, fn, uint8_t(2 * count)};
+        for (uint16_t i = 0; i < count; ++i) {
+            const uint16_t v = RegValue(uint16_t(reg + i));
+            a.push_back(uint8_t(v >> 8));
+            a.push_back(uint8_t(v & 0xFF));
+        }
+        return WithCrc(a);
+    }
+    case 6: {
+        const uint16_t reg = uint16_t(HoldingFirst + be16(2));
+        if (q.size() != 8 || !Has(reg, 1)) return Exception(Address, fn, 2);
+        Reg(reg) = be16(4);
+        return WithCrc(Bytes(q.begin(), q.begin() + 6));
+    }
+    case 16: {
+        const uint16_t count = be16(4);
+        const uint16_t reg = uint16_t(HoldingFirst + be16(2));
+        if (q.size() < 9 || q[6] != 2 * count || q.size() != 9u + 2 * count) return Exception(Address, fn, 3);
+        if (!Has(reg, count)) return Exception(Address, fn, 2);
+        for (uint16_t i = 0; i < count; ++i) Reg(uint16_t(reg + i)) = be16(7 + 2 * i);
+        return WithCrc(Bytes(q.begin(), q.begin() + 6));
+    }
+    default:
+        if (auto f = UserFunctions.find(fn); f != UserFunctions.end()) return f->second(q);
+        return Exception(Address, fn, 1);
+    }
+}
+
+// ---- КЛР-Н130 -------------------------------------------------------------------
+
+TKLR130Instrument::TKLR130Instrument() : TModbusInstrument(30001, 230, 40001, 378)
+{
+    UserFunctions[65] = [this](const Bytes& q) { return Page(q); };
+    UserFunctions[66] = [this](const Bytes& q) { return Search(q); };
+}
+
+std::vector<Bytes>* TKLR130Instrument::Ring(uint8_t kind)
+{
+    switch (kind) {
+    case 0: return &Hour;
+    case 1: return &Day;
+    case 2: return &Month;
+    case 3: return &NotStaff;
+    case 4: return &Journal;
+    default: return nullptr;
+    }
+}
+
+size_t TKLR130Instrument::PageLimit(uint8_t kind)
+{
+    static const size_t sizes[5] = {100, 191, 191, 16, 16};
+    return kind < 5 ? (256 - 9) / sizes[kind] : 0;
+}
+
+void TKLR130Instrument::SetRings()
+{
+    // {size, first, last}: hour, day, month at 30114, NS at 30123, operator at 30126.
+    const uint16_t at[5] = {30114, 30117, 30120, 30123, 30126};
+    for (uint8_t k = 0; k < 5; ++k) {
+        const auto& ring = *Ring(k);
+        Reg(at[k]) = uint16_t(std::max<size_t>(ring.size(), 1) + 10);
+        Reg(at[k] + 1) = 0;
+        Reg(at[k] + 2) = uint16_t(ring.size());
+    }
+}
+
+std::optional<Bytes> TKLR130Instrument::Page(const Bytes& q)
+{
+    if (q.size() != 9) return Exception(Address, 65, 3);
+    const uint8_t kind = q[2];
+    const auto* ring = Ring(kind);
+    if (!ring) return Exception(Address, 65, 3);
+    const uint16_t start = uint16_t(q[4] | q[5] << 8);
+    size_t n = std::min<size_t>(q[6], PageLimit(kind));
+    n = start < ring->size() ? std::min(n, ring->size() - start) : 0;
+    const uint16_t next = uint16_t(start + n);
+    Bytes a{Address, 65, kind, 0, uint8_t(next & 0xFF), uint8_t(next >> 8), uint8_t(n)};
+    for (size_t i = 0; i < n; ++i) a.insert(a.end(), (*ring)[start + i].begin(), (*ring)[start + i].end());
+    return WithCrc(a);
+}
+
+std::optional<Bytes> TKLR130Instrument::Search(const Bytes& q)
+{
+    if (q.size() != 8 || q[2] > 2) return Exception(Address, 66, 3);
+    const auto& ring = *Ring(q[2]);
+    // The first record whose date is not before the one sought.
+    size_t found = ring.size();
+    for (size_t i = 0; i < ring.size(); ++i) {
+        if (!std::lexicographical_compare(ring[i].begin(), ring[i].begin() + 3, q.begin() + 3, q.begin() + 6)) {
+            found = i;
+            break;
+        }
+    }
+    return WithCrc({Address, 66, q[2], q[3], q[4], q[5], uint8_t(found & 0xFF), uint8_t(found >> 8)});
+}
+
+}  // namespace sim

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+using Bytes = std::vector<uint8_t>;
+
+// A simulated Modbus RTU instrument: input and holding registers, the
+// identification (function 17), reads (3, 4), writes (6, 16), its own user
+// functions, exception answers, and faults injected one request at a time.
+// Registers hold their numeric value; an answer carries each high byte first,
+// so a 32-bit value is two registers, high word first, as on the wire.
+class TModbusInstrument {
+public:
+    enum TFault {
+        fNone,
+        fNoAnswer,       // the request is lost
+        fBadCrc,         // the answer's CRC is spoiled
+        fTruncated,      // the answer loses its last data bytes (the CRC stays right)
+        fWrongTag,       // the identification names another model
+        fUnsupported,    // the identification reports MajorVersion + 1
+        fException,      // an exception answer with ExceptionCode
+        fDelay,          // the answer comes after DelayMs
+    };
+    struct TReply {
+        std::optional<Bytes> Data;
+        int DelayMs = 0;
+    };
+    using UserFunction = std::function<std::optional<Bytes>(const Bytes& request)>;
+
+    TModbusInstrument(uint16_t inputFirst, size_t inputCount, uint16_t holdingFirst, size_t holdingCount);
+
+    // The answer to one request, faults applied; every request is logged.
+    TReply Respond(const Bytes& request);
+    std::optional<Bytes> Answer(const Bytes& request) { return Respond(request).Data; }
+
+    uint16_t& Reg(uint16_t reg);
+    uint16_t RegValue(uint16_t reg) const;
+    void SetU32(uint16_t reg, uint32_t value);
+    void SetFloat(uint16_t reg, float value);
+    // Text bytes in string order over consecutive registers.
+    void SetText(uint16_t reg, const std::string& text, size_t bytes);
+    uint32_t U32(uint16_t reg) const;
+
+    uint8_t Address = 1;
+    std::string Tag = "KLR130";
+    uint8_t VersionBytes[4] = {1, 0, 2, 5};  // the two model numbers, major, minor
+    std::map<uint8_t, UserFunction> UserFunctions;
+    std::deque<TFault> Faults;  // one per request, in order
+    uint8_t ExceptionCode = 7;
+    int DelayMs = 50;
+    size_t TruncateBy = 4;
+    std::vector<Bytes> Log;     // every request seen, faults or not
+
+    static Bytes WithCrc(Bytes frame);
+    static Bytes Exception(uint8_t address, uint8_t function, uint8_t code);
+
+private:
+    std::optional<Bytes> Handle(const Bytes& request, TFault fault);
+    bool Has(uint16_t reg, uint16_t count) const;
+
+    uint16_t InputFirst, HoldingFirst;
+    std::vector<uint16_t> Input, Holding;
+};
+
+// A КЛР-Н130 with its images, archive rings and journals behind functions 65
+// (page) and 66 (search by date).
+class TKLR130Instrument : public TModbusInstrument {
+public:
+    TKLR130Instrument();
+
+    // Records by ring index, raw as the instrument sends them; index k of the
+    // vector is ring index k. Pointer registers are set from them by SetRings.
+    std::vector<Bytes> Hour, Day, Month, NotStaff, Journal;
+    // Writes {size, first, last} of every ring into the pointer registers.
+    void SetRings();
+    // At most this many records per page answer, so answers stay under 256 bytes.
+    static size_t PageLimit(uint8_t kind);
+
+private:
+    std::vector<Bytes>* Ring(uint8_t kind);
+    std::optional<Bytes> Page(const Bytes& request);
+    std::optional<Bytes> Search(const Bytes& request);
+};
+
+}  // namespace sim
