@@ -342,10 +342,7 @@ void ComPort::SetTimeouts(const CommTimeouts& t) {
     timeouts_ = t;
 }
 
-CommState ComPort::GetState() {
-    CheckOpen();
-    termios tio;
-    if (::tcgetattr(fd_, &tio) != 0) throw win_error(errno);
+CommState TermiosToState(const termios& tio) {
     CommState s;
     speed_t code = cfgetospeed(&tio);
     for (const SpeedCode& sc : kSpeeds)
@@ -364,20 +361,15 @@ CommState ComPort::GetState() {
     else
         s.Parity = (tio.c_cflag & PARODD) ? ODDPARITY : EVENPARITY;
     s.StopBits = (tio.c_cflag & CSTOPB) ? TWOSTOPBITS : ONESTOPBIT;
-    s.fDtrControl = dtrControl_;
-    s.fRtsControl = rtsControl_;
     return s;
 }
 
-void ComPort::SetState(const CommState& s) {
-    CheckOpen();
-    termios tio;
-    if (::tcgetattr(fd_, &tio) != 0) throw win_error(errno);
-    ::cfmakeraw(&tio);
+void StateToTermios(const CommState& s, termios& tio) {
     const SpeedCode* speed = nullptr;
     for (const SpeedCode& sc : kSpeeds)
         if (sc.baud == s.BaudRate) speed = &sc;
     if (!speed) throw win_error(EINVAL);
+    ::cfmakeraw(&tio);
     ::cfsetispeed(&tio, speed->code);
     ::cfsetospeed(&tio, speed->code);
     tio.c_cflag |= CLOCAL | CREAD;
@@ -390,11 +382,29 @@ void ComPort::SetState(const CommState& s) {
         case SPACEPARITY: tio.c_cflag |= PARENB | CMSPAR; break;
         default: break;
     }
+    tio.c_iflag &= ~INPCK;
     if (s.fParity && s.Parity != NOPARITY) tio.c_iflag |= INPCK;
     if (s.StopBits != ONESTOPBIT) tio.c_cflag |= CSTOPB;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
+}
+
+CommState ComPort::GetState() {
+    CheckOpen();
+    termios tio;
+    if (::tcgetattr(fd_, &tio) != 0) throw win_error(errno);
+    CommState s = TermiosToState(tio);
+    s.fDtrControl = dtrControl_;
+    s.fRtsControl = rtsControl_;
+    return s;
+}
+
+void ComPort::SetState(const CommState& s) {
+    CheckOpen();
+    termios tio;
+    if (::tcgetattr(fd_, &tio) != 0) throw win_error(errno);
+    StateToTermios(s, tio);
     if (::tcsetattr(fd_, TCSANOW, &tio) != 0) throw win_error(errno);
     ApplyLines(s.fDtrControl, s.fRtsControl);
 }
@@ -444,8 +454,9 @@ void ComPort::Run() {
         } catch (...) {
         }
     };
-    int prevCount = 0, prevLines = 0;
-    sample(prevCount, prevLines);
+    // Characters already waiting when the events start are reported too.
+    int prevCount = 0, prevLines = 0, ignored = 0;
+    sample(ignored, prevLines);
     bool hungUp = false;
     try {
         for (;;) {

@@ -12,6 +12,8 @@
 // One serial line on POSIX termios, offering what the channels expect of a
 // serial port: line settings, read time-outs, modem lines, purge, receive
 // count and a line-event thread.
+struct termios;
+
 namespace comprt {
 
 // Line events, as the channels' handlers test them.
@@ -48,6 +50,11 @@ struct CommState {
     uint8_t fDtrControl = DTR_CONTROL_ENABLE;
     uint8_t fRtsControl = RTS_CONTROL_ENABLE;
 };
+
+// Line settings in termios form and back: raw bytes, no flow control, the
+// parity and stop-bit codes. An unknown speed throws win_error (EINVAL).
+void StateToTermios(const CommState& s, ::termios& tio);
+CommState TermiosToState(const ::termios& tio);
 
 // The serial port names of the machine, built once for the whole run.
 class PortList {

@@ -1,0 +1,138 @@
+#include "tests/sim/ptyinstrument.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+
+namespace sim {
+
+namespace {
+// Written apart from the program's own CRC, so a fault there shows up here.
+uint16_t ModbusCrc(const uint8_t* p, size_t n) {
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int b = 0; b < 8; ++b) crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    }
+    return crc;
+}
+// Quiet time that ends a request; well under any read time-out of the tests.
+constexpr int kRequestGapMs = 5;
+}
+
+TPtyInstrument::TPtyInstrument() {
+    char name[256] = {};
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    slavePath_ = name;
+    // Raw from the start: an echoing line discipline would send requests back.
+    termios tio;
+    ::tcgetattr(slave_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave_, TCSANOW, &tio);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    stop_ = ::eventfd(0, EFD_CLOEXEC);
+    thread_ = std::thread([this] { Run(); });
+}
+
+TPtyInstrument::~TPtyInstrument() {
+    uint64_t one = 1;
+    ssize_t ignored = ::write(stop_, &one, sizeof one);
+    (void)ignored;
+    thread_.join();
+    ::close(stop_);
+    ::close(slave_);
+    ::close(master_);
+}
+
+void TPtyInstrument::SetScript(Script s) {
+    std::lock_guard<std::mutex> g(lock_);
+    script_ = std::move(s);
+}
+
+std::vector<TPtyInstrument::Bytes> TPtyInstrument::Requests() {
+    std::lock_guard<std::mutex> g(lock_);
+    return requests_;
+}
+
+size_t TPtyInstrument::RequestCount() {
+    std::lock_guard<std::mutex> g(lock_);
+    return requests_.size();
+}
+
+bool TPtyInstrument::WaitRequests(size_t n, int ms) {
+    std::unique_lock<std::mutex> g(lock_);
+    return seen_.wait_for(g, std::chrono::milliseconds(ms), [&] { return requests_.size() >= n; });
+}
+
+void TPtyInstrument::Send(const Bytes& b) {
+    size_t done = 0;
+    while (done < b.size()) {
+        ssize_t n = ::write(master_, b.data() + done, b.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+        } else {
+            pollfd p{master_, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+        }
+    }
+}
+
+TPtyInstrument::Bytes TPtyInstrument::WithCrc(Bytes frame) {
+    uint16_t crc = ModbusCrc(frame.data(), frame.size());
+    frame.push_back(uint8_t(crc & 0xFF));
+    frame.push_back(uint8_t(crc >> 8));
+    return frame;
+}
+
+TPtyInstrument::Bytes TPtyInstrument::ReadAnswer(uint8_t address, uint8_t function, const Bytes& data) {
+    Bytes f{address, function, uint8_t(data.size())};
+    f.insert(f.end(), data.begin(), data.end());
+    return WithCrc(f);
+}
+
+void TPtyInstrument::Run() {
+    Bytes pending;
+    for (;;) {
+        pollfd fds[2] = {{stop_, POLLIN, 0}, {master_, POLLIN, 0}};
+        int rc = ::poll(fds, 2, pending.empty() ? -1 : kRequestGapMs);
+        if (rc < 0) continue;
+        if (fds[0].revents & POLLIN) return;
+        if (rc > 0 && (fds[1].revents & POLLIN)) {
+            uint8_t buf[1024];
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) pending.insert(pending.end(), buf, buf + n);
+            continue;
+        }
+        if (fds[1].revents & (POLLHUP | POLLERR)) {
+            // Nobody holds the slave: wait a little instead of spinning.
+            pollfd s{stop_, POLLIN, 0};
+            ::poll(&s, 1, 10);
+        }
+        if (pending.empty()) continue;
+        Bytes request;
+        request.swap(pending);
+        Script script;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            requests_.push_back(request);
+            script = script_;
+        }
+        seen_.notify_all();
+        std::optional<Reply> reply = script ? script(request) : std::nullopt;
+        if (!reply) continue;
+        if (reply->delayMs > 0) {
+            pollfd s{stop_, POLLIN, 0};
+            if (::poll(&s, 1, reply->delayMs) > 0) return;
+        }
+        Send(reply->bytes);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,62 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+// An instrument on the far end of a pseudo-terminal: the program opens the
+// slave's path as its serial port, the instrument plays on the master side in
+// its own thread. A request ends when the line stays quiet for a few
+// milliseconds; the script decides the answer (or silence) and its delay.
+class TPtyInstrument {
+public:
+    using Bytes = std::vector<uint8_t>;
+    struct Reply {
+        Bytes bytes;
+        int delayMs = 0;
+    };
+    // nullopt: the instrument stays silent.
+    using Script = std::function<std::optional<Reply>(const Bytes& request)>;
+
+    TPtyInstrument();
+    ~TPtyInstrument();
+
+    const std::string& SlavePath() const { return slavePath_; }
+    int MasterFd() const { return master_; }
+
+    void SetScript(Script s);
+    // Requests seen so far.
+    std::vector<Bytes> Requests();
+    size_t RequestCount();
+    // Waits (without an event loop) until n requests were seen.
+    bool WaitRequests(size_t n, int ms);
+    // Writes bytes to the program at once.
+    void Send(const Bytes& b);
+
+    // A Modbus answer to a read request: address, function, byte count, data, CRC.
+    static Bytes ReadAnswer(uint8_t address, uint8_t function, const Bytes& data);
+    // An answer with its CRC appended.
+    static Bytes WithCrc(Bytes frame);
+
+private:
+    void Run();
+
+    int master_ = -1;
+    int slave_ = -1;
+    int stop_ = -1;
+    std::string slavePath_;
+    std::mutex lock_;
+    std::condition_variable seen_;
+    Script script_;
+    std::vector<Bytes> requests_;
+    std::thread thread_;
+};
+
+}  // namespace sim
