@@ -1,5 +1,7 @@
 #include "devices/klr130/klr130vocab.h"
 
+#include "app/util/klrutil.h"
+
 namespace KLR_130_namespace {
 
 const char* const Vocabulary[VocabularySize] = {
@@ -479,12 +481,8 @@ std::vector<std::string> VocabularyRun(int first, int count)
 
 std::string VocabularyItems(int first, int count)
 {
-    std::string text;
-    for (int i = first; i < first + count; ++i) {
-        if (i > first) text += "\n";
-        text += VocabularyText(i);
-    }
-    return text;
+    if (first < 0 || count <= 0 || first + count > VocabularySize) return {};
+    return JoinLines(Vocabulary + first, count);
 }
 
 }  // namespace KLR_130_namespace
