@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -70,6 +72,15 @@ void ResetSettings() {
     static int n = 0;
     static QTemporaryDir base;
     platform::SetSettingsRoot((base.path() + "/s" + QString::number(++n)).toStdString());
+}
+
+std::optional<std::string> ReadZipEntry(const std::string& zipPath, const std::string& entry) {
+    QString unzip = QStandardPaths::findExecutable("unzip");
+    if (unzip.isEmpty()) return std::nullopt;
+    QProcess p;
+    p.start(unzip, {"-p", QString::fromStdString(zipPath), QString::fromStdString(entry)});
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+    return p.readAllStandardOutput().toStdString();
 }
 
 }  // namespace test

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,9 @@ void Pump();
 
 // A fresh, empty settings store for one test.
 void ResetSettings();
+
+// One member of a zip file (an .xlsx part) read with the system's unzip;
+// nothing when unzip is missing or the member is not there.
+std::optional<std::string> ReadZipEntry(const std::string& zipPath, const std::string& entry);
 
 }  // namespace test
