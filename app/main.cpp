@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "app/services/saveselect.h"
+#include "channels/chanelpool.h"
 #include "platform/application.h"
 #include "platform/uithread.h"
 
@@ -11,7 +12,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<TSaveSelectForm> saveSelect;
     int rc = 0;
     try {
-        mainForm = std::make_unique<TMainForm>();
+        mainForm = std::make_unique<TMainForm>([](QWidget* owner, QWidget* rx, QWidget* tx) -> TChanelPoolIntf* {
+            return new TChanelPoolForm(owner, rx, tx);
+        });
         saveSelect = std::make_unique<TSaveSelectForm>(mainForm.get());
         SaveSelectForm = saveSelect.get();
         mainForm->show();
