@@ -1,5 +1,6 @@
 #include "app/controls/biteditcombobox.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionFocusRect>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/uithread.h"
@@ -16,14 +18,31 @@
 namespace {
 
 // The borderless window of the drop-down list. Only losing the focus closes
-// it, so the Escape that closes ordinary popups is swallowed.
+// it, so the Escape that closes ordinary popups is swallowed. A press outside
+// closes it and then reaches the control under the mouse, whatever the
+// platform's own habit of replaying such presses.
 class TBitEditDropDown : public QWidget {
 public:
     explicit TBitEditDropDown(QWidget* owner)
-        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {}
+        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        setAttribute(Qt::WA_NoMouseReplay);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override { e->accept(); }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (rect().contains(e->position().toPoint())) return;
+        const QPoint global = e->globalPosition().toPoint();
+        close();
+        QWidget* under = QApplication::widgetAt(global);
+        QWindow* win = under ? under->window()->windowHandle() : nullptr;
+        if (!win) return;
+        const QPointF local = win->mapFromGlobal(global);
+        QCoreApplication::postEvent(win, new QMouseEvent(QEvent::MouseButtonPress, local, local, QPointF(global),
+                                                         e->button(), e->buttons(), e->modifiers()));
+    }
 };
 
 }  // namespace

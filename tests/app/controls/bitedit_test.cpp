@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <memory>
 
 #include "app/controls/biteditcombobox.h"
@@ -257,4 +258,50 @@ TEST(BitEditListBox, CellsInOneColumnWithNames) {
     EXPECT_EQ(list.GetBitRect(0).top(), 2 * s + 2);
     list.SetBitBorder(2);
     EXPECT_EQ(list.GetTitleRect(2), QRect(s + 4, 4, 150 - 4 - (s + 4), s - 4));
+}
+
+namespace {
+// A press or release as the window system delivers it to a top-level window.
+void WindowClick(QWidget* target, QPoint local, QEvent::Type type) {
+    const QPoint global = target->mapToGlobal(local);
+    QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : target->window();
+    const QPointF at = top->windowHandle()->mapFromGlobal(QPointF(global));
+    QMouseEvent e(type, at, at, QPointF(global), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(top->windowHandle(), &e);
+    test::Pump();
+}
+void WindowPress(QWidget* target, QPoint local) {
+    WindowClick(target, local, QEvent::MouseButtonPress);
+    WindowClick(target, local, QEvent::MouseButtonRelease);
+}
+}  // namespace
+
+TEST_F(ComboFixture, APressOutsideTheOpenListClosesItFirst) {
+    auto* other = new TBitEditComboBox(form.get());
+    form->resize(400, 300);
+    other->setGeometry(10, 250, 300, 24);  // below the open list
+    form->show();
+    form->activateWindow();
+    test::WaitFor([&] { return form->isActiveWindow(); }, 1000);
+    Render(other);
+    const QPoint button = combo->GetButtonRect().center(), cell = Cell(combo, 2);
+
+    WindowPress(combo, button);
+    ASSERT_TRUE(combo->DropDownWindow() && combo->DropDownWindow()->isVisible());
+    EXPECT_TRUE(combo->DropDownList()->Focused());
+    // On the combo: the list closes and nothing else happens; the next press acts.
+    WindowPress(combo, cell);
+    EXPECT_FALSE(combo->DropDownWindow()->isVisible());
+    EXPECT_EQ(combo->BitFlags(), 0);
+    WindowPress(combo, cell);
+    EXPECT_EQ(combo->BitFlags(), 0x04);
+
+    // Elsewhere: the list closes and the press reaches the control under it.
+    WindowPress(combo, button);
+    ASSERT_TRUE(combo->DropDownWindow()->isVisible());
+    WindowClick(other, Cell(other, 1), QEvent::MouseButtonPress);
+    EXPECT_FALSE(combo->DropDownWindow()->isVisible());
+    EXPECT_EQ(other->BitFlags(), 0x02);
+    EXPECT_EQ(changes, 1);
 }
