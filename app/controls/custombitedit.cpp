@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "app/util/sysutil.h"
 #include "platform/uithread.h"
 
 namespace {
@@ -68,11 +69,8 @@ void TCustomBitEdit::SetColor(const QColor& value) { if (Assign(color_, value)) 
 QRect TCustomBitEdit::GetBitRect(int) const { return QRect(); }
 
 char TCustomBitEdit::BitSymbol(int index) const {
-    // Characters compare as signed 8-bit values; 'A' follows '9'.
-    const auto first = static_cast<signed char>(firstBitSym_);
-    auto c = static_cast<signed char>(first + index);
-    if (c > '9' && first <= '9') c = static_cast<signed char>(c + 7);
-    return static_cast<char>(c);
+    if (index < 0 || index >= kMaxBits) return ' ';
+    return BitsToText(1u << index, index + 1, firstBitSym_).back();
 }
 
 int TCustomBitEdit::LayoutIndex(int index) const {
