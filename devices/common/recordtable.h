@@ -1,0 +1,86 @@
+#pragma once
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include <pugixml.hpp>
+
+// Raw archive and journal records in a data file: one page element per record,
+// one attribute per field, in the record's own units, so that a loaded record
+// is the saved one byte for byte. A model describes its records as tables;
+// one writer and one reader serve them all.
+namespace devcommon {
+
+enum class TFieldType : uint8_t {
+    Unsigned,      // 1- or 2-byte unsigned integer, decimal
+    Number,        // 4 bytes written signed; read modulo 2^32, so counters of 2^31 and more come back
+    Real,          // 4-byte float or 8-byte double
+    Hundredths,    // signed 16-bit fixed point, x 0.01, written as a Real
+    Thousandths,   // unsigned 16-bit fixed point, x 0.001, written as a Real
+    Bits,          // `width` bits from bit `shift` of a 2-byte unsigned integer
+};
+
+struct TField {
+    const char* attribute;
+    uint16_t offset;
+    uint8_t size;
+    TFieldType type;
+    uint8_t shift = 0;
+    uint8_t width = 0;
+};
+
+// The fields of one element: the page itself (child == nullptr) or its first
+// child of that name, at `base` within the record.
+struct TRecordPart {
+    const char* child;
+    std::span<const TField> fields;
+    size_t base = 0;
+};
+
+struct TRecordLayout {
+    const char* section;  // "HourArchive"
+    const char* page;     // "HourPage"
+    size_t size;          // sizeof the record struct
+    std::span<const TRecordPart> parts;
+};
+
+// A field of struct S by member name; its size comes from the member.
+#define DEVCOMMON_FIELD(S, member, type) \
+    ::devcommon::TField { #member, uint16_t(offsetof(S, member)), uint8_t(sizeof(S::member)), ::devcommon::TFieldType::type }
+
+// Sets every attribute of the layout on the page (children appended in order).
+void WriteRecord(const TRecordLayout& layout, const void* record, pugi::xml_node page);
+// Fills the fields whose attributes the page has; the others keep their bytes.
+// A value that does not convert raises EConvertError and leaves its field as it was.
+void ReadRecord(const TRecordLayout& layout, void* record, pugi::xml_node page);
+
+// Appends the section element to parent and one page per record.
+void WriteRecordSection(pugi::xml_node parent, const TRecordLayout& layout, const void* records, size_t count);
+// Reads the pages of the first section element of parent, in document order,
+// into one working record that is not cleared between pages (a page lacking
+// an attribute inherits the previous page's field), handing a copy to append
+// after each page. Other children are skipped. No section: nothing appended.
+void ReadRecordSection(pugi::xml_node parent, const TRecordLayout& layout,
+                       const std::function<void(const void* record)>& append);
+
+template <class T>
+void WriteRecordSection(pugi::xml_node parent, const TRecordLayout& layout, const std::vector<T>& records) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    WriteRecordSection(parent, layout, records.data(), records.size());
+}
+
+// Empties list, then rebuilds it from the file. On a conversion error the
+// records appended so far stay.
+template <class T>
+void ReadRecordSection(pugi::xml_node parent, const TRecordLayout& layout, std::vector<T>& list) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    assert(sizeof(T) == layout.size);
+    list.clear();
+    ReadRecordSection(parent, layout, [&list](const void* record) { list.push_back(*static_cast<const T*>(record)); });
+}
+
+}  // namespace devcommon
