@@ -1,5 +1,6 @@
 #include "app/devicetable.h"
 
+#include "app/testframe.h"
 #include "devices/common/interimframe.h"
 
 namespace {
@@ -28,7 +29,8 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {11, "КЛР-Н120", Interim("КЛР-Н120", 927), true, false, true},
         {12, "КЛР-Н130", Interim("КЛР-Н130", 927), true, false, true},
         {13, "ПЕ-В2", Interim("ПЕ-В2", -1), true, true, false},
-        {14, "Тест канала", Interim("Тест канала", -1), false, false, false},
+        {14, "Тест канала", [](QWidget* owner) -> TDeviceFrame* { return new TEST_namespace::TTest_Frame(owner); },
+         false, false, false},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/klrpower.h"
 #include "app/mainform.h"
 #include "app/services/saveselect.h"
 #include "channels/chanelpool.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     platform::TApplication app(argc, argv);
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TSaveSelectForm> saveSelect;
+    std::unique_ptr<TKlrPowerForm> klrPower;
     int rc = 0;
     try {
         mainForm = std::make_unique<TMainForm>([](QWidget* owner, QWidget* rx, QWidget* tx) -> TChanelPoolIntf* {
@@ -17,11 +19,15 @@ int main(int argc, char** argv) {
         });
         saveSelect = std::make_unique<TSaveSelectForm>(mainForm.get());
         SaveSelectForm = saveSelect.get();
+        klrPower = std::make_unique<TKlrPowerForm>(mainForm.get());
+        KlrPowerForm = klrPower.get();
         mainForm->show();
         rc = app.exec();
     } catch (...) {
         platform::ShowCurrentException();
     }
+    KlrPowerForm = nullptr;
+    klrPower.reset();
     SaveSelectForm = nullptr;
     saveSelect.reset();
     mainForm.reset();

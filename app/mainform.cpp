@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -18,9 +19,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
 
 #include "app/devicetable.h"
+#include "app/klrpower.h"
+#include "app/services/excelexport.h"
 #include "devices/common/deviceframe.h"
+#include "platform/exception.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/uithread.h"
@@ -144,7 +152,7 @@ void TMainForm::BuildActions() {
     using platform::Guarded;
     connect(FileOpen, &QAction::triggered, this, [this] { Guarded([this] { OpenFileDialog(); }); });
     connect(FileSave, &QAction::triggered, this, [this] { Guarded([this] { FileSaveExecute(); }); });
-    connect(FileSaveAs, &QAction::triggered, this, [this] { Guarded([this] { SaveAsDialog(); }); });
+    connect(FileSaveAs, &QAction::triggered, this, [this] { Guarded([this] { SaveAsDialog(SaveFileName); }); });
     connect(ExportExcel, &QAction::triggered, this, [this] { Guarded([this] { ExportExcelExecute(); }); });
     connect(FileExit, &QAction::triggered, this, [this] { close(); });
     connect(ConfigChanel, &QAction::triggered, this, [this] { Guarded([this] { ConfigChanelExecute(); }); });
@@ -416,7 +424,9 @@ void TMainForm::ConfigChanelExecute() {
 
 void TMainForm::AboutActionExecute() {}
 
-void TMainForm::KlrPowerActionExecute() {}
+void TMainForm::KlrPowerActionExecute() {
+    if (KlrPowerForm) platform::Prompts::Instance().ExecDialog(KlrPowerForm);
+}
 
 void TMainForm::HelpActionExecute() {
     bool callHelp = true;
@@ -452,37 +462,158 @@ bool TMainForm::ChanelLogOn() { return ChanelProtocolAction->isChecked(); }
 
 // File actions: dispatch to the current model.
 
+namespace {
+const char* const kChooseModel = "Необходимо выбрать тип прибора";
+const char* const kDataFileFilter = "Файл данных (*.xml);;Все файлы (*)";
+
+// Root elements of the data files, in the order a file is tried against them.
+struct TRootModel {
+    const char* root;
+    int index;
+};
+const TRootModel kRootModels[] = {
+    {"OV02", 1},  {"WOGU", 2},  {"GU01", 3},   {"GU02", 4},   {"GU03", 5},   {"ZNT9", 6},
+    {"PEV02", 13}, {"KLR20", 7}, {"KLR30", 8},  {"KLR60", 9},  {"KLR90", 9},  {"KLR100", 10},
+    {"KLR120", 11}, {"KLR130", 12}, {"TestChanel", 14},
+};
+
+bool IsModelWithFiles(int index) { return index >= 1 && index <= 12; }
+}  // namespace
+
 void TMainForm::OpenFileDialog() {
-    std::string name = platform::Prompts::Instance().GetOpenFileName(
-        "Открыть", "", "Файл данных (*.xml);;Все файлы (*)");
+    std::string name = platform::Prompts::Instance().GetOpenFileName("Открыть", "", kDataFileFilter);
     if (!name.empty()) FileOpenAccept(name);
 }
 
-void TMainForm::SaveAsDialog() {
-    std::string name = platform::Prompts::Instance().GetSaveFileName(
-        "Сохранить как...", SaveFileName, "Файл данных (*.xml);;Все файлы (*)", "xml");
-    if (!name.empty()) FileSaveAsAccept(name);
+void TMainForm::SaveAsDialog(const std::string& proposed) {
+    std::string name =
+        platform::Prompts::Instance().GetSaveFileName("Сохранить как...", proposed, kDataFileFilter, "xml");
+    if (name.empty()) return;
+    SaveFileName = name;
+    FileSaveAsAccept(name);
 }
 
-void TMainForm::FileOpenAccept(const std::string&) {}
+std::string TMainForm::DefaultFileName() {
+    if (!frame_ || !IsModelWithFiles(GetDeviceIndex())) return {};
+    return SafeFileName(frame_->GetDefaultFileName());
+}
 
-void TMainForm::FileSaveExecute() {}
+void TMainForm::SaveToStream(std::ostream& out) {
+    int index = GetDeviceIndex();
+    if (index == 0 || !frame_) throw Exception(kChooseModel);
+    if (index == kDevicePev02x) throw Exception("ПЕ-В2 не поддерживает сохранение данных");
+    frame_->SaveToStream(out);
+}
 
-void TMainForm::FileSaveAsAccept(const std::string&) {}
+void TMainForm::LoadFromStream(std::istream& in) { LoadModelFile(in, true); }
 
-void TMainForm::ExportExcelExecute() {}
-
-void TMainForm::ReadAllDataExecute() {
-    if (!frame_) {
-        ConsoleMessage("Необходимо выбрать тип прибора");
+void TMainForm::LoadModelFile(std::istream& in, bool mayPickModel) {
+    int index = GetDeviceIndex();
+    if (index == kDevicePev02x) throw Exception("ПЕ-В2 не поддерживает загрузку данных");
+    if (index != 0 && frame_) {
+        frame_->LoadFromStream(in);
         return;
     }
+    // The second pass after picking a model never picks again.
+    if (!mayPickModel) throw Exception(kChooseModel);
+    pugi::xml_document doc;
+    if (!doc.load(in)) throw Exception("Ошибка в структуре XML-документа");
+    int found = 0;
+    for (const TRootModel& m : kRootModels) {
+        if (doc.child(m.root)) {
+            found = m.index;
+            break;
+        }
+    }
+    // A model the device list does not offer (the channel test while it is
+    // switched off) cannot be chosen either.
+    if (found == 0 || found > DeviceComboBox->count()) throw Exception(kChooseModel);
+    SelectDevice(found);
+    DeviceComboBoxChange();
+    in.clear();
+    in.seekg(0);
+    LoadModelFile(in, false);
+}
+
+void TMainForm::FileOpenAccept(const std::string& fileName) {
+    try {
+        std::ifstream in(std::filesystem::u8path(fileName), std::ios::binary);
+        if (!in) throw Exception("Невозможно открыть файл " + fileName);
+        if (IsAutoRequest() &&
+            platform::Prompts::Instance().AskYesNo(
+                "Внимание",
+                "При включенном режиме автозапроса загруженные данные могут быть искажены.\r\nОтключить режим "
+                "автозапроса ?")) {
+            AutoRequest->setChecked(false);
+            SetAutoRequestPicture();
+        }
+        LoadFromStream(in);
+        // Whatever the model's reader does, the next save must not go to the
+        // file remembered before this one was opened.
+        SaveFileName.clear();
+        ConsoleMessage("Файл " + fileName + " загружен");
+    } catch (const Exception& e) {
+        ConsoleMessage(e.what());
+    }
+}
+
+void TMainForm::FileSaveExecute() {
+    if (!SaveFileName.empty()) {
+        FileSaveAsAccept(SaveFileName);
+        return;
+    }
+    SaveAsDialog(DefaultFileName());
+}
+
+void TMainForm::FileSaveAsAccept(const std::string& fileName) {
+    if (GetDeviceIndex() == 0) {
+        ConsoleMessage(kChooseModel);
+        return;
+    }
+    if (fileName.empty()) return;
+    try {
+        // The whole document first: a refusal or a failure of the writer
+        // leaves an existing file as it was.
+        std::ostringstream out;
+        SaveToStream(out);
+        std::string document = out.str();
+        QSaveFile file(QString::fromStdString(fileName));
+        if (!file.open(QIODevice::WriteOnly) || file.write(document.data(), qint64(document.size())) !=
+                                                     qint64(document.size()) ||
+            !file.commit())
+            throw Exception("Невозможно создать файл " + fileName);
+        ConsoleMessage("Файл " + fileName + " сохранен");
+    } catch (const Exception& e) {
+        ConsoleMessage(e.what());
+    }
+}
+
+void TMainForm::ExportExcelExecute() {
+    try {
+        int index = GetDeviceIndex();
+        if (index == 0 || !frame_) throw Exception(kChooseModel);
+        if (!IsModelWithFiles(index)) throw Exception("Выбранная библиотека не поддерживает экспорт данных");
+        std::string name = DefaultFileName();
+        TExcelExport::SetDocumentName(name.empty() ? DeviceComboBox->currentText().toStdString() : name);
+        frame_->ExportToExcel();
+    } catch (const Exception& e) {
+        ConsoleMessage(e.what());
+    }
+}
+
+void TMainForm::ReadAllDataExecute() {
+    int index = GetDeviceIndex();
+    if (index == 0 || !frame_) {
+        ConsoleMessage(kChooseModel);
+        return;
+    }
+    if (index == kDeviceTestChanel) return;
     frame_->ReadAll();
 }
 
 void TMainForm::WriteAllDataExecute() {
-    if (!frame_) {
-        ConsoleMessage("Необходимо выбрать тип прибора");
+    if (GetDeviceIndex() == 0 || !frame_) {
+        ConsoleMessage(kChooseModel);
         return;
     }
     if (GetDeviceIndex() == kDevicePev02x)

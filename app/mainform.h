@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,11 @@ public:
     void ExportExcelExecute();
     void ReadAllDataExecute();
     void WriteAllDataExecute();
+    // The current model's data-file writer and reader. Raise Exception with
+    // the refusal texts; with no model chosen the reader picks the model from
+    // the file's root element first.
+    void SaveToStream(std::ostream& out);
+    void LoadFromStream(std::istream& in);
 
     TDeviceFrame* DeviceFrame() const { return frame_; }
     TChanelPoolIntf* ChanelPool() const { return pool_.get(); }
@@ -124,7 +130,11 @@ private:
     void SetAutoRequestPicture();
     void DestroyFrame();
     void OpenFileDialog();
-    void SaveAsDialog();
+    // Shows the save-as dialog with proposed; a confirmed name is remembered and saved to.
+    void SaveAsDialog(const std::string& proposed);
+    void LoadModelFile(std::istream& in, bool mayPickModel);
+    // The model's default file name; "" where the model has none.
+    std::string DefaultFileName();
     QAction* MakeAction(const char* name, const char* caption);
 
     PoolFactory poolFactory_;

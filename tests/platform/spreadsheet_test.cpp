@@ -36,7 +36,9 @@ TEST(Spreadsheet, SheetNames) {
         {"a[b", false}, {"a]b", false}, {"a:b", false}, {"a*b", false},
         {"a?b", false}, {"a/b", false}, {"a\\b", false}, {"'ab", false}, {"ab'", false}, {"a'b", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(TWorkbook::IsValidSheetName(c.name), c.valid) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(TWorkbook::IsValidSheetName(c.name), c.valid) << c.name;
+    }
 
     TWorkbook wb(3);
     EXPECT_EQ(wb.Sheet(2).Name(), "Лист2");
@@ -133,7 +135,9 @@ TEST(Spreadsheet, UnwritableFolderRaisesAndLeavesNothing) {
     std::string readOnly = (dir.path() + "/ro/a.xlsx").toStdString();
     try {
         wb.SaveAs(readOnly);
-        if (getuid() != 0) ADD_FAILURE() << "wrote into a read-only folder";
+        if (getuid() != 0) {
+            ADD_FAILURE() << "wrote into a read-only folder";
+        }
     } catch (const Exception& e) {
         EXPECT_EQ(std::string(e.what()), "Невозможно записать файл " + readOnly);
         EXPECT_FALSE(QFile::exists(QString::fromStdString(readOnly)));

@@ -40,7 +40,10 @@ int TFakeChanelPool::SendPacket(const uint8_t* data, uint16_t length, TRequestId
     return 1;
 }
 
-bool TFakeChanelPool::RepeatPacket(TRequestId) { return false; }
+bool TFakeChanelPool::RepeatPacket(TRequestId id) {
+    repeats.push_back(id);
+    return false;
+}
 
 void TFakeChanelPool::Deliver(const Bytes& answer, TRequestId id) {
     DataLog(answer.data(), uint16_t(answer.size()), id, false);

@@ -51,6 +51,7 @@ public:
     int setupShown = 0;
     std::vector<Sent> sent;
     std::vector<uint8_t> wakeUps;
+    std::vector<TRequestId> repeats;
     int opens = 0, closes = 0;
 
     TRecvPacketEvent recv;

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/devicetable.h"
+#include "app/mainform.h"
+#include "app/services/excelexport.h"
+#include "app/services/saveselect.h"
+#include "app/testframe.h"
+#include "devices/common/interimframe.h"
+#include "platform/settings.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
+
+namespace {
+
+const char* const kChoose = "Необходимо выбрать тип прибора";
+const char* const kQuestion =
+    "При включенном режиме автозапроса загруженные данные могут быть искажены.\r\nОтключить режим автозапроса ?";
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TSaveSelectForm> saveSelect;
+    std::unique_ptr<TMainForm> form;
+    test::TScriptedPrompts& prompts = test::Prompts();
+
+    explicit Fixture(bool testChanel = true) {
+        test::ResetSettings();
+        platform::TRegistry r;
+        r.OpenKey("\\Software\\Kestrane\\Parvolite", true);
+        r.WriteInteger("TestChanel", testChanel ? 1 : 0);
+        r.CloseKey();
+        TExcelExport::SetExportFolder((dir.path() + "/export").toStdString());
+        saveSelect = std::make_unique<TSaveSelectForm>();
+        SaveSelectForm = saveSelect.get();
+        form = std::make_unique<TMainForm>([](QWidget*, QWidget*, QWidget*) { return new sim::TFakeChanelPool; });
+        form->AutoRequest->setChecked(false);
+    }
+    ~Fixture() {
+        form.reset();
+        SaveSelectForm = nullptr;
+        TExcelExport::SetExportFolder("");
+    }
+    void Choose(int index) {
+        form->SelectDevice(index);
+        form->DeviceComboBoxChange();
+    }
+    std::string Path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
+    std::string Write(const char* name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+        return Path(name);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> Console() {
+        std::vector<std::string> lines;
+        for (const QString& l : form->ConsoleMemo->toPlainText().split('\n'))
+            if (!l.isEmpty()) lines.push_back(l.toStdString());
+        return lines;
+    }
+    // The last console line without its time prefix.
+    std::string Last() {
+        auto lines = Console();
+        if (lines.empty()) return "";
+        std::string l = lines.back();
+        size_t p = l.find(" - ");
+        return p == std::string::npos ? l : l.substr(p + 3);
+    }
+    QStringList Exported() const { return QDir(dir.path() + "/export").entryList(QDir::Files); }
+};
+
+std::string Xml(const char* root) { return std::string("<?xml version=\"1.0\"?>\r\n<") + root + "/>\r\n"; }
+
+// The main window's behaviour is the same whatever model answers it; these
+// tests drive a model that still has the stand-in frame, which records what
+// it was asked. 0 when every model has its own frame by now.
+int StandInModel(Fixture& f) {
+    for (int index : {11, 10, 8, 7, 6, 5, 12, 9}) {
+        f.Choose(index);
+        if (dynamic_cast<TInterimFrame*>(f.form->DeviceFrame())) return index;
+    }
+    return 0;
+}
+TInterimFrame* StandIn(Fixture& f) { return dynamic_cast<TInterimFrame*>(f.form->DeviceFrame()); }
+
+}  // namespace
+
+// Every action against every model: what the main window itself answers, and
+// that it hands the rest to the model's frame.
+TEST(FileActions, DispatchByDeviceIndex) {
+    Fixture f;
+    const std::string notSupported =
+        "Для данного прибора Функция не поддерживается. Необходимо установить каждый параметр по отдельности";
+    const std::string saved = "Файл " + f.Path("out.xml") + " сохранен";
+    const std::string noExport = "Выбранная библиотека не поддерживает экспорт данных";
+    // Texts of the main window itself; "*" leaves the answer to the model.
+    struct Case {
+        int index;
+        std::string write, read, save, exportText;
+    };
+    const Case cases[] = {
+        {0, kChoose, kChoose, kChoose, kChoose},
+        {1, notSupported, "", saved, "Данные экспортированы"},
+        {2, notSupported, "", "*", "*"},
+        {7, notSupported, "", "*", "*"},
+        {12, notSupported, "", "*", "*"},
+        {13, "", "", "ПЕ-В2 не поддерживает сохранение данных", noExport},
+        {14, notSupported, "", saved, noExport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        f.Choose(c.index);
+        TInterimFrame* frame = StandIn(f);
+        auto check = [&](const std::string& expected, const char* call) {
+            if (expected != "*") {
+                EXPECT_EQ(f.Last(), expected);
+            }
+            // A stand-in frame shows what it was asked: the dialog was cancelled.
+            if (frame && call) {
+                EXPECT_EQ(frame->Calls.back(), call);
+            }
+            if (frame && expected == "*") {
+                EXPECT_EQ(f.Last(), std::string(call) == "SaveToStream" ? "Данные не сохранены"
+                                                                         : "Данные не экспортированы");
+            }
+        };
+        f.form->ConsoleMemo->clear();
+        f.form->WriteAllDataExecute();
+        check(c.write, c.index == 13 ? "WriteAll" : nullptr);
+        f.form->ConsoleMemo->clear();
+        f.form->ReadAllDataExecute();
+        check(c.read, c.index == 0 || c.index == 14 ? nullptr : "ReadAll");
+        f.form->FileSaveAsAccept(f.Path("out.xml"));
+        check(c.save, c.index == 13 ? nullptr : "SaveToStream");
+        f.form->ExportExcelExecute();
+        check(c.exportText, c.index == 13 ? nullptr : "ExportToExcel");
+        QFile::remove(QString::fromStdString(f.Path("out.xml")));
+    }
+}
+
+TEST(FileActions, ExportWithSectionsWritesTheWorkbook) {
+    Fixture f;
+    int model = StandInModel(f);
+    if (!model) GTEST_SKIP() << "every model has its own frame";
+    const auto* traits = TInterimFrame::TraitsOf(FindDevice(model)->text);
+    f.prompts.dialogResults = {QDialog::Accepted};
+    f.prompts.onDialog = [](QWidget*) { SaveSelectForm->SetSelectedMask((1u << 2) | (1u << 7)); };
+    f.form->ExportExcelExecute();
+    EXPECT_EQ(f.Last(), "Данные экспортированы");
+    ASSERT_EQ(f.Exported().size(), 1);
+    EXPECT_TRUE(f.Exported()[0].startsWith(QString::fromUtf8(traits->filePrefix))) << f.Exported()[0].toStdString();
+    ASSERT_EQ(f.prompts.opened.size(), 1u);
+    auto book = test::ReadZipEntry(f.prompts.opened[0], "xl/workbook.xml");
+    if (book) {
+        EXPECT_NE(book->find("name=\"Часовой архив\""), std::string::npos);
+        EXPECT_NE(book->find("name=\"Архив НС\""), std::string::npos);
+    }
+    platform::TRegistry r;
+    ASSERT_TRUE(r.OpenKey(std::string("\\Software\\Kestrane\\Parvolite\\") + traits->key, false));
+    EXPECT_EQ(r.ReadInteger("ExportParams"), (1 << 2) | (1 << 7));
+    EXPECT_FALSE(r.ValueExists("SaveParams"));
+
+    // An export folder that cannot be made: the wrapper's text on the console, no file.
+    TExcelExport::SetExportFolder("/proc/none/Parvolite");
+    f.prompts.dialogResults = {QDialog::Accepted};
+    f.form->ExportExcelExecute();
+    EXPECT_EQ(f.Last(), "Ошибка запуска сервера Excel");
+    EXPECT_EQ(f.prompts.opened.size(), 1u);
+}
+
+TEST(FileActions, OpenPicksTheModelFromTheRootElement) {
+    struct Case {
+        const char* root;
+        int index;  // chosen afterwards
+        bool loaded;
+        const char* text;  // when not loaded
+    };
+    const Case cases[] = {
+        {"KLR60", 9, true, nullptr},
+        {"KLR90", 9, true, nullptr},
+        {"WOGU", 2, true, nullptr},
+        {"OV02", 1, true, nullptr},
+        {"PEV02", 13, false, "ПЕ-В2 не поддерживает загрузку данных"},
+        {"Other", 0, false, kChoose},
+        {"TestChanel", 14, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        Fixture f;
+        std::string path = f.Write("in.xml", Xml(c.root));
+        f.form->FileOpenAccept(path);
+        EXPECT_EQ(f.form->GetDeviceIndex(), c.index);
+        if (c.index != 0) {
+            EXPECT_NE(f.form->DeviceFrame(), nullptr);
+        }
+        // A model's own frame may find more to say about an empty file.
+        TInterimFrame* frame = StandIn(f);
+        if (frame || c.index == 14 || !c.loaded) {
+            EXPECT_EQ(f.Last(), c.loaded ? "Файл " + path + " загружен" : std::string(c.text));
+        }
+        if (frame && c.index != 13) {
+            EXPECT_EQ(frame->Calls.back(), "LoadFromStream");
+        }
+    }
+    // The channel test is not offered: its file cannot choose it, and the load stops there.
+    Fixture f(false);
+    std::string path = f.Write("t.xml", Xml("TestChanel"));
+    f.form->FileOpenAccept(path);
+    EXPECT_EQ(f.form->GetDeviceIndex(), 0);
+    EXPECT_EQ(f.Last(), kChoose);
+    // A broken file and a missing one.
+    f.form->FileOpenAccept(f.Write("bad.xml", "<KLR130><a></KLR130>"));
+    EXPECT_EQ(f.Last(), "Ошибка в структуре XML-документа");
+    f.form->FileOpenAccept(f.Path("none.xml"));
+    EXPECT_EQ(f.Last(), "Невозможно открыть файл " + f.Path("none.xml"));
+    EXPECT_EQ(f.form->DeviceFrame(), nullptr);
+}
+
+TEST(FileActions, OpenWithAModelChosenUsesItsReader) {
+    Fixture f;
+    int model = StandInModel(f);
+    if (!model) GTEST_SKIP() << "every model has its own frame";
+    f.form->SaveFileName = "first.xml";
+    f.form->FileOpenAccept(f.Write("a.xml", Xml(model == 11 ? "KLR100" : "KLR120")));
+    EXPECT_EQ(f.Last(), "Структура файа не соответствует выбранному типу прибора");
+    EXPECT_EQ(f.form->GetDeviceIndex(), model);
+    EXPECT_EQ(f.form->SaveFileName, "first.xml");  // nothing loaded, nothing forgotten
+    // The ВО-Г's reader leaves the remembered name alone; opening clears it anyway.
+    f.Choose(2);
+    if (!StandIn(f)) return;
+    f.form->SaveFileName = "first.xml";
+    std::string path = f.Write("w.xml", Xml("WOGU"));
+    f.form->FileOpenAccept(path);
+    EXPECT_EQ(f.Last(), "Файл " + path + " загружен");
+    EXPECT_EQ(f.form->SaveFileName, "");
+    f.Choose(13);
+    f.form->FileOpenAccept(path);
+    EXPECT_EQ(f.Last(), "ПЕ-В2 не поддерживает загрузку данных");
+}
+
+TEST(FileActions, AutoRequestQuestion) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        Fixture f;
+        int model = StandInModel(f);
+        if (!model) GTEST_SKIP() << "every model has its own frame";
+        f.form->AutoRequest->setChecked(true);
+        f.prompts.yesNoAnswers = {yes};
+        std::string path = f.Write("a.xml", Xml(TInterimFrame::TraitsOf(FindDevice(model)->text)->root));
+        auto* frame = StandIn(f);
+        size_t callsBefore = frame->Calls.size();
+        f.form->FileOpenAccept(path);
+        ASSERT_EQ(f.prompts.questions, std::vector<std::string>{kQuestion});
+        EXPECT_EQ(f.form->AutoRequest->isChecked(), !yes);
+        EXPECT_EQ(f.form->AutoRequest->property("ImageIndex").toInt(), yes ? 2 : 1);
+        EXPECT_EQ(frame->Calls.size(), callsBefore + 1);
+        EXPECT_EQ(f.Last(), "Файл " + path + " загружен");
+    }
+    Fixture f;
+    f.Choose(14);
+    f.form->FileOpenAccept(f.Write("a.xml", Xml("TestChanel")));
+    EXPECT_TRUE(f.prompts.questions.empty());  // auto-request off: no question
+}
+
+TEST(FileActions, RefusedSaveLeavesTheFileUntouched) {
+    Fixture f;
+    const std::string original = "original \r\n bytes";
+    std::string path = f.Write("keep.xml", original);
+    struct Case {
+        int index;
+        int dialogResult;
+        uint32_t checked;
+        const char* text;
+    };
+    int model = StandInModel(f);
+    const Case cases[] = {
+        {13, QDialog::Accepted, 0, "ПЕ-В2 не поддерживает сохранение данных"},
+        {model, QDialog::Rejected, 0, "Данные не сохранены"},
+        {model, QDialog::Accepted, 1u << 6, "Нет данных для сохранения"},  // only a hidden section
+    };
+    for (const Case& c : cases) {
+        if (c.index == 0) continue;
+        SCOPED_TRACE(c.index);
+        f.Choose(c.index);
+        f.prompts.dialogResults = {c.dialogResult};
+        f.prompts.onDialog = [&](QWidget*) { SaveSelectForm->SetSelectedMask(c.checked); };
+        f.form->FileSaveAsAccept(path);
+        EXPECT_EQ(f.Last(), c.text);
+        EXPECT_EQ(Fixture::Read(path), original);
+    }
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // A save that succeeds replaces the file whole.
+    f.Choose(14);
+    auto* frame = dynamic_cast<TEST_namespace::TTest_Frame*>(f.form->DeviceFrame());
+    frame->AddPacketItem("01 ", "n");
+    f.form->FileSaveAsAccept(path);
+    EXPECT_EQ(f.Last(), "Файл " + path + " сохранен");
+    std::ostringstream expected;
+    frame->SaveToStream(expected);
+    EXPECT_EQ(Fixture::Read(path), expected.str());
+    // A folder that does not exist.
+    f.prompts.dialogResults = {QDialog::Accepted};
+    f.form->FileSaveAsAccept(f.Path("no/such.xml"));
+    EXPECT_EQ(f.Last(), "Невозможно создать файл " + f.Path("no/such.xml"));
+}
+
+TEST(FileActions, RememberedFileName) {
+    Fixture f;
+    int model = StandInModel(f);
+    if (!model) GTEST_SKIP() << "every model has its own frame";
+    const std::string defaultName = TInterimFrame::TraitsOf(FindDevice(model)->text)->filePrefix;
+    // First save: the model's default name is proposed; a cancelled dialog remembers nothing.
+    f.form->FileSaveExecute();
+    EXPECT_EQ(f.prompts.proposedNames, std::vector<std::string>{defaultName});
+    EXPECT_EQ(f.form->SaveFileName, "");
+    EXPECT_TRUE(f.Console().empty());
+    // Confirmed: saved and remembered; the next save goes there without a dialog.
+    std::string path = f.Path("a.xml");
+    f.prompts.fileNames = {path};
+    f.prompts.dialogResults = {QDialog::Accepted, QDialog::Accepted};
+    f.form->FileSaveExecute();
+    EXPECT_EQ(f.form->SaveFileName, path);
+    EXPECT_EQ(f.Last(), "Файл " + path + " сохранен");
+    QFile::remove(QString::fromStdString(path));
+    size_t asked = f.prompts.proposedNames.size();
+    f.form->FileSaveExecute();
+    EXPECT_EQ(f.prompts.proposedNames.size(), asked);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+    // Save as proposes the remembered name.
+    f.form->FileSaveAs->trigger();
+    EXPECT_EQ(f.prompts.proposedNames.back(), path);
+    // Opening another file forgets it, so Ctrl+S cannot overwrite the first file.
+    f.form->FileOpenAccept(f.Write("b.xml", Xml(TInterimFrame::TraitsOf(FindDevice(model)->text)->root)));
+    EXPECT_EQ(f.form->SaveFileName, "");
+    f.form->FileSaveExecute();
+    EXPECT_EQ(f.prompts.proposedNames.back(), defaultName);
+    // Choosing a model forgets it too; models without a default name propose none.
+    f.form->SaveFileName = path;
+    f.Choose(14);
+    EXPECT_EQ(f.form->SaveFileName, "");
+    f.form->FileSaveExecute();
+    EXPECT_EQ(f.prompts.proposedNames.back(), "");
+}
+
+TEST(FileActions, ChannelTestPacketFileRoundTrip) {
+    Fixture f;
+    f.Choose(14);
+    auto* frame = dynamic_cast<TEST_namespace::TTest_Frame*>(f.form->DeviceFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->AddPacketItem("01 02 ", "первый");
+    std::string path = f.Path("t.xml");
+    f.form->FileSaveAsAccept(path);
+    EXPECT_EQ(f.Last(), "Файл " + path + " сохранен");
+    frame->ListView->clear();
+    f.form->FileOpenAccept(path);
+    EXPECT_EQ(f.Last(), "Файл " + path + " загружен");
+    ASSERT_EQ(frame->ListView->topLevelItemCount(), 1);
+    EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый\r\n");
+    // Another model's file is reported, not announced as loaded.
+    f.form->FileOpenAccept(f.Write("k.xml", Xml("KLR130")));
+    EXPECT_EQ(f.Last(), "Структура файа не соответствует выбранному типу прибора");
+    EXPECT_EQ(frame->ListView->topLevelItemCount(), 1);
+}
