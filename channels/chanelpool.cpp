@@ -13,6 +13,8 @@
 #include "app/util/sysutil.h"
 #include "channels/chanelframe232.h"
 #include "channels/comchanels.h"
+#include "channels/netkinds.h"
+#include "channels/socketcore.h"
 #include "platform/prompts.h"
 #include "platform/uithread.h"
 #include "platform/settings.h"
@@ -65,11 +67,14 @@ std::vector<TChanelKindDef>& ChanelKinds() {
         {"Асинхронный TAPI", {}, {}, {}, {}},
         {"Асинхронный Ethernet (Moxa Adapter)", {}, {}, {}, {}},
     };
+    static const bool network = (FillNetworkKinds(kinds), true);
+    (void)network;
     return kinds;
 }
 
 TChanelPoolForm::TChanelPoolForm(QWidget* owner, QWidget* rxPanel, QWidget* txPanel)
     : QDialog(owner), rx_(rxPanel), tx_(txPanel) {
+    SocketStartup();
     setObjectName("ChanelPoolForm");
     setWindowTitle(U("Настройка канала"));
     setProperty("HelpKeyword", "chanel_setup");
@@ -114,6 +119,7 @@ TChanelPoolForm::~TChanelPoolForm() {
     FreeChanel();
     delete frame_;
     frame_ = nullptr;
+    SocketCleanup();
 }
 
 void TChanelPoolForm::FormCreate() {

@@ -143,11 +143,15 @@ TEST_F(ChanelPoolTest, KindChangesAndFrameSettingsSurvive) {
 
     Frame()->TotalTimeout->setText("777");
     Frame()->ComPortCombo->setCurrentIndex(2);
+    // A kind whose transport is not built (the modem kind stripped for the test).
+    TChanelKindDef modem = ChanelKinds()[1];
+    ChanelKinds()[1] = TChanelKindDef{modem.text};
     Choose(1);
     EXPECT_EQ(pool->QueueChanel(), nullptr);
     host.lines.clear();
     EXPECT_LT(pool->OpenChanel(), 0);
     EXPECT_TRUE(host.Has("Канал этого типа пока недоступен"));
+    ChanelKinds()[1] = modem;
     Choose(0);
     EXPECT_EQ(Frame()->TotalTimeout->text(), "777");
     EXPECT_EQ(Frame()->ComPortCombo->currentIndex(), 2);

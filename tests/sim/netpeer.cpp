@@ -160,6 +160,11 @@ std::vector<Bytes> TUdpPeer::Received() {
     return received_;
 }
 
+uint16_t TUdpPeer::LastSenderPort() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastSenderPort_;
+}
+
 void TUdpPeer::Run() {
     while (!stop_) {
         if (WaitReadable(fd_, wake_[0], 100) != 1) continue;
@@ -172,6 +177,7 @@ void TUdpPeer::Run() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             received_.push_back(request);
+            lastSenderPort_ = ntohs(from.sin_port);
         }
         Bytes answer = responder_ ? responder_(request) : Bytes{};
         if (!answer.empty())

@@ -56,6 +56,8 @@ public:
     ~TUdpPeer();
     uint16_t Port() const { return port_; }
     std::vector<Bytes> Received();
+    // The port the last datagram came from.
+    uint16_t LastSenderPort();
 
 private:
     void Run();
@@ -65,6 +67,7 @@ private:
     uint16_t port_ = 0;
     std::mutex mutex_;
     std::vector<Bytes> received_;
+    uint16_t lastSenderPort_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
