@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <istream>
@@ -82,10 +82,8 @@ int32_t StrictInt(const QLineEdit* edit) {
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(s, &end, 10);
-    while (end && *end == ' ') ++end;
     bool digits = end != s;
-    for (const char* p = s; p != end && digits; ++p)
-        if (*p == '.' || *p == 'x' || *p == 'X') digits = false;
+    while (*end == ' ') ++end;
     if (!digits || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
         throw EConvertError("'" + text + "' не является целым числом");
     return int32_t(v);
