@@ -86,9 +86,10 @@ void DataLog(const uint8_t* data, uint16_t length, TRequestId id, bool sent) {
     g_host->AddConsoleLine(FormatDataLogLine(data, length, id, sent, mask));
 }
 
-void ChanelLog(const uint8_t* data, uint16_t length, const std::string& tag, bool sent) {
+void ChanelLog(const uint8_t* data, uint16_t length, const std::string& tag, bool sent,
+               const std::vector<TSecretSpan>* secrets) {
     if (!g_host || !g_host->ChanelLogOn()) return;
-    g_host->AddConsoleLine(FormatChanelLogLine(data, length, tag, sent));
+    g_host->AddConsoleLine(FormatChanelLogLine(data, length, tag, sent, secrets));
 }
 
 int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent,

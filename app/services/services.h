@@ -27,7 +27,9 @@ std::string GetGprsPreset(int operatorIndex, int field);
 // the answer line before the frame's handler runs.
 void DataLog(const uint8_t* data, uint16_t length, TRequestId id, bool sent);
 // The channel log: raw adapter packets with the channel tag ("OV02", "GPRS").
-void ChanelLog(const uint8_t* data, uint16_t length, const std::string& tag, bool sent);
+// secrets: bytes of the packet the log masks.
+void ChanelLog(const uint8_t* data, uint16_t length, const std::string& tag, bool sent,
+               const std::vector<TSecretSpan>* secrets = nullptr);
 
 // Line formats, shared by the logs and their tests. Spans are masked as "**".
 std::string FormatDataLogLine(const uint8_t* data, uint16_t length, TRequestId id, bool sent,
