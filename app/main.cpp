@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/aboutbox.h"
 #include "app/klrpower.h"
 #include "app/mainform.h"
 #include "app/services/saveselect.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TSaveSelectForm> saveSelect;
     std::unique_ptr<TKlrPowerForm> klrPower;
+    std::unique_ptr<TAboutBox> aboutBox;
     int rc = 0;
     try {
         mainForm = std::make_unique<TMainForm>([](QWidget* owner, QWidget* rx, QWidget* tx) -> TChanelPoolIntf* {
@@ -21,11 +23,15 @@ int main(int argc, char** argv) {
         SaveSelectForm = saveSelect.get();
         klrPower = std::make_unique<TKlrPowerForm>(mainForm.get());
         KlrPowerForm = klrPower.get();
+        aboutBox = std::make_unique<TAboutBox>(mainForm.get());
+        AboutBox = aboutBox.get();
         mainForm->show();
         rc = app.exec();
     } catch (...) {
         platform::ShowCurrentException();
     }
+    AboutBox = nullptr;
+    aboutBox.reset();
     KlrPowerForm = nullptr;
     klrPower.reset();
     SaveSelectForm = nullptr;

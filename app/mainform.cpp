@@ -24,6 +24,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "app/aboutbox.h"
 #include "app/devicetable.h"
 #include "app/klrpower.h"
 #include "app/services/excelexport.h"
@@ -422,7 +423,9 @@ void TMainForm::ConfigChanelExecute() {
     if (pool_) pool_->ShowSetup();
 }
 
-void TMainForm::AboutActionExecute() {}
+void TMainForm::AboutActionExecute() {
+    if (AboutBox) platform::Prompts::Instance().ExecDialog(AboutBox);
+}
 
 void TMainForm::KlrPowerActionExecute() {
     if (KlrPowerForm) platform::Prompts::Instance().ExecDialog(KlrPowerForm);
