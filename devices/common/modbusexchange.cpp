@@ -27,6 +27,9 @@ const char* const JournalEmpty = "Журнал оператора пуст";
 const char* const ArchiveRead = "Архив считан";
 const char* const NotStaffRead = "Журнал НС считан";
 const char* const JournalRead = "Журнал оператора считан";
+// Page ids are spent before the ring is: the next page would carry an id of
+// the journals, and its answer would never be taken.
+const char* const ArchiveIdsSpent = "Архив считан не полностью";
 
 // Answer layout of the page and search functions: address, function, kind,
 // one byte, next ring index (low byte first), record count, records...
@@ -337,6 +340,10 @@ void TModbusExchange::WindowAnswer(const TRegisterWindow& w, const uint8_t* answ
     // between its head and its CRC.
     const size_t carried = length >= ReadHead + MODBUS_CRC_LENGTH ? length - ReadHead - MODBUS_CRC_LENGTH : 0;
     StoreWindow(w, answer + ReadHead, std::min<size_t>(answer[2], carried), true);
+    const bool pointers =
+        w.Id == Prof.ArchivePointersId || w.Id == Prof.NotStaffPointersId || w.Id == Prof.JournalPointersId;
+    // A late pointer answer must not start a transfer over the one running.
+    if (pointers && TransferState != tsIdle) return;
     if (w.Id == Prof.ArchivePointersId)
         ArchivePointers();
     else if (w.Id == Prof.NotStaffPointersId)
@@ -449,21 +456,30 @@ void TModbusExchange::JournalPointers(bool notStaff)
     SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
 }
 
-size_t TModbusExchange::TakeRecords(const uint8_t* answer, uint16_t length, TArchiveKind kind, size_t n)
+bool TModbusExchange::PageIsWhole(const uint8_t* answer, uint16_t length, int kind) const
 {
-    const size_t size = Prof.RecordSize[kind];
-    if (size == 0) return 0;
-    // Only the records the answer really carries before its CRC.
-    n = std::min(n, (length - PageHead - MODBUS_CRC_LENGTH) / size);
-    if (n) AppendRecords(kind, answer + PageHead, n);
-    return n;
+    // The next index and the count must be there; a page with no record while
+    // records remain moves nothing on; and every record it counts must lie
+    // before the CRC. Anything less is as good as lost, so the page is asked again.
+    if (length < PageHead + MODBUS_CRC_LENGTH || answer[6] == 0) return false;
+    const size_t size = kind >= 0 && kind <= akJournal ? Prof.RecordSize[size_t(kind)] : 0;
+    return length >= PageHead + MODBUS_CRC_LENGTH + size_t(answer[6]) * size;
+}
+
+void TModbusExchange::SendNextArchivePage()
+{
+    if (PageRequestId > ArchivePageLastId) {
+        Sender.Console(ArchiveIdsSpent);
+        EndTransfer();
+        return;
+    }
+    SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
 }
 
 void TModbusExchange::ArchivePageAnswer(const uint8_t* answer, uint16_t length, TRequestId id)
 {
     if (id != PageRequestId || TransferState < tsMonthPages || TransferState > tsHourPages) return;
-    if (length < PageHead + MODBUS_CRC_LENGTH) {
-        // Too short to say where the next page starts: as good as lost.
+    if (!PageIsWhole(answer, length, answer[2] <= akMonth ? answer[2] : -1)) {
         OnLostPacket(id);
         return;
     }
@@ -471,24 +487,24 @@ void TModbusExchange::ArchivePageAnswer(const uint8_t* answer, uint16_t length, 
     PageStart = Le16(answer + 4);
     PageRemaining = n < PageRemaining ? uint16_t(PageRemaining - n) : 0;
     SetProgress(pbArchive, ProgressPosition[pbArchive] + n, ProgressMaximum[pbArchive]);
-    if (answer[2] <= akMonth) TakeRecords(answer, length, TArchiveKind(answer[2]), n);
+    if (answer[2] <= akMonth) AppendRecords(TArchiveKind(answer[2]), answer + PageHead, n);
     RetryCount = ExchangeRetries;
     ++PageRequestId;
     if (PageRemaining > 0) {
-        SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
+        SendNextArchivePage();
         return;
     }
     if (TransferState == tsMonthPages) {
         if (DayCount > 0) {
             PageStart = DayFirst, PageRemaining = DayCount, TransferState = tsDayPages, PageKind = akDay;
-            SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
+            SendNextArchivePage();
             return;
         }
         TransferState = tsDayPages;
     }
     if (TransferState == tsDayPages && HourCount > 0) {
         PageStart = HourFirst, PageRemaining = HourCount, TransferState = tsHourPages, PageKind = akHour;
-        SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
+        SendNextArchivePage();
         return;
     }
     Sender.Console(ArchiveRead);
@@ -499,7 +515,7 @@ void TModbusExchange::JournalPageAnswer(const uint8_t* answer, uint16_t length, 
 {
     const bool notStaff = id <= NotStaffPageLastId;
     if (id != PageRequestId || TransferState != (notStaff ? tsNotStaffPages : tsJournalPages)) return;
-    if (length < PageHead + MODBUS_CRC_LENGTH) {
+    if (!PageIsWhole(answer, length, notStaff ? akNotStaff : akJournal)) {
         OnLostPacket(id);
         return;
     }
@@ -509,7 +525,7 @@ void TModbusExchange::JournalPageAnswer(const uint8_t* answer, uint16_t length, 
     PageRemaining = n < PageRemaining ? uint16_t(PageRemaining - n) : 0;
     SetProgress(bar, ProgressPosition[bar] + n, ProgressMaximum[bar]);
     RetryCount = ExchangeRetries;
-    TakeRecords(answer, length, notStaff ? akNotStaff : akJournal, n);
+    AppendRecords(notStaff ? akNotStaff : akJournal, answer + PageHead, n);
     if (PageRemaining > 0) {
         SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
         return;
@@ -553,6 +569,13 @@ void TModbusExchange::SearchAnswer(TRequestId id, const uint8_t* answer, uint16_
 
 void TModbusExchange::OnLostPacket(TRequestId id)
 {
+    // The bulk read waits for its identification with polling held back, so
+    // a lost identification ends it rather than leaving it waiting.
+    if (TransferState == tsReadAllIdent && id == IdentificationId) {
+        Sender.Console(exchange_text::RetriesExhausted);
+        EndTransfer();
+        return;
+    }
     // Identification, pointer, page-window, calibration and write requests are
     // never repeated: the next poll or button press asks again.
     if (TransferState == tsIdle || id < Prof.LossThreshold) return;

@@ -222,7 +222,10 @@ private:
     void StartArchivePages();
     void ArchivePageAnswer(const uint8_t* answer, uint16_t length, TRequestId id);
     void JournalPageAnswer(const uint8_t* answer, uint16_t length, TRequestId id);
-    size_t TakeRecords(const uint8_t* answer, uint16_t length, TArchiveKind kind, size_t n);
+    // kind: the record kind the page carries, -1 for one whose records are not taken.
+    bool PageIsWhole(const uint8_t* answer, uint16_t length, int kind) const;
+    // The next archive page, or the end when the page ids are spent.
+    void SendNextArchivePage();
     void SetProgress(TProgressBar bar, int position, int maximum);
     const TRegisterWindow* Chunk(int state) const;
     void ShowAllPages();

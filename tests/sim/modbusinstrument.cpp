@@ -111,6 +111,7 @@ std::optional<Bytes> TModbusInstrument::Handle(const Bytes& q, TFault fault)
         const uint16_t count = be16(4);
         const uint16_t reg = uint16_t((fn == 4 ? InputFirst : HoldingFirst) + be16(2));
         if (count == 0 || count > 127 || !Has(reg, count)) return Exception(Address, fn, 2);
+        BeforeRead(reg, count);
         Bytes a{Address, fn, uint8_t(2 * count)};
         for (uint16_t i = 0; i < count; ++i) {
             const uint16_t v = RegValue(uint16_t(reg + i));
@@ -159,17 +160,39 @@ std::vector<Bytes>* TKLR130Instrument::Ring(uint8_t kind)
     }
 }
 
-size_t TKLR130Instrument::PageLimit(uint8_t kind)
+namespace {
+// {size, first, last}: hour, day, month at 30114, NS at 30123, operator at 30126.
+const uint16_t RingPointers[5] = {30114, 30117, 30120, 30123, 30126};
+}  // namespace
+
+size_t TKLR130Instrument::PageLimit(uint8_t kind) const
 {
     static const size_t sizes[5] = {100, 191, 191, 16, 16};
-    return kind < 5 ? (256 - 9) / sizes[kind] : 0;
+    return kind < 5 && FrameSize > 9 ? std::min<size_t>((FrameSize - 9) / sizes[kind], 255) : 0;
+}
+
+void TKLR130Instrument::SetWrappedRing(uint8_t kind, uint16_t first, uint16_t last)
+{
+    Wrapped[kind] = true;
+    Reg(RingPointers[kind]) = uint16_t(Ring(kind)->size() - 1);
+    Reg(RingPointers[kind] + 1) = first;
+    Reg(RingPointers[kind] + 2) = last;
+}
+
+void TKLR130Instrument::BeforeRead(uint16_t reg, uint16_t count)
+{
+    if (Measurements.empty() || reg > 30204 || reg + count <= 30204) return;
+    const TMeasurement m = Measurements.front();
+    Measurements.pop_front();
+    Reg(30204) = m.Status;
+    for (int k = 0; k < 8; ++k) Reg(uint16_t(30205 + k)) = m.Codes[k];
 }
 
 void TKLR130Instrument::SetRings()
 {
-    // {size, first, last}: hour, day, month at 30114, NS at 30123, operator at 30126.
-    const uint16_t at[5] = {30114, 30117, 30120, 30123, 30126};
+    const uint16_t* at = RingPointers;
     for (uint8_t k = 0; k < 5; ++k) {
+        Wrapped[k] = false;
         const auto& ring = *Ring(k);
         Reg(at[k]) = uint16_t(std::max<size_t>(ring.size(), 1) + 10);
         Reg(at[k] + 1) = 0;
@@ -183,23 +206,40 @@ std::optional<Bytes> TKLR130Instrument::Page(const Bytes& q)
     const uint8_t kind = q[2];
     const auto* ring = Ring(kind);
     if (!ring) return Exception(Address, 65, 3);
+    const TPageFault fault = PageFaults.empty() ? pfNone : PageFaults.front();
+    if (!PageFaults.empty()) PageFaults.pop_front();
     const uint16_t start = uint16_t(q[4] | q[5] << 8);
+    const size_t slots = ring->size();
     size_t n = std::min<size_t>(q[6], PageLimit(kind));
-    n = start < ring->size() ? std::min(n, ring->size() - start) : 0;
-    const uint16_t next = uint16_t(start + n);
+    if (fault == pfZeroRecords || start >= slots)
+        n = 0;
+    else if (!Wrapped[kind])
+        n = std::min(n, slots - start);
+    const uint16_t next = uint16_t(Wrapped[kind] && slots ? (start + n) % slots : start + n);
     Bytes a{Address, 65, kind, 0, uint8_t(next & 0xFF), uint8_t(next >> 8), uint8_t(n)};
-    for (size_t i = 0; i < n; ++i) a.insert(a.end(), (*ring)[start + i].begin(), (*ring)[start + i].end());
-    return WithCrc(a);
+    for (size_t i = 0; i < n; ++i) {
+        const Bytes& r = (*ring)[(start + i) % slots];
+        a.insert(a.end(), r.begin(), r.end());
+    }
+    if (fault == pfShortPage) a[6] = uint8_t(n + 1);
+    a = WithCrc(a);
+    if (fault == pfBadCrc) a.back() ^= 0x5A;
+    return a;
 }
 
 std::optional<Bytes> TKLR130Instrument::Search(const Bytes& q)
 {
     if (q.size() != 8 || q[2] > 2) return Exception(Address, 66, 3);
     const auto& ring = *Ring(q[2]);
-    // The first record whose date is not before the one sought.
-    size_t found = ring.size();
-    for (size_t i = 0; i < ring.size(); ++i) {
-        if (!std::lexicographical_compare(ring[i].begin(), ring[i].begin() + 3, q.begin() + 3, q.begin() + 6)) {
+    // The first record, in ring order from the first pointer, whose date is
+    // not before the one sought (months by year and month alone); the last
+    // pointer when there is none.
+    const size_t bytes = q[2] == 2 ? 2 : 3;
+    const uint16_t first = RegValue(uint16_t(RingPointers[q[2]] + 1));
+    const uint16_t last = RegValue(uint16_t(RingPointers[q[2]] + 2));
+    size_t found = last;
+    for (size_t i = first; i != last && i < ring.size(); i = Wrapped[q[2]] ? (i + 1) % ring.size() : i + 1) {
+        if (!std::lexicographical_compare(ring[i].begin(), ring[i].begin() + bytes, q.begin() + 3, q.begin() + 3 + bytes)) {
             found = i;
             break;
         }

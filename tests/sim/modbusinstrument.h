@@ -61,6 +61,10 @@ public:
     static Bytes WithCrc(Bytes frame);
     static Bytes Exception(uint8_t address, uint8_t function, uint8_t code);
 
+protected:
+    // Called before a read of registers reg..reg+count-1 is answered.
+    virtual void BeforeRead(uint16_t reg, uint16_t count) {}
+
 private:
     std::optional<Bytes> Handle(const Bytes& request, TFault fault);
     bool Has(uint16_t reg, uint16_t count) const;
@@ -80,11 +84,38 @@ public:
     std::vector<Bytes> Hour, Day, Month, NotStaff, Journal;
     // Writes {size, first, last} of every ring into the pointer registers.
     void SetRings();
-    // At most this many records per page answer, so answers stay under 256 bytes.
-    static size_t PageLimit(uint8_t kind);
+    // A ring that has gone round: the vector holds every slot 0..size (size + 1
+    // records), pages run on from slot size to slot 0, and the pointers say
+    // {vector size - 1, first, last}.
+    void SetWrappedRing(uint8_t kind, uint16_t first, uint16_t last);
+    // Largest answer the instrument builds, address to CRC: a page carries as
+    // many whole records as fit (at most 255).
+    size_t FrameSize = 256;
+    size_t PageLimit(uint8_t kind) const;
+
+    // Faults of the page function alone, one per page request in order.
+    enum TPageFault {
+        pfNone,
+        pfZeroRecords,  // the page says it carries no record
+        pfShortPage,    // the count says one record more than the page carries (CRC right)
+        pfBadCrc,
+    };
+    std::deque<TPageFault> PageFaults;
+
+    // ADC measurements: every read that covers 30204 first takes the next one
+    // into 30204 (status), 30205..30208 (t1..t4) and 30209..30212 (P1..P4).
+    struct TMeasurement {
+        uint16_t Status;
+        uint16_t Codes[8];
+    };
+    std::deque<TMeasurement> Measurements;
+
+protected:
+    void BeforeRead(uint16_t reg, uint16_t count) override;
 
 private:
     std::vector<Bytes>* Ring(uint8_t kind);
+    bool Wrapped[5] = {};
     std::optional<Bytes> Page(const Bytes& request);
     std::optional<Bytes> Search(const Bytes& request);
 };

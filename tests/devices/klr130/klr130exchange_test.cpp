@@ -346,15 +346,14 @@ TEST_F(KLR130Exchange, BulkReadRetriesAndRefusal)
     EXPECT_EQ(ex.IdentificationState, 1);
     EXPECT_EQ(sender.console, std::vector<std::string>{"Неизвестная версия прибора"});
 
-    // A lost identification leaves the bulk read waiting; a second press ends it.
+    // A lost identification ends the bulk read with a line, so polling resumes.
     sender.sent.clear(), sender.console.clear();
     device.Faults = {sim::TModbusInstrument::fNoAnswer};
     ex.MultiRequest(TModbusExchange::mrReadAll);
     Pump();
-    EXPECT_EQ(ex.TransferState, tsReadAllIdent);
-    ex.MultiRequest(TModbusExchange::mrReadAll);
     EXPECT_EQ(ex.TransferState, tsIdle);
     EXPECT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(sender.console, std::vector<std::string>{"Истекли попытки запроса"});
 }
 
 TEST_F(KLR130Exchange, CrcErrorInsideATransferCountsAsLoss)
