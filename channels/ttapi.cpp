@@ -121,7 +121,11 @@ std::unique_ptr<TTapi>& Instance() {
 TTapi::TTapi() { Reload(); }
 
 TTapi::~TTapi() {
-    for (TTapiConnection* c : std::set<TTapiConnection*>(connections_)) c->Close();
+    // A connection that outlives its telephony object hangs up now and forgets it.
+    for (TTapiConnection* c : std::set<TTapiConnection*>(connections_)) {
+        c->Close();
+        c->owner_ = nullptr;
+    }
     WaitHangUps();
 }
 

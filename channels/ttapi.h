@@ -135,6 +135,7 @@ public:
     TStateEvent OnState;
 
 private:
+    friend class TTapi;
     enum class Phase { None, Opened, Init, Dialling, Connected };
 
     bool WriteCommand(const std::string& command);

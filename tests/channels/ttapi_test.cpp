@@ -216,3 +216,12 @@ TEST_F(ModemFixture, ConfigDialogEditsAndAddsModems) {
     EXPECT_EQ(Tapi()->IndexOf("Новый"), 1);
     EXPECT_EQ(Tapi()->Modems()[0].InitString, "ATZ&C1");
 }
+
+TEST_F(ModemFixture, ConnectionOutlivingItsTelephonyObject) {
+    auto c = std::make_unique<TTapiConnection>(Tapi());
+    ASSERT_TRUE(c->Open(0));
+    TTapiVault::Reset();
+    EXPECT_FALSE(c->Dial("1"));  // the line went with the telephony object
+    EXPECT_FALSE(c->Open(0));
+    c.reset();
+}
