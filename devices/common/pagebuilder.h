@@ -1,0 +1,135 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimeEdit;
+class QToolButton;
+class QVBoxLayout;
+class TBitEditComboBox;
+
+namespace devcommon {
+
+// Up and down arrows bound to an edit. The edit keeps free typing, so a value
+// outside the range reaches the write's check and its message instead of being
+// clamped away; only the arrows keep to Min..Max.
+class TUpDown : public QWidget {
+    Q_OBJECT
+public:
+    TUpDown(QLineEdit* associate, int min, int max, QWidget* parent = nullptr);
+
+    QLineEdit* Associate() const { return associate_; }
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    // The number the edit holds (0 when it holds none).
+    int Position() const;
+    // Shows the value in the edit as it is, in range or not.
+    void SetPosition(int value);
+    // One arrow step: +1 up, -1 down.
+    void Step(int delta);
+
+    // Runs before an arrow changes the position.
+    std::function<void(TUpDown* sender)> OnChanging;
+
+    QToolButton* UpButton() const { return up_; }
+    QToolButton* DownButton() const { return down_; }
+
+private:
+    QLineEdit* associate_;
+    QToolButton* up_;
+    QToolButton* down_;
+    int min_, max_;
+};
+
+// Builds a settings page from rows: group boxes side by side in rows, each
+// group a grid of labelled controls, optionally with column headers so one
+// row carries a control per channel. Every control gets its name as objectName.
+class TPageBuilder {
+public:
+    explicit TPageBuilder(QWidget* page);
+
+    // Groups added after this stand in a new row below the previous ones.
+    void NewRow();
+    // Starts a group in the current row; the controls that follow go into it.
+    QGroupBox* Group(const QString& caption, const char* name = nullptr);
+    // Starts a second column of groups under the last group of the row.
+    QGroupBox* GroupBelow(const QString& caption, const char* name = nullptr);
+    // Header texts of the columns 1.. of the current group (column 0 holds the row labels).
+    void Columns(const QStringList& headers);
+
+    QLineEdit* Edit(const QString& label, const char* name, int width = 0, bool readOnly = false);
+    QComboBox* Combo(const QString& label, const char* name, bool editable = false, int width = 0);
+    QComboBox* Combo(const QString& label, const char* name, const QStringList& items, int width = 0);
+    QCheckBox* Check(const QString& caption, const char* name);
+    TBitEditComboBox* Bits(const QString& label, const char* name, const QStringList& items = {});
+    QDateEdit* Date(const QString& label, const char* name, const QString& format = "dd.MM.yyyy");
+    QTimeEdit* Time(const QString& label, const char* name, const QString& format = "HH:mm:ss");
+    QProgressBar* Progress(const QString& label, const char* name);
+    // An edit named editName with arrows named upDownName.
+    TUpDown* UpDownEdit(const QString& label, const char* editName, const char* upDownName, int min, int max);
+    // Any control, labelled.
+    template <class W>
+    W* Add(const QString& label, W* widget, const char* name)
+    {
+        AddWidget(label, widget, name);
+        return widget;
+    }
+
+    // One row of the current group with a control per column, named by the
+    // printf pattern (one %d or %c) filled with first, first + 1, ...
+    std::vector<QLineEdit*> EditRow(const QString& label, const char* pattern, int first, int count,
+                                     bool readOnly = false);
+    std::vector<QComboBox*> ComboRow(const QString& label, const char* pattern, int first, int count,
+                                     bool editable = false);
+    // The same with the names given one by one.
+    std::vector<QLineEdit*> EditRow(const QString& label, const QStringList& names, bool readOnly = false);
+    std::vector<QComboBox*> ComboRow(const QString& label, const QStringList& names, bool editable = false);
+
+    // One row of the current group holding the given controls in columns 1.. (named beforehand).
+    void Row(const QString& label, const std::vector<QWidget*>& widgets);
+
+    // Buttons side by side in one row of the current group.
+    std::vector<QPushButton*> Buttons(const std::vector<std::pair<QString, const char*>>& buttons);
+    QPushButton* Button(const QString& caption, const char* name) { return Buttons({{caption, name}})[0]; }
+    // A bare label spanning the row (a note or a heading).
+    QLabel* Note(const QString& text);
+
+    // The layout of the current group, for controls the builder does not make.
+    QGridLayout* Grid() const { return grid_; }
+    int NextRow() { return row_++; }
+    QWidget* Page() const { return page_; }
+    QWidget* CurrentGroup() const;
+
+    // Pushes the rows to the top of the page.
+    void Finish();
+
+    // Name of control i of a pattern ("Hi_g%d", 1 -> "Hi_g1"; "ChanelReaction%c", 'A' -> "ChanelReactionA").
+    static QString NameOf(const char* pattern, int value);
+
+private:
+    void AddWidget(const QString& label, QWidget* widget, const char* name);
+    QGroupBox* StartGroup(const QString& caption, const char* name, QVBoxLayout* column);
+
+    QWidget* page_;
+    QVBoxLayout* rows_;
+    QHBoxLayout* row_layout_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QGroupBox* group_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    int row_ = 0;
+    int columns_ = 1;
+};
+
+}  // namespace devcommon
