@@ -51,6 +51,11 @@ std::optional<platform::THorzAlign> HorzOf(int code) {
         case xl::Justify: return THorzAlign::Justify;
         case xl::CenterAcrossSelection: return THorzAlign::CenterAcross;
         case xl::Distributed: return THorzAlign::Distributed;
+        // The program still takes its older numbering, which the exports use.
+        case 2: return THorzAlign::Left;
+        case 3: return THorzAlign::Center;
+        case 4: return THorzAlign::Right;
+        case 6: return THorzAlign::Justify;
     }
     return std::nullopt;
 }
@@ -63,6 +68,11 @@ std::optional<platform::TVertAlign> VertOf(int code) {
         case xl::Bottom: return TVertAlign::Bottom;
         case xl::Justify: return TVertAlign::Justify;
         case xl::Distributed: return TVertAlign::Distributed;
+        case 1: return TVertAlign::Top;
+        case 2: return TVertAlign::Center;
+        case 3: return TVertAlign::Bottom;
+        case 4: return TVertAlign::Justify;
+        case 5: return TVertAlign::Distributed;
     }
     return std::nullopt;
 }

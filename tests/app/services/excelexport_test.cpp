@@ -155,7 +155,11 @@ TEST(ExcelExport, FormatsAccumulateOnTheCursor) {
     EXPECT_EQ(ExcelColorToRgb(0xFFFFFF), 0xFFFFFFu);
     EXPECT_EQ(Raised([&] { x.SetColor(-1); }), "Ошибка установки цвета ячеек");
     EXPECT_EQ(Raised([&] { x.SetColor(0x1000000); }), "Ошибка установки цвета ячеек");
-    EXPECT_EQ(Raised([&] { x.SetAlignment(3, xl::Top); }), "Ошибка установки выравнивания текста в ячейках");
+    EXPECT_EQ(Raised([&] { x.SetAlignment(8, xl::Top); }), "Ошибка установки выравнивания текста в ячейках");
+    EXPECT_EQ(Raised([&] { x.SetAlignment(3, 6); }), "Ошибка установки выравнивания текста в ячейках");
+    EXPECT_TRUE(x.SetAlignment(3, 4));  // the older numbering: centre, justify
+    EXPECT_EQ(s.Find(2, 2)->style.horz, platform::THorzAlign::Center);
+    EXPECT_EQ(s.Find(2, 2)->style.vert, platform::TVertAlign::Justify);
     EXPECT_EQ(Raised([&] { x.SetFont(false, false, 77); }), "Ошибка установки аттрибутов шрифта ячеек");
     EXPECT_EQ(Raised([&] { x.SetColumnWidth(300); }), "Ошибка установки ширины столбцов");
 
