@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/controls/custombitedit.h"
+#include "app/util/sysutil.h"
 #include "devices/common/datafile.h"
 #include "platform/exception.h"
 
@@ -28,6 +29,20 @@ const char* PositionProperty(const QWidget* w) {
     return nullptr;
 }
 
+// Our up-downs keep their position in the edit they are bound to, so a
+// binding may name that edit.
+int PositionOf(const QWidget* w) {
+    if (auto e = qobject_cast<const QLineEdit*>(w)) return GetEditInt(e);
+    return w->property(PositionProperty(w)).toInt();
+}
+
+void SetPosition(QWidget* w, int value) {
+    if (auto e = qobject_cast<QLineEdit*>(w))
+        e->setText(QString::number(value));
+    else
+        w->setProperty(PositionProperty(w), value);
+}
+
 bool Suits(const QWidget* w, TValueForm form) {
     switch (form) {
     case TValueForm::Text:
@@ -35,7 +50,7 @@ bool Suits(const QWidget* w, TValueForm form) {
     case TValueForm::Index: return qobject_cast<const QComboBox*>(w);
     case TValueForm::Flag: return qobject_cast<const QAbstractButton*>(w);
     case TValueForm::Mask: return qobject_cast<const TCustomBitEdit*>(w);
-    case TValueForm::Position: return PositionProperty(w) != nullptr;
+    case TValueForm::Position: return qobject_cast<const QLineEdit*>(w) || PositionProperty(w) != nullptr;
     case TValueForm::Date:
     case TValueForm::Time:
     case TValueForm::Minutes: return qobject_cast<const QDateTimeEdit*>(w);
@@ -75,7 +90,7 @@ bool ValueOf(const TBinding& b, const QWidget* w, std::string& out) {
     }
     case TValueForm::Flag: out = FormatFlag(static_cast<const QAbstractButton*>(w)->isChecked()); return true;
     case TValueForm::Mask: out = FormatInt(static_cast<const TCustomBitEdit*>(w)->BitFlags()); return true;
-    case TValueForm::Position: out = FormatInt(w->property(PositionProperty(w)).toInt()); return true;
+    case TValueForm::Position: out = FormatInt(PositionOf(w)); return true;
     case TValueForm::Date: out = FormatDate(static_cast<const QDateTimeEdit*>(w)->date()); return true;
     case TValueForm::Time: out = FormatTime(static_cast<const QDateTimeEdit*>(w)->time()); return true;
     case TValueForm::Minutes: {
@@ -111,7 +126,7 @@ void Apply(const TBinding& b, QWidget* w, const char* value) {
         if (value) static_cast<TCustomBitEdit*>(w)->SetBitFlags(ParseInt32(value));
         break;
     case TValueForm::Position:
-        if (value) w->setProperty(PositionProperty(w), ParseInt32(value));
+        if (value) SetPosition(w, ParseInt32(value));
         break;
     case TValueForm::Date:
         if (value) static_cast<QDateTimeEdit*>(w)->setDate(DateTimeToQDateTime(ParseDateTime(value)).date());

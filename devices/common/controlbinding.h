@@ -21,7 +21,7 @@ enum class TValueForm {
     Index,     // list combo: the selected item from 0; left out when none
     Flag,      // check box: "true" / "false"
     Mask,      // bit-mask editor (TCustomBitEdit): BitFlags, signed
-    Position,  // up-down: its "position" (or "value") property
+    Position,  // up-down: the number of its bound edit (or its "position" / "value" property)
     Date,      // date picker: "dd.MM.yyyy"; reading sets the date, keeps the time of day
     Time,      // time picker: "hh:mm:ss"; reading sets the time of day, keeps the date
     Minutes,   // time picker: hours * 60 + minutes; reading sets h:m:00 (the picker's own when absent)

@@ -93,13 +93,13 @@ std::string DeclaredEncoding(std::string_view text) {
 
 // Parses text into doc; pugixml knows the Unicode forms and Latin-1 by
 // itself, the Cyrillic code page of older files is converted first.
-pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string& text) {
+pugi::xml_parse_result Parse(pugi::xml_document& doc, const std::string& text) {
     const std::string enc = DeclaredEncoding(text);
     if (EqualNoCase(enc, "windows-1251") || EqualNoCase(enc, "cp1251")) {
-        text = Cp1251ToUtf8(text);
-        return doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        const std::string utf8 = Cp1251ToUtf8(text);
+        return doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
     }
-    return doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
 }
 
 [[noreturn]] void ThrowParseError(const pugi::xml_parse_result& result, const std::string& text) {
@@ -201,10 +201,9 @@ std::string DataDocumentText(const pugi::xml_document& doc) {
 }
 
 pugi::xml_node LoadDataDocument(pugi::xml_document& doc, std::istream& in, const char* rootName) {
-    std::string text = ReadAll(in);
-    const std::string original = text;  // positions of errors refer to the file as it is
+    const std::string text = ReadAll(in);
     const pugi::xml_parse_result result = Parse(doc, text);
-    if (!result) ThrowParseError(result, original);
+    if (!result) ThrowParseError(result, text);
     pugi::xml_node root = doc.child(rootName);
     if (!root) throw Exception(kWrongFileStructure);
     return root;
@@ -212,7 +211,7 @@ pugi::xml_node LoadDataDocument(pugi::xml_document& doc, std::istream& in, const
 
 std::string PeekRootName(std::istream& in) {
     const std::streampos start = in.tellg();
-    std::string text = ReadAll(in);
+    const std::string text = ReadAll(in);
     in.clear();
     in.seekg(start);
     pugi::xml_document doc;

@@ -89,8 +89,12 @@ void ReadRecord(const TRecordLayout& layout, void* record, pugi::xml_node page) 
     for (const TRecordPart& part : layout.parts) {
         const pugi::xml_node e = part.child ? page.child(part.child) : page;
         if (!e) continue;
+        // Files keep the attributes in table order; the hint makes each lookup
+        // start where the previous one ended.
+        pugi::xml_attribute hint = e.first_attribute();
         for (const TField& f : part.fields)
-            if (const pugi::xml_attribute a = e.attribute(f.attribute)) SetField(f, bytes + part.base + f.offset, a.value());
+            if (const pugi::xml_attribute a = e.attribute(f.attribute, hint))
+                SetField(f, bytes + part.base + f.offset, a.value());
     }
 }
 

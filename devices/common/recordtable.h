@@ -83,4 +83,21 @@ void ReadRecordSection(pugi::xml_node parent, const TRecordLayout& layout, std::
     ReadRecordSection(parent, layout, [&list](const void* record) { list.push_back(*static_cast<const T*>(record)); });
 }
 
+// One record list of a page seen through its layout, so that a model's data
+// file can walk its sections in a table without knowing the record types.
+struct TRecordList {
+    const TRecordLayout* layout = nullptr;
+    std::function<void(pugi::xml_node parent)> write;  // appends the section
+    std::function<void(pugi::xml_node parent)> read;   // empties the list, then reads the section
+    std::function<bool()> empty;
+};
+
+template <class T>
+TRecordList RecordList(const TRecordLayout& layout, std::vector<T>& list) {
+    assert(sizeof(T) == layout.size);
+    return {&layout, [&layout, &list](pugi::xml_node p) { WriteRecordSection(p, layout, list); },
+            [&layout, &list](pugi::xml_node p) { ReadRecordSection(p, layout, list); },
+            [&list] { return list.empty(); }};
+}
+
 }  // namespace devcommon
