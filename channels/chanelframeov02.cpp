@@ -1,0 +1,223 @@
+#include "channels/chanelframeov02.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+#include "app/services/services.h"
+#include "channels/comprt.h"
+#include "channels/framesettings.h"
+#include "channels/ttapi.h"
+#include "platform/exception.h"
+#include "platform/protect.h"
+#include "platform/settings.h"
+#include "platform/uithread.h"
+
+using namespace framesettings;
+
+namespace {
+
+const char* const kSpeeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+
+QComboBox* SpeedCombo(QWidget* owner, const char* name) {
+    auto* c = Named(new QComboBox(owner), name);
+    c->setEditable(true);
+    for (const char* s : kSpeeds) c->addItem(s);
+    return c;
+}
+
+QComboBox* ListCombo(QWidget* owner, const char* name, std::initializer_list<const char*> items) {
+    auto* c = Named(new QComboBox(owner), name);
+    for (const char* s : items) c->addItem(U(s));
+    return c;
+}
+
+// Selects the stored item, or none when it is not in the list.
+void SelectStored(QComboBox* c, int index) { c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1); }
+
+void EnableAll(std::initializer_list<QWidget*> widgets, bool on) {
+    for (QWidget* w : widgets) w->setEnabled(on);
+}
+
+}  // namespace
+
+TFrameOv02::TFrameOv02(QWidget* owner) : TAdapterFrame(owner) {
+    setObjectName("FrameOv02");
+    setProperty("HelpKeyword", "ov_02_chanel");
+    ChanelSpeed = SpeedCombo(this, "ChanelSpeed");
+    TotalTimeout = Named(new QLineEdit(this), "TotalTimeout");
+    ByteTimeout = Named(new QLineEdit(this), "ByteTimeout");
+    NetAddress = Named(new QLineEdit(this), "NetAddress");
+    DTR = Named(new QCheckBox("DTR", this), "DTR");
+    RTS = Named(new QCheckBox("RTS", this), "RTS");
+    Ov02Port = ListCombo(this, "Ov02Port", {"RS-232", "RS-485", "KLR_REQ", "MODBUS_CFG"});
+    Ov02Chanel = ListCombo(this, "Ov02Chanel",
+                           {"COM порт (RS-232)", "Модем (TAPI)", "Интернет (GPRS сервер)", "Интернет (Real IP)"});
+    ComPortCombo = Named(new QComboBox(this), "ComPortCombo");
+    ComPortSpeed = SpeedCombo(this, "ComPortSpeed");
+    ModemCombo = Named(new QComboBox(this), "ModemCombo");
+    ModemCombo->setEditable(true);
+    ModemSetup = Named(new QToolButton(this), "ModemSetup");
+    ModemSetup->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    Telephone = Named(new QLineEdit(this), "Telephone");
+    Password = Named(new QLineEdit(this), "Password");
+    Password->setEchoMode(QLineEdit::Password);
+    PassLabel = Named(new QLabel(U("Пароль"), this), "PassLabel");
+
+    auto* columns = new QHBoxLayout(this);
+    auto* exchange = new QGridLayout;
+    columns->addLayout(exchange);
+    int row = AddRows(exchange, {{"Порт ОВ-02", Ov02Port},
+                                 {"Скорость обмена", ChanelSpeed},
+                                 {"Таймаут чтения, мС", TotalTimeout},
+                                 {"Межбайтовый таймаут, мС", ByteTimeout},
+                                 {"Сетевой адрес", NetAddress}});
+    auto* lines = new QHBoxLayout;
+    lines->addWidget(DTR);
+    lines->addWidget(RTS);
+    lines->addStretch();
+    exchange->addLayout(lines, row++, 0, 1, 2);
+    exchange->addWidget(PassLabel, row, 0);
+    exchange->addWidget(Password, row++, 1);
+    exchange->setRowStretch(row, 1);
+
+    auto* link = new QGridLayout;
+    columns->addLayout(link);
+    row = AddRows(link, {{"Канал ОВ-02", Ov02Chanel},
+                         {"COM порт", ComPortCombo},
+                         {"Скорость COM порта", ComPortSpeed}});
+    auto* modemRow = new QHBoxLayout;
+    modemRow->addWidget(ModemCombo, 1);
+    modemRow->addWidget(ModemSetup);
+    link->addLayout(modemRow, row++, 0, 1, 2);
+    row = AddRows(link, {{"Телефон", Telephone},
+                         {"IP адрес", IPAddress},
+                         {"UDP/TCP порт", IPDataPort},
+                         {"Таймаут канала, мС", GprsTimeout},
+                         {"ID адаптера", DeviceID}},
+                  row);
+    link->setRowStretch(row, 1);
+
+    // The engineer's choices only: loading applies them itself.
+    connect(Ov02Port, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { platform::Guarded([this] { Ov02PortChange(); }); });
+    connect(Ov02Chanel, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { platform::Guarded([this] { Ov02ChanelChange(); }); });
+    connect(ModemSetup, &QToolButton::clicked, this, [this] { platform::Guarded([this] { ModemSetupClick(); }); });
+    DeviceID->onDropDown = [this] { DeviceIDDropDown(); };
+    Ov02PortChange();
+}
+
+TFrameOv02::~TFrameOv02() { SaveSettings(); }
+
+void TFrameOv02::FillModems() {
+    QString text = ModemCombo->currentText();
+    ModemCombo->clear();
+    if (TTapi* tapi = TTapiVault::Get())
+        for (const TAPI_DEVICE& d : tapi->Devices()) ModemCombo->addItem(QString::fromStdString(d.name));
+    ModemCombo->setEditText(text);
+}
+
+void TFrameOv02::LoadSettings() {
+    ComPortCombo->clear();
+    for (const std::string& name : comprt::ComPort::ComList().All()) ComPortCombo->addItem(QString::fromStdString(name));
+    ComPortCombo->setCurrentIndex(-1);
+    FillModems();
+
+    platform::TRegistry reg;
+    if (!reg.OpenKey(kKey, true)) return;
+    ChanelSpeed->setEditText(TextOr(reg, "ChanelSpeed", "19200"));
+    TotalTimeout->setText(TextOr(reg, "TotalTimeout", "1000"));
+    ByteTimeout->setText(TextOr(reg, "ByteTimeout", "20"));
+    NetAddress->setText(TextOr(reg, "NetAddress", "0"));
+    DTR->setChecked(reg.ReadIntegerOr("DTR", 0) != 0);
+    RTS->setChecked(reg.ReadIntegerOr("RTS", 0) != 0);
+    SelectStored(Ov02Chanel, reg.ReadIntegerOr("Ov02Chanel", kRelayLink - 1));
+    SelectStored(Ov02Port, reg.ReadIntegerOr("Ov02Port", 0));
+    SelectStored(ComPortCombo, reg.ReadIntegerOr("ComPort", -1));
+    ComPortSpeed->setEditText(TextOr(reg, "ComPortSpeed", "115200"));
+    ModemCombo->setEditText(TextOr(reg, "ModemName", ""));
+    Telephone->setText(TextOr(reg, "Telephone", ""));
+    DeviceID->setEditText(TextOr(reg, "DeviceID", "OV02_00000"));
+    LoadAddresses(reg);
+    std::string password;
+    if (platform::ReadProtectedString(reg, "Password", password) == platform::TProtectedRead::Broken)
+        ConsoleMessage("Сохраненный пароль адаптера не удалось прочитать, введите его заново");
+    Password->setText(QString::fromStdString(password));
+    reg.CloseKey();
+    Ov02ChanelChange();
+    Ov02PortChange();
+}
+
+void TFrameOv02::SaveSettings() {
+    platform::TRegistry reg;
+    if (!reg.OpenKey(kKey, true)) return;
+    reg.WriteString("ChanelSpeed", ChanelSpeed->currentText().toStdString());
+    reg.WriteString("TotalTimeout", TotalTimeout->text().toStdString());
+    reg.WriteString("ByteTimeout", ByteTimeout->text().toStdString());
+    reg.WriteString("NetAddress", NetAddress->text().toStdString());
+    reg.WriteInteger("DTR", DTR->isChecked() ? 1 : 0);
+    reg.WriteInteger("RTS", RTS->isChecked() ? 1 : 0);
+    reg.WriteInteger("Ov02Chanel", Ov02Chanel->currentIndex());
+    reg.WriteInteger("Ov02Port", Ov02Port->currentIndex());
+    reg.WriteInteger("ComPort", ComPortCombo->currentIndex());
+    reg.WriteString("ComPortSpeed", ComPortSpeed->currentText().toStdString());
+    reg.WriteString("ModemName", ModemCombo->currentText().toStdString());
+    reg.WriteString("Telephone", Telephone->text().toStdString());
+    reg.WriteString("DeviceID", DeviceID->currentText().toStdString());
+    SaveAddresses(reg, Ov02Chanel->currentIndex() + 1);
+    try {
+        platform::WriteProtectedString(reg, "Password", Password->text().toStdString());
+    } catch (const Exception& e) {
+        // Never kept in the clear: the stored one stays as it was.
+        ConsoleMessage(std::string("Пароль адаптера не сохранен. ") + e.what());
+    }
+    reg.CloseKey();
+}
+
+void TFrameOv02::Ov02ChanelChange() {
+    EnableAll({ComPortCombo, ComPortSpeed, ModemCombo, ModemSetup, Telephone, DeviceID, IPAddress, IPDataPort}, false);
+    GprsTimeout->setEnabled(true);
+    switch (Ov02Chanel->currentIndex() + 1) {
+    case kSerialLink:
+        EnableAll({ComPortCombo, ComPortSpeed, DeviceID}, true);
+        linkKind_ = kSerialLink;
+        break;
+    case kModemLink:
+        EnableAll({ModemCombo, ModemSetup, Telephone, DeviceID}, true);
+        linkKind_ = kModemLink;
+        break;
+    case kRelayLink:
+    case kRealIPLink:
+        EnableAll({DeviceID, IPAddress, IPDataPort}, true);
+        linkKind_ = Ov02Chanel->currentIndex() + 1;
+        ShowAddress(linkKind_);
+        break;
+    default: break;
+    }
+}
+
+void TFrameOv02::Ov02PortChange() {
+    bool config = Ov02Port->currentIndex() == kModbusCfgPort;
+    EnableAll({ChanelSpeed, TotalTimeout, ByteTimeout, NetAddress, DTR, RTS}, !config);
+    Password->setVisible(config);
+    PassLabel->setVisible(config);
+}
+
+void TFrameOv02::DeviceIDDropDown() { FillDeviceList(Ov02Chanel->currentIndex() + 1 == kRelayLink, false); }
+
+void TFrameOv02::ModemSetupClick() {
+    std::string name = ModemCombo->currentText().toStdString();
+    TTapi* tapi = TTapiVault::Get();
+    if (name.empty() || !tapi) return;
+    int index = tapi->IndexOf(name);
+    // The modems are the engineer's own list, as in the modem channel's frame.
+    bool saved = index >= 0 ? tapi->ConfigDialog(index, this) : tapi->AddDialog(name, this);
+    if (!saved) return;
+    FillModems();
+    int now = index >= 0 ? index : tapi->DeviceCount() - 1;
+    ModemCombo->setEditText(QString::fromStdString(tapi->DeviceName(now)));
+}
