@@ -2,6 +2,7 @@
 
 #include "app/testframe.h"
 #include "devices/common/interimframe.h"
+#include "devices/klr130/klr130frame.h"
 
 namespace {
 // A model without its own frame yet: the interim frame with the model's sections.
@@ -27,7 +28,8 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {9, "КЛР-Н60(Н90)", Interim("КЛР-Н60(Н90)", 511), true, false, true},
         {10, "КЛР-Н100", Interim("КЛР-Н100", 927), true, false, true},
         {11, "КЛР-Н120", Interim("КЛР-Н120", 927), true, false, true},
-        {12, "КЛР-Н130", Interim("КЛР-Н130", 927), true, false, true},
+        {12, "КЛР-Н130", [](QWidget* owner) -> TDeviceFrame* { return new KLR_130_namespace::TKLR130_Frame(owner); },
+         true, false, true},
         {13, "ПЕ-В2", Interim("ПЕ-В2", -1), true, true, false},
         {14, "Тест канала", [](QWidget* owner) -> TDeviceFrame* { return new TEST_namespace::TTest_Frame(owner); },
          false, false, false},
