@@ -14,11 +14,12 @@
 #include "channels/chanelframe232.h"
 #include "channels/comchanels.h"
 #include "channels/netkinds.h"
+#include "channels/ov02kind.h"
 #include "channels/socketcore.h"
+#include "platform/appversion.h"
 #include "platform/prompts.h"
 #include "platform/uithread.h"
 #include "platform/settings.h"
-#include "version.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::vector<TChanelKindDef>& ChanelKinds() {
         {"Асинхронный TAPI", {}, {}, {}, {}},
         {"Асинхронный Ethernet (Moxa Adapter)", {}, {}, {}, {}},
     };
-    static const bool network = (FillNetworkKinds(kinds), true);
+    static const bool network = (FillNetworkKinds(kinds), FillOv02Kind(kinds), true);
     (void)network;
     return kinds;
 }
@@ -196,8 +197,8 @@ bool TChanelPoolForm::TakeNetAddress(QWidget* frame) {
 }
 
 std::array<uint8_t, 10> TChanelPoolForm::ClientRecord() {
-    return {'P', 'A', 'R', 'V', 'O', 'L', uint8_t(PARVOLITE_VERSION_MAJOR), uint8_t(PARVOLITE_VERSION_MINOR),
-            uint8_t(PARVOLITE_VERSION_PATCH), uint8_t(PARVOLITE_VERSION_TWEAK + 0)};
+    const std::array<uint8_t, 4> v = platform::ProgramVersion();
+    return {'P', 'A', 'R', 'V', 'O', 'L', v[0], v[1], v[2], v[3]};
 }
 
 int TChanelPoolForm::OpenChanel() {

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <string>
+#include <vector>
+
+#include "app/services/services.h"
+#include "channels/chanelframeov02.h"
+#include "channels/chanelpool.h"
+#include "channels/modbus.h"
+#include "channels/ov02chanel.h"
+#include "platform/appversion.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/modbusinstrument.h"
+#include "tests/sim/netpeer.h"
+#include "tests/sim/ov02adapter.h"
+
+using sim::Bytes;
+
+namespace {
+
+// The main window's side: the console lines, for the failure messages.
+class ConsoleHost : public TServiceHost {
+public:
+    void AddConsoleLine(const std::string& line) override { text += line + "\n"; }
+    TChanelPoolIntf* Pool() override { return pool; }
+    bool AutoRequestOn() override { return false; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return true; }
+    void ClearSaveFileName() override {}
+    TChanelPoolIntf* pool = nullptr;
+    std::string text;
+};
+
+// A request as a device frame hands it to the pool reaches the instrument
+// behind the adapter, chosen and opened through the setup dialog's RE-02 kind.
+TEST(Ov02Pool, DeviceRequestThroughThePoolOverRealIp) {
+    test::ResetSettings();
+    sim::TModbusInstrument instrument(30001, 4, 40001, 4);
+    instrument.Address = 3;
+    instrument.DelayMs = 0;
+    instrument.Reg(40002) = 0x0102;
+    sim::TOv02Adapter adapter;
+    adapter.Device = [&](const Bytes& r) { return instrument.Answer(r); };
+    sim::TUdpPeer peer([&](const Bytes& d) { return adapter.HandleStream(d); });
+
+    TChanelPoolForm pool(nullptr, nullptr, nullptr);
+    ConsoleHost host;
+    host.pool = &pool;
+    SetServiceHost(&host);
+    pool.ChanelCombo->setCurrentIndex(4);
+    pool.ChanelComboChange();
+    auto* f = qobject_cast<TFrameOv02*>(pool.SettingsFrame());
+    ASSERT_NE(f, nullptr);
+    f->Ov02Chanel->setCurrentIndex(TAdapterFrame::kRealIPLink - 1);
+    f->Ov02ChanelChange();
+    f->IPAddress->setText("127.0.0.1");
+    f->IPDataPort->setText(QString::number(peer.Port()));
+    f->Ov02Port->setCurrentIndex(OV02_Chanel::pmRS485);
+    f->Ov02PortChange();
+    f->NetAddress->setText("3");
+    f->DeviceID->setEditText("RE02-0001");
+
+    std::vector<std::pair<TRequestId, Bytes>> answers;
+    pool.SetOnRecvPacketEvent([&](const uint8_t* d, uint16_t n, TRequestId id) { answers.emplace_back(id, Bytes(d, d + n)); });
+    EXPECT_EQ(pool.OpenChanel(), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return pool.IsOpen(); }, 8000)) << host.text;
+    ASSERT_NE(qobject_cast<OV02_Chanel::TOv02QueueIDChanel*>(pool.QueueChanel()), nullptr);
+
+    uint8_t req[16];
+    size_t len = sizeof req;
+    ASSERT_TRUE(BuildReadRegistersRequest(req, len, pool.GetNetAddress(), 40002, 1));
+    EXPECT_EQ(pool.SendPacket(req, uint16_t(len), 31, 0), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return !answers.empty(); }, 5000)) << host.text;
+    EXPECT_EQ(answers[0], (std::pair<TRequestId, Bytes>{31, sim::TModbusInstrument::WithCrc({3, 3, 2, 0x01, 0x02})}));
+    // RS-485: the request went as command 33.
+    EXPECT_EQ(adapter.CountOf(33), 1u);
+    EXPECT_FALSE(pool.RepeatPacket(31)) << "nothing lost, nothing to repeat";
+    pool.CloseChanel();
+    EXPECT_FALSE(pool.IsOpen());
+    SetServiceHost(nullptr);
+}
+
+TEST(Ov02Pool, ClientRecordCarriesTheProgramVersion) {
+    std::array<uint8_t, 10> r = TChanelPoolForm::ClientRecord();
+    EXPECT_EQ(std::string(r.begin(), r.begin() + 6), "PARVOL");
+    std::array<uint8_t, 4> v = platform::ProgramVersion();
+    EXPECT_TRUE(std::equal(v.begin(), v.end(), r.begin() + 6));
+}
+
+}  // namespace
