@@ -245,6 +245,9 @@ void TKLR130_Frame::ShowReply(TRequestId id)
         ConsoleMessage(buf);
         return;
     }
+    case idCalibrationPoll:
+        CalibrationPage.ShowMeasurement();
+        return;
     case 62:
         for (TRequestId i = 4; i <= 20; ++i) ShowReply(i);
         for (TRequestId i : {24, 25, 26}) ShowReply(i);

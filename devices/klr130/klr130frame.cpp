@@ -165,7 +165,12 @@ void SetListItems(QWidget* w, const QStringList& items)
 
 }  // namespace
 
-TKLR130_Frame::TKLR130_Frame(QWidget* owner) : TDeviceFrame(owner)
+TKLR130_Frame::TKLR130_Frame(QWidget* owner)
+    : TDeviceFrame(owner),
+      ArchivePages(Exchange, NotStaffEvents, [this](const QString& name) { return ControlWidget(name); }),
+      CalibrationPage(
+          Calibration, Exchange, [this](const QString& name) { return ControlWidget(name); },
+          [](const std::string& text) { ConsoleMessage(text); })
 {
     setObjectName("KLR130_Frame");
     setProperty("HelpKeyword", "klr_n130_main");
@@ -268,6 +273,17 @@ void TKLR130_Frame::BindHandlers()
     for (const char* name : {"HourArchive", "DayArchive", "MonthArchive"})
         if (auto* g = dynamic_cast<TGoodTable*>(ControlWidget(name)))
             g->SetOnKeyPress([this](TGoodTable* sender, QChar& key) { HourArchiveKeyPress(sender, key); });
+    for (const char* name : {"GetArchive", "GetNotStaffArchive", "GetJournal"})
+        if (auto* b = Control<QPushButton>(name))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { MultiRequest(b); }));
+    if (auto* r = Control<QAbstractButton>("AllArchiveRead"))
+        connect(r, &QAbstractButton::clicked, this, Guard([this] { AllArchiveReadClick(); }));
+    if (auto* r = Control<QAbstractButton>("PeriodArchiveRead"))
+        connect(r, &QAbstractButton::clicked, this, Guard([this] { PeriodArchiveReadClick(); }));
+    for (const char* name :
+         {"StartCalibration", "AddCalibration", "RemoveCalibration", "ClearCalibration", "AproxCalibration"})
+        if (auto* b = Control<QPushButton>(name))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { CalibrationAction(b); }));
 }
 
 void TKLR130_Frame::ProcessChildControl(QObject* component)
@@ -282,6 +298,7 @@ void TKLR130_Frame::ProcessChildControl(QObject* component)
 
 void TKLR130_Frame::InitTables()
 {
+    InitArchiveTable();
     auto setup = [](TGoodTable* grid, const std::vector<std::pair<const char*, int>>& columns) {
         if (!grid) return;
         grid->SetColCount(int(columns.size()));
@@ -342,6 +359,21 @@ void TKLR130_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestI
     Exchange.OnRecvPacket(data, length, id);
 }
 void TKLR130_Frame::OnLostPacket(TRequestId id) { Exchange.OnLostPacket(id); }
+
+void TKLR130_Frame::MultiRequest(QObject* sender)
+{
+    using M = devcommon::TModbusExchange;
+    const QString name = sender ? sender->objectName() : QString();
+    Exchange.MultiRequest(!sender                           ? M::mrReadAll
+                          : name == "GetJournal"            ? M::mrJournal
+                          : name == "GetNotStaffArchive"    ? M::mrNotStaff
+                                                            : M::mrArchive);
+}
+
+void TKLR130_Frame::CalibrationAction(QObject* sender)
+{
+    if (sender) CalibrationPage.CalibrationAction(sender->objectName());
+}
 void TKLR130_Frame::ResetIdentification() { Exchange.ResetIdentification(); }
 void TKLR130_Frame::ReadAll() { Exchange.MultiRequest(devcommon::TModbusExchange::mrReadAll); }
 

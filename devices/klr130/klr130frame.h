@@ -11,6 +11,7 @@
 #include "devices/common/deviceframe.h"
 #include "devices/common/modbusexchange.h"
 #include "devices/klr130/klr130exchange.h"
+#include "devices/klr130/klr130tables.h"
 
 class QComboBox;
 class QPainter;
@@ -92,6 +93,32 @@ public:
     void ShowReply(TRequestId id) override;
     void ShowVersion(const std::string& text) override;
     void WriteConfirmed(TRequestId id) override;
+    void FillTables(devcommon::TTableSet set) override { ArchivePages.FillTables(set); }
+    void ShowProgress(devcommon::TProgressBar bar, int position, int maximum) override
+    {
+        ArchivePages.ShowProgress(bar, position, maximum);
+    }
+    bool PeriodRead() override { return ArchivePages.PeriodRead(); }
+    devcommon::TPeriodDate PeriodBegin() override { return ArchivePages.PeriodBegin(); }
+    devcommon::TPeriodDate PeriodEnd() override { return ArchivePages.PeriodEnd(); }
+    bool ArchiveWanted(devcommon::TArchiveKind kind) override { return ArchivePages.ArchiveWanted(kind); }
+
+    // The archive, journal and calibration pages.
+    // OnClick of GetArchive, GetNotStaffArchive and GetJournal; no sender: the bulk read.
+    void MultiRequest(QObject* sender);
+    void AllArchiveReadClick() { ArchivePages.AllArchiveReadClick(); }
+    void PeriodArchiveReadClick() { ArchivePages.PeriodArchiveReadClick(); }
+    void ArchiveSelChange(TGoodTable* sender) { ArchivePages.ArchiveSelChange(sender); }
+    void InitArchiveTable() { ArchivePages.InitArchiveTable(); }
+    void FillHourArchiveTable() { ArchivePages.FillHourArchiveTable(); }
+    void FillDayArchiveTable() { ArchivePages.FillDayArchiveTable(); }
+    void FillMonthArchiveTable() { ArchivePages.FillMonthArchiveTable(); }
+    void FillNotStaffTable() { ArchivePages.FillNotStaffTable(); }
+    void FillJournalTable() { ArchivePages.FillJournalTable(); }
+    void FillCalibrationTable() { CalibrationPage.FillCalibrationTable(); }
+    // OnClick of StartCalibration, AddCalibration, RemoveCalibration,
+    // ClearCalibration and AproxCalibration.
+    void CalibrationAction(QObject* sender);
 
     void ShowSchemeConfiguration();
     void EnableSchemeControls();
@@ -125,7 +152,12 @@ public:
     int PageIndex = 0;
     int SubPage = 0;
     bool ClearArchivePending = false;
-    bool CalibrationPolling = false;
+    // The ADC calibration: its statistics, its points and whether it polls.
+    TKLR130Calibration Calibration;
+    bool& CalibrationPolling = Calibration.CalibrationPolling;
+    std::vector<CalibrationDataType>& CalibrationPoints = Calibration.CalibrationPoints;
+    TKLR130ArchivePages ArchivePages;
+    TKLR130CalibrationPage CalibrationPage;
 
     QTreeWidget* SelectTree = nullptr;
     QWidget* Panel1 = nullptr;
