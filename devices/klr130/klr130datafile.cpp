@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstdio>
 
 #include "app/services/services.h"
 #include "devices/common/datafile.h"
+#include "devices/klr130/klr130frame.h"
 
 namespace KLR_130_namespace {
 
@@ -420,5 +422,37 @@ void LoadDataFile(const TKLR130DataLinks& links, std::istream& in) {
     }
     if (links.ShowPage) links.ShowPage();
 }
+
+
+// ---- the frame's file actions -------------------------------------------------------
+
+namespace {
+
+static_assert(sizeof(CalibrationDataType) == 6 * sizeof(double));
+
+TKLR130DataLinks LinksOf(TKLR130_Frame& f) {
+    TKLR130DataLinks l;
+    l.Page = &f;
+    l.VersionText = &f.VersionText;
+    l.Records = {devcommon::RecordList(HourArchiveLayout, f.HourRecords),
+                 devcommon::RecordList(DayArchiveLayout, f.DayRecords),
+                 devcommon::RecordList(MonthArchiveLayout, f.MonthRecords),
+                 devcommon::RecordList(NotStaffArchiveLayout, f.NotStaffRecords),
+                 devcommon::RecordList(JournalLayout, f.JournalRecords),
+                 devcommon::RecordList(CalibrationLayout, f.CalibrationPoints)};
+    l.FillTables = {[&f] { f.FillHourArchiveTable(); },  [&f] { f.FillDayArchiveTable(); },
+                    [&f] { f.FillMonthArchiveTable(); }, [&f] { f.FillNotStaffTable(); },
+                    [&f] { f.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
+    l.ShowSchemeConfiguration = [&f] { f.ShowSchemeConfiguration(); };
+    l.EnableSchemeControls = [&f] { f.EnableSchemeControls(); };
+    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
+    return l;
+}
+
+}  // namespace
+
+void TKLR130_Frame::SaveToStream(std::ostream& out) { SaveDataFile(LinksOf(*this), out); }
+
+void TKLR130_Frame::LoadFromStream(std::istream& in) { LoadDataFile(LinksOf(*this), in); }
 
 }  // namespace KLR_130_namespace

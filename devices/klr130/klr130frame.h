@@ -71,6 +71,9 @@ public:
     void ReadAll() override;
     void GetParamsMessage() override { GetParamsMessage(nullptr); }
     std::string GetDefaultFileName() override;
+    // The data file (klr130datafile.cpp).
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
 
     // Handlers bound to the pages.
     void SelectTreeChange(QObject* sender, QTreeWidgetItem* node);
