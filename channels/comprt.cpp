@@ -467,7 +467,10 @@ void ComPort::Run() {
             // Characters nobody fetched yet keep the line readable: look again later.
             bool waitRx = wantRx && prevCount == 0 && !hungUp;
             if (wantRx && !waitRx) timeout = timeout < 0 ? 20 : std::min(timeout, 20);
-            pollfd fds[2] = {{stopFd_, POLLIN, 0}, {fd_, short(waitRx ? POLLIN : 0), 0}};
+            // A hung-up line stays readable for ever; stop polling it and only
+            // sample now and then, or this thread would spin until the port closes.
+            if (hungUp && (timeout < 0 || timeout > 50)) timeout = 50;
+            pollfd fds[2] = {{stopFd_, POLLIN, 0}, {hungUp ? -1 : fd_, short(waitRx ? POLLIN : 0), 0}};
             int rc = ::poll(fds, 2, timeout);
             if (rc < 0 && errno != EINTR) return;
             if (fds[0].revents & POLLIN) return;
