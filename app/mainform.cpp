@@ -60,7 +60,7 @@ void SetIndicator(QLabel* l, const char* caption) {
     l->setMinimumWidth(28);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
-    l->setStyleSheet("background-color: lime;");
+    l->setStyleSheet("background-color: green;");
 }
 }  // namespace
 
