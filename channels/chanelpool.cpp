@@ -14,6 +14,7 @@
 #include "channels/chanelframe232.h"
 #include "channels/comchanels.h"
 #include "channels/netkinds.h"
+#include "channels/gprskind.h"
 #include "channels/ov02kind.h"
 #include "channels/socketcore.h"
 #include "platform/appversion.h"
@@ -68,7 +69,7 @@ std::vector<TChanelKindDef>& ChanelKinds() {
         {"Асинхронный TAPI", {}, {}, {}, {}},
         {"Асинхронный Ethernet (Moxa Adapter)", {}, {}, {}, {}},
     };
-    static const bool network = (FillNetworkKinds(kinds), FillOv02Kind(kinds), true);
+    static const bool network = (FillNetworkKinds(kinds), FillOv02Kind(kinds), FillGprsKind(kinds), true);
     (void)network;
     return kinds;
 }
