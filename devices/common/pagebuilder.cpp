@@ -64,8 +64,14 @@ TPageBuilder::TPageBuilder(QWidget* page) : page_(page)
     NewRow();
 }
 
+void TPageBuilder::CloseGroup()
+{
+    if (grid_) grid_->setRowStretch(row_, 1);
+}
+
 void TPageBuilder::NewRow()
 {
+    CloseGroup();
     if (row_layout_) row_layout_->addStretch(1);
     row_layout_ = new QHBoxLayout;
     row_layout_->setSpacing(6);
@@ -75,6 +81,7 @@ void TPageBuilder::NewRow()
 
 QGroupBox* TPageBuilder::StartGroup(const QString& caption, const char* name, QVBoxLayout* column)
 {
+    CloseGroup();
     group_ = new QGroupBox(caption, page_);
     if (name) group_->setObjectName(name);
     grid_ = new QGridLayout(group_);
@@ -161,6 +168,8 @@ QCheckBox* TPageBuilder::Check(const QString& caption, const char* name)
 TBitEditComboBox* TPageBuilder::Bits(const QString& label, const char* name, const QStringList& items)
 {
     auto* bits = new TBitEditComboBox;
+    // The cells take the height their rows need; the width follows the page.
+    bits->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     std::vector<std::string> names;
     for (const QString& s : items) names.push_back(s.toStdString());
     bits->SetItems(names);
@@ -309,6 +318,7 @@ QLabel* TPageBuilder::Note(const QString& text)
 
 void TPageBuilder::Finish()
 {
+    CloseGroup();
     row_layout_->addStretch(1);
     rows_->addStretch(1);
 }

@@ -120,6 +120,8 @@ public:
 
 private:
     void AddWidget(const QString& label, QWidget* widget, const char* name);
+    // Leaves the spare height of the current group below its last row.
+    void CloseGroup();
     QGroupBox* StartGroup(const QString& caption, const char* name, QVBoxLayout* column);
 
     QWidget* page_;
