@@ -13,6 +13,7 @@
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
+#include "devices/common/pagebuilder.h"
 
 namespace devcommon {
 
@@ -112,8 +113,9 @@ bool Suits(const QWidget* w, TParamForm form) {
     switch (form) {
         case TParamForm::Text: return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w);
         case TParamForm::Flag: return qobject_cast<const QAbstractButton*>(w);
-        // An up-down keeps its position in its bound edit, or in a property.
-        case TParamForm::Number: return qobject_cast<const QLineEdit*>(w) || PositionProperty(w);
+        // An up-down, its bound edit, or a control with a position property.
+        case TParamForm::Number:
+            return qobject_cast<const TUpDown*>(w) || qobject_cast<const QLineEdit*>(w) || PositionProperty(w);
         case TParamForm::Date:
         case TParamForm::Time: return qobject_cast<const QDateTimeEdit*>(w);
         case TParamForm::MaskList:
@@ -194,6 +196,7 @@ TExcelValue ParamValue(const TParamRow& row, const QWidget* page) {
             return static_cast<const QComboBox*>(w)->currentText().toStdString();
         case TParamForm::Flag: return static_cast<const QAbstractButton*>(w)->isChecked();
         case TParamForm::Number:
+            if (auto u = qobject_cast<const TUpDown*>(w)) return u->Position();
             if (auto e = qobject_cast<const QLineEdit*>(w)) return int(GetEditInt(e));
             return w->property(PositionProperty(w)).toInt();
         case TParamForm::Date: {

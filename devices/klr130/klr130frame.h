@@ -74,6 +74,8 @@ public:
     // The data file (klr130datafile.cpp).
     void SaveToStream(std::ostream& out) override;
     void LoadFromStream(std::istream& in) override;
+    // The workbook export (klr130export.cpp).
+    void ExportToExcel() override;
 
     // Handlers bound to the pages.
     void SelectTreeChange(QObject* sender, QTreeWidgetItem* node);

@@ -14,6 +14,7 @@
 #include "app/controls/biteditcombobox.h"
 #include "app/services/saveselect.h"
 #include "app/services/services.h"
+#include "devices/common/pagebuilder.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
 #include "tests/main/testsupport.h"
@@ -85,6 +86,8 @@ struct Page {
         m->setObjectName("Mask");
         m->SetItems({"a", "b", "c", "d"});
         m->SetBitFlags(0b1010);
+        auto* u = new TUpDown(new QLineEdit("33", &page), 0, 255, &page);
+        u->setObjectName("UpDown");
         auto* z = new TBitEditComboBox(&page);
         z->setObjectName("Zero");
         z->SetItems({"a", "b", "c"});
@@ -101,6 +104,7 @@ TEST(SheetExport, ParamSheetFromRowTable) {
         TextRow("Список", "Combo"),
         FlagRow("Флаг", "Check"),
         NumberRow("Число", "Position"),
+        NumberRow("Адрес", "UpDown"),
         DateRow("Дата", "Date"),
         TimeRow("Время", "Time"),
         MaskListRow("Маска", "Mask", kNames, 4),
@@ -122,7 +126,7 @@ TEST(SheetExport, ParamSheetFromRowTable) {
     EXPECT_EQ(b.S().ColumnWidths(), (std::map<int, double>{{1, 40}, {2, 40}}));
 
     const TCellValue expected[] = {
-        TCellValue("12.5"), TCellValue("ГДж"), TCellValue(true), TCellValue(17),
+        TCellValue("12.5"), TCellValue("ГДж"), TCellValue(true), TCellValue(17), TCellValue(33),
         TCellValue(44260.0),  // 05.03.2021 as a date value
         TCellValue("07:05:09"), TCellValue("[1] - Один\n[3] - Три"), TCellValue("-2-"), TCellValue(""),
         TCellValue(), TCellValue(2.5), TCellValue(), TCellValue(),
@@ -133,7 +137,7 @@ TEST(SheetExport, ParamSheetFromRowTable) {
         EXPECT_EQ(b.V(int(i) + 2, 2), expected[i]);
         EXPECT_EQ(b.St(int(i) + 2, 1).horz, THorzAlign::Left);
     }
-    EXPECT_EQ(b.St(6, 2).numberFormat, DateFormat);
+    EXPECT_EQ(b.St(7, 2).numberFormat, DateFormat);
     // The text format and alignment cover the whole array, used or not.
     EXPECT_EQ(b.St(20, 2).numberFormat, "@");
     // The array starts a row lower than the text format, so its last row is not text-formatted.
