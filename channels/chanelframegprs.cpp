@@ -33,8 +33,7 @@ TFrameGPRS::~TFrameGPRS() { SaveSettings(); }
 void TFrameGPRS::LoadSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    int index = reg.ReadIntegerOr("GPRSChanel", 0);
-    GPRSChanel->setCurrentIndex(index >= 0 && index < GPRSChanel->count() ? index : -1);
+    SelectStored(GPRSChanel, reg.ReadIntegerOr("GPRSChanel", 0));
     DeviceID->setEditText(TextOr(reg, "DeviceID", ""));
     LoadAddresses(reg);
     reg.CloseKey();

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 
 #include "channels/framesettings.h"
@@ -12,10 +11,7 @@ using namespace framesettings;
 TFrameMoxa::TFrameMoxa(QWidget* owner) : QFrame(owner) {
     setObjectName("FrameMoxa");
     setProperty("HelpKeyword", "moxa_chanel");
-    ChanelSpeed = Named(new QComboBox(this), "ChanelSpeed");
-    ChanelSpeed->setEditable(true);
-    for (const char* s : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"})
-        ChanelSpeed->addItem(s);
+    ChanelSpeed = SpeedCombo(this, "ChanelSpeed");
     TotalTimeout = Named(new QLineEdit(this), "TotalTimeout");
     ByteTimeout = Named(new QLineEdit(this), "ByteTimeout");
     NetAddress = Named(new QLineEdit(this), "NetAddress");
@@ -37,11 +33,7 @@ TFrameMoxa::TFrameMoxa(QWidget* owner) : QFrame(owner) {
                              {"Номер порта адаптера", DevicePortNum},
                              {"Порт данных", IPDataPort},
                              {"Командный порт", IPCommandPort}});
-    auto* lines = new QHBoxLayout;
-    lines->addWidget(DTR);
-    lines->addWidget(RTS);
-    lines->addStretch();
-    grid->addLayout(lines, row++, 0, 1, 2);
+    row = AddLineBoxes(grid, row, DTR, RTS);
     grid->setRowStretch(row, 1);
 }
 

@@ -4,13 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
 #include "app/services/services.h"
-#include "channels/comprt.h"
 #include "channels/framesettings.h"
-#include "channels/ttapi.h"
 #include "platform/exception.h"
 #include "platform/protect.h"
 #include "platform/settings.h"
@@ -20,23 +17,11 @@ using namespace framesettings;
 
 namespace {
 
-const char* const kSpeeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-
-QComboBox* SpeedCombo(QWidget* owner, const char* name) {
-    auto* c = Named(new QComboBox(owner), name);
-    c->setEditable(true);
-    for (const char* s : kSpeeds) c->addItem(s);
-    return c;
-}
-
 QComboBox* ListCombo(QWidget* owner, const char* name, std::initializer_list<const char*> items) {
     auto* c = Named(new QComboBox(owner), name);
     for (const char* s : items) c->addItem(U(s));
     return c;
 }
-
-// Selects the stored item, or none when it is not in the list.
-void SelectStored(QComboBox* c, int index) { c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1); }
 
 void EnableAll(std::initializer_list<QWidget*> widgets, bool on) {
     for (QWidget* w : widgets) w->setEnabled(on);
@@ -60,8 +45,7 @@ TFrameOv02::TFrameOv02(QWidget* owner) : TAdapterFrame(owner) {
     ComPortSpeed = SpeedCombo(this, "ComPortSpeed");
     ModemCombo = Named(new QComboBox(this), "ModemCombo");
     ModemCombo->setEditable(true);
-    ModemSetup = Named(new QToolButton(this), "ModemSetup");
-    ModemSetup->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ModemSetup = ModemSetupButton(this);
     Telephone = Named(new QLineEdit(this), "Telephone");
     Password = Named(new QLineEdit(this), "Password");
     Password->setEchoMode(QLineEdit::Password);
@@ -75,11 +59,7 @@ TFrameOv02::TFrameOv02(QWidget* owner) : TAdapterFrame(owner) {
                                  {"Таймаут чтения, мС", TotalTimeout},
                                  {"Межбайтовый таймаут, мС", ByteTimeout},
                                  {"Сетевой адрес", NetAddress}});
-    auto* lines = new QHBoxLayout;
-    lines->addWidget(DTR);
-    lines->addWidget(RTS);
-    lines->addStretch();
-    exchange->addLayout(lines, row++, 0, 1, 2);
+    row = AddLineBoxes(exchange, row, DTR, RTS);
     exchange->addWidget(PassLabel, row, 0);
     exchange->addWidget(Password, row++, 1);
     exchange->setRowStretch(row, 1);
@@ -89,10 +69,7 @@ TFrameOv02::TFrameOv02(QWidget* owner) : TAdapterFrame(owner) {
     row = AddRows(link, {{"Канал ОВ-02", Ov02Chanel},
                          {"COM порт", ComPortCombo},
                          {"Скорость COM порта", ComPortSpeed}});
-    auto* modemRow = new QHBoxLayout;
-    modemRow->addWidget(ModemCombo, 1);
-    modemRow->addWidget(ModemSetup);
-    link->addLayout(modemRow, row++, 0, 1, 2);
+    AddModemRow(link, row++, ModemCombo, ModemSetup);
     row = AddRows(link, {{"Телефон", Telephone},
                          {"IP адрес", IPAddress},
                          {"UDP/TCP порт", IPDataPort},
@@ -113,19 +90,9 @@ TFrameOv02::TFrameOv02(QWidget* owner) : TAdapterFrame(owner) {
 
 TFrameOv02::~TFrameOv02() { SaveSettings(); }
 
-void TFrameOv02::FillModems() {
-    QString text = ModemCombo->currentText();
-    ModemCombo->clear();
-    if (TTapi* tapi = TTapiVault::Get())
-        for (const TAPI_DEVICE& d : tapi->Devices()) ModemCombo->addItem(QString::fromStdString(d.name));
-    ModemCombo->setEditText(text);
-}
-
 void TFrameOv02::LoadSettings() {
-    ComPortCombo->clear();
-    for (const std::string& name : comprt::ComPort::ComList().All()) ComPortCombo->addItem(QString::fromStdString(name));
-    ComPortCombo->setCurrentIndex(-1);
-    FillModems();
+    FillComPorts(ComPortCombo);
+    FillModems(ModemCombo);
 
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
@@ -209,15 +176,4 @@ void TFrameOv02::Ov02PortChange() {
 
 void TFrameOv02::DeviceIDDropDown() { FillDeviceList(Ov02Chanel->currentIndex() + 1 == kRelayLink, false); }
 
-void TFrameOv02::ModemSetupClick() {
-    std::string name = ModemCombo->currentText().toStdString();
-    TTapi* tapi = TTapiVault::Get();
-    if (name.empty() || !tapi) return;
-    int index = tapi->IndexOf(name);
-    // The modems are the engineer's own list, as in the modem channel's frame.
-    bool saved = index >= 0 ? tapi->ConfigDialog(index, this) : tapi->AddDialog(name, this);
-    if (!saved) return;
-    FillModems();
-    int now = index >= 0 ? index : tapi->DeviceCount() - 1;
-    ModemCombo->setEditText(QString::fromStdString(tapi->DeviceName(now)));
-}
+void TFrameOv02::ModemSetupClick() { SetupModem(ModemCombo, this); }

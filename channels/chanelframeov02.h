@@ -49,7 +49,5 @@ public:
     QLabel* PassLabel = nullptr;
 
 private:
-    void FillModems();
-
     int linkKind_ = 0;
 };

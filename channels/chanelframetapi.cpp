@@ -1,13 +1,10 @@
 #include "channels/chanelframetapi.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
 #include "channels/framesettings.h"
-#include "channels/ttapi.h"
 #include "platform/uithread.h"
 
 using namespace framesettings;
@@ -17,17 +14,13 @@ TFrameTapi::TFrameTapi(QWidget* owner) : QFrame(owner) {
     setProperty("HelpKeyword", "tapi_chanel");
     ModemCombo = Named(new QComboBox(this), "ModemCombo");
     ModemCombo->setEditable(true);
-    ModemSetup = Named(new QToolButton(this), "ModemSetup");
-    ModemSetup->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ModemSetup = ModemSetupButton(this);
     Telephone = Named(new QLineEdit(this), "Telephone");
     TotalTimeout = Named(new QLineEdit(this), "TotalTimeout");
     ByteTimeout = Named(new QLineEdit(this), "ByteTimeout");
 
     auto* grid = new QGridLayout(this);
-    auto* modemRow = new QHBoxLayout;
-    modemRow->addWidget(ModemCombo, 1);
-    modemRow->addWidget(ModemSetup);
-    grid->addLayout(modemRow, 0, 0, 1, 2);
+    AddModemRow(grid, 0, ModemCombo, ModemSetup);
     int row = AddRows(grid,
                       {{"Телефон", Telephone},
                        {"Таймаут чтения, мС", TotalTimeout},
@@ -39,16 +32,8 @@ TFrameTapi::TFrameTapi(QWidget* owner) : QFrame(owner) {
 
 TFrameTapi::~TFrameTapi() { SaveSettings(); }
 
-void TFrameTapi::FillModems() {
-    QString text = ModemCombo->currentText();
-    ModemCombo->clear();
-    if (TTapi* tapi = TTapiVault::Get())
-        for (const TAPI_DEVICE& d : tapi->Devices()) ModemCombo->addItem(QString::fromStdString(d.name));
-    ModemCombo->setEditText(text);
-}
-
 void TFrameTapi::LoadSettings() {
-    FillModems();
+    FillModems(ModemCombo);
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
     ModemCombo->setEditText(TextOr(reg, "ModemName", ""));
@@ -68,16 +53,4 @@ void TFrameTapi::SaveSettings() {
     reg.CloseKey();
 }
 
-void TFrameTapi::ModemSetupClick() {
-    std::string name = ModemCombo->currentText().toStdString();
-    TTapi* tapi = TTapiVault::Get();
-    if (name.empty() || !tapi) return;
-    int index = tapi->IndexOf(name);
-    // The modems are the engineer's own list: a new name is a new modem.
-    bool saved = index >= 0 ? tapi->ConfigDialog(index, this) : tapi->AddDialog(name, this);
-    if (!saved) return;
-    FillModems();
-    // A renamed modem keeps being the chosen one.
-    int now = index >= 0 ? index : tapi->DeviceCount() - 1;
-    ModemCombo->setEditText(QString::fromStdString(tapi->DeviceName(now)));
-}
+void TFrameTapi::ModemSetupClick() { SetupModem(ModemCombo, this); }

@@ -25,7 +25,4 @@ public:
     QLineEdit* Telephone = nullptr;
     QLineEdit* TotalTimeout = nullptr;
     QLineEdit* ByteTimeout = nullptr;
-
-private:
-    void FillModems();
 };

@@ -4,11 +4,15 @@
 #include <QString>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "platform/settings.h"
 
-// Small pieces shared by the settings frames of the modem, NPort and TCP
-// adapter channels.
+class QCheckBox;
+class QComboBox;
+class QToolButton;
+
+// Small pieces shared by the settings frames of the channels.
 namespace framesettings {
 
 inline QString U(const char* s) { return QString::fromUtf8(s); }
@@ -34,5 +38,27 @@ inline int AddRows(QGridLayout* grid, std::initializer_list<std::pair<const char
     }
     return row;
 }
+
+// Selects the stored item, or none when it is not in the list.
+void SelectStored(QComboBox* c, int index);
+
+// An editable speed list with the usual line speeds.
+QComboBox* SpeedCombo(QWidget* owner, const char* name);
+// The DTR and RTS boxes on one row spanning both columns; returns the next free row.
+int AddLineBoxes(QGridLayout* grid, int row, QCheckBox* dtr, QCheckBox* rts);
+
+// The process's serial ports, none of them chosen.
+void FillComPorts(QComboBox* c);
+
+// The modem choice of the modem frames: an editable list of the telephony
+// object's modems and the button of the chosen one's set-up.
+QToolButton* ModemSetupButton(QWidget* owner);
+void AddModemRow(QGridLayout* grid, int row, QComboBox* modems, QToolButton* setup);
+// The modem names again; the typed name stays.
+void FillModems(QComboBox* modems);
+// The set-up dialog of the modem named in the list; the modems are the
+// engineer's own list, so a new name is a new modem. A renamed modem stays the
+// chosen one.
+void SetupModem(QComboBox* modems, QWidget* owner);
 
 }  // namespace framesettings
