@@ -8,6 +8,15 @@
 
 using namespace framesettings;
 
+namespace {
+std::vector<TStoredValue> Stored(const TFrame232& f) {
+    return {IntValue("ComPort", f.ComPortCombo, -1),          TextValue("ChanelSpeed", f.ChanelSpeed, "19200"),
+            TextValue("TotalTimeout", f.TotalTimeout, "1000"), TextValue("ByteTimeout", f.ByteTimeout, "20"),
+            TextValue("NetAddress", f.NetAddress, "0"),        IntValue("DTR", f.DTR),
+            IntValue("RTS", f.RTS),                            IntValue("UseKAV", f.UseKAV)};
+}
+}  // namespace
+
 TFrame232::TFrame232(QWidget* owner) : QFrame(owner) {
     setObjectName("Frame232");
     setProperty("HelpKeyword", "serial_chanel");
@@ -48,27 +57,13 @@ void TFrame232::LoadSettings() {
 
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    SelectStored(ComPortCombo, reg.ReadIntegerOr("ComPort", -1));
-    ChanelSpeed->setEditText(TextOr(reg, "ChanelSpeed", "19200"));
-    TotalTimeout->setText(TextOr(reg, "TotalTimeout", "1000"));
-    ByteTimeout->setText(TextOr(reg, "ByteTimeout", "20"));
-    NetAddress->setText(TextOr(reg, "NetAddress", "0"));
-    DTR->setChecked(reg.ReadIntegerOr("DTR", 0) != 0);
-    RTS->setChecked(reg.ReadIntegerOr("RTS", 0) != 0);
-    UseKAV->setChecked(reg.ReadIntegerOr("UseKAV", 0) != 0);
+    LoadValues(reg, Stored(*this));
     reg.CloseKey();
 }
 
 void TFrame232::SaveSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    reg.WriteInteger("ComPort", ComPortCombo->currentIndex());
-    reg.WriteString("ChanelSpeed", ChanelSpeed->currentText().toStdString());
-    reg.WriteString("TotalTimeout", TotalTimeout->text().toStdString());
-    reg.WriteString("ByteTimeout", ByteTimeout->text().toStdString());
-    reg.WriteString("NetAddress", NetAddress->text().toStdString());
-    reg.WriteInteger("DTR", DTR->isChecked() ? 1 : 0);
-    reg.WriteInteger("RTS", RTS->isChecked() ? 1 : 0);
-    reg.WriteInteger("UseKAV", UseKAV->isChecked() ? 1 : 0);
+    SaveValues(reg, Stored(*this));
     reg.CloseKey();
 }

@@ -6,6 +6,14 @@
 
 using namespace framesettings;
 
+namespace {
+std::vector<TStoredValue> Stored(const TFrameEthernet& f) {
+    return {TextValue("TotalTimeout", f.TotalTimeout, "1000"), TextValue("ByteTimeout", f.ByteTimeout, "250"),
+            TextValue("NetAddress", f.NetAddress, "0"), TextValue("IPAddress", f.IPAddress, "192.168.0.200"),
+            TextValue("IPDataPort", f.IPDataPort, "4001")};
+}
+}  // namespace
+
 TFrameEthernet::TFrameEthernet(QWidget* owner) : QFrame(owner) {
     setObjectName("FrameEthernet");
     setProperty("HelpKeyword", "moxa_chanel");
@@ -28,21 +36,13 @@ TFrameEthernet::~TFrameEthernet() { SaveSettings(); }
 void TFrameEthernet::LoadSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    TotalTimeout->setText(TextOr(reg, "TotalTimeout", "1000"));
-    ByteTimeout->setText(TextOr(reg, "ByteTimeout", "250"));
-    NetAddress->setText(TextOr(reg, "NetAddress", "0"));
-    IPAddress->setText(TextOr(reg, "IPAddress", "192.168.0.200"));
-    IPDataPort->setText(TextOr(reg, "IPDataPort", "4001"));
+    LoadValues(reg, Stored(*this));
     reg.CloseKey();
 }
 
 void TFrameEthernet::SaveSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    reg.WriteString("TotalTimeout", TotalTimeout->text().toStdString());
-    reg.WriteString("ByteTimeout", ByteTimeout->text().toStdString());
-    reg.WriteString("NetAddress", NetAddress->text().toStdString());
-    reg.WriteString("IPAddress", IPAddress->text().toStdString());
-    reg.WriteString("IPDataPort", IPDataPort->text().toStdString());
+    SaveValues(reg, Stored(*this));
     reg.CloseKey();
 }

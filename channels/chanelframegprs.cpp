@@ -9,6 +9,12 @@
 
 using namespace framesettings;
 
+namespace {
+std::vector<TStoredValue> Stored(const TFrameGPRS& f) {
+    return {IntValue("GPRSChanel", f.GPRSChanel, 0), TextValue("DeviceID", f.DeviceID, "")};
+}
+}  // namespace
+
 TFrameGPRS::TFrameGPRS(QWidget* owner) : TAdapterFrame(owner) {
     setObjectName("FrameGPRS");
     GPRSChanel = Named(new QComboBox(this), "GPRSChanel");
@@ -33,8 +39,7 @@ TFrameGPRS::~TFrameGPRS() { SaveSettings(); }
 void TFrameGPRS::LoadSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    SelectStored(GPRSChanel, reg.ReadIntegerOr("GPRSChanel", 0));
-    DeviceID->setEditText(TextOr(reg, "DeviceID", ""));
+    LoadValues(reg, Stored(*this));
     LoadAddresses(reg);
     reg.CloseKey();
     GPRSChanelChange();
@@ -43,8 +48,7 @@ void TFrameGPRS::LoadSettings() {
 void TFrameGPRS::SaveSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    reg.WriteInteger("GPRSChanel", GPRSChanel->currentIndex());
-    reg.WriteString("DeviceID", DeviceID->currentText().toStdString());
+    SaveValues(reg, Stored(*this));
     SaveAddresses(reg, GPRSChanel->currentIndex() + kRelayLink);
     reg.CloseKey();
 }

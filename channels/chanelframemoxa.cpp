@@ -8,6 +8,16 @@
 
 using namespace framesettings;
 
+namespace {
+std::vector<TStoredValue> Stored(const TFrameMoxa& f) {
+    return {TextValue("ChanelSpeed", f.ChanelSpeed, "19200"),     TextValue("TotalTimeout", f.TotalTimeout, "1000"),
+            TextValue("ByteTimeout", f.ByteTimeout, "250"),       TextValue("NetAddress", f.NetAddress, "0"),
+            IntValue("DTR", f.DTR),                               IntValue("RTS", f.RTS),
+            TextValue("IPAddress", f.IPAddress, "192.168.0.200"), TextValue("IPDataPort", f.IPDataPort, "4001"),
+            TextValue("IPCommandPort", f.IPCommandPort, "966"),   TextValue("DevicePortNum", f.DevicePortNum, "1")};
+}
+}  // namespace
+
 TFrameMoxa::TFrameMoxa(QWidget* owner) : QFrame(owner) {
     setObjectName("FrameMoxa");
     setProperty("HelpKeyword", "moxa_chanel");
@@ -42,32 +52,13 @@ TFrameMoxa::~TFrameMoxa() { SaveSettings(); }
 void TFrameMoxa::LoadSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    ChanelSpeed->setEditText(TextOr(reg, "ChanelSpeed", "19200"));
-    TotalTimeout->setText(TextOr(reg, "TotalTimeout", "1000"));
-    ByteTimeout->setText(TextOr(reg, "ByteTimeout", "250"));
-    NetAddress->setText(TextOr(reg, "NetAddress", "0"));
-    DTR->setChecked(reg.ReadIntegerOr("DTR", 0) != 0);
-    RTS->setChecked(reg.ReadIntegerOr("RTS", 0) != 0);
-    IPAddress->setText(TextOr(reg, "IPAddress", "192.168.0.200"));
-    IPDataPort->setText(TextOr(reg, "IPDataPort", "4001"));
-    IPCommandPort->setText(TextOr(reg, "IPCommandPort", "966"));
-    // A list without typing: a text that is no item selects nothing.
-    DevicePortNum->setCurrentIndex(DevicePortNum->findText(TextOr(reg, "DevicePortNum", "1")));
+    LoadValues(reg, Stored(*this));
     reg.CloseKey();
 }
 
 void TFrameMoxa::SaveSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    reg.WriteString("ChanelSpeed", ChanelSpeed->currentText().toStdString());
-    reg.WriteString("TotalTimeout", TotalTimeout->text().toStdString());
-    reg.WriteString("ByteTimeout", ByteTimeout->text().toStdString());
-    reg.WriteString("NetAddress", NetAddress->text().toStdString());
-    reg.WriteInteger("DTR", DTR->isChecked() ? 1 : 0);
-    reg.WriteInteger("RTS", RTS->isChecked() ? 1 : 0);
-    reg.WriteString("IPAddress", IPAddress->text().toStdString());
-    reg.WriteString("IPDataPort", IPDataPort->text().toStdString());
-    reg.WriteString("IPCommandPort", IPCommandPort->text().toStdString());
-    reg.WriteString("DevicePortNum", DevicePortNum->currentText().toStdString());
+    SaveValues(reg, Stored(*this));
     reg.CloseKey();
 }

@@ -23,6 +23,22 @@ QComboBox* ListCombo(QWidget* owner, const char* name, std::initializer_list<con
     return c;
 }
 
+std::vector<TStoredValue> Stored(const TFrameOv02& f) {
+    return {TextValue("ChanelSpeed", f.ChanelSpeed, "19200"),
+            TextValue("TotalTimeout", f.TotalTimeout, "1000"),
+            TextValue("ByteTimeout", f.ByteTimeout, "20"),
+            TextValue("NetAddress", f.NetAddress, "0"),
+            IntValue("DTR", f.DTR),
+            IntValue("RTS", f.RTS),
+            IntValue("Ov02Chanel", f.Ov02Chanel, TFrameOv02::kRelayLink - 1),
+            IntValue("Ov02Port", f.Ov02Port, 0),
+            IntValue("ComPort", f.ComPortCombo, -1),
+            TextValue("ComPortSpeed", f.ComPortSpeed, "115200"),
+            TextValue("ModemName", f.ModemCombo, ""),
+            TextValue("Telephone", f.Telephone, ""),
+            TextValue("DeviceID", f.DeviceID, "OV02_00000")};
+}
+
 void EnableAll(std::initializer_list<QWidget*> widgets, bool on) {
     for (QWidget* w : widgets) w->setEnabled(on);
 }
@@ -96,19 +112,7 @@ void TFrameOv02::LoadSettings() {
 
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    ChanelSpeed->setEditText(TextOr(reg, "ChanelSpeed", "19200"));
-    TotalTimeout->setText(TextOr(reg, "TotalTimeout", "1000"));
-    ByteTimeout->setText(TextOr(reg, "ByteTimeout", "20"));
-    NetAddress->setText(TextOr(reg, "NetAddress", "0"));
-    DTR->setChecked(reg.ReadIntegerOr("DTR", 0) != 0);
-    RTS->setChecked(reg.ReadIntegerOr("RTS", 0) != 0);
-    SelectStored(Ov02Chanel, reg.ReadIntegerOr("Ov02Chanel", kRelayLink - 1));
-    SelectStored(Ov02Port, reg.ReadIntegerOr("Ov02Port", 0));
-    SelectStored(ComPortCombo, reg.ReadIntegerOr("ComPort", -1));
-    ComPortSpeed->setEditText(TextOr(reg, "ComPortSpeed", "115200"));
-    ModemCombo->setEditText(TextOr(reg, "ModemName", ""));
-    Telephone->setText(TextOr(reg, "Telephone", ""));
-    DeviceID->setEditText(TextOr(reg, "DeviceID", "OV02_00000"));
+    LoadValues(reg, Stored(*this));
     LoadAddresses(reg);
     std::string password;
     if (platform::ReadProtectedString(reg, "Password", password) == platform::TProtectedRead::Broken)
@@ -122,19 +126,7 @@ void TFrameOv02::LoadSettings() {
 void TFrameOv02::SaveSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    reg.WriteString("ChanelSpeed", ChanelSpeed->currentText().toStdString());
-    reg.WriteString("TotalTimeout", TotalTimeout->text().toStdString());
-    reg.WriteString("ByteTimeout", ByteTimeout->text().toStdString());
-    reg.WriteString("NetAddress", NetAddress->text().toStdString());
-    reg.WriteInteger("DTR", DTR->isChecked() ? 1 : 0);
-    reg.WriteInteger("RTS", RTS->isChecked() ? 1 : 0);
-    reg.WriteInteger("Ov02Chanel", Ov02Chanel->currentIndex());
-    reg.WriteInteger("Ov02Port", Ov02Port->currentIndex());
-    reg.WriteInteger("ComPort", ComPortCombo->currentIndex());
-    reg.WriteString("ComPortSpeed", ComPortSpeed->currentText().toStdString());
-    reg.WriteString("ModemName", ModemCombo->currentText().toStdString());
-    reg.WriteString("Telephone", Telephone->text().toStdString());
-    reg.WriteString("DeviceID", DeviceID->currentText().toStdString());
+    SaveValues(reg, Stored(*this));
     SaveAddresses(reg, Ov02Chanel->currentIndex() + 1);
     try {
         platform::WriteProtectedString(reg, "Password", Password->text().toStdString());

@@ -9,6 +9,13 @@
 
 using namespace framesettings;
 
+namespace {
+std::vector<TStoredValue> Stored(const TFrameTapi& f) {
+    return {TextValue("ModemName", f.ModemCombo, ""), TextValue("Telephone", f.Telephone, ""),
+            TextValue("TotalTimeout", f.TotalTimeout, "3000"), TextValue("ByteTimeout", f.ByteTimeout, "50")};
+}
+}  // namespace
+
 TFrameTapi::TFrameTapi(QWidget* owner) : QFrame(owner) {
     setObjectName("FrameTapi");
     setProperty("HelpKeyword", "tapi_chanel");
@@ -36,20 +43,14 @@ void TFrameTapi::LoadSettings() {
     FillModems(ModemCombo);
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    ModemCombo->setEditText(TextOr(reg, "ModemName", ""));
-    Telephone->setText(TextOr(reg, "Telephone", ""));
-    TotalTimeout->setText(TextOr(reg, "TotalTimeout", "3000"));
-    ByteTimeout->setText(TextOr(reg, "ByteTimeout", "50"));
+    LoadValues(reg, Stored(*this));
     reg.CloseKey();
 }
 
 void TFrameTapi::SaveSettings() {
     platform::TRegistry reg;
     if (!reg.OpenKey(kKey, true)) return;
-    reg.WriteString("ModemName", ModemCombo->currentText().toStdString());
-    reg.WriteString("Telephone", Telephone->text().toStdString());
-    reg.WriteString("TotalTimeout", TotalTimeout->text().toStdString());
-    reg.WriteString("ByteTimeout", ByteTimeout->text().toStdString());
+    SaveValues(reg, Stored(*this));
     reg.CloseKey();
 }
 

@@ -12,6 +12,37 @@
 
 namespace framesettings {
 
+void LoadValues(const platform::TRegistry& reg, const std::vector<TStoredValue>& values) {
+    for (const TStoredValue& v : values) {
+        if (v.textDefault) {
+            QString text = TextOr(reg, v.name, v.textDefault);
+            if (auto* edit = qobject_cast<QLineEdit*>(v.control))
+                edit->setText(text);
+            else if (auto* combo = qobject_cast<QComboBox*>(v.control))
+                // A list without typing: a text that is no item selects nothing.
+                combo->isEditable() ? combo->setEditText(text) : combo->setCurrentIndex(combo->findText(text));
+        } else {
+            int value = reg.ReadIntegerOr(v.name, v.intDefault);
+            if (auto* box = qobject_cast<QCheckBox*>(v.control))
+                box->setChecked(value != 0);
+            else if (auto* combo = qobject_cast<QComboBox*>(v.control))
+                SelectStored(combo, value);
+        }
+    }
+}
+
+void SaveValues(platform::TRegistry& reg, const std::vector<TStoredValue>& values) {
+    for (const TStoredValue& v : values) {
+        auto* edit = qobject_cast<QLineEdit*>(v.control);
+        auto* combo = qobject_cast<QComboBox*>(v.control);
+        auto* box = qobject_cast<QCheckBox*>(v.control);
+        if (v.textDefault)
+            reg.WriteString(v.name, (edit ? edit->text() : combo ? combo->currentText() : QString()).toStdString());
+        else
+            reg.WriteInteger(v.name, box ? (box->isChecked() ? 1 : 0) : combo ? combo->currentIndex() : 0);
+    }
+}
+
 void SelectStored(QComboBox* c, int index) { c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1); }
 
 QComboBox* SpeedCombo(QWidget* owner, const char* name) {

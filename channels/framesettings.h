@@ -39,6 +39,26 @@ inline int AddRows(QGridLayout* grid, std::initializer_list<std::pair<const char
     return row;
 }
 
+// One value of a frame's key and the control that shows it. A text value fills
+// a line edit or the edit of an editable combo, and selects the item of that
+// text (or none) in a plain list; an integer value checks a check box when not
+// zero and selects the item of that index (or none) in a list.
+struct TStoredValue {
+    const char* name;
+    QWidget* control;
+    const char* textDefault;  // none: the value is stored as an integer
+    int intDefault;
+};
+inline TStoredValue TextValue(const char* name, QWidget* control, const char* def) {
+    return {name, control, def, 0};
+}
+inline TStoredValue IntValue(const char* name, QWidget* control, int def = 0) {
+    return {name, control, nullptr, def};
+}
+// Missing values and values stored with another kind show their defaults.
+void LoadValues(const platform::TRegistry& reg, const std::vector<TStoredValue>& values);
+void SaveValues(platform::TRegistry& reg, const std::vector<TStoredValue>& values);
+
 // Selects the stored item, or none when it is not in the list.
 void SelectStored(QComboBox* c, int index);
 
