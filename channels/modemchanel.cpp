@@ -9,20 +9,44 @@ namespace {
 const char* const kCallCancelled = "Отмена звонка";
 const char* const kCallEnded = "Вызов завершен";
 
-// The checks and the line opening common to both modem channels; throws the
-// console text of the first failure.
-void StartCall(const std::string& modemName, const std::string& telephone,
-               TTapiConnection::TTextEvent onText, TTapiConnection::TStateEvent onState,
-               std::unique_ptr<TTapiConnection>& holder) {
-    TTapi* tapi = TTapiVault::Get();
-    if (!tapi) throw Exception("Библиотека TAPI не инициализирована");
-    if (modemName.empty()) throw Exception("Не выбран модем");
-    if (telephone.empty()) throw Exception("Нет номера телефона");
-    holder = std::make_unique<TTapiConnection>(tapi);
-    holder->OnText = std::move(onText);
-    holder->OnState = std::move(onState);
-    if (!holder->Open(tapi->IndexOf(modemName))) throw Exception("Ошибка открытия линии");
-    holder->Dial(telephone);
+// A second dial while a call is held cancels that call.
+int32_t CancelHeldCall(TChanelObject& chanel, std::unique_ptr<TTapiConnection>& call) {
+    call.reset();
+    chanel.SetState(csClosed);
+    chanel.WriteConsole(kCallCancelled);
+    return kOpenReleased;
+}
+
+// The checks, the line opening and the dial common to both modem channels;
+// the open result. A failure is written to the console and closes the channel.
+int32_t PlaceCall(TChanelObject& chanel, const std::string& modemName, const std::string& telephone,
+                  TTapiConnection::TStateEvent onState, std::unique_ptr<TTapiConnection>& call) {
+    try {
+        TTapi* tapi = TTapiVault::Get();
+        if (!tapi) throw Exception("Библиотека TAPI не инициализирована");
+        if (modemName.empty()) throw Exception("Не выбран модем");
+        if (telephone.empty()) throw Exception("Нет номера телефона");
+        call = std::make_unique<TTapiConnection>(tapi);
+        call->OnText = [&chanel](const std::string& t) { chanel.WriteConsole(t); };
+        call->OnState = std::move(onState);
+        if (!call->Open(tapi->IndexOf(modemName))) throw Exception("Ошибка открытия линии");
+        call->Dial(telephone);
+        chanel.SetState(csConnecting);
+        return kOpenConnecting;
+    } catch (const Exception& e) {
+        chanel.WriteConsole(e.what());
+        chanel.Close();
+        return kOpenFailed;
+    }
+}
+
+// Hangs up with the call's events detached; false when there was no call.
+bool DropCall(std::unique_ptr<TTapiConnection>& call) {
+    if (!call) return false;
+    call->OnText = nullptr;
+    call->OnState = nullptr;
+    call.reset();
+    return true;
 }
 
 }  // namespace
@@ -37,26 +61,12 @@ TTapiAsyncChanel::~TTapiAsyncChanel() {
 int32_t TTapiAsyncChanel::Dial(const std::string& modemName, const std::string& telephone, uint32_t totalTimeout,
                                uint32_t byteTimeout) {
     if (call_) {
-        // A second open while a call is held cancels that call.
         ReleasePort();
-        call_.reset();
-        SetState(csClosed);
-        WriteConsole(kCallCancelled);
-        return kOpenReleased;
+        return CancelHeldCall(*this, call_);
     }
     totalTimeout_ = totalTimeout;
     byteTimeout_ = byteTimeout;
-    try {
-        StartCall(
-            modemName, telephone, [this](const std::string& t) { WriteConsole(t); },
-            [this](int s) { OnCallState(s); }, call_);
-        SetState(csConnecting);
-        return kOpenConnecting;
-    } catch (const Exception& e) {
-        WriteConsole(e.what());
-        Close();
-        return kOpenFailed;
-    }
+    return PlaceCall(*this, modemName, telephone, [this](int s) { OnCallState(s); }, call_);
 }
 
 void TTapiAsyncChanel::ReleasePort() {
@@ -93,10 +103,7 @@ void TTapiAsyncChanel::OnCallState(int state) {
 void TTapiAsyncChanel::Close() {
     ReleasePort();
     SetState(csClosed);
-    if (!call_) return;
-    call_->OnText = nullptr;
-    call_->OnState = nullptr;
-    call_.reset();  // hangs up
+    if (!DropCall(call_)) return;
     SetState(csClosed);
     WriteConsole(kCallEnded);
 }
@@ -112,25 +119,10 @@ TTapiQueueIDChanel::~TTapiQueueIDChanel() {
 
 int32_t TTapiQueueIDChanel::Dial(const std::string& modemName, const std::string& telephone,
                                  uint32_t totalTimeout, uint32_t byteTimeout) {
-    if (call_) {
-        call_.reset();
-        SetState(csClosed);
-        WriteConsole(kCallCancelled);
-        return kOpenReleased;
-    }
+    if (call_) return CancelHeldCall(*this, call_);
     totalTimeout_ = totalTimeout;
     byteTimeout_ = byteTimeout;
-    try {
-        StartCall(
-            modemName, telephone, [this](const std::string& t) { WriteConsole(t); },
-            [this](int s) { OnCallState(s); }, call_);
-        SetState(csConnecting);
-        return kOpenConnecting;
-    } catch (const Exception& e) {
-        WriteConsole(e.what());
-        Close();
-        return kOpenFailed;
-    }
+    return PlaceCall(*this, modemName, telephone, [this](int s) { OnCallState(s); }, call_);
 }
 
 void TTapiQueueIDChanel::PushClose() {
@@ -177,18 +169,12 @@ void TTapiQueueIDChanel::HandleResult(TChanelThread::QueueItem& item, bool ok) {
 
 void TTapiQueueIDChanel::Close() {
     PushClose();
-    if (!call_) return;
-    call_->OnText = nullptr;
-    call_->OnState = nullptr;
-    call_.reset();  // hangs up
+    if (!DropCall(call_)) return;
     SetState(csClosed);
     WriteConsole(kCallEnded);
 }
 
 void TTapiQueueIDChanel::CloseOnDestroy() {
     // Nothing is queued any more: the call alone is released.
-    if (!call_) return;
-    call_->OnText = nullptr;
-    call_->OnState = nullptr;
-    call_.reset();
+    DropCall(call_);
 }
