@@ -9,11 +9,13 @@ TMoxaPeer::TMoxaPeer(Responder data, CommandAnswer command)
     : responder_(std::move(data)), commandAnswer_(std::move(command)) {
     if (!commandAnswer_)
         commandAnswer_ = [](const Bytes& r) { return Bytes{r.empty() ? uint8_t(0) : r[0], 'O', 'K'}; };
-    data_ = std::make_unique<TTcpPeer>([this](int fd) { Serve(fd, data_.get(), false); });
-    command_ = std::make_unique<TTcpPeer>([this](int fd) { Serve(fd, command_.get(), true); });
+    data_ = std::make_unique<TTcpPeer>([this](int fd) { Serve(fd, false); });
+    command_ = std::make_unique<TTcpPeer>([this](int fd) { Serve(fd, true); });
 }
 
 TMoxaPeer::~TMoxaPeer() {
+    // The handlers must not ask a server that is being reset whether it still runs.
+    stop_ = true;
     data_.reset();
     command_.reset();
 }
@@ -28,8 +30,8 @@ std::vector<Bytes> TMoxaPeer::Requests() {
     return requests_;
 }
 
-void TMoxaPeer::Serve(int fd, TTcpPeer* peer, bool command) {
-    while (peer->Running()) {
+void TMoxaPeer::Serve(int fd, bool command) {
+    while (!stop_) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
         uint8_t buf[1024];

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,12 +33,13 @@ public:
     int CommandConnections() const { return command_->Accepted(); }
 
 private:
-    void Serve(int fd, TTcpPeer* peer, bool command);
+    void Serve(int fd, bool command);
 
     Responder responder_;
     CommandAnswer commandAnswer_;
     std::mutex mutex_;
     std::vector<Bytes> commands_, requests_;
+    std::atomic<bool> stop_{false};
     std::unique_ptr<TTcpPeer> data_, command_;
 };
 
