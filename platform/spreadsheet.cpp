@@ -15,9 +15,9 @@
 namespace platform {
 
 namespace {
-// Formatting a whole sheet cell by cell would exhaust memory long before the
-// file is written; no export formats blocks anywhere near this size.
-constexpr long long kMaxFormattedCells = 4'000'000;
+// A bound on one formatting call, so a runaway range cannot exhaust memory;
+// it leaves room for a 100,000-record archive of some eighty columns.
+constexpr long long kMaxFormattedCells = 8'000'000;
 
 bool SizeAllowed(const TCellRange& r) { return (long long)r.rows * r.columns <= kMaxFormattedCells; }
 
