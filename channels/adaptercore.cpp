@@ -263,6 +263,28 @@ void TAdapterQueueChanel::StoreCommon(int32_t kind, int32_t timeout, const std::
     if (clientRecord) std::memcpy(client_.data(), clientRecord, client_.size());
 }
 
+int32_t TAdapterQueueChanel::BeginConnect(int32_t kind, bool kindAllowed) {
+    if (State() != csClosed) {
+        Close();
+        return kOpenReleased;
+    }
+    if (Link() || Protocol()) Close();
+    if (!kindAllowed || !CreateLink(kind)) {
+        SetRetries(0);
+        StopCountdown();
+        SetState(csClosed);
+        return kOpenFailed;
+    }
+    return kOpenDone;
+}
+
+int32_t TAdapterQueueChanel::FinishConnect(const TAdapterLinkParams& p, int32_t step, int32_t waitMs) {
+    if (OpenLink(p) < 0) return kOpenFailed;
+    SetStep(step, waitMs);
+    if (State() != csOpen) SetState(csConnecting);
+    return kOpenConnecting;
+}
+
 bool TAdapterQueueChanel::CreateLink(int32_t kind) {
     if (kind < lkSerial || kind > lkUdp || !links_[size_t(kind)].make) return false;
     link_ = links_[size_t(kind)].make();

@@ -243,6 +243,13 @@ protected:
     void StopCountdown() { countdown_ = 0; }
     // Stores the common settings of a connect.
     void StoreCommon(int32_t kind, int32_t timeout, const std::string& deviceId, const uint8_t* clientRecord);
+    // The first half of a connect: a channel that is not closed is closed
+    // instead (kOpenReleased, connect again), what is left of an earlier link
+    // goes, then the link of the kind is made unless the channel refuses the
+    // kind (kOpenFailed). kOpenDone when the link is ready to open.
+    int32_t BeginConnect(int32_t kind, bool kindAllowed = true);
+    // The second half: opens the link and waits for it in the step given.
+    int32_t FinishConnect(const TAdapterLinkParams& p, int32_t step, int32_t waitMs);
 
     // The shared steps.
     void RequestServerVersion();

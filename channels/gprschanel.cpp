@@ -16,25 +16,12 @@ TGPRSQueueIDChanel::TGPRSQueueIDChanel()
 int32_t TGPRSQueueIDChanel::Connect(int32_t linkKind, const std::string& deviceId, const std::string& host,
                                     int32_t port, int32_t timeout, const uint8_t* clientRecord) {
     StoreCommon(linkKind, timeout, deviceId, clientRecord);
-    if (State() != csClosed) {
-        Close();
-        return kOpenReleased;
-    }
-    if (Link() || Protocol()) Close();
     // Only the relay server and the device's public address are ways to a GPRS device.
-    if ((linkKind != lkRelay && linkKind != lkUdp) || !CreateLink(linkKind)) {
-        SetRetries(0);
-        StopCountdown();
-        SetState(csClosed);
-        return kOpenFailed;
-    }
+    if (int32_t r = BeginConnect(linkKind, linkKind == lkRelay || linkKind == lkUdp); r != kOpenDone) return r;
     TAdapterLinkParams p;
     p.host = host;
     p.port = port;
-    if (OpenLink(p) < 0) return kOpenFailed;
-    SetStep(stServerWait, kServerWaitMs);
-    if (State() != csOpen) SetState(csConnecting);
-    return kOpenConnecting;
+    return FinishConnect(p, stServerWait, kServerWaitMs);
 }
 
 std::unique_ptr<TAdapterProtocol> TGPRSQueueIDChanel::MakeProtocol(TAsyncChanel* link, int32_t kind) {

@@ -157,17 +157,7 @@ int32_t TOv02QueueIDChanel::Connect(uint32_t speed, uint32_t readTimeout, uint32
     rts_ = rts;
     speedCode_ = SpeedCode(speed);
     if (portMode > pmModbusCfg) return kOpenFailed;
-    if (State() != csClosed) {
-        Close();
-        return kOpenReleased;
-    }
-    if (Link() || Protocol()) Close();
-    if (!CreateLink(linkKind)) {
-        SetRetries(0);
-        StopCountdown();
-        SetState(csClosed);
-        return kOpenFailed;
-    }
+    if (int32_t r = BeginConnect(linkKind); r != kOpenDone) return r;
     TAdapterLinkParams p;
     p.portNumber = portNumber;
     p.portName = portName;
@@ -177,11 +167,8 @@ int32_t TOv02QueueIDChanel::Connect(uint32_t speed, uint32_t readTimeout, uint32
     p.telephone = telephone;
     p.host = host;
     p.port = port;
-    if (OpenLink(p) < 0) return kOpenFailed;
     bool line = linkKind == lkSerial || linkKind == lkModem;
-    SetStep(line ? stLinkWait : stServerWait, line ? kLinkWaitMs : kServerWaitMs);
-    if (State() != csOpen) SetState(csConnecting);
-    return kOpenConnecting;
+    return FinishConnect(p, line ? stLinkWait : stServerWait, line ? kLinkWaitMs : kServerWaitMs);
 }
 
 std::unique_ptr<TAdapterProtocol> TOv02QueueIDChanel::MakeProtocol(TAsyncChanel* link, int32_t kind) {
