@@ -54,16 +54,7 @@ void TFrame232::UseKAVClick() {
 
 void TFrame232::LoadSettings() {
     FillComPorts(ComPortCombo);
-
-    platform::TRegistry reg;
-    if (!reg.OpenKey(kKey, true)) return;
-    LoadValues(reg, Stored(*this));
-    reg.CloseKey();
+    LoadValues(kKey, Stored(*this));
 }
 
-void TFrame232::SaveSettings() {
-    platform::TRegistry reg;
-    if (!reg.OpenKey(kKey, true)) return;
-    SaveValues(reg, Stored(*this));
-    reg.CloseKey();
-}
+void TFrame232::SaveSettings() { SaveValues(kKey, Stored(*this)); }

@@ -33,16 +33,6 @@ TFrameEthernet::TFrameEthernet(QWidget* owner) : QFrame(owner) {
 
 TFrameEthernet::~TFrameEthernet() { SaveSettings(); }
 
-void TFrameEthernet::LoadSettings() {
-    platform::TRegistry reg;
-    if (!reg.OpenKey(kKey, true)) return;
-    LoadValues(reg, Stored(*this));
-    reg.CloseKey();
-}
+void TFrameEthernet::LoadSettings() { LoadValues(kKey, Stored(*this)); }
 
-void TFrameEthernet::SaveSettings() {
-    platform::TRegistry reg;
-    if (!reg.OpenKey(kKey, true)) return;
-    SaveValues(reg, Stored(*this));
-    reg.CloseKey();
-}
+void TFrameEthernet::SaveSettings() { SaveValues(kKey, Stored(*this)); }

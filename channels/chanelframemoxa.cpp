@@ -49,16 +49,6 @@ TFrameMoxa::TFrameMoxa(QWidget* owner) : QFrame(owner) {
 
 TFrameMoxa::~TFrameMoxa() { SaveSettings(); }
 
-void TFrameMoxa::LoadSettings() {
-    platform::TRegistry reg;
-    if (!reg.OpenKey(kKey, true)) return;
-    LoadValues(reg, Stored(*this));
-    reg.CloseKey();
-}
+void TFrameMoxa::LoadSettings() { LoadValues(kKey, Stored(*this)); }
 
-void TFrameMoxa::SaveSettings() {
-    platform::TRegistry reg;
-    if (!reg.OpenKey(kKey, true)) return;
-    SaveValues(reg, Stored(*this));
-    reg.CloseKey();
-}
+void TFrameMoxa::SaveSettings() { SaveValues(kKey, Stored(*this)); }

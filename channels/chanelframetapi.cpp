@@ -41,17 +41,9 @@ TFrameTapi::~TFrameTapi() { SaveSettings(); }
 
 void TFrameTapi::LoadSettings() {
     FillModems(ModemCombo);
-    platform::TRegistry reg;
-    if (!reg.OpenKey(kKey, true)) return;
-    LoadValues(reg, Stored(*this));
-    reg.CloseKey();
+    LoadValues(kKey, Stored(*this));
 }
 
-void TFrameTapi::SaveSettings() {
-    platform::TRegistry reg;
-    if (!reg.OpenKey(kKey, true)) return;
-    SaveValues(reg, Stored(*this));
-    reg.CloseKey();
-}
+void TFrameTapi::SaveSettings() { SaveValues(kKey, Stored(*this)); }
 
 void TFrameTapi::ModemSetupClick() { SetupModem(ModemCombo, this); }

@@ -43,6 +43,20 @@ void SaveValues(platform::TRegistry& reg, const std::vector<TStoredValue>& value
     }
 }
 
+void LoadValues(const char* key, const std::vector<TStoredValue>& values) {
+    platform::TRegistry reg;
+    if (!reg.OpenKey(key, true)) return;
+    LoadValues(reg, values);
+    reg.CloseKey();
+}
+
+void SaveValues(const char* key, const std::vector<TStoredValue>& values) {
+    platform::TRegistry reg;
+    if (!reg.OpenKey(key, true)) return;
+    SaveValues(reg, values);
+    reg.CloseKey();
+}
+
 void SelectStored(QComboBox* c, int index) { c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1); }
 
 QComboBox* SpeedCombo(QWidget* owner, const char* name) {

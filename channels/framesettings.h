@@ -58,6 +58,9 @@ inline TStoredValue IntValue(const char* name, QWidget* control, int def = 0) {
 // Missing values and values stored with another kind show their defaults.
 void LoadValues(const platform::TRegistry& reg, const std::vector<TStoredValue>& values);
 void SaveValues(platform::TRegistry& reg, const std::vector<TStoredValue>& values);
+// The same under a frame's key, made when missing; nothing when it cannot be opened.
+void LoadValues(const char* key, const std::vector<TStoredValue>& values);
+void SaveValues(const char* key, const std::vector<TStoredValue>& values);
 
 // Selects the stored item, or none when it is not in the list.
 void SelectStored(QComboBox* c, int index);
