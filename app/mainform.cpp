@@ -145,7 +145,7 @@ void TMainForm::BuildActions() {
     ChanelProtocolAction->setCheckable(true);
     KlrPowerAction = MakeAction("KlrPowerAction", "Время работы КЛР");
     HelpAction = MakeAction("HelpAction", "Справка");
-    HelpAction->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    HelpAction->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     AboutAction = MakeAction("AboutAction", "О программе");
     AboutAction->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     SetAutoRequestPicture();
@@ -264,6 +264,7 @@ void TMainForm::BuildControls() {
     Splitter1->addWidget(ConsoleMemo);
     Splitter1->setStretchFactor(0, 4);
     Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({540, 160});
     setCentralWidget(Splitter1);
     connect(ConsoleMemo, &TConsoleMemo::DoubleClicked, this, [this] { ConsoleMemoDblClick(); });
     connect(DeviceComboBox, QOverload<int>::of(&QComboBox::activated), this,
