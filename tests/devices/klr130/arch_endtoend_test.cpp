@@ -2,143 +2,42 @@
 // real serial queue channel on a pseudo-terminal, into the grids.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QHash>
-#include <QProgressBar>
-#include <QRadioButton>
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
-#include "app/controls/goodtable.h"
 #include "channels/comchanels.h"
-#include "devices/klr130/klr130tables.h"
-#include "tests/devices/klr130/arch_fixture.h"
-#include "tests/main/testsupport.h"
+#include "tests/devices/klr130/arch_chanel_fixture.h"
 #include "tests/sim/ptyinstrument.h"
 
 using namespace archtest;
 
 namespace {
 
-// The frame's part in a transfer: requests into the channel, channel events
-// into the exchange, the exchange's questions and results to the page controls.
-class TChanelSender : public IExchangeSender {
-public:
-    explicit TChanelSender(TQueueIDChanel& c) : chanel(c) {}
-    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool silent, const TPacketSecrets*) override
-    {
-        chanel.Send(data, length, id, silent);
-    }
-    void Console(const std::string& text) override { console.push_back(text); }
-    uint8_t NetAddress() override { return 1; }
-    void ResetSaveFileName() override {}
-    bool Said(const std::string& text) const
-    {
-        return std::find(console.begin(), console.end(), text) != console.end();
-    }
-
-    TQueueIDChanel& chanel;
-    std::vector<std::string> console;
-};
-
-class TPageView : public IExchangeView {
-public:
-    explicit TPageView(TKLR130ArchivePages& p) : pages(p) {}
-    void FillTables(TTableSet set) override { pages.FillTables(set); }
-    void ShowProgress(TProgressBar bar, int position, int maximum) override
-    {
-        pages.ShowProgress(bar, position, maximum);
-    }
-    bool PeriodRead() override { return pages.PeriodRead(); }
-    TPeriodDate PeriodBegin() override { return pages.PeriodBegin(); }
-    TPeriodDate PeriodEnd() override { return pages.PeriodEnd(); }
-    bool ArchiveWanted(TArchiveKind kind) override { return pages.ArchiveWanted(kind); }
-    TKLR130ArchivePages& pages;
-};
-
-class PtyTransfer : public ::testing::Test {
+class PtyTransfer : public ChanelTransfer<TComPortQueueIDChanel> {
 protected:
-    PtyTransfer()
-        : sender(chanel), ex(sender), pages(ex, events, [this](const QString& n) { return controls.value(n); }),
-          view(pages)
-    {
-        for (const char* name : {"HourArchive", "DayArchive", "DayTotalArchive", "MonthArchive", "MonthTotalArchive",
-                                 "NotStaffTable", "JournalTable"})
-            Add<TGoodTable>(name);
-        for (const char* name : {"ArchiveProgressBar", "NotStaffProgressBar", "JournalProgressBar"})
-            Add<QProgressBar>(name);
-        for (const char* name : {"HourCheckBox", "DayCheckBox", "MonthCheckBox"}) Add<QCheckBox>(name)->setChecked(true);
-        Add<QRadioButton>("AllArchiveRead")->setChecked(true);
-        Add<QRadioButton>("PeriodArchiveRead");
-        Add<QDateEdit>("ArchiveTimeBegin");
-        Add<QDateEdit>("ArchiveTimeEnd");
-        pages.InitArchiveTable();
-        // The frame gives the journal and calibration grids their columns.
-        G("NotStaffTable")->SetColCount(3);
-        G("JournalTable")->SetColCount(4);
-        ex.SetView(&view);
-    }
-    template <class W>
-    W* Add(const char* name)
-    {
-        auto* w = new W(&owner);
-        w->setObjectName(name);
-        controls.insert(name, w);
-        return w;
-    }
-    TGoodTable* G(const char* name) { return static_cast<TGoodTable*>(controls.value(name)); }
-
     void SetUp() override
     {
         saved = comprt::ComPort::ComList().All();
         comprt::ComPort::ComList().Replace({pty.SlavePath()});
         pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
-            std::lock_guard<std::mutex> g(deviceLock);
-            const auto reply = device.Respond(request);
+            const auto reply = Respond(request);
             if (!reply.Data) return std::nullopt;
-            answered += reply.Data->size();
             return sim::TPtyInstrument::Reply{*reply.Data, reply.DelayMs};
         });
-        chanel.SetOnRecvPacketEvent(
-            [this](const uint8_t* d, uint16_t n, TRequestId id) { ex.OnRecvPacket(d, n, id); });
-        chanel.SetOnLostPacketEvent([this](TRequestId id) { ex.OnLostPacket(id); });
-        chanel.SetConsoleFunction([this](const std::string& t) { sender.console.push_back(t); });
         ASSERT_EQ(chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
         ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
     }
     void TearDown() override
     {
-        chanel.Close();
-        test::WaitFor([&] { return chanel.State() == csClosed; }, 2000);
+        CloseChanel();
         comprt::ComPort::ComList().Replace(saved);
     }
-    // Starts a transfer and waits for its end (and its closing line, if any).
-    bool Run(TModbusExchange::TMultiRequest what, const char* until = nullptr, int ms = 20000)
-    {
-        sender.console.clear();
-        ex.MultiRequest(what);
-        return test::WaitFor([&] { return ex.TransferState == tsIdle && (!until || sender.Said(until)); }, ms);
-    }
 
-    QWidget owner;
-    QHash<QString, QWidget*> controls;
     sim::TPtyInstrument pty;
-    std::mutex deviceLock;
-    sim::TKLR130Instrument device;  // played on the pty's thread once the channel is open
-    std::atomic<size_t> answered{0};
     std::vector<std::string> saved;
-    TComPortQueueIDChanel chanel;
-    TChanelSender sender;
-    TKLR130Exchange ex;
-    std::vector<NotStaffPreDecodedStruct> events;
-    TKLR130ArchivePages pages;
-    TPageView view;
 };
 
 }  // namespace

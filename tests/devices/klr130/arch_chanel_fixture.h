@@ -1,0 +1,133 @@
+#pragma once
+// The archive pages, the exchange and a real queue channel between them and a
+// simulated КЛР-Н130; each transport's fixture opens the channel to it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHash>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/controls/goodtable.h"
+#include "channels/chanelcore.h"
+#include "devices/klr130/klr130tables.h"
+#include "tests/devices/klr130/arch_fixture.h"
+#include "tests/main/testsupport.h"
+
+namespace archtest {
+
+// The frame's part in a transfer: requests into the channel, channel events
+// into the exchange, the exchange's questions and results to the page controls.
+class TChanelSender : public IExchangeSender {
+public:
+    explicit TChanelSender(TQueueIDChanel& c) : chanel(c) {}
+    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool silent, const TPacketSecrets*) override
+    {
+        chanel.Send(data, length, id, silent);
+    }
+    void Console(const std::string& text) override { console.push_back(text); }
+    uint8_t NetAddress() override { return 1; }
+    void ResetSaveFileName() override {}
+    bool Said(const std::string& text) const
+    {
+        return std::find(console.begin(), console.end(), text) != console.end();
+    }
+
+    TQueueIDChanel& chanel;
+    std::vector<std::string> console;
+};
+
+class TPageView : public IExchangeView {
+public:
+    explicit TPageView(TKLR130ArchivePages& p) : pages(p) {}
+    void FillTables(TTableSet set) override { pages.FillTables(set); }
+    void ShowProgress(TProgressBar bar, int position, int maximum) override
+    {
+        pages.ShowProgress(bar, position, maximum);
+    }
+    bool PeriodRead() override { return pages.PeriodRead(); }
+    TPeriodDate PeriodBegin() override { return pages.PeriodBegin(); }
+    TPeriodDate PeriodEnd() override { return pages.PeriodEnd(); }
+    bool ArchiveWanted(TArchiveKind kind) override { return pages.ArchiveWanted(kind); }
+    TKLR130ArchivePages& pages;
+};
+
+template <class TChanel>
+class ChanelTransfer : public ::testing::Test {
+protected:
+    ChanelTransfer()
+        : sender(chanel), ex(sender), pages(ex, events, [this](const QString& n) { return controls.value(n); }),
+          view(pages)
+    {
+        for (const char* name : {"HourArchive", "DayArchive", "DayTotalArchive", "MonthArchive", "MonthTotalArchive",
+                                 "NotStaffTable", "JournalTable"})
+            Add<TGoodTable>(name);
+        for (const char* name : {"ArchiveProgressBar", "NotStaffProgressBar", "JournalProgressBar"})
+            Add<QProgressBar>(name);
+        for (const char* name : {"HourCheckBox", "DayCheckBox", "MonthCheckBox"}) Add<QCheckBox>(name)->setChecked(true);
+        Add<QRadioButton>("AllArchiveRead")->setChecked(true);
+        Add<QRadioButton>("PeriodArchiveRead");
+        Add<QDateEdit>("ArchiveTimeBegin");
+        Add<QDateEdit>("ArchiveTimeEnd");
+        pages.InitArchiveTable();
+        // The frame gives the journal and calibration grids their columns.
+        G("NotStaffTable")->SetColCount(3);
+        G("JournalTable")->SetColCount(4);
+        ex.SetView(&view);
+        chanel.SetOnRecvPacketEvent(
+            [this](const uint8_t* d, uint16_t n, TRequestId id) { ex.OnRecvPacket(d, n, id); });
+        chanel.SetOnLostPacketEvent([this](TRequestId id) { ex.OnLostPacket(id); });
+        chanel.SetConsoleFunction([this](const std::string& t) { sender.console.push_back(t); });
+    }
+    template <class W>
+    W* Add(const char* name)
+    {
+        auto* w = new W(&owner);
+        w->setObjectName(name);
+        controls.insert(name, w);
+        return w;
+    }
+    TGoodTable* G(const char* name) { return static_cast<TGoodTable*>(controls.value(name)); }
+
+    // The instrument's answer to a request (none: it stays silent); called on
+    // the transport's thread once the channel is open.
+    sim::TModbusInstrument::TReply Respond(const sim::Bytes& request)
+    {
+        std::lock_guard<std::mutex> g(deviceLock);
+        auto reply = device.Respond(request);
+        if (reply.Data) answered += reply.Data->size();
+        return reply;
+    }
+    void CloseChanel()
+    {
+        chanel.Close();
+        test::WaitFor([&] { return chanel.State() == csClosed; }, 2000);
+    }
+    // Starts a transfer and waits for its end (and its closing line, if any).
+    bool Run(TModbusExchange::TMultiRequest what, const char* until = nullptr, int ms = 20000)
+    {
+        sender.console.clear();
+        ex.MultiRequest(what);
+        return test::WaitFor([&] { return ex.TransferState == tsIdle && (!until || sender.Said(until)); }, ms);
+    }
+
+    QWidget owner;
+    QHash<QString, QWidget*> controls;
+    std::mutex deviceLock;
+    sim::TKLR130Instrument device;
+    std::atomic<size_t> answered{0};
+    TChanel chanel;
+    TChanelSender sender;
+    TKLR130Exchange ex;
+    std::vector<NotStaffPreDecodedStruct> events;
+    TKLR130ArchivePages pages;
+    TPageView view;
+};
+
+}  // namespace archtest
