@@ -64,16 +64,7 @@ TEST_F(TcpTransfer, ArchivesAndJournalsArriveInTheGrids)
 {
     {
         std::lock_guard<std::mutex> g(deviceLock);
-        for (uint8_t m = 1; m <= 3; ++m) device.Month.push_back(Record(191, 24, m, 1, 0, m));
-        for (uint8_t d = 1; d <= 5; ++d) device.Day.push_back(Record(191, 24, 3, d, 0, d));
-        for (uint8_t h = 0; h < 9; ++h) device.Hour.push_back(Record(100, 24, 3, 1 + h / 4, uint8_t(h % 4), h));
-        for (uint16_t i = 0; i < 20; ++i) {
-            auto r = Record(16, 24, 3, 5, 10, 0);
-            r[12] = uint8_t(1u << (i % 8));
-            device.NotStaff.push_back(r);
-        }
-        for (uint16_t i = 0; i < 5; ++i) device.Journal.push_back(Record(16, 24, 3, 5, 11, i));
-        device.SetRings();
+        StoreRecords();
     }
 
     ASSERT_TRUE(Run(TModbusExchange::mrArchive, "Архив считан")) << sender.console.size();
