@@ -1,0 +1,273 @@
+#include "devices/common/klrrecords.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/util/sysutil.h"
+#include "devices/common/recorddate.h"
+
+namespace devcommon::klr {
+
+const char* const UnreadableText = "xxxx";
+
+namespace {
+
+std::string Format(const char* format, ...)
+{
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+std::string Hundredths(int16_t v) { return Format("%.2f", v * 0.01); }
+std::string Thousandths(uint16_t v) { return Format("%.3f", v * 0.001); }
+std::string Amount(float v) { return Format("%09.3f", double(v)); }
+
+float AsFloat(uint32_t v)
+{
+    float f;
+    std::memcpy(&f, &v, sizeof f);
+    return f;
+}
+
+// The date of an archive record; hour records add their hour, counted from 1.
+TRecordDateState DateStep(const uint8_t* bytes, TDateTime& value, std::string& text, bool withHour)
+{
+    const TRecordDateState state = RecordDate(bytes, value);
+    if (state == rdValid) {
+        text = FormatRecordDate(bytes);
+        if (withHour) text += Format("  %02d ч", bytes[3] + 1);
+    } else {
+        text = RecordDateStateText(state);
+    }
+    return state;
+}
+
+// Date and time of a journal record or an NS event (bytes year..second).
+TRecordDateState DateTimeStep(const uint8_t* bytes, TDateTime& date, TDateTime& time, std::string& text)
+{
+    const TRecordDateState state = RecordDateTime(bytes, bytes + 4, date, time);
+    text = state == rdValid ? FormatRecordDate(bytes) + " " + FormatRecordTime(bytes[3], bytes[4], bytes[5])
+                            : RecordDateStateText(state);
+    return state;
+}
+
+}  // namespace
+
+std::string ShemeName(const TRecordTables& tables, int heatSystem, uint8_t sheme)
+{
+    const TEntryRun& run = heatSystem == 1 ? tables.Sheme1 : tables.Sheme2;
+    const int n = sheme & 0x7F;
+    return n < run.Count ? tables.Vocabulary[run.First + n] : "";
+}
+
+// ---- archive records ---------------------------------------------------------
+
+template <class Period>
+void TArchiveDecode::DecodePeriod(const Period& r)
+{
+    const auto& flags = Tables->FlagNames;
+    Ton = MinutesToClock(r.Ton);
+    Toff = MinutesToClock(r.Toff);
+    tcw = Hundredths(r.tcw);
+    Pcw = Thousandths(r.Pcw);
+    SysNS = BitsToText(r.SysNS, flags[fgHardware].Count, '0');
+    ExtrEvnt = BitsToText(r.ExtrEvnt, flags[fgExternal].Count, '0');
+    Q1 = Amount(r.Q1), Q2 = Amount(r.Q2);
+    G1 = Amount(r.G1), G2 = Amount(r.G2), G3 = Amount(r.G3), G4 = Amount(r.G4);
+    V1 = Amount(r.V1), V2 = Amount(r.V2), V3 = Amount(r.V3), V4 = Amount(r.V4), V5 = Amount(r.V5);
+    t1 = Hundredths(r.t1), t2 = Hundredths(r.t2), t3 = Hundredths(r.t3), t4 = Hundredths(r.t4);
+    t1mw = Hundredths(r.t1mw), t2mw = Hundredths(r.t2mw), t3mw = Hundredths(r.t3mw), t4mw = Hundredths(r.t4mw);
+    P1 = Thousandths(r.P1), P2 = Thousandths(r.P2), P3 = Thousandths(r.P3), P4 = Thousandths(r.P4);
+    Sheme1 = ShemeName(*Tables, 1, r.Sheme1);
+    Sheme2 = ShemeName(*Tables, 2, r.Sheme2);
+    CHNS = BitsToText(r.CHNS, flags[fgChanel].Count, '0');
+    TCNS = BitsToText(r.TCNS, flags[fgConture].Count, '0');
+    EV1 = MinutesToClock(r.EV1), EV2 = MinutesToClock(r.EV2);
+    EV3 = MinutesToClock(r.EV3), EV4 = MinutesToClock(r.EV4);
+    T1work = MinutesToClock(r.T1work), T2work = MinutesToClock(r.T2work);
+    TworkV5 = MinutesToClock(r.TworkV5);
+}
+
+bool TArchiveDecode::DecodeHourRecord(const HourArchiveStruct& r)
+{
+    if (!RecordIsReadable(DateStep(&r.Year, DateTime, DateText, true))) return false;
+    DecodePeriod(r);
+    return true;
+}
+
+bool TArchiveDecode::DecodeDayRecord(const DayArchiveStruct& r)
+{
+    if (!RecordIsReadable(DateStep(&r.Period.Year, DateTime, DateText, false))) return false;
+    DecodePeriod(r.Period);
+    const DayArchiveTotal& t = r.Total;
+    TotalTon = MinutesToText(t.Ton);
+    TotalToff = MinutesToText(t.Toff);
+    TotalQ1 = Amount(t.Q1), TotalQ2 = Amount(t.Q2);
+    TotalG1 = Amount(t.G1), TotalG2 = Amount(t.G2), TotalG3 = Amount(t.G3), TotalG4 = Amount(t.G4);
+    TotalV1 = Amount(t.V1), TotalV2 = Amount(t.V2), TotalV3 = Amount(t.V3);
+    TotalV4 = Amount(t.V4), TotalV5 = Amount(t.V5);
+    TotalEV1 = MinutesToText(t.EV1), TotalEV2 = MinutesToText(t.EV2);
+    TotalEV3 = MinutesToText(t.EV3), TotalEV4 = MinutesToText(t.EV4);
+    TotalT1work = MinutesToText(t.T1work), TotalT2work = MinutesToText(t.T2work);
+    TotalTworkV5 = MinutesToText(t.TworkV5);
+    return true;
+}
+
+std::array<const std::string*, TArchiveDecode::TextCount> TArchiveDecode::Texts() const
+{
+    return {&DateText, &Ton,     &Toff,    &tcw,     &Pcw,     &SysNS,   &ExtrEvnt, &Q1,      &Q2,
+            &G1,       &G2,      &G3,      &G4,      &V1,      &V2,      &V3,       &V4,      &V5,
+            &t1,       &t2,      &t3,      &t4,      &t1mw,    &t2mw,    &t3mw,     &t4mw,    &P1,
+            &P2,       &P3,      &P4,      &Sheme1,  &Sheme2,  &CHNS,    &TCNS,     &EV1,     &EV2,
+            &EV3,      &EV4,     &T1work,  &T2work,  &TworkV5, &TotalTon, &TotalToff, &TotalQ1, &TotalQ2,
+            &TotalG1,  &TotalG2, &TotalG3, &TotalG4, &TotalV1, &TotalV2, &TotalV3,  &TotalV4, &TotalV5,
+            &TotalEV1, &TotalEV2, &TotalEV3, &TotalEV4, &TotalT1work, &TotalT2work, &TotalTworkV5};
+}
+
+template <class Period>
+void TNotStaffArchiveDecode::DecodeLists(const Period& r)
+{
+    const auto list = [this](uint32_t mask, TFlagGroupIndex group) {
+        const TEntryRun& names = Tables->FlagNames[group];
+        return MaskToList(mask, Tables->Vocabulary + names.First, names.Count, 2, true, 0);
+    };
+    SysNSText = list(r.SysNS, fgHardware);
+    ExtrEvntText = list(r.ExtrEvnt, fgExternal);
+    CHNSText = list(r.CHNS, fgChanel);
+    TCNSText = list(r.TCNS, fgConture);
+}
+
+bool TNotStaffArchiveDecode::DecodeHourRecord(const HourArchiveStruct& r)
+{
+    if (!RecordIsReadable(DateStep(&r.Year, DateTime, DateText, true))) return false;
+    DecodeLists(r);
+    return true;
+}
+
+bool TNotStaffArchiveDecode::DecodeDayRecord(const DayArchiveStruct& r)
+{
+    if (!RecordIsReadable(DateStep(&r.Period.Year, DateTime, DateText, false))) return false;
+    DecodeLists(r.Period);
+    return true;
+}
+
+// ---- journals ------------------------------------------------------------------
+
+namespace {
+
+// The text of one value by its type (types 9 and 10 span both values and are
+// made by the caller).
+std::string TypeText(unsigned type, uint32_t v)
+{
+    switch (type) {
+    case 1: return (v & 0xFF) ? "Да" : "Нет";
+    case 2: return Format("%u", unsigned(v & 0xFF));
+    case 3: return Format("%d", int(int8_t(v & 0xFF)));
+    case 4: return Format("%u", unsigned(v & 0xFFFF));
+    case 5: return Format("%d", int(int16_t(v & 0xFFFF)));
+    case 6: return Format("%u", unsigned(v));
+    case 7: return Format("%d", int(int32_t(v)));
+    case 8: return Format("%g", double(AsFloat(v)));
+    default: return "";
+    }
+}
+
+void ApplyRule(const TRecordTables& tables, const TParamRow& row, uint32_t v, bool old, std::string& text)
+{
+    switch (row.Rule) {
+    case vrNone: break;
+    case vrAppend: text += row.Text; break;
+    case vrEntry:
+        if ((v & 0xFF) < unsigned(row.Values.Count)) text = tables.Vocabulary[row.Values.First + int(v & 0xFF)];
+        break;
+    case vrTemp: text = Format("%.2f (°C)", int16_t(v & 0xFFFF) * 0.01); break;
+    case vrPress: text = Format("%.3f (кгс/см2)", (v & 0xFFFF) * 0.001); break;
+    case vrBits8: text = BitsToText(v & 0xFF, row.Bits, row.Symbol); break;
+    case vrBits16: text = BitsToText(v & 0xFFFF, row.Bits, row.Symbol); break;
+    case vrBits32: text = BitsToText(v, row.Bits, row.Symbol); break;
+    case vrMinutes: text = old ? MinutesToText(v) : "0-сут. 00:00"; break;
+    case vrDayMonth: text = Format("%02d/%02d", int((v >> 8) & 0xFF), int(v & 0xFF)); break;
+    }
+}
+
+}  // namespace
+
+bool TJournalDecode::Decode(const JournalStruct& r)
+{
+    ParamText.clear(), OldValueText.clear(), NewValueText.clear();
+    if (!RecordIsReadable(DateTimeStep(&r.Year, Date, Time, DateTimeText))) {
+        ParamText = OldValueText = NewValueText = UnreadableText;
+        return false;
+    }
+    const unsigned type = r.Type;
+    if (type == 9) {
+        // A clock change: the old date and hour in OldVal, minute and second in NewVal.
+        uint8_t bytes[8];
+        std::memcpy(bytes, &r.OldVal, 4);
+        std::memcpy(bytes + 4, &r.NewVal, 4);
+        TDateTime d = 0, t = 0;
+        OldValueText = RecordDateTime(bytes, bytes + 4, d, t) == rdValid
+                           ? FormatRecordDate(bytes) + " " + FormatRecordTime(bytes[3], bytes[4], bytes[5])
+                           : BadTimeText;
+    } else if (type == 10) {
+        // A counter: integer part in OldVal, fraction in NewVal.
+        OldValueText = Format("%013.3f", double(r.OldVal) + double(AsFloat(r.NewVal)));
+        NewValueText = Format("%013.3f", 0.0);
+    } else {
+        OldValueText = TypeText(type, r.OldVal);
+        NewValueText = TypeText(type, r.NewVal);
+    }
+    const unsigned index = r.Index;
+    ParamText = "Неизвестный параметр";
+    for (const auto& row : Tables->Params) {
+        if (index < row.First || index > row.Last) continue;
+        const size_t k = index - row.First;
+        ParamText = row.Names.empty() ? Tables->Vocabulary[row.NameEntry + int(k)] : row.Names[k];
+        ApplyRule(*Tables, row, r.OldVal, true, OldValueText);
+        ApplyRule(*Tables, row, r.NewVal, false, NewValueText);
+        break;
+    }
+    if (index >= 256) ParamText = "[ТС] " + ParamText;
+    return true;
+}
+
+void PreDecodeNotStaff(const std::vector<JournalStruct>& records, std::vector<NotStaffPreDecodedStruct>& events)
+{
+    events.clear();
+    for (const auto& r : records) {
+        const uint32_t changed = r.OldVal ^ r.NewVal;
+        for (int bit = 0; bit < 32; ++bit) {
+            if (!(changed >> bit & 1)) continue;
+            NotStaffPreDecodedStruct e{};
+            std::memcpy(&e.Year, &r.Year, 6);
+            e.Group = r.Index;
+            e.Bit = uint8_t(bit | ((r.NewVal >> bit & 1) ? 0x80 : 0));
+            events.push_back(e);
+        }
+    }
+}
+
+bool TNotStaffDecode::Decode(const NotStaffPreDecodedStruct& e)
+{
+    FlagText.clear(), StateText.clear();
+    if (!RecordIsReadable(DateTimeStep(&e.Year, Date, Time, DateTimeText))) {
+        FlagText = StateText = UnreadableText;
+        return false;
+    }
+    static const char* const suffixes[4] = {"(Аппаратные НС)", "(Флаги внеш.событий)", "(Канальные НС)", "(НС ТС)"};
+    const int bit = e.Bit & 0x7F;
+    if (e.Group < 4) {
+        const TEntryRun& names = Tables->FlagNames[e.Group];
+        if (bit < names.Count) FlagText = std::string(Tables->Vocabulary[names.First + bit]) + " ";
+        FlagText += suffixes[e.Group];
+    }
+    StateText = (e.Bit & 0x80) ? "Установлен(а)" : "Снят(а)";
+    return true;
+}
+
+}  // namespace devcommon::klr

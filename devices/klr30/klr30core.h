@@ -1,0 +1,83 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/common/klrrecords.h"
+#include "devices/common/registerimage.h"
+
+// Register images, byte order and archive/journal records of the КЛР-Н30.
+// The record layouts and decoders are those of the КЛР family; this model
+// gives them its vocabulary, its flag lists and its journal parameters.
+namespace KLR_30_namespace {
+
+// ---- register images -------------------------------------------------------
+
+constexpr uint16_t InputImageFirst = 30001;
+constexpr uint16_t HoldingImageFirst = 40001;
+constexpr size_t InputImageWords = 217;    // 30001..30217
+constexpr size_t HoldingImageWords = 337;  // 40001..40337; the layout covers 40001..40287
+
+extern const TLayoutEntry InputImageLayout[11];
+extern const TLayoutEntry HoldingImageLayout[26];
+extern const devcommon::TImageSpec InputImageSpec;
+extern const devcommon::TImageSpec HoldingImageSpec;
+
+// Registers reg..reg+count-1 of an image between wire and host order (the
+// conversion is its own inverse); no other word changes.
+void ConvertInputImage(uint16_t* image, uint16_t reg, uint16_t count);
+void ConvertHoldingImage(uint16_t* image, uint16_t reg, uint16_t count);
+// 2 * count data bytes of a function-16 write; the image stays in host order.
+void HoldingSliceToWire(const uint16_t* image, uint16_t reg, uint16_t count, uint8_t* out);
+
+// ---- records -----------------------------------------------------------------
+
+using devcommon::klr::CalibrationDataType;
+using devcommon::klr::DayArchivePeriod;
+using devcommon::klr::DayArchiveStruct;
+using devcommon::klr::DayArchiveTotal;
+using devcommon::klr::HourArchiveStruct;
+using devcommon::klr::JournalStruct;
+using devcommon::klr::NotStaffPreDecodedStruct;
+
+// The vocabulary runs, flag lists and journal parameters of this model.
+const devcommon::klr::TRecordTables& RecordTables();
+
+struct ArchiveDecodeStruct : devcommon::klr::TArchiveDecode {
+    ArchiveDecodeStruct() : TArchiveDecode(RecordTables()) {}
+};
+struct NotStaffArchiveDecodeStruct : devcommon::klr::TNotStaffArchiveDecode {
+    NotStaffArchiveDecodeStruct() : TNotStaffArchiveDecode(RecordTables()) {}
+};
+struct JournalDecodeStruct : devcommon::klr::TJournalDecode {
+    JournalDecodeStruct() : TJournalDecode(RecordTables()) {}
+};
+struct NotStaffDecodedStruct : devcommon::klr::TNotStaffDecode {
+    NotStaffDecodedStruct() : TNotStaffDecode(RecordTables()) {}
+};
+
+using devcommon::klr::PreDecodeNotStaff;
+
+// Scheme names of heat systems 1 and 2 by the scheme byte (bits 0-6); "" past the list.
+std::string Sheme1Name(uint8_t sheme);
+std::string Sheme2Name(uint8_t sheme);
+
+// The three archives as the frame keeps them.
+struct TArchiveRecords {
+    const std::vector<HourArchiveStruct>& Hour;
+    const std::vector<DayArchiveStruct>& Day;
+    const std::vector<DayArchiveStruct>& Month;
+};
+// Kind 0 hour (key: year, month, day, hour), 1 day (year, month, day),
+// 2 month (year, month): the first record at or after the key; false for
+// another kind or when no record is.
+bool FindArchiveRecordByDate(const TArchiveRecords& records, int kind, const uint8_t key[4], unsigned& index);
+
+// Texts of the archive grids: the date cell of a day row ("dd/mm/yy (h)")
+// and of a month row ("mm/yy (h|d)"), or the decoder's text for a date that
+// does not convert.
+std::string DayRowDate(const DayArchiveStruct& record, const ArchiveDecodeStruct& decoded);
+std::string MonthRowDate(const DayArchiveStruct& record, const ArchiveDecodeStruct& decoded);
+
+}  // namespace KLR_30_namespace

@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace KLR_30_namespace {
+
+// The model's list texts, addressed by number: the pages, the record decoders
+// and the data file all name entries by index, so an entry never moves.
+constexpr int VocabularySize = 327;
+extern const char* const Vocabulary[VocabularySize];
+
+// Runs of the vocabulary that lists and decoders are made of.
+namespace vocab {
+constexpr int UnitsFirst = 0, UnitsCount = 2;  // "Гкал", "ГДж"
+constexpr int Sheme1First = 2, Sheme1Count = 31;
+constexpr int Sheme2First = 33, Sheme2Count = 24;
+constexpr int Q1First = 57, Q1Count = 14;
+constexpr int Q2First = 71, Q2Count = 13;
+constexpr int ChanelNsFirst = 84, ChanelNsCount = 32;
+constexpr int ContureNsFirst = 116, ContureNsCount = 32;
+constexpr int SystemNsFirst = 148, SystemNsCount = 15;
+constexpr int SystemFlagsFirst = 163, SystemFlagsCount = 8;
+constexpr int AditionalFirst = 171, AditionalCount = 20;
+constexpr int V5ReactionFirst = 191, V5ReactionCount = 5;
+constexpr int ChanelReactionFirst = 196, ChanelReactionCount = 7;
+constexpr int Conture1ReactionFirst = 203, Conture1ReactionCount = 7;
+constexpr int Conture2ReactionFirst = 210, Conture2ReactionCount = 7;
+constexpr int ImpulseWeightFirst = 217, ImpulseWeightCount = 19;
+constexpr int SensorTypeFirst = 236, SensorTypeCount = 4;
+constexpr int PressureRangeFirst = 240, PressureRangeCount = 9;
+constexpr int CurrentRangeFirst = 249, CurrentRangeCount = 3;
+constexpr int SeasonFirst = 252, SeasonCount = 2;
+constexpr int OutputModeFirst = 254, OutputModeCount = 4;
+constexpr int ConditionFirst = 258, ConditionCount = 4;
+constexpr int OutputParamFirst = 262, OutputParamCount = 47;
+constexpr int ConfigurationFirst = 309, ConfigurationCount = 14;
+constexpr int MeasurePeriodFirst = 323, MeasurePeriodCount = 4;
+}  // namespace vocab
+
+// One list of a page control: the control's name and its run of entries.
+struct VocabularyList {
+    const char* Control;
+    int First;
+    int Count;
+};
+// Every combo box and bit editor filled from the vocabulary, by control name.
+const std::vector<VocabularyList>& VocabularyLists();
+// The run of a control, or nullptr when the control takes no vocabulary list.
+const VocabularyList* FindVocabularyList(const std::string& control);
+
+// The bit editors whose items are not vocabulary entries.
+extern const char* const WeekDays[7];  // bit 0 Sunday
+std::vector<std::string> MonthDays();  // "1" .. "31"
+
+// The entries first..first+count-1 as separate texts, and joined by "\n" the
+// way list controls take their items ("" for a run outside the table).
+std::vector<std::string> VocabularyRun(int first, int count);
+std::string VocabularyItems(int first, int count);
+// Entry index, or "" for an index outside the table.
+std::string VocabularyText(int index);
+
+}  // namespace KLR_30_namespace
