@@ -52,6 +52,7 @@ void TMoxaQueueIDChanel::ExecuteCommand(int32_t command, ChanelCommonStruct& d) 
         case qcMoxaRequest:
         case qcSilentMoxaRequest: {
             Worker().PostMessage(kMsgActivity, 1);
+            port_.DiscardInput();
             TMoxaPort::Check(port_.Write(d.Request, d.RequestLength));
             int n = port_.Read(d.Answer, kAnswerSize);
             if (n < 0) throw Exception("Ошибка при чтении");

@@ -71,6 +71,13 @@ int TMoxaPort::Read(void* buffer, int size) {
     return data_->Recv(buffer, size, 0);
 }
 
+void TMoxaPort::DiscardInput() {
+    if (!data_ || data_->Handle() < 0) return;
+    uint8_t scrap[256];
+    while (::recv(data_->Handle(), scrap, sizeof scrap, MSG_DONTWAIT) > 0) {
+    }
+}
+
 int TMoxaPort::Write(const void* data, int count) {
     if (!SocketsStarted()) return MOXA_SOCKET_INIT;
     if (!data_) return MOXA_NO_PORT;

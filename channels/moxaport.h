@@ -45,6 +45,9 @@ public:
     bool IsOpen() const { return data_ != nullptr; }
 
     int Read(void* buffer, int size);
+    // Throws away bytes already waiting on the data connection, without waiting:
+    // a late answer to a request given up must not pass for the next one's.
+    void DiscardInput();
     int Write(const void* data, int count);
     int SetSpeed(uint32_t speed);
     int SetLines(bool dtr, bool rts);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <mutex>
 
 #include "channels/socketcore.h"
@@ -182,4 +184,28 @@ TEST(MoxaPort, SocketsNotStarted) {
     EXPECT_EQ(port.Open(kLoopback, 1, 300, 50, peer.DataPort(), peer.CommandPort()), -201);
     for (int i = 0; i < held; ++i) SocketStartup();
     EXPECT_EQ(TMoxaPort::ErrorText(-201), "Ошибка инициализации SOCKET");
+}
+
+// An answer that comes after its request was given up must not be taken for
+// the answer to the next request.
+TEST(MoxaPort, LateAnswerIsDiscardedBeforeTheNextRequest) {
+    sim::TMoxaPeer peer([](const Bytes& r) {
+        if (r == Bytes{0xBB}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return Bytes{0xDE, 0xAD};
+        }
+        return Bytes{0x01, 0x02, 0x03};
+    });
+    TMoxaPort port;
+    ASSERT_EQ(OpenOn(port, peer, 1, 150, false), 0);
+    uint8_t answer[512];
+    const uint8_t slow[] = {0xBB};
+    ASSERT_EQ(port.Write(slow, 1), 1);
+    EXPECT_EQ(port.Read(answer, sizeof answer), -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the late answer is in
+    port.DiscardInput();
+    const uint8_t next[] = {0x11};
+    ASSERT_EQ(port.Write(next, 1), 1);
+    ASSERT_EQ(port.Read(answer, sizeof answer), 3);
+    EXPECT_EQ(answer[0], 0x01);
 }
