@@ -27,6 +27,8 @@ namespace devcommon {
 // clamped away; only the arrows keep to Min..Max.
 class TUpDown : public QWidget {
     Q_OBJECT
+    // So that tables naming the up-down (data files) reach its number.
+    Q_PROPERTY(int position READ Position WRITE SetPosition)
 public:
     TUpDown(QLineEdit* associate, int min, int max, QWidget* parent = nullptr);
 

@@ -1,0 +1,93 @@
+#include "devices/common/datafilesections.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+#include <cstdio>
+
+#include "devices/common/datafile.h"
+
+namespace devcommon {
+
+void SaveSectionFile(const TSectionFileModel& model, const TSectionFileLinks& links, const TBindingTable& current,
+                     const TBindingTable& settings, std::ostream& out) {
+    TDataFileSave save(model.ModelKey, model.Root);
+    pugi::xml_node root = save.Root();
+    root.append_attribute("VersionFirmware") = links.VersionText ? links.VersionText->c_str() : "";
+    if (save.Selected(SectionCurrentParams)) WriteBindings(root.append_child("CurrentParams"), current, links.Page);
+    if (save.Selected(SectionDeviceSetting)) WriteBindings(root.append_child("DeviceSetting"), settings, links.Page);
+    for (size_t i = 0; i < links.Records.size(); ++i) {
+        const TRecordList& list = links.Records[i];
+        if (list.write && save.Selected(RecordSectionBits[i]) && !list.empty()) list.write(root);
+    }
+    save.Finish(out);
+}
+
+void LoadSectionFile(const TSectionFileModel& model, const TSectionFileLinks& links, const TBindingTable& current,
+                     const TBindingTable& settings, std::istream& in) {
+    pugi::xml_document doc;
+    const pugi::xml_node root = LoadDataDocument(doc, in, model.Root);
+    if (links.VersionText) {
+        if (const pugi::xml_attribute a = root.attribute("VersionFirmware")) *links.VersionText = a.value();
+        if (auto* edit = links.Page ? links.Page->findChild<QLineEdit*>("VersionFirmware") : nullptr)
+            edit->setText(QString::fromStdString(*links.VersionText));
+    }
+    if (const pugi::xml_node e = root.child("CurrentParams")) ReadBindings(e, current, links.Page);
+    if (const pugi::xml_node e = root.child("DeviceSetting")) ReadBindings(e, settings, links.Page);
+    for (size_t i = 0; i < links.Records.size(); ++i) {
+        if (links.Records[i].read) links.Records[i].read(root);
+        if (links.FillTables[i]) links.FillTables[i]();
+    }
+    if (links.ShowPage) links.ShowPage();
+}
+
+// ---- table builders ------------------------------------------------------------
+
+std::string Nth(const char* pattern, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, pattern, n);
+    return buf;
+}
+
+void BindFamily(TBindingTable& t, const char* element, const char* attribute, const char* control, int first,
+                int count, TValueForm form) {
+    const TMissing missing = form == TValueForm::Index ? TMissing::Clear : TMissing::Keep;
+    for (int n = first; n < first + count; ++n) t.push_back({element, Nth(attribute, n), form, Nth(control, n), missing});
+}
+
+void BindNamed(TBindingTable& t, const char* element, std::initializer_list<const char*> names, TValueForm form) {
+    for (const char* name : names) BindAttr(t, element, name, form, name);
+}
+
+void BindValue(TBindingTable& t, const char* element, TValueForm form, const char* control) {
+    const TMissing missing = form == TValueForm::Text || form == TValueForm::Index ? TMissing::Clear : TMissing::Keep;
+    t.push_back({element, "", form, control, missing});
+}
+
+void BindAttr(TBindingTable& t, const char* element, const char* attribute, TValueForm form, const char* control) {
+    t.push_back({element, attribute, form, control, form == TValueForm::Index ? TMissing::Clear : TMissing::Keep});
+}
+
+void BindHook(TBindingTable& t, const char* element, std::function<void(pugi::xml_node)> fn) {
+    t.push_back({element, "", TValueForm::Hook, "", TMissing::Keep, std::move(fn)});
+}
+
+void BindReactions(TBindingTable& t, const char* element, const char* controlPrefix, int count) {
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    for (int n = 0; n < count && n < 32; ++n)
+        BindAttr(t, element, Nth("Reaction_%02d", n).c_str(), TValueForm::Index,
+                 (std::string(controlPrefix) + digits[n]).c_str());
+}
+
+void BindDiagnosticColours(TBindingTable& t, QWidget* page, const char* element, const char* control, int count) {
+    BindHook(t, element, [page, control, count](pugi::xml_node e) {
+        if (!e || !page) return;
+        for (int n = 1; n <= count; ++n) {
+            auto* c = page->findChild<QComboBox*>(QString::fromStdString(Nth(control, n)));
+            if (c) SetFontColor(c, c->currentIndex() != 0 ? QColor(Qt::red) : QColor(Qt::black));
+        }
+    });
+}
+
+}  // namespace devcommon

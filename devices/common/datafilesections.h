@@ -1,0 +1,83 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <iosfwd>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "devices/common/controlbinding.h"
+#include "devices/common/recordtable.h"
+
+class QWidget;
+
+// The data files of the heat computers share one outline: a root element
+// named after the model with the firmware text, the current values and the
+// settings copied from the page's controls, then six record sections. A
+// model gives its names, binding tables and record lists; the walk is here.
+namespace devcommon {
+
+// Section bits of the save dialog.
+constexpr uint32_t SectionCurrentParams = 1u << 0;
+constexpr uint32_t SectionDeviceSetting = 1u << 1;
+constexpr uint32_t SectionHourArchive = 1u << 2;
+constexpr uint32_t SectionDayArchive = 1u << 3;
+constexpr uint32_t SectionMonthArchive = 1u << 4;
+constexpr uint32_t SectionNotStaffArchive = 1u << 7;
+constexpr uint32_t SectionJournal = 1u << 8;
+constexpr uint32_t SectionCalibration = 1u << 9;
+
+// The record sections in file order: hour, day, month, NS journal, operator
+// journal, calibration.
+constexpr std::array<uint32_t, 6> RecordSectionBits = {SectionHourArchive,     SectionDayArchive, SectionMonthArchive,
+                                                       SectionNotStaffArchive, SectionJournal,    SectionCalibration};
+
+// What the walk uses of the page beyond the controls the tables name.
+struct TSectionFileLinks {
+    QWidget* Page = nullptr;
+    std::string* VersionText = nullptr;  // shown in the edit "VersionFirmware"
+    // The record lists in section order, each with the refill of its grid.
+    std::array<TRecordList, 6> Records;
+    std::array<std::function<void()>, 6> FillTables;
+    // Shows the selected page again (and requests it when auto requests are on).
+    std::function<void()> ShowPage;
+};
+
+struct TSectionFileModel {
+    const char* Root;      // "KLR30"
+    const char* ModelKey;  // the last part of the registry key of the remembered choice
+};
+
+// Asks the sections, builds the document and writes it to out in one step.
+void SaveSectionFile(const TSectionFileModel& model, const TSectionFileLinks& links, const TBindingTable& current,
+                     const TBindingTable& settings, std::ostream& out);
+// Reads the whole stream; refuses malformed text and other models' files
+// before anything changes, then fills the page section by section.
+void LoadSectionFile(const TSectionFileModel& model, const TSectionFileLinks& links, const TBindingTable& current,
+                     const TBindingTable& settings, std::istream& in);
+
+// ---- table builders ------------------------------------------------------------
+
+// "FreqImpulse%d" with 3 -> "FreqImpulse3".
+std::string Nth(const char* pattern, int n);
+// Channel n of a family: attribute and control carry the number n (first ..
+// first + count - 1). A list combo loses its choice when its attribute is absent.
+void BindFamily(TBindingTable& t, const char* element, const char* attribute, const char* control, int first,
+                int count, TValueForm form = TValueForm::Text);
+// Attributes named after their controls.
+void BindNamed(TBindingTable& t, const char* element, std::initializer_list<const char*> names,
+               TValueForm form = TValueForm::Text);
+// A value element: a missing text empties its edit, a missing index clears its choice.
+void BindValue(TBindingTable& t, const char* element, TValueForm form, const char* control);
+void BindAttr(TBindingTable& t, const char* element, const char* attribute, TValueForm form, const char* control);
+void BindHook(TBindingTable& t, const char* element, std::function<void(pugi::xml_node)> fn);
+// List combos named after base-32 digits ("ChanelReaction0" .. "ChanelReactionV"),
+// attributes "Reaction_00" and on.
+void BindReactions(TBindingTable& t, const char* element, const char* controlPrefix, int count);
+// Once a diagnostic element has been read its combos show red unless they
+// say "no errors" (item 0).
+void BindDiagnosticColours(TBindingTable& t, QWidget* page, const char* element, const char* control, int count);
+
+}  // namespace devcommon

@@ -1,0 +1,197 @@
+#pragma once
+// A stand-in page for the КЛР-Н30 data file: a control of the right kind for
+// every value of the file (the frame's own controls are checked against the
+// tables elsewhere), the record lists, a holding image and a log of the
+// page refreshes the load asks for.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QWidget>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/controls/biteditcombobox.h"
+#include "app/services/services.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/klr30/klr30datafile.h"
+#include "tests/main/testsupport.h"
+
+namespace klr30test {
+
+using namespace KLR_30_namespace;
+
+class TSaveNameHost : public TServiceHost {
+public:
+    void AddConsoleLine(const std::string&) override {}
+    TChanelPoolIntf* Pool() override { return nullptr; }
+    bool AutoRequestOn() override { return false; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override { ++clears; }
+    int clears = 0;
+};
+
+struct TPage {
+    QWidget page;
+    std::string version = "KLR-Н30.1.0 версия 2.5";
+    std::vector<HourArchiveStruct> hours;
+    std::vector<DayArchiveStruct> days, months;
+    std::vector<JournalStruct> notStaff, journal;
+    std::vector<CalibrationDataType> points;
+    std::vector<uint16_t> holding = std::vector<uint16_t>(337, 0);
+    std::vector<std::string> calls;
+    TKLR30DataLinks links;
+
+    TPage() {
+        links.Page = &page;
+        links.VersionText = &version;
+        links.HoldingImage = holding.data();
+        links.Records = {devcommon::RecordList(HourArchiveLayout, hours), devcommon::RecordList(DayArchiveLayout, days),
+                         devcommon::RecordList(MonthArchiveLayout, months),
+                         devcommon::RecordList(NotStaffArchiveLayout, notStaff),
+                         devcommon::RecordList(JournalLayout, journal),
+                         devcommon::RecordList(CalibrationLayout, points)};
+        const char* names[] = {"hour", "day", "month", "ns", "journal", "calibration"};
+        for (int i = 0; i < 6; ++i) links.FillTables[i] = [this, n = names[i]] { calls.push_back(n); };
+        links.ShowSchemeConfiguration = [this] { calls.push_back("scheme"); };
+        links.EnableSchemeControls = [this] { calls.push_back("enable"); };
+        links.ShowPage = [this] { calls.push_back("show"); };
+        Add<QLineEdit>("VersionFirmware");
+        Add<QLineEdit>("Password");
+        for (const auto* table : {&current, &settings})
+            for (const devcommon::TBinding& b : *table) Make(b);
+    }
+    devcommon::TBindingTable current = CurrentParamsBindings(&page);
+    devcommon::TBindingTable settings = DeviceSettingBindings(links);
+
+    template <class W>
+    W* Add(const std::string& name) {
+        W* w = new W(&page);
+        w->setObjectName(QString::fromStdString(name));
+        return w;
+    }
+    void Make(const devcommon::TBinding& b) {
+        using devcommon::TValueForm;
+        if (b.form == TValueForm::Hook || page.findChild<QWidget*>(QString::fromStdString(b.control))) return;
+        switch (b.form) {
+        case TValueForm::Text:
+            if (b.control.rfind("ImpulseWeight", 0) == 0) {
+                Add<QComboBox>(b.control)->setEditable(true);
+                break;
+            }
+            [[fallthrough]];
+        case TValueForm::TextIn: Add<QLineEdit>(b.control); break;
+        case TValueForm::Position: {
+            auto* edit = Add<QLineEdit>(b.control + "Edit");
+            auto* u = new devcommon::TUpDown(edit, -1000, 1000, &page);
+            u->setObjectName(QString::fromStdString(b.control));
+            break;
+        }
+        case TValueForm::Index: Add<QComboBox>(b.control)->addItems({"0", "1", "2", "3", "4", "5", "6"}); break;
+        case TValueForm::Flag: Add<QCheckBox>(b.control); break;
+        case TValueForm::Mask: {
+            std::vector<std::string> items(b.control == "SystemErrors" ? 15 : 32, "x");
+            Add<TBitEditComboBox>(b.control)->SetItems(items);
+            break;
+        }
+        case TValueForm::Date: Add<QDateEdit>(b.control); break;
+        case TValueForm::Time:
+        case TValueForm::Minutes: Add<QTimeEdit>(b.control); break;
+        case TValueForm::Hook: break;
+        }
+    }
+    // Every control gets a value of its own, derived from seed.
+    void Fill(int seed) {
+        int i = seed;
+        for (QWidget* w : page.findChildren<QWidget*>()) {
+            ++i;
+            if (auto e = qobject_cast<QLineEdit*>(w))
+                e->setText(QString("з%1").arg(i));
+            else if (auto c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+                c->setCurrentText(QString::number(i * 0.25));
+            else if (c)
+                c->setCurrentIndex(i % 7);
+            else if (auto b = qobject_cast<QCheckBox*>(w))
+                b->setChecked(i % 2);
+            else if (auto m = qobject_cast<TBitEditComboBox*>(w))
+                m->SetBitFlags(int32_t(uint32_t(i) * 2654435761u));
+            else if (auto d = qobject_cast<QDateEdit*>(w))
+                d->setDate(QDate(2000, 1, 1).addDays(i));
+            else if (auto t = qobject_cast<QTimeEdit*>(w))
+                t->setTime(QTime(0, 0).addSecs(i * 61));
+        }
+        int k = 0;
+        for (auto* u : page.findChildren<devcommon::TUpDown*>()) u->SetPosition(seed % 7 - 3 + k++);
+    }
+    template <class W>
+    W* Find(const char* name) {
+        return page.findChild<W*>(name);
+    }
+};
+
+template <class T>
+T Pattern(int seed) {
+    T r;
+    auto* p = reinterpret_cast<uint8_t*>(&r);
+    for (size_t i = 0; i < sizeof r; ++i) p[i] = uint8_t(seed * 31 + i * 7);
+    return r;
+}
+
+// count floats from byte offset at of a record, the k-th being value(k).
+template <class F>
+void SetReals(void* record, size_t at, int count, F value) {
+    for (int k = 0; k < count; ++k) {
+        const float v = value(k);
+        std::memcpy(static_cast<uint8_t*>(record) + at + 4 * size_t(k), &v, 4);
+    }
+}
+
+// Records with every field used and a skipped page; the bytes no attribute
+// carries are zero, as a first load leaves them, and no real is a NaN, whose
+// payload no text carries.
+inline void FillRecords(TPage& p, int count) {
+    for (int i = 0; i < count; ++i) {
+        HourArchiveStruct h = Pattern<HourArchiveStruct>(i);
+        h.Year = 24, h.Month = uint8_t(1 + i % 12), h.Date = uint8_t(1 + i % 28), h.Hour = uint8_t(i % 24);
+        SetReals(&h, 13, 11, [i](int k) { return float((i + 1) * (k - 5)) * 1.37e3f; });
+        h.Q1 = 23.45f + float(i), h.V5 = 1e-7f * float(i), h.t1 = -5, h.P1 = 65535;
+        std::memset(h.Reserved, 0, 2);
+        p.hours.push_back(h);
+    }
+    p.hours.push_back(HourArchiveStruct{});  // skipped page
+    for (int i = 0; i < 3; ++i) {
+        DayArchiveStruct d = Pattern<DayArchiveStruct>(i + 100);
+        SetReals(&d, 15, 11, [i](int k) { return 0.5f * float(i * k) - 3.25f; });
+        SetReals(&d, 109 + 8, 11, [i](int k) { return 1e5f * float(i + k); });
+        d.Period.Ton = 1440;
+        d.Total.Ton = 100000;
+        d.Total.EV4 = 0xFFFFFFFFu;
+        std::memset(d.Period.Reserved, 0, 2);
+        std::memset(d.Total.Reserved, 0, 2);
+        p.days.push_back(d);
+        p.months.push_back(d);
+    }
+    for (int i = 0; i < 4; ++i) {
+        p.notStaff.push_back(Pattern<JournalStruct>(i + 200));
+        p.journal.push_back(Pattern<JournalStruct>(i + 300));
+    }
+    p.points = {{1.5, 2.5, 3.5, 4.5, 123456.789, 100.0}, {0.1, 0.2, 0.3, 0.4, 1e-9, 750.0}};
+}
+
+inline std::string Save(TPage& p, int dialogResult = 1) {
+    test::Prompts().dialogResults = {dialogResult};
+    std::ostringstream out;
+    SaveDataFile(p.links, out);
+    return out.str();
+}
+
+inline void Load(TPage& p, const std::string& text) {
+    std::istringstream in(text);
+    LoadDataFile(p.links, in);
+}
+
+}  // namespace klr30test
