@@ -142,7 +142,10 @@ std::optional<Bytes> TModbusInstrument::Handle(const Bytes& q, TFault fault)
 
 // ---- КЛР-Н130 -------------------------------------------------------------------
 
-TKLR130Instrument::TKLR130Instrument() : TModbusInstrument(30001, 230, 40001, 378)
+TKLR130Instrument::TKLR130Instrument() : TKLR130Instrument(230, 378) {}
+
+TKLR130Instrument::TKLR130Instrument(size_t inputCount, size_t holdingCount)
+    : TModbusInstrument(30001, inputCount, 40001, holdingCount)
 {
     UserFunctions[65] = [this](const Bytes& q) { return Page(q); };
     UserFunctions[66] = [this](const Bytes& q) { return Search(q); };

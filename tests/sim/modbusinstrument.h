@@ -111,6 +111,9 @@ public:
     std::deque<TMeasurement> Measurements;
 
 protected:
+    // A model of the same family with images of other sizes (registers from
+    // 30001 and 40001).
+    TKLR130Instrument(size_t inputCount, size_t holdingCount);
     void BeforeRead(uint16_t reg, uint16_t count) override;
 
 private:

@@ -1,0 +1,71 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devices/common/klrrecords.h"
+
+// The ADC calibration of the КЛР heat computers without its page: the
+// statistics of the polled converter codes and the coefficients fitted to
+// the stored calibration points. The page shows what this computes.
+namespace devcommon::klr {
+
+// A value of the calibration page as it is shown: its text and whether it is
+// painted red.
+struct TCalibrationField {
+    std::string Text;
+    bool Red = false;
+};
+
+// What one measurement shows on the page (index 0 of an array is channel 1).
+struct TCalibrationSample {
+    TCalibrationField MeasureCount, DeltaTChanels, TMidleCode, DriftCodeT, NoiseT;
+    std::array<TCalibrationField, 4> PCode, DriftCodeP, NoiseP;
+};
+
+// The coefficients a fit found; a channel or range without data leaves its
+// coefficient empty (its edit keeps what it shows).
+struct TCalibrationResult {
+    std::array<std::optional<int32_t>, 4> KP;      // shown with "%u"
+    std::array<std::optional<int32_t>, 2> KT, BT;  // [0] the 100 Ом range, [1] the 500 Ом range; "%d"
+    std::string Report;                            // the console text
+};
+
+// Registers of the measurement window: the sample flag, then t1..t4, P1..P4.
+constexpr uint16_t CalibrationFlagRegister = 30204;
+constexpr uint16_t CalibrationWindowWords = 11;
+
+class TAdcCalibration {
+public:
+    static constexpr int Codes = 8;  // t1..t4, then P1..P4
+
+    // The Start button: switches polling and returns whether it is now on; a
+    // switch-on starts the statistics afresh and discards the next sample,
+    // which may have begun before the engineer pressed Start.
+    bool Start();
+    // One poll answer: the flag and the eight codes (registers 30204..30212,
+    // host order). channels: bits 0..3 select t1..t4 for the temperature
+    // statistics. false when nothing is to be shown (flag 0, or the discarded
+    // first sample).
+    bool Sample(const uint16_t* window, uint32_t channels, TCalibrationSample& shown);
+
+    // Pressure factors from the mean codes and one line per resistance range
+    // through appr::Approximate. result is filled as the work goes on, so a
+    // fit that throws leaves the pressure factors found before it.
+    static void Approximate(const std::vector<CalibrationDataType>& points, TCalibrationResult& result);
+    // Removes the point of a grid row; a row outside the list is ignored.
+    static void Remove(std::vector<CalibrationDataType>& points, int row);
+
+    bool CalibrationRunning = false;
+    std::array<double, Codes> CalibrationFirst{}, CalibrationPrevious{}, CalibrationSums{}, CalibrationNoise{};
+    int32_t CalibrationCount = -1;
+};
+
+namespace calib_text {
+extern const char* const Start;  // "Старт"
+extern const char* const Stop;   // "Стоп"
+}  // namespace calib_text
+
+}  // namespace devcommon::klr
