@@ -412,3 +412,29 @@ TEST_F(KLR30Exchange, JournalsAndLossesOutsideTransfers)
     EXPECT_EQ(sender.queue.size(), 1u);
     sender.queue.clear();
 }
+
+TEST_F(KLR30Exchange, PollRefreshesOnlyTheLivePages)
+{
+    Identify();
+    for (int page = 0; page <= 20; ++page) ex.PollTick(true, true, page, 0);
+    EXPECT_EQ(SentIds(), (std::vector<TRequestId>{4, 5, 6, 18, 19, 20, 25}));
+    Clear();
+    ex.PollTick(true, false, 0, 0);
+    EXPECT_TRUE(sender.sent.empty());
+    sender.queue.clear();
+
+    // No page is polled while a transfer waits for its identification; a
+    // lost identification ends the read-all rather than leaving the poll off.
+    device.Faults = {Fault::fNoAnswer};
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    ex.PollTick(true, true, 0, 0);
+    EXPECT_EQ(SentIds(), std::vector<TRequestId>{0});
+    Pump();
+    EXPECT_EQ(ex.TransferState, tsIdle);
+    EXPECT_EQ(sender.console, std::vector<std::string>{"Истекли попытки запроса"});
+
+    // A closed channel forgets the instrument.
+    ex.PollTick(false, true, 0, 0);
+    EXPECT_EQ(ex.IdentificationState, 0);
+    EXPECT_EQ(ex.VersionText, "");
+}
