@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "app/services/services.h"
 #include "devices/common/datafile.h"
+#include "devices/common/pagebuilder.h"
 
 namespace KLR_30_namespace {
 
@@ -180,7 +182,18 @@ TBindingTable DeviceSettingBindings(const TKLR30DataLinks& links) {
     BindValue(t, "ObjectName", TValueForm::Text, "ObjectName");
     BindValue(t, "EnablePassword", TValueForm::Flag, "EnablePassword");
     BindValue(t, "ProtectSetup", TValueForm::Flag, "ProtectSetup");
+    // A new correction goes through the up-down's change notification, as a
+    // click on its arrows does; the same value changes nothing.
+    auto correction = std::make_shared<int>(0);
+    auto upDown = [page] { return page ? page->findChild<TUpDown*>("UpDownTimeCorrection") : nullptr; };
+    BindHook(t, "TimeCorrection", [upDown, correction](pugi::xml_node) {
+        if (TUpDown* u = upDown()) *correction = u->Position();
+    });
     BindValue(t, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
+    BindHook(t, "TimeCorrection", [upDown, correction](pugi::xml_node e) {
+        TUpDown* u = upDown();
+        if (e && u && u->Position() != *correction && u->OnChanging) u->OnChanging(u);
+    });
     BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
 
     // Page "Импульсный вход".

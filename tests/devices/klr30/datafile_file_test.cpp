@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPalette>
+#include <tuple>
 
 #include "app/services/saveselect.h"
 #include "devices/common/datafile.h"
@@ -329,4 +330,25 @@ TEST_F(KLR30DataFile, HandWrittenValues)
     // A timer of 24 hours or more is no time of day.
     EXPECT_THROW(Load(p, "<KLR30><DeviceSetting><DoutTimetable StartDout=\"1440\"/></DeviceSetting></KLR30>"),
                  EConvertError);
+}
+
+TEST_F(KLR30DataFile, ALoadedTimeCorrectionNotifiesLikeAnArrowClick)
+{
+    TPage p;
+    auto* u = p.Find<TUpDown>("UpDownTimeCorrection");
+    u->SetPosition(3);
+    int notified = 0;
+    u->OnChanging = [&](TUpDown* sender) {
+        EXPECT_EQ(sender, u);
+        ++notified;
+    };
+    for (const auto& [text, position, calls] : std::vector<std::tuple<const char*, int, int>>{
+             {"3", 3, 0}, {"-31", -31, 1}, {nullptr, -31, 1}}) {
+        std::string file = "<KLR30><DeviceSetting>";
+        if (text) file += std::string("<TimeCorrection>") + text + "</TimeCorrection>";
+        Load(p, file + "</DeviceSetting></KLR30>");
+        EXPECT_EQ(u->Position(), position);
+        EXPECT_EQ(notified, calls);
+    }
+    EXPECT_THROW(Load(p, "<KLR30><DeviceSetting><TimeCorrection/></DeviceSetting></KLR30>"), EConvertError);
 }
