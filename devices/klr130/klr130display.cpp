@@ -14,42 +14,14 @@
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
 #include "devices/common/pagebuilder.h"
+#include "devices/common/registerrows.h"
 #include "devices/klr130/klr130frame.h"
 
 namespace KLR_130_namespace {
 
 namespace {
 
-// How a register value reaches its control.
-enum TValueKind : uint8_t { vkU16, vkI16, vkU32, vkFloat };
-enum TShowAs : uint8_t {
-    saText,      // SetControlText with the format, after the scale
-    saIndex,     // item index of a combo
-    saErrIndex,  // item index, the font red while not 0
-    saBits,      // BitFlags of a bit editor
-    saTicked,    // check box ticked when not 0
-    saPosition,  // an up-down's position, shown in its edit
-    saDotted,    // IPv4 address, first part in the lowest byte
-};
-
-struct TShowRow {
-    TRequestId Id;
-    uint16_t Register;
-    TValueKind Kind;
-    QString Control;
-    TShowAs As;
-    double Scale;
-    const char* Format;
-};
-
-// Rows for a family of controls: pattern filled with first.., registers reg, reg + step, ...
-void Family(std::vector<TShowRow>& rows, TRequestId id, uint16_t reg, int step, TValueKind kind, const char* pattern,
-            int first, int count, TShowAs as, double scale = 1, const char* format = "")
-{
-    for (int i = 0; i < count; ++i)
-        rows.push_back({id, uint16_t(reg + i * step), kind, devcommon::TPageBuilder::NameOf(pattern, first + i), as,
-                        scale, format});
-}
+using namespace devcommon;
 
 const std::vector<TShowRow>& ShowTable()
 {
@@ -188,46 +160,17 @@ const std::vector<TShowRow>& ShowTable()
     return rows;
 }
 
-// Fixed-length texts of the image: register, bytes, control.
-struct TCharsRow {
-    TRequestId Id;
-    uint16_t Register;
-    int Bytes;
-    const char* Control;
-};
-const TCharsRow kCharsRows[] = {
+const std::vector<TCharsRow> kCharsRows = {
     {5, 40011, 16, "ObjectName"},         {15, 40242, 40, "ModemInitString"}, {16, 40299, 20, "ApnString"},
     {16, 40309, 16, "ProviderNumber"},    {16, 40317, 16, "Login"},           {16, 40325, 16, "PPPPassword"},
     {26, 40356, 16, "DispatcherNumber"},  {26, 40364, 16, "AdditionalInfo"},
 };
-
-bool HasFocus(const QWidget* w)
-{
-    if (!w) return false;
-    const QWidget* f = QApplication::focusWidget();
-    return f && (f == w || w->isAncestorOf(f));
-}
-
-void SetTextColor(QWidget* w, const QColor& c)
-{
-    if (!w) return;
-    QPalette p = w->palette();
-    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) p.setColor(role, c);
-    w->setPalette(p);
-}
 
 // A time of day given as minutes after midnight; false for none.
 bool MinutesTime(uint16_t m, QTime& t)
 {
     t = QTime(m / 60, m % 60);
     return t.isValid();
-}
-
-std::string Dotted(uint32_t v)
-{
-    char buf[20];
-    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
-    return buf;
 }
 
 }  // namespace
@@ -302,55 +245,10 @@ void TKLR130_Frame::ShowReply(TRequestId id)
         return;
     }
 
-    for (const TShowRow& row : ShowTable()) {
-        if (row.Id != id) continue;
-        QWidget* w = ControlWidget(row.Control);
-        uint32_t raw = 0;
-        double value = 0;
-        switch (row.Kind) {
-        case vkU16: raw = Reg(row.Register); value = raw; break;
-        case vkI16: raw = Reg(row.Register); value = int16_t(raw); break;
-        case vkU32: raw = Reg32(row.Register); value = raw; break;
-        case vkFloat: value = RegFloat(row.Register); break;
-        }
-        switch (row.As) {
-        case saText: {
-            const bool scaled = row.Scale != 1;
-            auto show = [&](auto* control) {
-                if (row.Kind == vkFloat)
-                    SetControlText(control, float(value), row.Format);
-                else if (scaled)
-                    SetControlText(control, value * row.Scale, row.Format);
-                else if (row.Kind == vkI16)
-                    SetControlText(control, int32_t(value), row.Format);
-                else
-                    SetControlText(control, raw, row.Format);
-            };
-            if (auto* e = qobject_cast<QLineEdit*>(w)) show(e);
-            else if (auto* c = qobject_cast<QComboBox*>(w)) show(c);
-            break;
-        }
-        case saIndex:
-        case saErrIndex:
-            SetComboIndex(qobject_cast<QComboBox*>(w), int(raw));
-            if (row.As == saErrIndex) SetTextColor(w, raw ? Qt::red : Qt::black);
-            break;
-        case saBits:
-            if (auto* b = dynamic_cast<TCustomBitEdit*>(w)) b->SetBitFlags(int32_t(raw));
-            break;
-        case saTicked:
-            if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(raw != 0);
-            break;
-        case saPosition:
-            if (auto* u = qobject_cast<devcommon::TUpDown*>(w)) SetControlText(u->Associate(), int32_t(raw), "%d");
-            break;
-        case saDotted:
-            if (auto* e = qobject_cast<QLineEdit*>(w)) SetControlText(e, 0, Dotted(raw));
-            break;
-        }
-    }
-    for (const TCharsRow& row : kCharsRows)
-        if (row.Id == id) SetEditChars(Control<QLineEdit>(row.Control), &Reg(row.Register), row.Bytes);
+    auto reg = [this](uint16_t r) -> uint16_t& { return Reg(r); };
+    auto lookup = [this](const QString& name) { return ControlWidget(name); };
+    ShowRows(ShowTable(), id, lookup, reg);
+    ShowChars(kCharsRows, id, lookup, reg);
 
     // Windows that need more than a table row, last part.
     switch (id) {

@@ -170,7 +170,9 @@ TKLR130_Frame::TKLR130_Frame(QWidget* owner)
       ArchivePages(Exchange, NotStaffEvents, [this](const QString& name) { return ControlWidget(name); }),
       CalibrationPage(
           Calibration, Exchange, [this](const QString& name) { return ControlWidget(name); },
-          [](const std::string& text) { ConsoleMessage(text); })
+          [](const std::string& text) { ConsoleMessage(text); }),
+      Scheme([this](const QString& name) { return ControlWidget(name); },
+             [this](uint16_t reg) -> uint16_t& { return Reg(reg); }, {40153, false}, VocabularyText)
 {
     setObjectName("KLR130_Frame");
     setProperty("HelpKeyword", "klr_n130_main");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/common/deviceframe.h"
+#include "devices/common/heatscheme.h"
 #include "devices/common/modbusexchange.h"
 #include "devices/klr130/klr130exchange.h"
 #include "devices/klr130/klr130tables.h"
@@ -28,23 +29,15 @@ class TUpDown;
 
 namespace KLR_130_namespace {
 
-// ---- heat schemes ---------------------------------------------------------------
-
-// One scheme of a heat system: its configuration flags and the index of its heat formula.
-struct TSchemeEntry {
-    uint32_t Flags;
-    uint8_t Formula;
-};
-constexpr int Sheme1Items = 31;  // entries 0..30: items of ShemeConture_1
-constexpr int Sheme2Items = 24;  // entries 31..54: items of ShemeConture_2
-extern const TSchemeEntry SchemeTable[Sheme1Items + Sheme2Items];
-extern const uint32_t Q1FormulaFlags[14];
-extern const uint32_t Q2FormulaFlags[13];
-
-// The first digit of an item's scheme name (1..6); 0 for "Не исп." of heat system 2.
-int SchemeGroup(int heatSystem, int item);
-// Flags of the pair of items (i1 of heat system 1, i2 of heat system 2), bit 4 with V5.
-uint32_t SchemeFlags(int i1, int i2, bool v5);
+// The heat schemes are those of the КЛР family.
+using devcommon::Q1FormulaFlags;
+using devcommon::Q2FormulaFlags;
+using devcommon::SchemeFlags;
+using devcommon::SchemeGroup;
+using devcommon::SchemeTable;
+using devcommon::Sheme1Items;
+using devcommon::Sheme2Items;
+using devcommon::TSchemeEntry;
 
 // The page positions of the frame.
 enum TPage : int {
@@ -84,11 +77,14 @@ public:
     void PollTimerTimer();
     void UpDownChanging(devcommon::TUpDown* sender);
     void SetParam(QObject* sender);
-    void ShemeConture_Change(QObject* sender);
+    void ShemeConture_Change(QObject* sender) { Scheme.Change(sender); }
     // Paints item index of a scheme drop-down's list.
-    void ShemeConture_DrawItem(QComboBox* control, int index, QPainter& canvas, const QRect& rect, bool selected);
-    void ShemePaintBoxPaint(QPainter& canvas);
-    void ExtendedPrecisionClick();
+    void ShemeConture_DrawItem(QComboBox* control, int index, QPainter& canvas, const QRect& rect, bool selected)
+    {
+        Scheme.DrawItem(control, index, canvas, rect, selected);
+    }
+    void ShemePaintBoxPaint(QPainter& canvas) { Scheme.Paint(canvas); }
+    void ExtendedPrecisionClick() { ShowCurrentParams(); }
     void HourArchiveKeyPress(TGoodTable* sender, QChar& key);
     void ProviderNamesChange();
     // Every combo box below component drops down at most 32 rows.
@@ -125,9 +121,9 @@ public:
     // ClearCalibration and AproxCalibration.
     void CalibrationAction(QObject* sender);
 
-    void ShowSchemeConfiguration();
-    void EnableSchemeControls();
-    void ShowCurrentParams();
+    void ShowSchemeConfiguration() { Scheme.ShowConfiguration(); }
+    void EnableSchemeControls() { Scheme.EnableControls(); }
+    void ShowCurrentParams() { Scheme.ShowCurrentParams(); }
     // kind 0 hour, 1 day, 2 month; date bytes: year - 2000, month, day, hour.
     bool FindArchiveRecordByDate(int kind, const uint8_t* date, int& index) const;
 
@@ -163,6 +159,8 @@ public:
     std::vector<CalibrationDataType>& CalibrationPoints = Calibration.CalibrationPoints;
     TKLR130ArchivePages ArchivePages;
     TKLR130CalibrationPage CalibrationPage;
+    // The schemes stand at 40153 and 40154; the configuration follows the drop-downs.
+    devcommon::THeatSchemeView Scheme;
 
     QTreeWidget* SelectTree = nullptr;
     QWidget* Panel1 = nullptr;
@@ -181,7 +179,6 @@ public:
     float RegFloat(uint16_t reg);
 
 private:
-    friend class THoldingWriter;
     void BuildTree();
     void BuildPages();
     void FillLists();

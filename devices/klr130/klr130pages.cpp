@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -29,51 +28,6 @@ namespace KLR_130_namespace {
 namespace {
 
 using devcommon::TPageBuilder;
-
-// The paint box of the heat-scheme picture.
-class TShemePaintBox : public QWidget {
-public:
-    TShemePaintBox(TKLR130_Frame* frame, QWidget* parent) : QWidget(parent), frame_(frame)
-    {
-        setFixedSize(580, 169);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), BtnFaceColor());
-        frame_->ShemePaintBoxPaint(p);
-    }
-
-private:
-    TKLR130_Frame* frame_;
-};
-
-// Owner-drawn items of the scheme drop-downs: each scheme group in its colour.
-class TShemeItemDelegate : public QStyledItemDelegate {
-public:
-    TShemeItemDelegate(TKLR130_Frame* frame, QComboBox* combo) : QStyledItemDelegate(combo), frame_(frame), combo_(combo)
-    {
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->save();
-        painter->setBrush(selected ? option.palette.highlight() : option.palette.base());
-        painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-        frame_->ShemeConture_DrawItem(combo_, index.row(), *painter, option.rect, selected);
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), 13);
-    }
-
-private:
-    TKLR130_Frame* frame_;
-    QComboBox* combo_;
-};
 
 struct TPageInfo {
     const char* Name;
@@ -395,7 +349,10 @@ void TKLR130_Frame::BuildPages()
         b.Group("Настройки тепловых систем");
         for (const char* name : {"ShemeConture_1", "ShemeConture_2"}) {
             QComboBox* c = b.Combo(QString(name).endsWith('1') ? "Схема Q1" : "Схема Q2", name, false, 90);
-            c->setItemDelegate(new TShemeItemDelegate(this, c));
+            devcommon::SetShemeItemPainter(c, [this](QComboBox* control, int index, QPainter& canvas,
+                                                     const QRect& rect, bool selected) {
+                ShemeConture_DrawItem(control, index, canvas, rect, selected);
+            });
             b.Combo("", QString(name).endsWith('1') ? "Q1ComboBox" : "Q2ComboBox");
         }
         b.Check("Дополнительный  канал V5", "ChanelEnableV5");
@@ -411,7 +368,8 @@ void TKLR130_Frame::BuildPages()
         SetButtons(b, "SetContureSetup", "GetContureSetup");
         b.NewRow();
         b.Group("Схема");
-        b.Add("", new TShemePaintBox(this, nullptr), "ShemePaintBox");
+        b.Add("", devcommon::NewShemePaintBox([this](QPainter& canvas) { ShemePaintBoxPaint(canvas); }),
+              "ShemePaintBox");
         b.Finish();
     }
 

@@ -17,6 +17,7 @@
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
+#include "devices/common/registerrows.h"
 #include "devices/klr130/klr130frame.h"
 #include "platform/exception.h"
 
@@ -45,8 +46,7 @@ const std::map<QString, TRequestId>& ButtonIds()
 
 const char* const kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
 
-// A value of a write that is out of range: its message ends the write.
-[[noreturn]] void Refuse(const char* message) { throw Exception(message); }
+using devcommon::Refuse;
 
 // Resolves a dotted address or a host name to its first IPv4 address, a.b.c.d
 // as a + 256 b + 65536 c + 16777216 d.
@@ -68,52 +68,6 @@ bool ResolveIPv4(const std::string& text, uint32_t& value)
 }
 
 }  // namespace
-
-// Stores typed values into the holding image in host order.
-class THoldingWriter {
-public:
-    explicit THoldingWriter(TKLR130_Frame& frame) : F(frame) {}
-
-    void U16(uint16_t reg, uint32_t v) { F.Reg(reg) = uint16_t(v); }
-    void U32(uint16_t reg, uint32_t v)
-    {
-        std::memcpy(&F.Reg(reg), &v, sizeof v);
-    }
-    void Float(uint16_t reg, float f)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        U32(reg, bits);
-    }
-    // The edit's text as Windows-1251 bytes into `bytes` bytes from reg on.
-    void Text(uint16_t reg, const char* edit, int bytes, const char* tooLong)
-    {
-        if (!GetEditChars(F.Control<QLineEdit>(edit), &F.Reg(reg), bytes)) Refuse(tooLong);
-    }
-
-    QLineEdit* Edit(const QString& name) const { return F.Control<QLineEdit>(name); }
-    uint32_t UInt(const QString& name) const { return GetEditUInt(Edit(name)); }
-    float Real(const QString& name) const { return float(GetEditFloat(Edit(name))); }
-    uint32_t Index(const QString& name) const { return uint32_t(GetComboIndex(F.Control<QComboBox>(name))); }
-    uint32_t Check(const QString& name) const
-    {
-        const QCheckBox* c = F.Control<QCheckBox>(name);
-        return c && c->isChecked() ? 1 : 0;
-    }
-    uint32_t Bits(const QString& name) const
-    {
-        const auto* b = dynamic_cast<const TCustomBitEdit*>(F.ControlWidget(name));
-        return b ? uint32_t(b->BitFlags()) : 0;
-    }
-    uint32_t Minutes(const char* name) const
-    {
-        const QTimeEdit* t = F.Control<QTimeEdit>(name);
-        return t ? uint32_t(t->time().hour() * 60 + t->time().minute()) : 0;
-    }
-
-private:
-    TKLR130_Frame& F;
-};
 
 void TKLR130_Frame::SetParam(QObject* sender)
 {
@@ -145,7 +99,8 @@ void TKLR130_Frame::SetParam(QObject* sender)
 
 void TKLR130_Frame::Write(TRequestId id)
 {
-    THoldingWriter w(*this);
+    devcommon::THoldingWriter w([this](uint16_t reg) -> uint16_t& { return Reg(reg); },
+                                [this](const QString& name) { return ControlWidget(name); });
     switch (id) {
     case 27: {
         const uint32_t serial = w.UInt("SerialNumber");
