@@ -3,6 +3,7 @@
 #include "app/testframe.h"
 #include "devices/common/interimframe.h"
 #include "devices/klr130/klr130frame.h"
+#include "devices/pev02x/pev02xframe.h"
 
 namespace {
 // A model without its own frame yet: the interim frame with the model's sections.
@@ -30,7 +31,8 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {11, "КЛР-Н120", Interim("КЛР-Н120", 927), true, false, true},
         {12, "КЛР-Н130", [](QWidget* owner) -> TDeviceFrame* { return new KLR_130_namespace::TKLR130_Frame(owner); },
          true, false, true},
-        {13, "ПЕ-В2", Interim("ПЕ-В2", -1), true, true, false},
+        {13, "ПЕ-В2", [](QWidget* owner) -> TDeviceFrame* { return new PEV02x_namespace::TPev02x_Frame(owner); },
+         true, true, false},
         {14, "Тест канала", [](QWidget* owner) -> TDeviceFrame* { return new TEST_namespace::TTest_Frame(owner); },
          false, false, false},
     };

@@ -113,7 +113,8 @@ TEST(FileActions, DispatchByDeviceIndex) {
         {2, notSupported, "", "*", "*"},
         {7, notSupported, "", "*", "*"},
         {12, notSupported, "", "*", "*"},
-        {13, "", "", "ПЕ-В2 не поддерживает сохранение данных", noExport},
+        // The collector's own write-all answers first that it is not identified yet.
+        {13, "Версия прибора не определена", "", "ПЕ-В2 не поддерживает сохранение данных", noExport},
         {14, notSupported, "", saved, noExport},
     };
     for (const Case& c : cases) {
