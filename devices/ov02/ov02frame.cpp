@@ -1,0 +1,916 @@
+#include "devices/ov02/ov02frame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include "app/services/services.h"
+#include "app/util/sysutil.h"
+#include "channels/crc16.h"
+#include "channels/modbus.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/common/registerrows.h"
+#include "platform/exception.h"
+#include "platform/uithread.h"
+
+namespace OV_02_namespace {
+
+namespace ov02_text {
+const char* const BadTime = "Считано некоректное значение времени";
+const char* const BadAddress = "Введен некоректный IP адрес";
+const char* const UnknownVersion = "Неизвестная версия прибора";
+}  // namespace ov02_text
+
+using namespace devcommon;
+
+namespace {
+
+// Eight 32-bit values.
+const TLayoutEntry kInputLayout[] = {{LAYOUT_DWORD, 8}};
+// Texts, the SMS interval, texts, the server address, 16-bit values, the
+// connection day mask, 16-bit values, the capture day mask, 16-bit values.
+const TLayoutEntry kHoldingLayout[] = {
+    {LAYOUT_TEXT, 32}, {LAYOUT_WORD, 1}, {LAYOUT_TEXT, 54}, {LAYOUT_DWORD, 1}, {LAYOUT_WORD, 13},
+    {LAYOUT_DWORD, 1}, {LAYOUT_WORD, 7}, {LAYOUT_DWORD, 1}, {LAYOUT_WORD, 29},
+};
+
+// Registers that never reach a log in the clear: the settings password, the
+// SIM card's PIN code and the connection password.
+struct TSecretRange {
+    uint16_t First;
+    uint16_t Count;
+};
+const TSecretRange kSecretRegisters[] = {{40009, 8}, {40080, 8}};
+
+constexpr size_t kReadHead = 3;   // address, function, byte count
+constexpr size_t kWriteHead = 7;  // address, function, register, count, byte count
+
+struct TReadWindow {
+    int Page;
+    TRequestId Id;
+    uint16_t Register;
+    uint16_t Count;
+};
+// In the order a page sends them; the bulk read's settings window last.
+const TReadWindow kReads[] = {
+    {0, idClock, 40094, 7},       {0, idIdentParams, 40001, 33},      {1, idInternet, 40034, 60},
+    {2, idPollTimetable, 40101, 9}, {3, idCaptureTimetable, 40110, 9}, {4, idUart, 40119, 15},
+    {5, idAddition, 40134, 8},    {6, idStatistic, 30001, 16},        {-1, idReadAllSettings, 40034, 108},
+};
+
+const char* const kConfirmations[] = {
+    "Время и дата установлены",
+    "Параметры идентификации установлены",
+    "SMS параметры установлены",
+    "Параметры подключения установлены",
+    "Параметры UDP установлены",
+    "Параметры подключения к интернету установлены",
+    "Параметры захвата установлены",
+    "Параметры порта 1 установлены",
+    "Параметры порта 2 установлены",
+    "Параметры порта 3 установлены",
+    "Параметры входов и выходов установлены",
+    "Параметры реакций установлены",
+    "Параметры автосброса модема установлены",
+};
+
+// Fixed-length texts of the holding image.
+const std::vector<TCharsRow> kTexts = {
+    {idIdentParams, 40001, 16, "ObjectName"},      {idIdentParams, 40009, 8, "DevicePassword"},
+    {idIdentParams, 40013, 8, "PinCode"},          {idIdentParams, 40017, 16, "SmsCenter"},
+    {idIdentParams, 40025, 16, "DispatcherNumber"}, {idInternet, 40034, 40, "ModemInitString"},
+    {idInternet, 40054, 20, "ApnString"},          {idInternet, 40064, 16, "ProviderNumber"},
+    {idInternet, 40072, 16, "Login"},              {idInternet, 40080, 16, "Password"},
+};
+
+TShowRow Row(TRequestId id, uint16_t reg, const char* control, TShowAs as = saText, TValueKind kind = vkU16)
+{
+    return {id, reg, kind, control, as, 1, "%u"};
+}
+const std::vector<TShowRow>& ShowTable()
+{
+    static const std::vector<TShowRow> rows = {
+        Row(idIdentParams, 40033, "SmsRecvInterval"),
+        Row(idInternet, 40090, "UdpServerPort"),
+        Row(idInternet, 40091, "UdpDevicePort"),
+        Row(idInternet, 40092, "UdpChanelInterval"),
+        Row(idInternet, 40093, "UdpChanelAttempt"),
+        Row(idUart, 40119, "UartSpeed_0", saIndex),
+        Row(idUart, 40120, "FlowControl_0", saTicked),
+        Row(idUart, 40121, "UartSpeed_1", saIndex),
+        Row(idUart, 40122, "AsyncMode_1", saTicked),
+        Row(idUart, 40123, "HalfDuplex_1", saTicked),
+        Row(idUart, 40124, "FlowControl_1", saTicked),
+        Row(idUart, 40125, "DTR_1", saTicked),
+        Row(idUart, 40126, "RTS_1", saTicked),
+        Row(idUart, 40127, "ByteTimeout_1"),
+        Row(idUart, 40128, "RxTimeout_1"),
+        Row(idUart, 40129, "TxTimeout_1"),
+        Row(idUart, 40130, "UartSpeed_2", saIndex),
+        Row(idUart, 40131, "AsyncMode_2", saTicked),
+        Row(idUart, 40132, "ByteTimeout_2"),
+        Row(idUart, 40133, "RxTimeout_2"),
+        Row(idAddition, 40134, "DiscreteOut1", saTicked),
+        Row(idAddition, 40135, "DiscreteOut2", saTicked),
+        Row(idAddition, 40136, "AsyncDiscreteInputMode", saTicked),
+        Row(idAddition, 40137, "DiscreteInputSense1", saIndex),
+        Row(idAddition, 40138, "DiscreteInputSense2", saIndex),
+        Row(idAddition, 40139, "IncomingRingSense", saTicked),
+        Row(idAddition, 40140, "WatchDogModemTimer"),
+        Row(idAddition, 40141, "AutoResetOut", saIndex),
+        Row(idStatistic, 30005, "GPRSSessionRx", saText, vkU32),
+        Row(idStatistic, 30007, "GPRSSessionTx", saText, vkU32),
+        Row(idStatistic, 30009, "GPRSTotalRx", saText, vkU32),
+        Row(idStatistic, 30011, "GPRSTotalTx", saText, vkU32),
+    };
+    return rows;
+}
+
+const char* const kPollTimes[4] = {"StartPoll1", "StopPoll1", "StartPoll2", "StopPoll2"};
+const char* const kCaptureTimes[4] = {"StartCapture1", "StopCapture1", "StartCapture2", "StopCapture2"};
+
+// The write of a button: its request id and window.
+struct TWriteWindow {
+    const char* Button;
+    TRequestId Id;
+    uint16_t Register;
+    uint16_t Count;
+};
+const TWriteWindow kWrites[] = {
+    {"DataTimeButton", idWriteClock, 40094, 7},
+    {"CurrentDataTimeButton", idWriteClock, 40094, 7},
+    {"SetIdentificationButton", idWriteIdentification, 40001, 16},
+    {"SetSmsParamsButton", idWriteSms, 40017, 17},
+    {"SetConnectionParam", idWriteConnection, 40034, 54},
+    {"SetUdpParam", idWriteUdp, 40088, 6},
+    {"SetPollTimetibleParamButton", idWritePollTimetable, 40101, 9},
+    {"SetCaptureTimetibleParamButton", idWriteCaptureTimetable, 40110, 9},
+    {"SetUartParams_0Button", idWriteUart0, 40119, 2},
+    {"SetUartParams_1Button", idWriteUart1, 40121, 9},
+    {"SetUartParams_2Button", idWriteUart2, 40130, 4},
+    {"SetDiscreteInOutMode", idWriteDiscrete, 40134, 3},
+    {"SetReactionButton", idWriteReaction, 40137, 3},
+    {"SetAutoResetMode", idWriteAutoReset, 40140, 2},
+    {"ResetSessionGPRS", idWriteReset, 40142, 1},
+    {"ResetTotalGPRS", idWriteReset, 40142, 1},
+    {"ResetCurrentTime", idWriteReset, 40142, 1},
+    {"ResetTotalTime", idWriteReset, 40142, 1},
+};
+
+const char* const kReadButtons[] = {
+    "GetIdentificationParam", "GetInternetParamButton", "GetPollTimetibleParamButton",
+    "GetCaptureTimetibleParamButton", "GetUartParamsButton", "GetAdditionParamButton", "GetStatisticButton",
+};
+
+constexpr int kPageRole = Qt::UserRole;  // the node's image index: its page
+
+struct TTreeNode {
+    int Level;
+    const char* Caption;
+    int Page;
+};
+const TTreeNode kTree[] = {
+    {0, "Идентификация", 0},      {0, "Интернет настройки", 1}, {0, "Расписание", 2},
+    {1, "Расписание подключения", 2}, {1, "Расписание захвата", 3}, {0, "Параметры портов", 4},
+    {0, "Дополнительно", 5},      {0, "Статистика", 6},
+};
+
+struct TPageInfo {
+    const char* Name;
+    const char* Caption;
+    const char* HelpKeyword;
+};
+const TPageInfo kPages[7] = {
+    {"IdentParam", "Идентификация", "ov_02_identification"},
+    {"GprsParam", "Интернет настройки", "ov_02_internet_setup"},
+    {"PollTimetable", "Расписание опроса", "ov_02_poll_timetable"},
+    {"CaptureTimetable", "Расписание захвата", "ov_02_capture_timetable"},
+    {"UartParams", "Параметры портов", "ov_02_uart_setup"},
+    {"AdditionParams", "Дополнительно", "ov_02_addition"},
+    {"Statistic", "Статистика", "ov_02_statistic"},
+};
+
+const QStringList kTimetableModes = {"Постоянно", "Ежедневно по интервалу", "Недельное расписание",
+                                     "Месячное расписание", "Никогда"};
+const QStringList kSpeeds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+const QStringList kSpeeds2 = {"1200", "2400", "4800", "9600", "19200", "38400"};
+const QStringList kSenses = {"Нет реакции", "При наличии сигнала", "При отсутствии сигнала", "При потере сигнала",
+                             "При появлении сигнала"};
+const QStringList kResetOutputs = {"Не используется", "Выход 1", "Выход 2"};
+const QStringList kProviders = {"МТС", "Билайн", "Мегафон"};
+const char* const kWeekDays[7] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
+
+const QString kRead = "Считать";
+const QString kSet = "Установить";
+
+template <class Fn>
+auto Guard(Fn fn)
+{
+    return [fn] { platform::Guarded(fn); };
+}
+
+uint32_t AddressFromBytes(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24; }
+
+std::optional<uint32_t> LookUpHost(const std::string& host)
+{
+    if (host.empty()) return std::nullopt;
+    in_addr a{};
+    if (inet_pton(AF_INET, host.c_str(), &a) == 1) return AddressFromBytes(reinterpret_cast<const uint8_t*>(&a));
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return std::nullopt;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    const uint32_t v = AddressFromBytes(reinterpret_cast<const uint8_t*>(&in->sin_addr));
+    freeaddrinfo(found);
+    return v;
+}
+
+// A panel of check boxes named pattern 1..count, in rows of `columns`.
+QWidget* BoxPanel(const char* pattern, int count, int columns, const char* const* captions)
+{
+    auto* panel = new QWidget;
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    for (int i = 0; i < count; ++i) {
+        auto* box = new QCheckBox(captions ? QString::fromUtf8(captions[i]) : QString::number(i + 1), panel);
+        box->setObjectName(TPageBuilder::NameOf(pattern, i + 1));
+        grid->addWidget(box, i / columns, i % columns);
+    }
+    return panel;
+}
+
+QLineEdit* Masked(QLineEdit* e)
+{
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+void Timetable(TPageBuilder& b, const char* caption, const char* modeLabel, const char* mode, const char* week,
+               const char* weekPanel, const char* month, const char* monthPanel, const char* const* times,
+               const char* interval1, const char* interval2, const char* lastLabel, const char* last)
+{
+    b.Group(caption);
+    b.Combo(modeLabel, mode, kTimetableModes);
+    b.Add("", BoxPanel(week, 7, 7, kWeekDays), weekPanel);
+    b.Add("", BoxPanel(month, 31, 8, nullptr), monthPanel);
+    b.Columns({"Начало", "Окончание"});
+    std::vector<QWidget*> row1, row2;
+    for (int i = 0; i < 4; ++i) {
+        auto* t = new QTimeEdit;
+        t->setObjectName(times[i]);
+        t->setDisplayFormat("HH:mm");
+        (i < 2 ? row1 : row2).push_back(t);
+    }
+    b.Row(interval1, row1);
+    b.Row(interval2, row2);
+    b.Edit(lastLabel, last);
+}
+
+}  // namespace
+
+const TImageSpec InputSpec{InputFirst, InputWords, kInputLayout, std::size(kInputLayout)};
+const TImageSpec HoldingSpec{HoldingFirst, HoldingWords, kHoldingLayout, std::size(kHoldingLayout)};
+
+std::string WorkTimeText(uint32_t seconds)
+{
+    char tail[16];
+    std::snprintf(tail, sizeof tail, ":%02u", seconds % 60);
+    return MinutesToText(seconds / 60) + tail;
+}
+
+std::string DottedAddress(uint32_t v)
+{
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+    return buf;
+}
+
+TOV02_Frame::TOV02_Frame(QWidget* owner) : TDeviceFrame(owner)
+{
+    setObjectName("OV02_Frame");
+    Now = [] { return QDateTime::currentDateTime(); };
+    ResolveHost = LookUpHost;
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("Splitter1");
+    layout->addWidget(splitter);
+    SelectTree = new QTreeWidget(splitter);
+    SelectTree->setObjectName("SelectTree");
+    SelectTree->setHeaderHidden(true);
+    SelectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SelectTree->setMinimumWidth(120);
+    Panel1 = new QWidget(splitter);
+    Panel1->setObjectName("Panel1");
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    // No tabs: the tree is the only way between the pages.
+    PageControl1 = new QStackedWidget(Panel1);
+    PageControl1->setObjectName("PageControl1");
+    panelLayout->addWidget(PageControl1);
+    splitter->addWidget(SelectTree);
+    splitter->addWidget(Panel1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({160, 800});
+
+    BuildTree();
+    BuildPages();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !controls_.contains(w->objectName())) controls_.insert(w->objectName(), w);
+    BindHandlers();
+
+    PollTimer = new QTimer(this);
+    PollTimer->setObjectName("PollTimer");
+    PollTimer->setInterval(PollInterval);
+    connect(PollTimer, &QTimer::timeout, this, Guard([this] { PollTimerTimer(); }));
+    PollTimer->start();
+
+    // The form opens on "Дополнительно" while the page in use is still 0.
+    PageControl1->setCurrentIndex(5);
+}
+
+TOV02_Frame::~TOV02_Frame() = default;
+
+void TOV02_Frame::BuildTree()
+{
+    std::vector<QTreeWidgetItem*> parents;
+    for (const TTreeNode& n : kTree) {
+        parents.resize(size_t(n.Level));
+        auto* item = parents.empty() ? new QTreeWidgetItem(SelectTree) : new QTreeWidgetItem(parents.back());
+        item->setText(0, QString::fromUtf8(n.Caption));
+        item->setData(0, kPageRole, n.Page);
+        parents.push_back(item);
+    }
+    SelectTree->expandAll();
+}
+
+void TOV02_Frame::BuildPages()
+{
+    QWidget* page[7];
+    for (int i = 0; i < 7; ++i) {
+        page[i] = new QWidget(PageControl1);
+        page[i]->setObjectName(kPages[i].Name);
+        page[i]->setWindowTitle(QString::fromUtf8(kPages[i].Caption));
+        page[i]->setProperty("HelpKeyword", kPages[i].HelpKeyword);
+        PageControl1->addWidget(page[i]);
+    }
+    auto readBar = [](TPageBuilder& b, std::vector<std::pair<QString, const char*>> buttons) {
+        b.NewRow();
+        b.Group(QString());
+        b.Buttons(buttons);
+        b.Finish();
+    };
+    {
+        TPageBuilder b(page[0]);
+        b.Group("Время и дата");
+        b.Time("", "CurrentTimePicker", "HH:mm:ss");
+        b.Date("", "CurrentDatePicker", "dd/MM/yyyy");
+        b.Buttons({{"Время и дата", "DataTimeButton"}, {"Текущее время", "CurrentDataTimeButton"}});
+        b.Group("Идентификация");
+        b.Edit("Имя объекта", "ObjectName");
+        Masked(b.Edit("Пароль настройки", "DevicePassword"));
+        Masked(b.Edit("PIN код SIM карты", "PinCode"));
+        b.Button(kSet, "SetIdentificationButton");
+        b.NewRow();
+        b.Group("SMS параметры");
+        b.Edit("Номер телефона SMS центра", "SmsCenter");
+        b.Edit("Номер телефона диспетчера", "DispatcherNumber");
+        b.Edit("Интервал опроса входящих SMS, сек", "SmsRecvInterval");
+        b.Button(kSet, "SetSmsParamsButton");
+        readBar(b, {{kRead, "GetIdentificationParam"}});
+    }
+    {
+        TPageBuilder b(page[1]);
+        b.Group("Параметры подключения");
+        b.Edit("Строка инициализации", "ModemInitString");
+        b.Combo("GSM Оператор", "ProviderNames", kProviders);
+        b.Edit("APN (точка входа)", "ApnString");
+        b.Edit("Номер телефона провайдера", "ProviderNumber");
+        b.Edit("Логин", "Login");
+        Masked(b.Edit("Пароль", "Password"));
+        b.Button(kSet, "SetConnectionParam");
+        b.Group("Параметры UDP  канала");
+        b.Edit("IP адрес сервера", "IpServerAddr");
+        b.Edit("UDP порт сервера", "UdpServerPort");
+        b.Edit("UDP порт прибора", "UdpDevicePort");
+        b.Edit("Интервал удержания канала, cек", "UdpChanelInterval");
+        b.Edit("Попытки удержания канала", "UdpChanelAttempt");
+        b.Button(kSet, "SetUdpParam");
+        readBar(b, {{kRead, "GetInternetParamButton"}});
+    }
+    {
+        TPageBuilder b(page[2]);
+        Timetable(b, "Расписание подключения к Интернету", "Режим подключения", "PollTimetableMode", "PollWeek%d",
+                  "WeekPollPanel", "PollMonth%d", "MonthPollPanel", kPollTimes, "1- й интервал подключения",
+                  "2 - й интервал подключения", "Пауза между подключениями, сек", "PollPause");
+        readBar(b, {{kSet, "SetPollTimetibleParamButton"}, {kRead, "GetPollTimetibleParamButton"}});
+    }
+    {
+        TPageBuilder b(page[3]);
+        Timetable(b, "Расписание захвата", "Режим захвата", "CaptureTimetableMode", "CaptureWeek%d",
+                  "WeekCapturePanel", "CaptureMonth%d", "MonthCapturePanel", kCaptureTimes, "1- й интервал захвата",
+                  "2 - й интервал захвата", "Число звонков", "IncomingRingCount");
+        readBar(b, {{kSet, "SetCaptureTimetibleParamButton"}, {kRead, "GetCaptureTimetibleParamButton"}});
+    }
+    {
+        TPageBuilder b(page[4]);
+        b.Group("Порт 1 (RS232.1)");
+        b.Combo("Скорость  порта", "UartSpeed_0", kSpeeds);
+        b.Check("Управление потоком", "FlowControl_0");
+        b.Button(kSet, "SetUartParams_0Button");
+        b.Group("Порт 2 (RS232.2)");
+        b.Combo("Скорость  порта", "UartSpeed_1", kSpeeds);
+        b.Check("Асинхронный режим", "AsyncMode_1");
+        b.Edit("Межбайтовый таймаут, мс", "ByteTimeout_1");
+        b.Edit("Таймаут приема, мс", "RxTimeout_1");
+        b.Edit("Таймаут передачи, мс", "TxTimeout_1");
+        b.Check("Полудуплекс", "HalfDuplex_1");
+        b.Check("DTR", "DTR_1");
+        b.Check("Управление потоком", "FlowControl_1");
+        b.Check("RTS", "RTS_1");
+        b.Button(kSet, "SetUartParams_1Button");
+        b.Group("Порт 3 (RS485 / СИ АВ)");
+        b.Combo("Скорость  порта", "UartSpeed_2", kSpeeds2);
+        b.Edit("Межбайтовый таймаут, мс", "ByteTimeout_2");
+        b.Edit("Таймаут приема, мс", "RxTimeout_2");
+        b.Check("Асинхронный режим", "AsyncMode_2");
+        b.Button(kSet, "SetUartParams_2Button");
+        readBar(b, {{kRead, "GetUartParamsButton"}});
+    }
+    {
+        TPageBuilder b(page[5]);
+        b.Group("Версия ПО");
+        b.Edit("", "VersionFirmware", 0, true);
+        b.Group("Входы и выходы");
+        b.Check("Сигнал на выходе 1", "DiscreteOut1");
+        b.Check("Сигнал на выходе 2", "DiscreteOut2");
+        b.Check("Асинхронный режим входов 1 и 2", "AsyncDiscreteInputMode");
+        b.Button(kSet, "SetDiscreteInOutMode");
+        b.NewRow();
+        b.Group("События подключения к Интернету");
+        b.Combo("Вход 1", "DiscreteInputSense1", kSenses);
+        b.Combo("Вход 2", "DiscreteInputSense2", kSenses);
+        b.Check("Входящий звонок", "IncomingRingSense");
+        b.Button(kSet, "SetReactionButton");
+        b.Group("Автосброс модема");
+        b.Edit("Интервал сторожевого таймера, мин", "WatchDogModemTimer");
+        b.Combo("Выход сброса", "AutoResetOut", kResetOutputs);
+        b.Button(kSet, "SetAutoResetMode");
+        readBar(b, {{kRead, "GetAdditionParamButton"}});
+    }
+    {
+        TPageBuilder b(page[6]);
+        b.Group("IP адреса");
+        b.Edit("IP адрес прибора", "IPAddressDevice", 0, true);
+        b.Edit("IP адрес клиента", "IPAddressClient", 0, true);
+        b.Group("Статистика интернет");
+        b.Edit("Принято за сессию", "GPRSSessionRx", 0, true);
+        b.Edit("Передано за сессию", "GPRSSessionTx", 0, true);
+        b.Edit("Принято итого", "GPRSTotalRx", 0, true);
+        b.Edit("Передано итого", "GPRSTotalTx", 0, true);
+        b.Buttons({{"Сброс счетчиков сессии", "ResetSessionGPRS"}, {"Сброс полных счетчиков", "ResetTotalGPRS"}});
+        b.NewRow();
+        b.Group("Время работы");
+        b.Edit("Текущее", "CurrentWorkTime", 0, true);
+        b.Edit("Полное", "TotalWorkTime", 0, true);
+        b.Buttons({{"Сброс текущего времени", "ResetCurrentTime"}, {"Сброс полного времени", "ResetTotalTime"}});
+        readBar(b, {{kRead, "GetStatisticButton"}});
+    }
+}
+
+void TOV02_Frame::BindHandlers()
+{
+    connect(SelectTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { platform::Guarded([this, node] { SelectTreeChange(node); }); });
+    for (const char* name : kReadButtons)
+        if (auto* b = Control<QPushButton>(name))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { GetParamsMessage(b); }));
+    for (const TWriteWindow& w : kWrites)
+        if (auto* b = Control<QPushButton>(w.Button))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { SetParam(b); }));
+    // The operator choice reacts to the engineer only, never to a loaded value.
+    if (auto* p = Control<QComboBox>("ProviderNames"))
+        connect(p, &QComboBox::activated, this, Guard([this] { ProviderNamesChange(); }));
+}
+
+std::string TOV02_Frame::GetDefaultFileName()
+{
+    const QLineEdit* name = Control<QLineEdit>("ObjectName");
+    return "ОВ_02_" + (name ? name->text().toStdString() : std::string());
+}
+
+QCheckBox* TOV02_Frame::Box(const char* pattern, int n) const
+{
+    return Control<QCheckBox>(TPageBuilder::NameOf(pattern, n));
+}
+
+uint16_t& TOV02_Frame::Reg(uint16_t reg)
+{
+    if (reg >= HoldingFirst) return HoldingImage.at(size_t(reg - HoldingFirst));
+    return InputImage.at(size_t(reg - InputFirst));
+}
+
+uint32_t TOV02_Frame::Reg32(uint16_t reg)
+{
+    uint32_t v;
+    std::memcpy(&v, &Reg(reg), sizeof v);
+    return v;
+}
+
+// ---- navigation ------------------------------------------------------------------
+
+void TOV02_Frame::SelectTreeChange(QTreeWidgetItem* node)
+{
+    if (!node) return;
+    CurrentPage = node->data(0, kPageRole).toInt();
+    if (CurrentPage >= 0 && CurrentPage < PageControl1->count()) {
+        PageControl1->setCurrentIndex(CurrentPage);
+        setProperty("HelpKeyword", PageControl1->currentWidget()->property("HelpKeyword"));
+    }
+    if (IsAutoRequest()) RequestPage(CurrentPage, true);
+}
+
+void TOV02_Frame::GetParamsMessage(QObject*) { RequestPage(CurrentPage, false); }
+
+void TOV02_Frame::PollTimerTimer()
+{
+    if (IsAutoRequest() && (CurrentPage == 0 || CurrentPage == 6) && IdentState == 2)
+        SendReadRequest(idClock, 40094, 7, true);
+}
+
+void TOV02_Frame::ProviderNamesChange()
+{
+    const auto* names = Control<QComboBox>("ProviderNames");
+    const int op = names ? names->currentIndex() : -1;
+    const char* const fields[4] = {"ApnString", "ProviderNumber", "Login", "Password"};
+    for (int k = 0; k < 4; ++k)
+        if (auto* e = Control<QLineEdit>(fields[k])) e->setText(QString::fromStdString(GetGprsPreset(op, k)));
+}
+
+// ---- requests --------------------------------------------------------------------
+
+void TOV02_Frame::Send(size_t length, TRequestId id, bool silent, uint16_t reg, uint16_t count, size_t head,
+                       bool request)
+{
+    TPacketSecrets secrets;
+    for (const TSecretRange& r : kSecretRegisters) {
+        const int lo = std::max<int>(reg, r.First);
+        const int hi = std::min<int>(reg + count, r.First + r.Count);
+        if (lo >= hi) continue;
+        const TSecretSpan span{uint16_t(head + 2 * (lo - reg)), uint16_t(2 * (hi - lo))};
+        (request ? secrets.request : secrets.answer).push_back(span);
+    }
+    const bool any = !secrets.request.empty() || !secrets.answer.empty();
+    SendPacket(RequestBuffer, uint16_t(length), id, silent, any ? &secrets : nullptr);
+}
+
+void TOV02_Frame::SendSlaveIdRequest(bool silent)
+{
+    size_t length = sizeof RequestBuffer;
+    if (BuildReportSlaveIdRequest(RequestBuffer, length, AdapterAddress))
+        SendPacket(RequestBuffer, uint16_t(length), idIdentification, silent);
+}
+
+void TOV02_Frame::SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent)
+{
+    if (IdentState != 2) SendSlaveIdRequest(silent);
+    size_t length = sizeof RequestBuffer;
+    if (BuildReadRegistersRequest(RequestBuffer, length, AdapterAddress, reg, count))
+        Send(length, id, silent, reg, count, kReadHead, false);
+}
+
+void TOV02_Frame::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count)
+{
+    if (IdentState != 2) {
+        // The write is dropped: the engineer presses the button again once the adapter is known.
+        SendSlaveIdRequest(false);
+        return;
+    }
+    if (!HoldingSpec.Holds(reg, count) || count > MODBUS_MAX_WRITE_REGISTERS) return;
+    uint8_t wire[2 * MODBUS_MAX_WRITE_REGISTERS];
+    SliceToWire(HoldingImage.data(), HoldingSpec, reg - HoldingFirst, count, wire);
+    size_t length = sizeof RequestBuffer;
+    if (BuildPresetMultipleRegistersRequest(RequestBuffer, length, AdapterAddress, wire, reg, count))
+        Send(length, id, false, reg, count, kWriteHead, true);
+}
+
+void TOV02_Frame::RequestPage(int page, bool silent)
+{
+    for (const TReadWindow& w : kReads)
+        if (w.Page == page && page >= 0) SendReadRequest(w.Id, w.Register, w.Count, silent);
+}
+
+void TOV02_Frame::ReadAll()
+{
+    SendReadRequest(idIdentParams, 40001, 33, false);
+    SendReadRequest(idReadAllSettings, 40034, 108, false);
+    SendReadRequest(idStatistic, 30001, 12, false);
+}
+
+// ---- answers ---------------------------------------------------------------------
+
+void TOV02_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id)
+{
+    if (length < 4) return;
+    if (!IsCrc16Valid(data, length)) {
+        ConsoleMessage("Ошибка CRC");
+        return;
+    }
+    if (data[1] & MODBUS_EXCEPTION_FLAG) {
+        ConsoleMessage(ModbusExceptionText(data[2]));
+        return;
+    }
+    if (id == idIdentification) {
+        if (length == 13 && std::memcmp(data + 3, "OV02", 4) == 0) {
+            VersionMajor = data[9];
+            VersionMinor = data[10];
+            char text[64];
+            std::snprintf(text, sizeof text, "RE-02.%d.%d версия %d.%d", data[7], data[8], data[9], data[10]);
+            VersionText = text;
+            if (auto* e = Control<QLineEdit>("VersionFirmware")) e->setText(QString::fromUtf8(text));
+            if (VersionMajor < 2) {
+                IdentState = 2;
+                return;
+            }
+        }
+        VersionText.clear();
+        IdentState = 1;
+        ConsoleMessage(ov02_text::UnknownVersion);
+        return;
+    }
+    for (const TReadWindow& w : kReads) {
+        if (w.Id != id) continue;
+        const bool input = w.Register < HoldingFirst;
+        const TImageSpec& spec = input ? InputSpec : HoldingSpec;
+        uint16_t* image = input ? InputImage.data() : HoldingImage.data();
+        const size_t first = w.Register - spec.FirstRegister;
+        // Never more than the answer carries between its head and its CRC,
+        // nor more than the image holds from the window on.
+        const size_t carried = length >= kReadHead + MODBUS_CRC_LENGTH ? length - kReadHead - MODBUS_CRC_LENGTH : 0;
+        const size_t bytes = std::min<size_t>({data[2], carried, 2 * (spec.Words - first)});
+        // An answer that stops inside a 32-bit value leaves that value as it was.
+        const size_t words = WholeItemsCount(spec, first, bytes / 2);
+        std::memcpy(image + first, data + kReadHead, 2 * words);
+        if (words) ConvertWindow(image, spec, first, words);
+        ShowReply(id);
+        return;
+    }
+    if (id >= idWriteClock && id <= idWriteAutoReset) {
+        if (id == idWriteIdentification) ResetSaveFileName();
+        ConsoleMessage(kConfirmations[id - idWriteClock]);
+    }
+}
+
+void TOV02_Frame::ShowClock()
+{
+    auto* timePicker = Control<QTimeEdit>("CurrentTimePicker");
+    auto* datePicker = Control<QDateEdit>("CurrentDatePicker");
+    if (HasFocus(timePicker) || HasFocus(datePicker)) return;
+    const QTime time(Reg(40098), Reg(40099), Reg(40100));
+    if (!time.isValid()) {
+        ConsoleMessage(ov02_text::BadTime);
+        return;
+    }
+    if (timePicker) timePicker->setTime(time);
+    const QDate date(2000 + Reg(40094), Reg(40096), Reg(40097));
+    if (!date.isValid()) {
+        ConsoleMessage(ov02_text::BadTime);
+        return;
+    }
+    if (datePicker) datePicker->setDate(date);
+}
+
+void TOV02_Frame::ShowTimetable(uint16_t first, const char* mode, const char* week, const char* month,
+                                const char* const* times, const char* last)
+{
+    SetComboIndex(Control<QComboBox>(mode), Reg(first));
+    const uint16_t weekMask = Reg(first + 1);
+    for (int d = 1; d <= 7; ++d)
+        if (auto* b = Box(week, d)) b->setChecked(weekMask >> (d - 1) & 1);
+    const uint32_t dayMask = Reg32(first + 2);
+    for (int d = 1; d <= 31; ++d)
+        if (auto* b = Box(month, d)) b->setChecked(dayMask >> (d - 1) & 1);
+    for (int i = 0; i < 4; ++i) {
+        const uint16_t minutes = Reg(first + 4 + i);
+        auto* picker = Control<QTimeEdit>(times[i]);
+        if (picker && minutes < 24 * 60) picker->setTime(QTime(minutes / 60, minutes % 60));
+    }
+    SetControlText(Control<QLineEdit>(last), Reg(first + 8), "%u");
+}
+
+void TOV02_Frame::ShowReply(TRequestId id)
+{
+    if (id == idReadAllSettings) {
+        for (TRequestId part : {idClock, idInternet, idPollTimetable, idCaptureTimetable, idUart, idAddition})
+            ShowReply(part);
+        return;
+    }
+    const TControlLookup lookup = [this](const QString& name) { return ControlWidget(name); };
+    const TRegisterAccess reg = [this](uint16_t r) -> uint16_t& { return Reg(r); };
+    ShowChars(kTexts, id, lookup, reg);
+    ShowRows(ShowTable(), id, lookup, reg);
+    // Addresses and working times are shown even while their edit has the focus.
+    auto put = [this](const char* name, const std::string& text) {
+        if (auto* e = Control<QLineEdit>(name)) e->setText(QString::fromStdString(text));
+    };
+    switch (id) {
+    case idIdentParams: ResetSaveFileName(); break;
+    case idClock: ShowClock(); break;
+    case idInternet: put("IpServerAddr", DottedAddress(Reg32(40088))); break;
+    case idPollTimetable: ShowTimetable(40101, "PollTimetableMode", "PollWeek%d", "PollMonth%d", kPollTimes, "PollPause"); break;
+    case idCaptureTimetable:
+        ShowTimetable(40110, "CaptureTimetableMode", "CaptureWeek%d", "CaptureMonth%d", kCaptureTimes,
+                      "IncomingRingCount");
+        break;
+    case idStatistic:
+        put("IPAddressDevice", DottedAddress(Reg32(30001)));
+        put("IPAddressClient", DottedAddress(Reg32(30003)));
+        put("CurrentWorkTime", WorkTimeText(Reg32(30013)));
+        put("TotalWorkTime", WorkTimeText(Reg32(30015)));
+        break;
+    default: break;
+    }
+}
+
+// ---- writes ----------------------------------------------------------------------
+
+uint8_t TOV02_Frame::GetPollWeekMask() const
+{
+    return CheckBoxesToBits(Box("PollWeek%d", 1), Box("PollWeek%d", 2), Box("PollWeek%d", 3), Box("PollWeek%d", 4),
+                            Box("PollWeek%d", 5), Box("PollWeek%d", 6), Box("PollWeek%d", 7));
+}
+
+uint8_t TOV02_Frame::GetCaptureWeekMask() const
+{
+    return CheckBoxesToBits(Box("CaptureWeek%d", 1), Box("CaptureWeek%d", 2), Box("CaptureWeek%d", 3),
+                            Box("CaptureWeek%d", 4), Box("CaptureWeek%d", 5), Box("CaptureWeek%d", 6),
+                            Box("CaptureWeek%d", 7));
+}
+
+namespace {
+// Bits 0..30 from the boxes of days 1..31, eight at a time; bit 31 stays 0.
+template <class BoxOf>
+uint32_t DayMask(BoxOf box)
+{
+    uint32_t mask = 0;
+    for (int byte = 0; byte < 4; ++byte) {
+        const int d = byte * 8 + 1;
+        const uint8_t bits = CheckBoxesToBits(box(d), box(d + 1), box(d + 2), box(d + 3), box(d + 4), box(d + 5),
+                                              box(d + 6), byte < 3 ? box(d + 7) : nullptr);
+        mask |= uint32_t(bits) << (8 * byte);
+    }
+    return mask;
+}
+}  // namespace
+
+uint32_t TOV02_Frame::GetPollMonthMask() const
+{
+    return DayMask([this](int d) { return d <= 31 ? Box("PollMonth%d", d) : nullptr; });
+}
+
+uint32_t TOV02_Frame::GetCaptureMonthMask() const
+{
+    return DayMask([this](int d) { return d <= 31 ? Box("CaptureMonth%d", d) : nullptr; });
+}
+
+void TOV02_Frame::TakeClock(const QDate& date, const QTime& time)
+{
+    Reg(40094) = uint16_t(date.year() % 100);
+    Reg(40095) = uint16_t(date.dayOfWeek() % 7 + 1);  // 1 Sunday .. 7 Saturday
+    Reg(40096) = uint16_t(date.month());
+    Reg(40097) = uint16_t(date.day());
+    Reg(40098) = uint16_t(time.hour());
+    Reg(40099) = uint16_t(time.minute());
+    Reg(40100) = uint16_t(time.second());
+}
+
+void TOV02_Frame::TakeTimetable(uint16_t first, const char* mode, const char* week, const char* month,
+                                const char* const* times, const char* last)
+{
+    const bool poll = first == 40101;
+    Reg(first) = uint16_t(GetComboIndex(Control<QComboBox>(mode)));
+    Reg(first + 1) = poll ? GetPollWeekMask() : GetCaptureWeekMask();
+    const uint32_t days = poll ? GetPollMonthMask() : GetCaptureMonthMask();
+    std::memcpy(&Reg(first + 2), &days, sizeof days);
+    for (int i = 0; i < 4; ++i) {
+        const auto* picker = Control<QTimeEdit>(times[i]);
+        const QTime t = picker ? picker->time() : QTime(0, 0);
+        Reg(first + 4 + i) = uint16_t(t.hour() * 60 + t.minute());
+    }
+    Reg(first + 8) = uint16_t(GetEditUInt(Control<QLineEdit>(last)));
+}
+
+void TOV02_Frame::SetParam(QObject* sender)
+{
+    if (!sender) return;
+    const QString name = sender->objectName();
+    const TWriteWindow* write = nullptr;
+    for (const TWriteWindow& w : kWrites)
+        if (name == w.Button) write = &w;
+    if (!write) return;
+
+    THoldingWriter w([this](uint16_t r) -> uint16_t& { return Reg(r); },
+                     [this](const QString& n) { return ControlWidget(n); });
+    auto checked = [&](uint16_t reg, const char* edit, uint32_t low, uint32_t high, const char* message) {
+        const uint32_t v = w.UInt(edit);
+        if (!InRange(v, low, high)) Refuse(message);
+        w.U16(reg, v);
+    };
+    const char* const timeout = "Таймаут должен быть в диапазоне 0...9000";
+    const char* const port = "Номер UDP порта должен быть в диапазоне 1...65535";
+    try {
+        if (name == "DataTimeButton") {
+            const auto* d = Control<QDateEdit>("CurrentDatePicker");
+            const auto* t = Control<QTimeEdit>("CurrentTimePicker");
+            TakeClock(d ? d->date() : QDate(2000, 1, 1), t ? t->time() : QTime(0, 0));
+        } else if (name == "CurrentDataTimeButton") {
+            const QDateTime now = Now();
+            TakeClock(now.date(), now.time());
+        } else if (name == "SetIdentificationButton") {
+            w.Text(40001, "ObjectName", 16, "Длинна имени объекта превышает 16 символов");
+            w.Text(40009, "DevicePassword", 8, "Длинна пароля настройки превышает 8 символов");
+            w.Text(40013, "PinCode", 8, "Длинна PIN кода превышает 8 символов");
+        } else if (name == "SetSmsParamsButton") {
+            w.Text(40017, "SmsCenter", 16, "Длинна телефона SMS центра превышает 16 символов");
+            w.Text(40025, "DispatcherNumber", 16, "Длинна телефона диспечера превышает 16 символов");
+            w.U16(40033, w.UInt("SmsRecvInterval"));
+        } else if (name == "SetConnectionParam") {
+            w.Text(40034, "ModemInitString", 40, "Длинна строки инициализации превышает 40 символов");
+            w.Text(40054, "ApnString", 20, "Длинна точки входа превышает 20 символов");
+            w.Text(40064, "ProviderNumber", 16, "Длинна телефона провайдера превышает 16 символов");
+            w.Text(40072, "Login", 16, "Длинна имени превышает 16 символов");
+            w.Text(40080, "Password", 16, "Длинна пароля превышает 16 символов");
+        } else if (name == "SetUdpParam") {
+            const QLineEdit* addr = w.Edit("IpServerAddr");
+            const std::optional<uint32_t> ip = ResolveHost(addr ? addr->text().toStdString() : std::string());
+            if (!ip) Refuse(ov02_text::BadAddress);
+            w.U32(40088, *ip);
+            checked(40090, "UdpServerPort", 1, 65535, port);
+            checked(40091, "UdpDevicePort", 1, 65535, port);
+            w.U16(40092, w.UInt("UdpChanelInterval"));
+            w.U16(40093, w.UInt("UdpChanelAttempt"));
+        } else if (name == "SetPollTimetibleParamButton") {
+            TakeTimetable(40101, "PollTimetableMode", "PollWeek%d", "PollMonth%d", kPollTimes, "PollPause");
+        } else if (name == "SetCaptureTimetibleParamButton") {
+            TakeTimetable(40110, "CaptureTimetableMode", "CaptureWeek%d", "CaptureMonth%d", kCaptureTimes,
+                          "IncomingRingCount");
+        } else if (name == "SetUartParams_0Button") {
+            w.U16(40119, w.Index("UartSpeed_0"));
+            w.U16(40120, w.Check("FlowControl_0"));
+        } else if (name == "SetUartParams_1Button") {
+            w.U16(40121, w.Index("UartSpeed_1"));
+            w.U16(40122, w.Check("AsyncMode_1"));
+            w.U16(40123, w.Check("HalfDuplex_1"));
+            w.U16(40124, w.Check("FlowControl_1"));
+            w.U16(40125, w.Check("DTR_1"));
+            w.U16(40126, w.Check("RTS_1"));
+            checked(40127, "ByteTimeout_1", 0, 9000, timeout);
+            checked(40128, "RxTimeout_1", 0, 9000, timeout);
+            checked(40129, "TxTimeout_1", 0, 9000, timeout);
+        } else if (name == "SetUartParams_2Button") {
+            w.U16(40130, w.Index("UartSpeed_2"));
+            w.U16(40131, w.Check("AsyncMode_2"));
+            checked(40132, "ByteTimeout_2", 0, 9000, timeout);
+            checked(40133, "RxTimeout_2", 0, 9000, timeout);
+        } else if (name == "SetDiscreteInOutMode") {
+            w.U16(40134, w.Check("DiscreteOut1"));
+            w.U16(40135, w.Check("DiscreteOut2"));
+            w.U16(40136, w.Check("AsyncDiscreteInputMode"));
+        } else if (name == "SetReactionButton") {
+            w.U16(40137, w.Index("DiscreteInputSense1"));
+            w.U16(40138, w.Index("DiscreteInputSense2"));
+            w.U16(40139, w.Check("IncomingRingSense"));
+        } else if (name == "SetAutoResetMode") {
+            w.U16(40140, w.UInt("WatchDogModemTimer"));
+            w.U16(40141, w.Index("AutoResetOut"));
+        } else {
+            // The reset commands: session counters, total counters, current and total working time.
+            w.U16(40142, name == "ResetSessionGPRS" ? 1 : name == "ResetTotalGPRS" ? 3 : name == "ResetCurrentTime" ? 4 : 12);
+        }
+    } catch (const Exception& e) {
+        ConsoleMessage(e.what());
+        return;
+    }
+    SendWriteRequest(write->Id, write->Register, write->Count);
+}
+
+}  // namespace OV_02_namespace
