@@ -37,6 +37,14 @@ constexpr int ConfigurationFirst = 309, ConfigurationCount = 14;
 constexpr int MeasurePeriodFirst = 323, MeasurePeriodCount = 4;
 }  // namespace vocab
 
+// The name lists of the flag masks and settings, by bit number.
+inline const char* const* const ChanelNotStaffNames = Vocabulary + vocab::ChanelNsFirst;
+inline const char* const* const ContureNotStaffNames = Vocabulary + vocab::ContureNsFirst;
+inline const char* const* const HardwareNotStaffNames = Vocabulary + vocab::SystemNsFirst;
+inline const char* const* const ExternalFlagNames = Vocabulary + vocab::SystemFlagsFirst;
+inline const char* const* const AditionalContureParamNames = Vocabulary + vocab::AditionalFirst;
+inline const char* const* const ContureConfigurationNames = Vocabulary + vocab::ConfigurationFirst;
+
 // One list of a page control: the control's name and its run of entries.
 struct VocabularyList {
     const char* Control;
