@@ -3,6 +3,7 @@
 #include "app/testframe.h"
 #include "devices/common/interimframe.h"
 #include "devices/klr130/klr130frame.h"
+#include "devices/ov02/ov02frame.h"
 #include "devices/pev02x/pev02xframe.h"
 
 namespace {
@@ -18,7 +19,7 @@ const std::vector<TDeviceEntry>& DeviceTable() {
     // Note the letters: "VI-02.1.Х" ends in a Cyrillic Х; "ГУ-03.X.Х" has a Latin X
     // in the middle and a Cyrillic Х at the end.
     static const std::vector<TDeviceEntry> table = {
-        {1, "RE-02", Interim("RE-02", -1), false, false, true},
+        {1, "RE-02", [](QWidget* owner) -> TDeviceFrame* { return new OV_02_namespace::TOV02_Frame(owner); }, false, false, true},
         {2, "ВО-Г", Interim("ВО-Г", 287), false, false, true},
         {3, "VA-01.2.0", Interim("VA-01.2.0", 271), false, false, false},
         {4, "VI-02.1.Х", Interim("VI-02.1.Х", 271), false, false, true},
