@@ -1,6 +1,7 @@
 #include "devices/klr30/klr30datafile.h"
 
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/services/services.h"
 #include "devices/common/datafile.h"
 #include "devices/common/pagebuilder.h"
+#include "devices/klr30/klr30frame.h"
 
 namespace KLR_30_namespace {
 
@@ -333,5 +335,36 @@ void SaveDataFile(const TKLR30DataLinks& links, std::ostream& out) {
 void LoadDataFile(const TKLR30DataLinks& links, std::istream& in) {
     LoadSectionFile(Model, links, CurrentParamsBindings(links.Page), DeviceSettingBindings(links), in);
 }
+
+}  // namespace KLR_30_namespace
+
+// ---- the frame's file actions -------------------------------------------------------
+
+namespace KLR_30_namespace {
+
+namespace {
+
+TKLR30DataLinks LinksOf(TKLR30_Frame& f) {
+    TKLR30DataLinks l;
+    l.Page = &f;
+    l.VersionText = &f.VersionText;
+    l.HoldingImage = f.HoldingImage.size() > SchemeNumberWord + 1 ? f.HoldingImage.data() : nullptr;
+    l.Records = {RecordList(HourArchiveLayout, f.HourRecords),         RecordList(DayArchiveLayout, f.DayRecords),
+                 RecordList(MonthArchiveLayout, f.MonthRecords),       RecordList(NotStaffArchiveLayout, f.NotStaffRecords),
+                 RecordList(JournalLayout, f.JournalRecords),          RecordList(CalibrationLayout, f.CalibrationRecords)};
+    l.FillTables = {[&f] { f.FillHourArchiveTable(); },  [&f] { f.FillDayArchiveTable(); },
+                    [&f] { f.FillMonthArchiveTable(); }, [&f] { f.FillNotStaffTable(); },
+                    [&f] { f.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
+    l.ShowSchemeConfiguration = [&f] { f.ShowSchemeConfiguration(); };
+    l.EnableSchemeControls = [&f] { f.EnableSchemeControls(); };
+    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
+    return l;
+}
+
+}  // namespace
+
+void TKLR30_Frame::SaveToStream(std::ostream& out) { SaveDataFile(LinksOf(*this), out); }
+
+void TKLR30_Frame::LoadFromStream(std::istream& in) { LoadDataFile(LinksOf(*this), in); }
 
 }  // namespace KLR_30_namespace

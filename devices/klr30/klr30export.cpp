@@ -6,6 +6,7 @@
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
 #include "devices/common/recorddate.h"
+#include "devices/klr30/klr30frame.h"
 #include "devices/klr30/klr30vocab.h"
 
 namespace KLR_30_namespace {
@@ -330,6 +331,23 @@ void ExportSection(TExcelExport& x, const TKLR30ExportLinks& links, int bit) {
 
 void ExportToExcel(const TKLR30ExportLinks& links) {
     ExportWorkbook(ExportModelKey, [&](TExcelExport& x, int bit) { ExportSection(x, links, bit); });
+}
+
+}  // namespace KLR_30_namespace
+
+namespace KLR_30_namespace {
+
+void TKLR30_Frame::ExportToExcel() {
+    TKLR30ExportLinks links;
+    links.Page = this;
+    links.HourRecords = &HourRecords;
+    links.DayRecords = &DayRecords;
+    links.MonthRecords = &MonthRecords;
+    links.NotStaffRecords = &NotStaffRecords;
+    links.JournalRecords = &JournalRecords;
+    links.NotStaffEvents = &NotStaffEvents;
+    links.CalibrationRecords = &CalibrationRecords;
+    KLR_30_namespace::ExportToExcel(links);
 }
 
 }  // namespace KLR_30_namespace

@@ -55,6 +55,9 @@ public:
     void ReadAll() override;
     void GetParamsMessage() override { GetParamsMessage(nullptr); }
     std::string GetDefaultFileName() override;
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
+    void ExportToExcel() override;
 
     // Handlers bound to the pages.
     void SelectTreeChange(QObject* sender, QTreeWidgetItem* node);
