@@ -503,3 +503,19 @@ TEST_F(Ov02Test, PasswordsNeverReachTheDataLogInTheClear)
     EXPECT_EQ(masked, 4);
     EXPECT_EQ(Text("DevicePassword"), "NEWPASSW");
 }
+
+TEST_F(Ov02Test, MainWindowCallsThroughTheFrameBase)
+{
+    TDeviceFrame* base = frame.get();
+    base->GetParamsMessage();  // the channel has opened
+    // The answers come at once here, so the adapter is known before the second read.
+    EXPECT_EQ(SentIds(), (std::vector<TRequestId>{0, 2, 1}));
+    EXPECT_EQ(frame->IdentState, 2);
+    Clear();
+    base->OnLostPacket(1);  // nothing is retried
+    EXPECT_TRUE(host.pool.sent.empty());
+    base->ResetIdentification();  // the channel has closed
+    EXPECT_EQ(frame->IdentState, 0);
+    SetText("ObjectName", "Узел 7");
+    EXPECT_EQ(base->GetDefaultFileName(), "ОВ_02_Узел 7");
+}
