@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -238,6 +239,7 @@ void TKLR30_Frame::FillLists()
     }
     for (const TFormList& l : FormLists()) SetListItems(ControlWidget(l.Control), l.Items);
     if (auto* r = Control<QComboBox>("CalibrationResistence")) r->setEditText("100.0");
+    if (auto* b = Control<QPushButton>("StartCalibration")) b->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
 }
 
 void TKLR30_Frame::BindHandlers()

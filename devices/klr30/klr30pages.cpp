@@ -145,23 +145,25 @@ void TKLR30_Frame::BuildPages()
     // 0: current values.
     {
         TPageBuilder b(inner[pgCurrentParam]);
+        // Read-only values wide enough for a counter or a scheme with its unit.
+        auto Value = [&b](const char* label, const char* name) { b.Edit(label, name, 0, true)->setMinimumWidth(120); };
         b.Group("Текущие параметры", "ContureGroupBox");
-        b.Edit("Схема ТС1", "Sheme1Current", 0, true);
-        b.Edit("Схема ТС2", "Sheme2Current", 0, true);
-        b.Edit("Q1", "Q1Current", 0, true);
-        b.Edit("Q2", "Q2Current", 0, true);
-        b.Edit("W1", "W1Current", 0, true);
-        b.Edit("W2", "W2Current", 0, true);
-        b.Edit("Время работы ТС1", "TworkConture1", 0, true);
-        b.Edit("Время работы ТС2", "TworkConture2", 0, true);
-        b.Edit("Время работы V5", "TworkV5", 0, true);
-        b.Edit("Общее время работы", "TotalWorkTime", 0, true);
-        b.Edit("Время отключения питания", "TotalOffPowerTime", 0, true);
+        Value("Схема ТС1", "Sheme1Current");
+        Value("Схема ТС2", "Sheme2Current");
+        Value("Q1", "Q1Current");
+        Value("Q2", "Q2Current");
+        Value("W1", "W1Current");
+        Value("W2", "W2Current");
+        Value("Время работы ТС1", "TworkConture1");
+        Value("Время работы ТС2", "TworkConture2");
+        Value("Время работы V5", "TworkV5");
+        Value("Общее время работы", "TotalWorkTime");
+        Value("Время отключения питания", "TotalOffPowerTime");
         b.GroupBelow("Холодная вода");
-        b.Edit("tхв (°C)", "t_ColdWaterCurrent", 0, true);
-        b.Edit("Pхв (кгс/см2)", "P_ColdWaterCurrent", 0, true);
-        b.Edit("dt1 (°C)", "dt1Current", 0, true);
-        b.Edit("dt2 (°C)", "dt2Current", 0, true);
+        Value("tхв (°C)", "t_ColdWaterCurrent");
+        Value("Pхв (кгс/см2)", "P_ColdWaterCurrent");
+        Value("dt1 (°C)", "dt1Current");
+        Value("dt2 (°C)", "dt2Current");
         b.Group("Каналы");
         b.Columns({"1", "2", "3", "4", "5"});
         b.EditRow("G (т)", "G%dCurrent", 1, 4, true);
@@ -430,6 +432,7 @@ void TKLR30_Frame::BuildPages()
         b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
         b.Row("Условие 1", {NamedCombo("ComboCondition1"), NamedCombo("Param1Condition1"),
                             NamedCombo("Param2Condition1"), NamedEdit("Koef1Condition1")});
+        b.NewRow();
         b.Group("Таймер");
         b.Combo("Режим", "DoutTimetableMode");
         Mask(b, "Недельное расписание", "WeekDoutComboBox", 7);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <cstdio>
 
 #include "app/controls/custombitedit.h"
@@ -75,8 +76,10 @@ void TKLR30_Frame::CalibrationAction(QObject* sender)
             for (const char* edit : kSampleEdits)
                 if (auto* e = Control<QLineEdit>(edit)) e->clear();
         }
-        if (auto* b = Control<QPushButton>("StartCalibration"))
+        if (auto* b = Control<QPushButton>("StartCalibration")) {
             b->setText(QString::fromUtf8(on ? calib_text::Stop : calib_text::Start));
+            b->setIcon(style()->standardIcon(on ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+        }
     } else if (name == "AddCalibration") {
         CalibrationDataType p;
         p.P1 = GetEditFloat(Control<QLineEdit>("PCode1"));
