@@ -1,0 +1,1167 @@
+#include "devices/wogu/woguframe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/controls/biteditlistbox.h"
+#include "app/controls/goodtable.h"
+#include "app/services/saveselect.h"
+#include "app/services/services.h"
+#include "app/util/sysutil.h"
+#include "channels/crc16.h"
+#include "channels/modbus.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/common/registerrows.h"
+#include "platform/exception.h"
+#include "platform/uithread.h"
+
+namespace WOGU_namespace {
+
+namespace wogu_text {
+const char* const UnknownVersion = "Неизвестная версия прибора";
+const char* const RetriesOut = "Истекли попытки запроса";
+}  // namespace wogu_text
+
+bool TWOGU_Frame::SyncFlag = false;
+
+using namespace devcommon;
+
+namespace {
+
+constexpr size_t kReadHead = 3;        // address, function, byte count
+constexpr size_t kPageHead = 7;        // address, function, kind, -, next index (2), record count
+constexpr size_t kBuilderRoom = 255;   // what each request builder is given
+constexpr int kPageRole = Qt::UserRole;
+
+// The register window of every read, by its request id.
+struct TWindow {
+    TRequestId Id;
+    uint16_t Register;
+    uint16_t Count;
+};
+const TWindow kWindows[] = {
+    {idArchivePointers, 30007, 9}, {idJournalPointers, 30016, 3}, {idCurrent, 30019, 40},
+    {idStartTime, 30001, 6},       {idClock, 40001, 7},           {idSetup, 40008, 5},
+    {idOutputs, 40009, 8},         {idCurrents, 30021, 12},       {idReadAllInput, 30001, 58},
+    {idReadAllHolding, 40001, 16},
+};
+const TWindow* WindowOf(TRequestId id)
+{
+    for (const TWindow& w : kWindows)
+        if (w.Id == id) return &w;
+    return nullptr;
+}
+
+// The reads of each page, in the order they go out.
+struct TPageRead {
+    int Page;
+    TRequestId Id;
+};
+const TPageRead kPageReads[] = {
+    {0, idCurrent}, {1, idCurrent}, {4, idSetup}, {5, idClock}, {5, idStartTime}, {6, idCurrents}, {6, idOutputs},
+};
+
+const char* const kConfirmations[] = {
+    "Время и дата установлены",
+    "Флаг сброса архива изменен",
+    "Сетевой адрес установлен",
+    "Тип датчика давления установлен",
+    "Коррекция времени разрешена",
+    "Калибровочные коэффициенты токового входа установлены",
+    "Калибровочные коэффициенты токового выхода установлены",
+    "Режим токового выхода установлен",
+    "Заводской номер ГУ установлен",
+};
+
+TShowRow Row(TRequestId id, uint16_t reg, const char* control, TValueKind kind, const char* format,
+             double scale = 1, TShowAs as = saText)
+{
+    return {id, reg, kind, control, as, scale, format};
+}
+const std::vector<TShowRow>& ShowTable()
+{
+    static const std::vector<TShowRow> rows = {
+        // Values of pages 0 and 1, in the order they are shown; the counters
+        // and times are shown by the frame itself.
+        Row(idCurrent, 30043, "CurrentExpense", vkFloat, "%05.3f"),
+        Row(idCurrent, 30023, "Pressure", vkU16, "%.4f", 0.0001),
+        Row(idCurrent, 30019, "NotStaffCurrent", vkU16, "", 1, saBits),
+        Row(idCurrent, 30033, "Serial", vkU32, "%09d"),
+        Row(idCurrent, 30020, "Du", vkU16, "", 1, saIndex),
+        Row(idCurrent, 30039, "ImpulseWeight", vkFloat, "%g"),
+        Row(idCurrent, 30041, "ImpulseLength", vkFloat, "%g"),
+        Row(idCurrent, 30045, "Gmin", vkFloat, "%g"),
+        Row(idCurrent, 30047, "Gmax", vkFloat, "%g"),
+        Row(idSetup, 40012, "PressureSensorType", vkU16, "", 1, saIndex),
+        Row(idOutputs, 40011, "TestMode", vkU16, "", 1, saIndex),
+        Row(idOutputs, 40013, "KP_A", vkU16, "%d"),
+        Row(idOutputs, 40014, "KP_B", vkI16, "%d"),
+        Row(idOutputs, 40015, "WOGUSerial", vkU32, "%08d"),
+        Row(idCurrents, 30022, "PressureCurrent", vkU16, "%.3f", 0.001),
+        Row(idCurrents, 30021, "CurrentValue", vkU16, "%.3f", 0.001),
+        Row(idCurrents, 30032, "AdcCode", vkU16, "%d"),
+    };
+    return rows;
+}
+
+// The buttons of each write and their window.
+struct TWrite {
+    const char* Button;
+    TRequestId Id;
+    uint16_t Register;
+    uint16_t Count;
+};
+const TWrite kWrites[] = {
+    {"SetCurrentDataTimeButton", idWriteClock, 40001, 6},
+    {"SetDataTimeButton", idWriteClock, 40001, 6},
+    {"ClearArchiveButton", idWriteClear, 40007, 1},
+    {"SetSetupButton", idWriteAddress, 40008, 1},
+    {"SetCalibrationCurrentIn", idWriteInputCalibration, 40013, 2},
+    {"SetCalibrationCurrentOut", idWriteOutputCalibration, 40009, 1},
+    {"SetTestCurrentOut", idWriteTest, 40010, 2},
+    {"SetSerialGU", idWriteSerialGU, 40015, 2},
+};
+
+const char* const kReadButtons[] = {"GetMainParamButton", "BitBtn7", "GetImpulseAdjustButton", "GetMainAdjustButton",
+                                    "GetInputOutputAdjustButton"};
+
+struct TTreeNode {
+    int Level;
+    const char* Caption;
+    int Page;
+};
+const TTreeNode kTree[] = {
+    {0, "Текушие параметры", 0}, {1, "Инициализация", 1}, {0, "Архивы", 2},       {1, "Журнал оператора", 3},
+    {0, "Настройки", 4},         {1, "Время и сброс", 5}, {0, "Сервис", 6},
+};
+
+struct TPageInfo {
+    const char* Name;
+    const char* Caption;
+    const char* HelpKeyword;
+};
+const TPageInfo kPages[7] = {
+    {"CurrentParam", "Текущие параметры", "wogu_current_param"},
+    {"ServicePage", "Параметры инициализации", "wogu_init_param"},
+    {"Archive", "Архив", "wogu_archive"},
+    {"Journal", "Журнал оператора", "wogu_journal"},
+    {"TabSheet5", "Настройки", "wogu_setup"},
+    {"MainAdjust", "Время сброс", "wogu_time"},
+    {"InputOutputAdjust", "Сервис", "wogu_service"},
+};
+
+const QStringList kDu = {"15", "20", "25", "32", "40", "50", "80", "100", "150", "65", "200", "300", "10"};
+const QStringList kTestModes = {"Рабочий", "Код", "Ток (мкА)"};
+const QString kRead = "Считать";
+const QString kSet = "Установить";
+
+template <class Fn>
+auto Guard(Fn fn)
+{
+    return [fn] { platform::Guarded(fn); };
+}
+
+void SetProgress(QProgressBar* bar, int position, int maximum)
+{
+    if (!bar) return;
+    bar->setRange(0, std::max(1, maximum));  // an empty range shows a busy animation
+    bar->setValue(position);
+}
+
+void AddProgress(QProgressBar* bar, int n)
+{
+    if (bar) bar->setValue(std::min(bar->maximum(), bar->value() + n));
+}
+
+}  // namespace
+
+TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TDeviceFrame(owner)
+{
+    setObjectName("WOGU_Frame");
+    setProperty("HelpKeyword", "gu_02_main");
+    Now = [] { return QDateTime::currentDateTime(); };
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("Splitter1");
+    layout->addWidget(splitter);
+    SelectTree = new QTreeWidget(splitter);
+    SelectTree->setObjectName("SelectTree");
+    SelectTree->setHeaderHidden(true);
+    SelectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SelectTree->setMinimumWidth(120);
+    Panel1 = new QWidget(splitter);
+    Panel1->setObjectName("Panel1");
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    // No tabs: the tree is the only way between the pages.
+    PageControl1 = new QStackedWidget(Panel1);
+    PageControl1->setObjectName("PageControl1");
+    panelLayout->addWidget(PageControl1);
+    splitter->addWidget(SelectTree);
+    splitter->addWidget(Panel1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({160, 800});
+
+    BuildTree();
+    BuildPages();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !controls_.contains(w->objectName())) controls_.insert(w->objectName(), w);
+    InitArchiveTable();
+    if (auto* ns = Control<TCustomBitEdit>("NotStaffCurrent"))
+        ns->SetItems(std::vector<std::string>(std::begin(NotStaffNames), std::end(NotStaffNames)));
+    for (QComboBox* c : findChildren<QComboBox*>()) c->setMaxVisibleItems(std::min(c->count(), 32));
+    BindHandlers();
+
+    PollTimer = new QTimer(this);
+    PollTimer->setObjectName("PollTimer");
+    PollTimer->setInterval(PollInterval);
+    connect(PollTimer, &QTimer::timeout, this, Guard([this] { PollTimerTimer(); }));
+    PollTimer->start();
+
+    if (SaveSelectForm) SaveSelectForm->SetVisibleMask(287);
+}
+
+TWOGU_Frame::~TWOGU_Frame() = default;
+
+void TWOGU_Frame::BuildTree()
+{
+    std::vector<QTreeWidgetItem*> parents;
+    for (const TTreeNode& n : kTree) {
+        parents.resize(size_t(n.Level));
+        auto* item = parents.empty() ? new QTreeWidgetItem(SelectTree) : new QTreeWidgetItem(parents.back());
+        item->setText(0, QString::fromUtf8(n.Caption));
+        item->setData(0, kPageRole, n.Page);
+        parents.push_back(item);
+    }
+    SelectTree->expandAll();
+}
+
+void TWOGU_Frame::BuildPages()
+{
+    QWidget* page[7];
+    for (int i = 0; i < 7; ++i) {
+        page[i] = new QWidget(PageControl1);
+        page[i]->setObjectName(kPages[i].Name);
+        page[i]->setWindowTitle(QString::fromUtf8(kPages[i].Caption));
+        page[i]->setProperty("HelpKeyword", kPages[i].HelpKeyword);
+        PageControl1->addWidget(page[i]);
+    }
+    auto readBar = [](TPageBuilder& b, const char* button) {
+        b.NewRow();
+        b.Group(QString());
+        b.Button(kRead, button);
+        b.Finish();
+    };
+    {
+        TPageBuilder b(page[0]);
+        b.Group("Текущие параметры");
+        b.Edit("Расход  G, м3/ч", "CurrentExpense", 0, true);
+        b.Edit("Объем  в прямом направлении V+, м3", "Vd", 0, true);
+        b.Edit("Объем в обратном направлении V -, м3", "Vr", 0, true);
+        b.Edit("Время работы Tраб", "TotalWorkTime", 0, true);
+        b.Edit("Время НС Tнс", "TotalOffTime", 0, true);
+        b.Edit("Время включения Твкл", "Twork", 0, true);
+        b.Edit("Давление, МПа", "Pressure", 0, true);
+        QGroupBox* ns = b.Group("Нештатные ситуации", "NotStaffGroup");
+        auto* list = b.Add("", new TBitEditListBox, "NotStaffCurrent");
+        list->SetReadOnly(true);
+        list->SetFirstBitSym('1');
+        ns->setEnabled(false);
+        readBar(b, "GetMainParamButton");
+    }
+    {
+        TPageBuilder b(page[1]);
+        b.Group("Параметры инициализации");
+        b.Edit("Заводской номер ВОГ", "Serial", 0, true);
+        b.Combo("Ду", "Du", kDu);
+        b.Edit("Вес импульса, м3", "ImpulseWeight", 0, true);
+        b.Edit("Длительность импульса, мс", "ImpulseLength", 0, true);
+        b.Edit("g_пор, м3/ч", "Gmin", 0, true);
+        b.Edit("g_макс, м3/ч", "Gmax", 0, true);
+        b.Group("Версия ПО ВО-Г");
+        b.Edit("", "VersionFirmware", 0, true);
+        readBar(b, "BitBtn7");
+    }
+    {
+        // Archives: the choice above, the three grids on tabs below.
+        auto* v = new QVBoxLayout(page[2]);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto* archivePanel = new QWidget(page[2]);
+        archivePanel->setObjectName("ArchivePanel");
+        v->addWidget(archivePanel);
+        auto* av = new QVBoxLayout(archivePanel);
+        av->setContentsMargins(0, 0, 0, 0);
+        auto* title = new QWidget(archivePanel);
+        title->setObjectName("ArchiveTitlePanel");
+        av->addWidget(title);
+        TPageBuilder b(title);
+        b.Group("Архив");
+        b.Button(kRead, "GetArchive");
+        ArchiveProgressBar = b.Progress("", "ArchiveProgressBar");
+        b.Group("Период");
+        auto* all = b.Add("", new QRadioButton("Полный"), "AllArchiveRead");
+        b.Add("", new QRadioButton("За период"), "PeriodArchiveRead");
+        all->setChecked(true);
+        b.Date("", "ArchiveTimeBegin", "dd/MM/yyyy")->setEnabled(false);
+        b.Date("", "ArchiveTimeEnd", "dd/MM/yyyy")->setEnabled(false);
+        b.Group("Тип архива");
+        b.Check("Часовой", "HourCheckBox")->setChecked(true);
+        b.Check("Суточный", "DayCheckBox")->setChecked(true);
+        b.Check("Месячный", "MonthCheckBox")->setChecked(true);
+        auto* tabs = new QTabWidget(archivePanel);
+        tabs->setObjectName("ArchivePageControl");
+        av->addWidget(tabs, 1);
+        const char* sheets[3][3] = {{"HourTabSheet", "Часовой", "HourArchive"},
+                                    {"DayTabSheet", "Суточный", "DayArchive"},
+                                    {"MonthTabSheet", "Месячный", "MonthArchive"}};
+        TGoodTable* grids[3];
+        for (int i = 0; i < 3; ++i) {
+            auto* sheet = new QWidget;
+            sheet->setObjectName(sheets[i][0]);
+            auto* sl = new QVBoxLayout(sheet);
+            sl->setContentsMargins(0, 0, 0, 0);
+            grids[i] = new TGoodTable(sheet);
+            grids[i]->setObjectName(sheets[i][2]);
+            grids[i]->SetReadOnly(true);
+            sl->addWidget(grids[i]);
+            tabs->addTab(sheet, QString::fromUtf8(sheets[i][1]));
+        }
+        HourArchive = grids[0], DayArchive = grids[1], MonthArchive = grids[2];
+    }
+    {
+        auto* v = new QVBoxLayout(page[3]);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto* journalPanel = new QWidget(page[3]);
+        journalPanel->setObjectName("JournalPanel");
+        v->addWidget(journalPanel);
+        auto* jv = new QVBoxLayout(journalPanel);
+        jv->setContentsMargins(0, 0, 0, 0);
+        auto* title = new QWidget(journalPanel);
+        jv->addWidget(title);
+        TPageBuilder b(title);
+        b.Group("Журнал оператора");
+        b.Button(kRead, "GetJournal");
+        JournalProgressBar = b.Progress("", "JournalProgressBar");
+        JournalListView = new TGoodTable(journalPanel);
+        JournalListView->setObjectName("JournalListView");
+        JournalListView->SetReadOnly(true);
+        jv->addWidget(JournalListView, 1);
+    }
+    {
+        TPageBuilder b(page[4]);
+        b.Group("Интерфейс");
+        b.UpDownEdit("Сетевой адрес", "NetAddr", "NetAddrUpDown", 1, 254);
+        b.Group("Датчик давления");
+        b.Combo("", "PressureSensorType",
+                QStringList(std::begin(PressureRangeNames), std::end(PressureRangeNames)));
+        b.NewRow();
+        b.Group(QString());
+        b.Buttons({{kRead, "GetImpulseAdjustButton"}, {kSet, "SetSetupButton"}});
+        b.Finish();
+    }
+    {
+        TPageBuilder b(page[5]);
+        b.Group("Очистка архива");
+        b.Note("Время начала работы");
+        b.Time("", "InitTimePicker", "HH:mm:ss");
+        b.Date("", "InitDatePicker", "dd/MM/yyyy");
+        b.Button("Очистить", "ClearArchiveButton");
+        b.Group("Время и дата");
+        b.Date("", "CurrentDatePicker", "dd/MM/yyyy");
+        b.Time("", "CurrentTimePicker", "HH:mm:ss");
+        b.Buttons({{"Время и дата", "SetDataTimeButton"}, {"Текущее время", "SetCurrentDataTimeButton"}});
+        b.Button("Разрешение коррекции", "CodeButton")->setVisible(false);
+        readBar(b, "GetMainAdjustButton");
+    }
+    {
+        TPageBuilder b(page[6]);
+        b.Group("Токовый вход");
+        b.Note("Показания");
+        b.Edit("Код АЦП", "AdcCode", 0, true);
+        b.Edit("Ток, мА", "PressureCurrent", 0, true);
+        b.Note("Калибровка");
+        b.Edit("KP_A", "KP_A");
+        b.Edit("KP_B", "KP_B");
+        b.Button(kSet, "SetCalibrationCurrentIn");
+        b.Group("Токовый выход");
+        b.Edit("Значение тока, мА", "CurrentValue", 0, true);
+        b.Note("Тест");
+        b.UpDownEdit("Тестовый код", "TestCode", "TestCodeUpDown", 0, 16383);
+        b.Combo("Тестовый режим", "TestMode", kTestModes);
+        b.Button(kSet, "SetTestCurrentOut");
+        b.Note("Калибровка");
+        b.UpDownEdit("Код 20 мА (KI_A)", "CalibrationCode", "CalibrationCodeUpDown", 0, 16383);
+        b.Button(kSet, "SetCalibrationCurrentOut");
+        b.Group("Заводской номер ГУ");
+        b.Edit("Заводской номер", "WOGUSerial");
+        b.Button(kSet, "SetSerialGU");
+        readBar(b, "GetInputOutputAdjustButton");
+    }
+}
+
+void TWOGU_Frame::BindHandlers()
+{
+    connect(SelectTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { platform::Guarded([this, node] { SelectTreeChange(node); }); });
+    for (const char* name : kReadButtons)
+        if (auto* b = Control<QPushButton>(name))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { GetParamsMessage(b); }));
+    for (const TWrite& w : kWrites)
+        if (auto* b = Control<QPushButton>(w.Button))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { SetParam(b); }));
+    for (const char* name : {"GetArchive", "GetJournal"})
+        if (auto* b = Control<QPushButton>(name))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { MultiRequest(b); }));
+    if (auto* b = Control<QPushButton>("CodeButton"))
+        connect(b, &QPushButton::clicked, this, Guard([this] { CodeButtonClick(); }));
+    if (auto* r = Control<QRadioButton>("AllArchiveRead"))
+        connect(r, &QRadioButton::clicked, this, Guard([this] { AllArchiveReadClick(); }));
+    if (auto* r = Control<QRadioButton>("PeriodArchiveRead"))
+        connect(r, &QRadioButton::clicked, this, Guard([this] { PeriodArchiveReadClick(); }));
+    for (TGoodTable* g : {HourArchive, DayArchive, MonthArchive})
+        g->SetOnSelChange([this](TGoodTable* sender) { platform::Guarded([this, sender] { ArchiveSelChange(sender); }); });
+}
+
+std::string TWOGU_Frame::GetDefaultFileName()
+{
+    const QLineEdit* serial = Control<QLineEdit>("Serial");
+    return "ВО_Г_" + (serial ? serial->text().toStdString() : std::string());
+}
+
+uint16_t& TWOGU_Frame::Reg(uint16_t reg)
+{
+    if (reg >= HoldingFirst) return HoldingImage.at(size_t(reg - HoldingFirst));
+    return InputImage.at(size_t(reg - InputFirst));
+}
+
+uint32_t TWOGU_Frame::Reg32(uint16_t reg)
+{
+    uint32_t v;
+    std::memcpy(&v, &Reg(reg), sizeof v);
+    return v;
+}
+
+// ---- navigation and layout ----------------------------------------------------------
+
+void TWOGU_Frame::SelectTreeChange(QTreeWidgetItem* node)
+{
+    if (!node) return;
+    CurrentPage = node->data(0, kPageRole).toInt();
+    if (CurrentPage >= 0 && CurrentPage < PageControl1->count()) {
+        PageControl1->setCurrentIndex(CurrentPage);
+        setProperty("HelpKeyword", PageControl1->currentWidget()->property("HelpKeyword"));
+    }
+    if (IsAutoRequest()) RequestPage(CurrentPage, true);
+}
+
+void TWOGU_Frame::GetParamsMessage(QObject*) { RequestPage(CurrentPage, false); }
+
+void TWOGU_Frame::PollTimerTimer()
+{
+    if (!IsChanelOpen()) {
+        IdentState = 0;
+        VersionText.clear();
+        return;
+    }
+    if (IsAutoRequest() && (CurrentPage == 0 || CurrentPage == 1 || CurrentPage == 5 || CurrentPage == 6))
+        RequestPage(CurrentPage, true);
+}
+
+void TWOGU_Frame::PageControl1Resize()
+{
+    Splitter2Moved();
+    for (const char* name : {"JournalPanel", "ArchivePanel"})
+        if (QWidget* p = ControlWidget(name)) p->resize(Panel1->width() - 4, Panel1->height() - 10);
+}
+
+void TWOGU_Frame::Splitter2Moved()
+{
+    const QWidget* panel = ControlWidget("ArchivePanel");
+    const QWidget* title = ControlWidget("ArchiveTitlePanel");
+    if (!panel || !title) return;
+    const int room = panel->height() - title->height();
+    DayGridRatio = room == 0 ? 0.3f : float(DayArchive->height()) / float(room);
+}
+
+void TWOGU_Frame::ArchivePanelResize()
+{
+    const QWidget* panel = ControlWidget("ArchivePanel");
+    const QWidget* title = ControlWidget("ArchiveTitlePanel");
+    if (!panel || !title) return;
+    DayArchive->resize(DayArchive->width(), int((panel->height() - title->height()) * DayGridRatio));
+}
+
+void TWOGU_Frame::AllArchiveReadClick()
+{
+    for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"})
+        if (QWidget* w = ControlWidget(name)) w->setEnabled(false);
+}
+
+void TWOGU_Frame::PeriodArchiveReadClick()
+{
+    const QDate today = Now().date();
+    for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"})
+        if (auto* d = Control<QDateEdit>(name)) {
+            d->setEnabled(true);
+            d->setDate(today);
+        }
+}
+
+// ---- requests --------------------------------------------------------------------------
+
+void TWOGU_Frame::SendSlaveIdRequest(bool silent)
+{
+    size_t length = kBuilderRoom;
+    if (BuildReportSlaveIdRequest(RequestBuffer, length, GetNetAddress()))
+        SendPacket(RequestBuffer, uint16_t(length), idIdentification, silent);
+}
+
+void TWOGU_Frame::SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent)
+{
+    if (IdentState != 2) SendSlaveIdRequest(silent);
+    size_t length = kBuilderRoom;
+    if (BuildReadRegistersRequest(RequestBuffer, length, GetNetAddress(), reg, count))
+        SendPacket(RequestBuffer, uint16_t(length), id, silent);
+}
+
+void TWOGU_Frame::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count)
+{
+    if (IdentState != 2) {
+        // The write is dropped: the engineer presses the button again once the unit is known.
+        SendSlaveIdRequest(false);
+        return;
+    }
+    if (!HoldingSpec.Holds(reg, count)) return;
+    uint8_t wire[2 * HoldingWords];
+    SliceToWire(HoldingImage.data(), HoldingSpec, reg - HoldingFirst, count, wire);
+    size_t length = kBuilderRoom;
+    if (BuildPresetMultipleRegistersRequest(RequestBuffer, length, GetNetAddress(), wire, reg, count))
+        SendPacket(RequestBuffer, uint16_t(length), id, false);
+}
+
+void TWOGU_Frame::SendFunction(TRequestId id, uint8_t function, const uint8_t* data, size_t n)
+{
+    size_t length = kBuilderRoom;
+    if (BuildFunctionRequest(RequestBuffer, length, GetNetAddress(), function, data, n))
+        SendPacket(RequestBuffer, uint16_t(length), id, false);
+}
+
+void TWOGU_Frame::SendArchivePageRequest(TRequestId id, int kind, uint16_t start, uint16_t count)
+{
+    const uint8_t data[5] = {uint8_t(kind), 0, uint8_t(start & 0xFF), uint8_t(start >> 8),
+                             uint8_t(std::min<int>(count, MaxPageRecords))};
+    SendFunction(id, FnArchivePage, data, sizeof data);
+}
+
+void TWOGU_Frame::SendArchiveIndexRequest()
+{
+    if (IdentState != 2) {
+        SendSlaveIdRequest(false);
+        EndTransfer();
+        return;
+    }
+    const auto* beginPicker = Control<QDateEdit>("ArchiveTimeBegin");
+    const auto* endPicker = Control<QDateEdit>("ArchiveTimeEnd");
+    const QDate begin = beginPicker ? beginPicker->date() : QDate();
+    const QDate end = endPicker ? endPicker->date() : QDate();
+    if (begin > end) {
+        ConsoleMessage("Неправильно указан период архива");
+        EndTransfer();
+        return;
+    }
+    // The end of the period is the start of the day (or month) after it; the
+    // unit takes the raised byte as it is (day 32, month 13).
+    const auto bytes = [](const QDate& d, int dayStep, int monthStep) {
+        return std::array<uint8_t, 3>{uint8_t(d.year() % 100), uint8_t(d.month() + monthStep),
+                                      uint8_t(d.day() + dayStep)};
+    };
+    struct TSearch {
+        int State, Kind;
+        bool End;
+        TRequestId Id;
+    };
+    static const TSearch searches[] = {
+        {1, kindHour, false, idSearchHourBegin},   {2, kindHour, true, idSearchHourEnd},
+        {3, kindDay, false, idSearchDayBegin},     {4, kindDay, true, idSearchDayEnd},
+        {5, kindMonth, false, idSearchMonthBegin}, {6, kindMonth, true, idSearchMonthEnd},
+    };
+    for (const TSearch& s : searches) {
+        if (s.State != TransferState) continue;
+        std::array<uint8_t, 3> date = !s.End ? bytes(begin, 0, 0)
+                                      : s.Kind == kindMonth ? bytes(end, 0, 1)
+                                                            : bytes(end, 1, 0);
+        const uint8_t data[4] = {uint8_t(s.Kind), date[0], date[1], date[2]};
+        SendFunction(s.Id, FnArchiveIndex, data, sizeof data);
+        return;
+    }
+    EndTransfer();
+}
+
+void TWOGU_Frame::RequestPage(int page, bool silent)
+{
+    if (page == 1) SendSlaveIdRequest(true);
+    for (const TPageRead& r : kPageReads) {
+        if (r.Page != page) continue;
+        const TWindow* w = WindowOf(r.Id);
+        SendReadRequest(w->Id, w->Register, w->Count, silent);
+    }
+}
+
+void TWOGU_Frame::ReadAll()
+{
+    // The holding image up to 40016 and the whole input image: every value the page shows.
+    SendReadRequest(idReadAllHolding, 40001, 16, false);
+    SendReadRequest(idReadAllInput, 30001, 58, false);
+}
+
+// ---- answers ---------------------------------------------------------------------------
+
+void TWOGU_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id)
+{
+    if (length < 4) return;
+    if (!IsCrc16Valid(data, length)) {
+        if (TransferState != 0) OnLostPacket(id);
+        ConsoleMessage("Ошибка CRC");
+        return;
+    }
+    if (data[1] & MODBUS_EXCEPTION_FLAG) {
+        ConsoleMessage(ModbusExceptionText(data[2]));
+        EndTransfer();
+        return;
+    }
+    if (id == idIdentification) {
+        if (length == 13 && std::memcmp(data + 3, "WOGU", 4) == 0) {
+            VersionMajor = data[9];
+            VersionMinor = data[10];
+            char text[64];
+            std::snprintf(text, sizeof text, "ВО-Г.%d.%d версия %d.%d", data[7], data[8], data[9], data[10]);
+            VersionText = text;
+            if (auto* e = Control<QLineEdit>("VersionFirmware")) e->setText(QString::fromUtf8(text));
+            if (data[9] <= 2) {
+                IdentState = 2;
+                return;
+            }
+        }
+        VersionText.clear();
+        IdentState = 1;
+        ConsoleMessage(wogu_text::UnknownVersion);
+        return;
+    }
+    if (const TWindow* w = WindowOf(id)) {
+        const bool input = w->Register < HoldingFirst;
+        const TImageSpec& spec = input ? InputSpec : HoldingSpec;
+        uint16_t* image = input ? InputImage.data() : HoldingImage.data();
+        const size_t first = w->Register - spec.FirstRegister;
+        // Never more than the window, nor more than the answer carries between
+        // its head and its CRC.
+        const size_t carried = length >= kReadHead + MODBUS_CRC_LENGTH ? length - kReadHead - MODBUS_CRC_LENGTH : 0;
+        const size_t bytes = std::min<size_t>({data[2], carried, 2u * w->Count});
+        // An answer that stops inside a 32-bit value leaves that value as it was.
+        const size_t words = WholeItemsCount(spec, first, bytes / 2);
+        std::memcpy(image + first, data + kReadHead, 2 * words);
+        if (words) ConvertWindow(image, spec, first, words);
+        ShowReply(id);
+        return;
+    }
+    if (id >= idWriteClock && id <= idWriteSerialGU) {
+        ConsoleMessage(kConfirmations[id - idWriteClock]);
+        return;
+    }
+    if (id >= idSearchHourBegin && id <= idSearchMonthEnd) {
+        if (length >= 8) SearchIndex = uint16_t(data[6] | data[7] << 8);
+        SearchAnswer(id);
+        return;
+    }
+    // A page counts only as the answer to the page request in flight.
+    if (id != PageRequestId) return;
+    if (id >= idArchivePage && id < idJournalPage) {
+        ArchivePage(data, length);
+        return;
+    }
+    if (id >= idJournalPage && id < 15000) JournalPage(data, length);
+}
+
+void TWOGU_Frame::ShowStartTime()
+{
+    try {
+        const TDateTime time = EncodeTime(Reg(30004), Reg(30005), Reg(30006), 0);
+        if (auto* t = Control<QTimeEdit>("InitTimePicker")) t->setTime(DateTimeToQDateTime(time).time());
+        const TDateTime date = EncodeDate(Reg(30001) + 2000, Reg(30002), Reg(30003));
+        if (auto* d = Control<QDateEdit>("InitDatePicker")) d->setDate(DateTimeToQDateTime(date).date());
+    } catch (const EConvertError&) {
+        // The pickers keep their values.
+    }
+}
+
+void TWOGU_Frame::ShowClock()
+{
+    auto* timePicker = Control<QTimeEdit>("CurrentTimePicker");
+    auto* datePicker = Control<QDateEdit>("CurrentDatePicker");
+    if (!HasFocus(timePicker) && !HasFocus(datePicker)) {
+        try {
+            const TDateTime time = EncodeTime(Reg(40004), Reg(40005), Reg(40006), 0);
+            if (timePicker) timePicker->setTime(DateTimeToQDateTime(time).time());
+            const TDateTime date = EncodeDate(Reg(40001) + 2000, Reg(40002), Reg(40003));
+            if (datePicker) datePicker->setDate(DateTimeToQDateTime(date).date());
+            ClockDay = Reg(40003);
+            ClockHour = Reg(40004);
+        } catch (const EConvertError&) {
+            // The pickers and the copies keep their values.
+        }
+    }
+    ClearArchiveFlag = Reg(40007) != 0;
+    if (auto* b = Control<QPushButton>("ClearArchiveButton")) b->setText(ClearArchiveFlag ? "Отменить" : "Очистить");
+}
+
+void TWOGU_Frame::ShowReply(TRequestId id)
+{
+    const TControlLookup lookup = [this](const QString& name) { return ControlWidget(name); };
+    const TRegisterAccess reg = [this](uint16_t r) -> uint16_t& { return Reg(r); };
+    auto position = [this](const char* name, int value) {
+        if (auto* u = Control<TUpDown>(name)) u->SetPosition(value);
+    };
+    switch (id) {
+    case idArchivePointers: ArchivePointers(); break;
+    case idJournalPointers: JournalPointers(); break;
+    case idCurrent:
+        SetCounterText(Control<QLineEdit>("Vd"), &Reg(30049), "%012.3f");
+        SetCounterText(Control<QLineEdit>("Vr"), &Reg(30053), "%012.3f");
+        ShowRows(ShowTable(), id, lookup, reg);  // CurrentExpense first of the rest
+        SetClockText(Control<QLineEdit>("TotalWorkTime"), Reg32(30037));
+        SetClockText(Control<QLineEdit>("TotalOffTime"), Reg32(30057));
+        SetClockText(Control<QLineEdit>("Twork"), Reg32(30035));
+        break;
+    case idStartTime: ShowStartTime(); break;
+    case idClock: ShowClock(); break;
+    case idSetup:
+        position("NetAddrUpDown", Reg(40008));
+        ShowRows(ShowTable(), id, lookup, reg);
+        break;
+    case idOutputs:
+        position("CalibrationCodeUpDown", Reg(40009));
+        position("TestCodeUpDown", Reg(40010));
+        ShowRows(ShowTable(), id, lookup, reg);
+        PairedSerial = Reg32(40015);
+        break;
+    case idCurrents: ShowRows(ShowTable(), id, lookup, reg); break;
+    case idReadAllInput:
+        for (TRequestId part : {idCurrent, idCurrents, idStartTime}) ShowReply(part);
+        break;
+    case idReadAllHolding:
+        for (TRequestId part : {idClock, idSetup, idOutputs}) ShowReply(part);
+        break;
+    default: break;
+    }
+}
+
+// ---- writes ----------------------------------------------------------------------------
+
+void TWOGU_Frame::TakeClock(const QDate& date, const QTime& time)
+{
+    Reg(40001) = uint16_t(date.year() % 100);
+    Reg(40002) = uint16_t(date.month());
+    Reg(40003) = uint16_t(date.day());
+    Reg(40004) = uint16_t(time.hour());
+    Reg(40005) = uint16_t(time.minute());
+    Reg(40006) = uint16_t(time.second());
+}
+
+void TWOGU_Frame::SetParam(QObject* sender)
+{
+    if (!sender) return;
+    const QString name = sender->objectName();
+    const TWrite* write = nullptr;
+    for (const TWrite& w : kWrites)
+        if (name == w.Button) write = &w;
+    if (!write) return;
+    try {
+        THoldingWriter w([this](uint16_t r) -> uint16_t& { return Reg(r); },
+                         [this](const QString& n) { return ControlWidget(n); });
+        if (name == "SetCurrentDataTimeButton") {
+            const QDateTime now = Now();
+            TakeClock(now.date(), now.time());
+        } else if (name == "SetDataTimeButton") {
+            const auto* d = Control<QDateEdit>("CurrentDatePicker");
+            const auto* t = Control<QTimeEdit>("CurrentTimePicker");
+            TakeClock(d ? d->date() : QDate(2000, 1, 1), t ? t->time() : QTime(0, 0));
+        } else if (name == "ClearArchiveButton") {
+            w.U16(40007, ClearArchiveFlag ? 0 : 1);
+        } else if (name == "SetSetupButton") {
+            const int32_t address = GetEditInt(w.Edit("NetAddr"));
+            if (!InRange<int>(address, 1, 255)) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
+            w.U16(40008, uint32_t(address));
+            SendWriteRequest(idWriteAddress, 40008, 1);
+            w.U16(40012, w.Index("PressureSensorType"));
+            SendWriteRequest(idWriteSensor, 40012, 1);
+            return;
+        } else if (name == "SetCalibrationCurrentIn") {
+            w.U16(40013, uint32_t(GetEditInt(w.Edit("KP_A"))));
+            w.U16(40014, uint32_t(GetEditInt(w.Edit("KP_B"))));
+        } else if (name == "SetCalibrationCurrentOut") {
+            w.U16(40009, uint32_t(GetEditInt(w.Edit("CalibrationCode"))));
+        } else if (name == "SetTestCurrentOut") {
+            w.U16(40010, uint32_t(GetEditInt(w.Edit("TestCode"))));
+            w.U16(40011, w.Index("TestMode"));
+        } else if (name == "SetSerialGU") {
+            w.U32(40015, w.UInt("WOGUSerial"));
+        }
+        SendWriteRequest(write->Id, write->Register, write->Count);
+    } catch (const std::exception& e) {
+        ConsoleMessage(e.what());
+    }
+}
+
+void TWOGU_Frame::CodeButtonClick()
+{
+    uint8_t serial[4];
+    for (int i = 0; i < 4; ++i) serial[i] = uint8_t(PairedSerial >> (8 * i));
+    const uint16_t crc = CalcCrc16(serial, sizeof serial);
+    Reg(40017) = uint16_t(crc ^ uint16_t(ClockDay * 256 + ClockHour) ^ CodeGuard);
+    SendWriteRequest(idWriteCode, 40017, 1);
+}
+
+// ---- transfer --------------------------------------------------------------------------
+
+void TWOGU_Frame::MultiRequest(QObject* sender)
+{
+    if (TransferState != 0) {
+        EndTransfer();
+        return;
+    }
+    if (!sender) return;
+    if (sender->objectName() == "GetJournal") {
+        SendReadRequest(idJournalPointers, 30016, 3, false);
+        return;
+    }
+    const auto checked = [this](const char* name) {
+        const auto* b = Control<QCheckBox>(name);
+        return b && b->isChecked();
+    };
+    if (!checked("HourCheckBox") && !checked("DayCheckBox") && !checked("MonthCheckBox")) {
+        ConsoleMessage("Не выбран тип скачиваемого архива");
+        return;
+    }
+    SendReadRequest(idArchivePointers, 30007, 9, false);
+}
+
+void TWOGU_Frame::ArchivePointers()
+{
+    DayRingSize = Reg(30010);
+    HourRingSize = Reg(30007);
+    MonthRingSize = Reg(30013);
+    HourRecords.clear();
+    DayRecords.clear();
+    MonthRecords.clear();
+    const auto* period = Control<QRadioButton>("PeriodArchiveRead");
+    if (period && period->isChecked()) {
+        TransferState = 5;
+        SendArchiveIndexRequest();
+        return;
+    }
+    MonthBegin = Reg(30014);
+    MonthCount = RingCount(Reg(30013), Reg(30014), Reg(30015));
+    DayBegin = Reg(30011);
+    DayCount = RingCount(Reg(30010), Reg(30011), Reg(30012));
+    HourBegin = Reg(30008);
+    HourCount = RingCount(Reg(30007), Reg(30008), Reg(30009));
+    SectionStart();
+}
+
+void TWOGU_Frame::SectionStart()
+{
+    const auto checked = [this](const char* name) {
+        const auto* b = Control<QCheckBox>(name);
+        return b && b->isChecked();
+    };
+    if (!checked("DayCheckBox")) DayCount = 0;
+    if (!checked("HourCheckBox")) HourCount = 0;
+    if (!checked("MonthCheckBox")) MonthCount = 0;
+    if (MonthCount != 0) {
+        PageStart = MonthBegin, PageRemaining = MonthCount, TransferState = 9, TransferKind = kindMonth;
+        SetProgress(ArchiveProgressBar, 0, MonthCount + DayCount + HourCount);
+    } else if (DayCount != 0) {
+        PageStart = DayBegin, PageRemaining = DayCount, TransferState = 8, TransferKind = kindDay;
+        SetProgress(ArchiveProgressBar, 0, DayCount + HourCount);
+    } else if (HourCount != 0) {
+        PageStart = HourBegin, PageRemaining = HourCount, TransferState = 7, TransferKind = kindHour;
+        SetProgress(ArchiveProgressBar, 0, HourCount);
+    } else {
+        FillMonthArchiveTable();
+        FillDayArchiveTable();
+        FillHourArchiveTable();
+        ConsoleMessage("Нет архивных записей");
+        return;
+    }
+    Retries = 3;
+    PageRequestId = idArchivePage;
+    SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
+}
+
+void TWOGU_Frame::SearchAnswer(TRequestId id)
+{
+    struct TStep {
+        TRequestId Id;
+        int State, Next;
+    };
+    static const TStep steps[] = {
+        {idSearchMonthBegin, 5, 6}, {idSearchMonthEnd, 6, 3}, {idSearchDayBegin, 3, 4},
+        {idSearchDayEnd, 4, 1},     {idSearchHourBegin, 1, 2}, {idSearchHourEnd, 2, 0},
+    };
+    const TStep* step = nullptr;
+    for (const TStep& s : steps)
+        if (s.Id == id && s.State == TransferState) step = &s;
+    if (!step) return;
+    switch (id) {
+    case idSearchMonthBegin: MonthBegin = SearchIndex; break;
+    case idSearchMonthEnd: MonthCount = RingCount(MonthRingSize, MonthBegin, SearchIndex); break;
+    case idSearchDayBegin: DayBegin = SearchIndex; break;
+    case idSearchDayEnd: DayCount = RingCount(DayRingSize, DayBegin, SearchIndex); break;
+    case idSearchHourBegin: HourBegin = SearchIndex; break;
+    case idSearchHourEnd: HourCount = RingCount(HourRingSize, HourBegin, SearchIndex); break;
+    default: break;
+    }
+    if (id != idSearchHourEnd) {
+        Retries = 3;
+        TransferState = step->Next;
+        SendArchiveIndexRequest();
+        return;
+    }
+    EndTransfer();
+    if (MonthCount != 0 || DayCount != 0 || HourCount != 0) {
+        SectionStart();
+        return;
+    }
+    FillMonthArchiveTable();
+    FillDayArchiveTable();
+    FillHourArchiveTable();
+    ConsoleMessage("Нет записей в заданном периоде");
+}
+
+namespace {
+// Takes n off the records still to read (never below 0).
+uint16_t Remaining(uint16_t remaining, uint8_t n) { return n >= remaining ? 0 : uint16_t(remaining - n); }
+
+// Records of `size` bytes that the answer really holds after its head, at most n.
+size_t RecordsHeld(uint16_t length, uint8_t n, size_t size)
+{
+    const size_t room = length >= kPageHead + MODBUS_CRC_LENGTH ? length - kPageHead - MODBUS_CRC_LENGTH : 0;
+    return std::min<size_t>(n, room / size);
+}
+}  // namespace
+
+void TWOGU_Frame::ArchivePage(const uint8_t* data, uint16_t length)
+{
+    if (TransferState < 7 || TransferState > 9) return;
+    if (length < kPageHead) return;
+    PageStart = uint16_t(data[4] | data[5] << 8);
+    const uint8_t n = data[6];
+    PageRemaining = Remaining(PageRemaining, n);
+    AddProgress(ArchiveProgressBar, n);
+    std::vector<ArchiveStruct>* target = data[2] == kindHour ? &HourRecords
+                                         : data[2] == kindDay ? &DayRecords
+                                         : data[2] == kindMonth ? &MonthRecords
+                                                                : nullptr;
+    const size_t held = RecordsHeld(length, n, sizeof(ArchiveStruct));
+    for (size_t i = 0; target && i < held; ++i) {
+        ArchiveStruct r;
+        std::memcpy(&r, data + kPageHead + i * sizeof r, sizeof r);
+        target->push_back(r);
+    }
+    Retries = 3;
+    ++PageRequestId;
+    if (PageRemaining != 0) {
+        SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
+        return;
+    }
+    if (TransferState == 9) {
+        if (DayCount != 0) {
+            PageStart = DayBegin, PageRemaining = DayCount, TransferState = 8, TransferKind = kindDay;
+            SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
+            return;
+        }
+        TransferState = 8;
+    }
+    if (TransferState == 8 && HourCount != 0) {
+        PageStart = HourBegin, PageRemaining = HourCount, TransferState = 7, TransferKind = kindHour;
+        SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
+        return;
+    }
+    ConsoleMessage("Архив считан");
+    EndTransfer();
+}
+
+void TWOGU_Frame::JournalPointers()
+{
+    JournalRecords.clear();
+    PageStart = Reg(30017);
+    PageRemaining = RingCount(Reg(30016), Reg(30017), Reg(30018));
+    if (PageRemaining == 0) {
+        FillJournalTable();
+        ConsoleMessage("Журнал оператора пуст");
+        return;
+    }
+    TransferState = 10;
+    TransferKind = kindJournal;
+    SetProgress(JournalProgressBar, 0, PageRemaining);
+    PageRequestId = idJournalPage;
+    Retries = 3;
+    SendArchivePageRequest(PageRequestId, kindJournal, PageStart, PageRemaining);
+}
+
+void TWOGU_Frame::JournalPage(const uint8_t* data, uint16_t length)
+{
+    if (TransferState != 10 || length < kPageHead) return;
+    PageStart = uint16_t(data[4] | data[5] << 8);
+    const uint8_t n = data[6];
+    PageRemaining = Remaining(PageRemaining, n);
+    AddProgress(JournalProgressBar, n);
+    Retries = 3;
+    const size_t held = RecordsHeld(length, n, sizeof(JournalStruct));
+    for (size_t i = 0; i < held; ++i) {
+        JournalStruct r;
+        std::memcpy(&r, data + kPageHead + i * sizeof r, sizeof r);
+        JournalRecords.push_back(r);
+    }
+    ++PageRequestId;
+    if (PageRemaining != 0) {
+        SendArchivePageRequest(PageRequestId, kindJournal, PageStart, PageRemaining);
+        return;
+    }
+    FillJournalTable();
+    ConsoleMessage("Журнал оператора считан");
+    EndTransfer();
+}
+
+void TWOGU_Frame::EndTransfer()
+{
+    if (TransferState >= 7 && TransferState <= 9) {
+        FillHourArchiveTable();
+        FillDayArchiveTable();
+        FillMonthArchiveTable();
+    } else if (TransferState == 10) {
+        FillJournalTable();
+    }
+    TransferState = 0;
+    SetProgress(ArchiveProgressBar, 0, ArchiveProgressBar ? ArchiveProgressBar->maximum() : 1);
+    SetProgress(JournalProgressBar, 0, JournalProgressBar ? JournalProgressBar->maximum() : 1);
+    Retries = 0;
+}
+
+void TWOGU_Frame::OnLostPacket(TRequestId id)
+{
+    if (TransferState == 0 || id < idSearchHourBegin) return;
+    if (Retries == 0) {
+        ConsoleMessage(wogu_text::RetriesOut);
+        EndTransfer();
+        return;
+    }
+    --Retries;
+    if (TransferState >= 7 && TransferState <= 10 && id == PageRequestId)
+        SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
+    else if (TransferState >= 1 && TransferState <= 6)
+        SendArchiveIndexRequest();
+    else
+        EndTransfer();
+}
+
+// ---- grids -----------------------------------------------------------------------------
+
+void TWOGU_Frame::InitArchiveTable()
+{
+    for (TGoodTable* g : {HourArchive, DayArchive, MonthArchive}) {
+        g->SetColCount(11);
+        for (int c = 0; c < 11; ++c) {
+            g->SetCaptions(c, ArchiveColumnTitles[c]);
+            g->SetWidths(c, ArchiveColumnWidths[c]);
+            g->SetColReadOnly(c, true);
+        }
+    }
+    HourArchive->SetCaptions(0, "Дата/Время");
+    HourArchive->SetWidths(0, 120);
+    JournalListView->SetColCount(4);
+    for (int c = 0; c < 4; ++c) {
+        JournalListView->SetCaptions(c, JournalColumnTitles[c]);
+        JournalListView->SetWidths(c, JournalColumnWidths[c]);
+        JournalListView->SetColReadOnly(c, true);
+    }
+}
+
+void TWOGU_Frame::FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind)
+{
+    grid->SetRowCount(int(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        ArchiveDecodeStruct d;
+        d.Decode(records[i], kind);
+        const int r = int(i);
+        grid->SetCells(r, 0, d.DateText);
+        grid->SetCells(r, 1, d.VDText);
+        grid->SetCells(r, 3, d.VRText);
+        grid->SetCells(r, 5, d.TworkText);
+        grid->SetCells(r, 7, d.ToffText);
+        grid->SetCells(r, 9, d.PText);
+        grid->SetCells(r, 10, d.NSText);
+        if (i > 0) d.DecodeDifference(records[i], records[i - 1]);
+        grid->SetCells(r, 2, i > 0 ? d.DeltaVDText : "---");
+        grid->SetCells(r, 4, i > 0 ? d.DeltaVRText : "---");
+        grid->SetCells(r, 6, i > 0 ? d.DeltaTworkText : "---");
+        grid->SetCells(r, 8, i > 0 ? d.DeltaToffText : "---");
+    }
+}
+
+void TWOGU_Frame::FillHourArchiveTable() { FillArchiveTable(HourArchive, HourRecords, kindHour); }
+void TWOGU_Frame::FillDayArchiveTable() { FillArchiveTable(DayArchive, DayRecords, kindDay); }
+void TWOGU_Frame::FillMonthArchiveTable() { FillArchiveTable(MonthArchive, MonthRecords, kindMonth); }
+
+void TWOGU_Frame::FillJournalTable()
+{
+    JournalListView->SetRowCount(int(JournalRecords.size()));
+    for (size_t i = 0; i < JournalRecords.size(); ++i) {
+        JournalDecodeStruct d;
+        d.Decode(JournalRecords[i]);
+        JournalListView->SetCells(int(i), 0, d.DateTimeText);
+        JournalListView->SetCells(int(i), 1, d.ParamText);
+        JournalListView->SetCells(int(i), 2, d.OldText);
+        JournalListView->SetCells(int(i), 3, d.NewText);
+    }
+}
+
+void TWOGU_Frame::ArchiveSelChange(QObject* sender)
+{
+    if (TransferState != 0 || SyncFlag) return;
+    TGoodTable* from = nullptr;
+    TGoodTable* to = nullptr;
+    const std::vector<ArchiveStruct>* source = nullptr;
+    const std::vector<ArchiveStruct>* target = nullptr;
+    if (sender == DayArchive) from = DayArchive, to = HourArchive, source = &DayRecords, target = &HourRecords;
+    else if (sender == HourArchive) from = HourArchive, to = DayArchive, source = &HourRecords, target = &DayRecords;
+    else return;
+    const int r = from->Row();
+    if (r < 0 || size_t(r) >= source->size()) return;
+    int k = 0;
+    if (!FindArchiveRecordByDate(*target, (*source)[size_t(r)], k)) return;
+    SyncFlag = true;
+    to->SetRow(k);
+    to->viewport()->update();
+    SyncFlag = false;
+}
+
+}  // namespace WOGU_namespace

@@ -1,0 +1,199 @@
+#pragma once
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "devices/common/deviceframe.h"
+#include "devices/common/sheetexport.h"
+#include "devices/wogu/wogucore.h"
+
+class QProgressBar;
+class QStackedWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TGoodTable;
+
+namespace WOGU_namespace {
+
+// Request ids of the page.
+enum : int32_t {
+    idIdentification = 0,
+    idArchivePointers = 1,
+    idJournalPointers = 2,
+    idCurrent = 3,
+    idStartTime = 4,
+    idClock = 5,
+    idSetup = 6,
+    idOutputs = 7,
+    idCurrents = 8,
+    idWriteClock = 10,
+    idWriteClear = 11,
+    idWriteAddress = 12,
+    idWriteSensor = 13,
+    idWriteCode = 14,
+    idWriteInputCalibration = 15,
+    idWriteOutputCalibration = 16,
+    idWriteTest = 17,
+    idWriteSerialGU = 18,
+    idReadAllInput = 19,
+    idReadAllHolding = 20,
+    idSearchHourBegin = 21,
+    idSearchHourEnd = 22,
+    idSearchDayBegin = 23,
+    idSearchDayEnd = 24,
+    idSearchMonthBegin = 25,
+    idSearchMonthEnd = 26,
+    idArchivePage = 1000,
+    idJournalPage = 10000,
+};
+
+constexpr uint8_t FnArchivePage = 65;
+constexpr uint8_t FnArchiveIndex = 66;
+constexpr int MaxPageRecords = 16;
+
+// The fixed constant of the correction-permission code, a setting of the
+// build (the unit derives its expected code with the same value).
+#ifndef WOGU_CODE_GUARD
+#define WOGU_CODE_GUARD 0x5A3C
+#endif
+constexpr uint16_t CodeGuard = WOGU_CODE_GUARD;
+
+// The ВО-Г page: values, settings, clock, current input and output, archives
+// and the operator journal of the unit. At most one request of a transfer is
+// in flight; the next goes out from the answer or the loss of the previous one.
+class TWOGU_Frame : public TDeviceFrame {
+    Q_OBJECT
+public:
+    explicit TWOGU_Frame(QWidget* owner);
+    ~TWOGU_Frame() override;
+
+    void OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id) override;
+    void OnLostPacket(TRequestId id) override;
+    void ResetIdentification() override { IdentState = 0; }
+    void ReadAll() override;
+    void GetParamsMessage() override { GetParamsMessage(nullptr); }
+    std::string GetDefaultFileName() override;
+    // The data file (woguDatafile.cpp).
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
+    // The workbook (woguexport.cpp).
+    void ExportToExcel() override;
+
+    // Handlers of the page.
+    void SelectTreeChange(QTreeWidgetItem* node);
+    void PollTimerTimer();
+    void GetParamsMessage(QObject* sender);
+    void SetParam(QObject* sender);
+    void PageControl1Resize();
+    void MultiRequest(QObject* sender);
+    void AllArchiveReadClick();
+    void PeriodArchiveReadClick();
+    void ArchivePanelResize();
+    void Splitter2Moved();
+    void ArchiveSelChange(QObject* sender);
+    void CodeButtonClick();
+
+    void SendSlaveIdRequest(bool silent);
+    void SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent);
+    void SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count);
+    void SendArchivePageRequest(TRequestId id, int kind, uint16_t start, uint16_t count);
+    void SendArchiveIndexRequest();
+    void RequestPage(int page, bool silent);
+    void ShowReply(TRequestId id);
+    void EndTransfer();
+
+    // Grids (Part of the records): column set-up and filling from the vectors.
+    void InitArchiveTable();
+    void FillHourArchiveTable();
+    void FillDayArchiveTable();
+    void FillMonthArchiveTable();
+    void FillJournalTable();
+
+    template <class T>
+    T* Control(const QString& name) const
+    {
+        return qobject_cast<T*>(controls_.value(name));
+    }
+    QWidget* ControlWidget(const QString& name) const { return controls_.value(name); }
+
+    uint16_t& Reg(uint16_t reg);
+    uint32_t Reg32(uint16_t reg);
+
+    uint8_t RequestBuffer[510] = {};
+    int32_t CurrentPage = 0;
+    std::array<uint16_t, InputWords> InputImage{};
+    std::array<uint16_t, HoldingWords> HoldingImage{};
+    bool ClearArchiveFlag = false;
+    int32_t IdentState = 0;  // 0 not identified, 1 unknown version, 2 identified
+    std::string VersionText;
+    uint8_t VersionMajor = 0;
+    uint8_t VersionMinor = 0;
+    int32_t TransferState = 0;
+    int32_t TransferKind = 0;
+    uint16_t PageStart = 0, PageRemaining = 0;
+    uint16_t MonthBegin = 0, MonthCount = 0, DayBegin = 0, DayCount = 0, HourBegin = 0, HourCount = 0;
+    std::vector<ArchiveStruct> HourRecords, DayRecords, MonthRecords;
+    std::vector<JournalStruct> JournalRecords;
+    int32_t Retries = 0;
+    int32_t PageRequestId = 0;
+    uint16_t SearchIndex = 0;
+    uint16_t DayRingSize = 0, HourRingSize = 0, MonthRingSize = 0;
+    float DayGridRatio = 0.3f;
+    uint32_t PairedSerial = 0;
+    uint16_t ClockDay = 0, ClockHour = 0;
+    // Set while one archive grid moves the other.
+    static bool SyncFlag;
+
+    // Active only during one save or load.
+    pugi::xml_document XMLDocument;
+
+    QTreeWidget* SelectTree = nullptr;
+    QWidget* Panel1 = nullptr;
+    QStackedWidget* PageControl1 = nullptr;
+    QTimer* PollTimer = nullptr;
+    TGoodTable* HourArchive = nullptr;
+    TGoodTable* DayArchive = nullptr;
+    TGoodTable* MonthArchive = nullptr;
+    TGoodTable* JournalListView = nullptr;
+    QProgressBar* ArchiveProgressBar = nullptr;
+    QProgressBar* JournalProgressBar = nullptr;
+
+    // The computer's clock for "Текущее время" and the period pickers; tests set their own.
+    std::function<QDateTime()> Now;
+
+    static constexpr int PollInterval = 2000;
+
+private:
+    void BuildTree();
+    void BuildPages();
+    void BindHandlers();
+    void ShowClock();
+    void ShowStartTime();
+    void TakeClock(const QDate& date, const QTime& time);
+    void SectionStart();
+    void ArchivePage(const uint8_t* data, uint16_t length);
+    void JournalPage(const uint8_t* data, uint16_t length);
+    void JournalPointers();
+    void ArchivePointers();
+    void SearchAnswer(TRequestId id);
+    void FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind);
+    void SendFunction(TRequestId id, uint8_t function, const uint8_t* data, size_t n);
+
+    QHash<QString, QWidget*> controls_;
+};
+
+
+namespace wogu_text {
+extern const char* const UnknownVersion;  // "Неизвестная версия прибора"
+extern const char* const RetriesOut;      // "Истекли попытки запроса"
+}  // namespace wogu_text
+
+}  // namespace WOGU_namespace
