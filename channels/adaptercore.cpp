@@ -99,8 +99,22 @@ void TAdapterProtocol::SendModbus(const uint8_t* data, uint16_t length, uint16_t
     Send(TPacketBuilder(kCmdModbus).U16(packetID).U16(length).Data(data, length).Finish());
 }
 
+void TAdapterProtocol::AddPayloadSecrets(const uint8_t* bytes, size_t length, size_t at, bool sent,
+                                         std::vector<TSecretSpan>& out) const {
+    if (!payloadSecrets_ || length < 3) return;
+    int offset = PayloadOffset(bytes[0]);
+    if (offset < 0) return;
+    for (const TSecretSpan& s : payloadSecrets_(U16At(bytes + 1), sent)) {
+        size_t begin = at + size_t(offset) + s.offset;
+        if (begin >= at + length || begin > 0xFFFF) continue;
+        size_t n = std::min<size_t>(s.length, at + length - begin);
+        out.push_back({uint16_t(begin), uint16_t(n)});
+    }
+}
+
 void TAdapterProtocol::SendPacket(const uint8_t* bytes, uint16_t length) {
     std::vector<TSecretSpan> secrets = LogSecrets(bytes, length);
+    AddPayloadSecrets(bytes, length, 0, true, secrets);
     ChanelLog(bytes, length, tag_, true, secrets.empty() ? nullptr : &secrets);
     if (!link_) return;
     if (!framing_) {
@@ -185,7 +199,22 @@ void TAdapterProtocol::RaiseAnswer(uint8_t type, const uint8_t* data, size_t len
 }
 
 size_t TAdapterProtocol::ParseAnswer(const uint8_t* bytes, size_t length) {
-    ChanelLog(bytes, uint16_t(std::min<size_t>(length, 0xFFFF)), tag_, false);
+    std::vector<TSecretSpan> secrets;
+    if (payloadSecrets_) {
+        // Walk the answers the buffer holds, as below, only to find the
+        // instrument's bytes that must not reach the log.
+        for (size_t pos = 0; pos < length;) {
+            const uint8_t* p = bytes + pos;
+            size_t a = length - pos;
+            if (p[0] & kErrorBit) break;
+            size_t L = AnswerLength(p[0], p, a);
+            if (L == 0) break;
+            AddPayloadSecrets(p, std::min(L, a), pos, false, secrets);
+            if (L > a) break;
+            pos += L;
+        }
+    }
+    ChanelLog(bytes, uint16_t(std::min<size_t>(length, 0xFFFF)), tag_, false, secrets.empty() ? nullptr : &secrets);
     size_t pos = 0;
     while (pos < length) {
         const uint8_t* p = bytes + pos;
@@ -304,6 +333,12 @@ bool TAdapterQueueChanel::CreateLink(int32_t kind) {
     l->SetTxControl(TxControl());
     protocol_ = MakeProtocol(l, kind);
     WireProtocol(*protocol_);
+    protocol_->SetPayloadSecrets([this](uint16_t number, bool sent) {
+        auto it = pending_.find(number);
+        const TPacketSecrets* s = it == pending_.end() ? nullptr : PendingSecrets(it->second.requestID);
+        if (!s) return std::vector<TSecretSpan>{};
+        return sent ? s->request : s->answer;
+    });
     return true;
 }
 

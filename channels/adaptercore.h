@@ -118,6 +118,10 @@ public:
     void SetOnChangeUdpPortAnsver(TFlagPortEvent e) { onChangeUdpPort_ = std::move(e); }
     void SetOnModbusAnwer(TDataAnswerEvent e) { onModbus_ = std::move(e); }
     void SetOnCommandError(TCommandErrorEvent e) { onCommandError_ = std::move(e); }
+    // The secret spans, within the instrument's bytes, of the request sent
+    // under a packet number (sent) or of its answer; the channel log masks them.
+    using TPayloadSecrets = std::function<std::vector<TSecretSpan>(uint16_t packetID, bool sent)>;
+    void SetPayloadSecrets(TPayloadSecrets f) { payloadSecrets_ = std::move(f); }
 
     bool Framing() const { return framing_; }
     size_t ReceiveLength() const { return rxLength_; }
@@ -133,6 +137,10 @@ protected:
     virtual void RaiseAnswer(uint8_t type, const uint8_t* data, size_t length);
     // Bytes of an outgoing packet that the log must not show.
     virtual std::vector<TSecretSpan> LogSecrets(const uint8_t* bytes, uint16_t length) const { return {}; }
+    // Where the instrument's own bytes start in a packet of this type that
+    // carries them (sent or answered), after the type byte and packet number;
+    // -1 for a type that carries none.
+    virtual int PayloadOffset(uint8_t type) const { return type == kCmdModbus ? 5 : -1; }
 
     static uint16_t U16At(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
     void Send(const std::vector<uint8_t>& packet) { SendPacket(packet.data(), uint16_t(packet.size())); }
@@ -155,6 +163,10 @@ private:
     TFlagPortEvent onChangeUdpPort_;
     TDataAnswerEvent onModbus_;
     TCommandErrorEvent onCommandError_;
+    TPayloadSecrets payloadSecrets_;
+    // Spans of one packet at bytes[0..length) holding instrument bytes.
+    void AddPayloadSecrets(const uint8_t* bytes, size_t length, size_t at, bool sent,
+                           std::vector<TSecretSpan>& out) const;
 };
 
 // One pending adapter packet.

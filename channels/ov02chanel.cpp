@@ -83,6 +83,15 @@ std::vector<TSecretSpan> TOv02Chanel::LogSecrets(const uint8_t* bytes, uint16_t 
     return {};
 }
 
+int TOv02Chanel::PayloadOffset(uint8_t type) const {
+    switch (type) {
+    case kCmdUart1Data:
+    case kCmdUart2Data: return 7;
+    case kCmdKlrRequest: return 5;
+    default: return TAdapterProtocol::PayloadOffset(type);
+    }
+}
+
 size_t TOv02Chanel::AnswerLength(uint8_t type, const uint8_t* data, size_t a) const {
     switch (type) {
     case kCmdRepeatQueue: return 6;

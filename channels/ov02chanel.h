@@ -57,6 +57,7 @@ protected:
     void RaiseAnswer(uint8_t type, const uint8_t* data, size_t length) override;
     // The password of command 5 never reaches the log.
     std::vector<TSecretSpan> LogSecrets(const uint8_t* bytes, uint16_t length) const override;
+    int PayloadOffset(uint8_t type) const override;
 
 private:
     void SendUartData(uint8_t command, const uint8_t* data, uint16_t length, uint16_t field, uint16_t packetID);

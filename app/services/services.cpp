@@ -8,8 +8,11 @@
 
 namespace {
 TServiceHost* g_host = nullptr;
-// Answer masks wait here from the request's send until its answer is logged.
-std::map<TRequestId, std::vector<TSecretSpan>> g_answerSecrets;
+// Masks wait here from the request's send until its answer is logged.
+std::map<TRequestId, TPacketSecrets> g_secrets;
+// Requests that are never answered leave their masks behind; past this many
+// an entry is dropped for each new one so the map cannot grow for ever.
+constexpr size_t kMaxPendingSecrets = 256;
 
 bool Masked(size_t i, const std::vector<TSecretSpan>* secrets) {
     if (!secrets) return false;
@@ -33,9 +36,14 @@ std::string AppendBytes(std::string line, const uint8_t* data, uint16_t length,
 }
 }  // namespace
 
+const TPacketSecrets* PendingSecrets(TRequestId id) {
+    auto it = g_secrets.find(id);
+    return it == g_secrets.end() ? nullptr : &it->second;
+}
+
 void SetServiceHost(TServiceHost* host) {
     g_host = host;
-    g_answerSecrets.clear();
+    g_secrets.clear();
 }
 TServiceHost* ServiceHost() { return g_host; }
 
@@ -75,10 +83,10 @@ void DataLog(const uint8_t* data, uint16_t length, TRequestId id, bool sent) {
     const std::vector<TSecretSpan>* mask = nullptr;
     std::vector<TSecretSpan> answerMask;
     if (!sent) {
-        auto it = g_answerSecrets.find(id);
-        if (it != g_answerSecrets.end()) {
-            answerMask = std::move(it->second);
-            g_answerSecrets.erase(it);
+        auto it = g_secrets.find(id);
+        if (it != g_secrets.end()) {
+            answerMask = std::move(it->second.answer);
+            g_secrets.erase(it);
             mask = &answerMask;
         }
     }
@@ -96,7 +104,10 @@ int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t sile
                const TPacketSecrets* secrets) {
     TChanelPoolIntf* p = PoolOrNull();
     if (!p) return 0;
-    if (secrets && !secrets->answer.empty()) g_answerSecrets[id] = secrets->answer;
+    if (secrets && !(secrets->answer.empty() && secrets->request.empty())) {
+        if (g_secrets.size() >= kMaxPendingSecrets) g_secrets.erase(g_secrets.begin());
+        g_secrets[id] = *secrets;
+    }
     if (g_host->DataLogOn())
         g_host->AddConsoleLine(FormatDataLogLine(data, length, id, true, secrets ? &secrets->request : nullptr));
     return p->SendPacket(data, length, id, silent);

@@ -36,6 +36,11 @@ std::string FormatDataLogLine(const uint8_t* data, uint16_t length, TRequestId i
                               const std::vector<TSecretSpan>* secrets = nullptr);
 std::string FormatChanelLogLine(const uint8_t* data, uint16_t length, const std::string& tag, bool sent,
                                 const std::vector<TSecretSpan>* secrets = nullptr);
+// The secret spans a request was sent with, kept until its answer is logged,
+// so a channel that wraps the request in packets of its own can mask them too.
+// Null when the request had none.
+const TPacketSecrets* PendingSecrets(TRequestId id);
+
 // "hh:mm:ss - " style prefix of ConsoleMessage.
 std::string ConsoleTimePrefix();
 

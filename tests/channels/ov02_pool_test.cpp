@@ -82,6 +82,60 @@ TEST(Ov02Pool, DeviceRequestThroughThePoolOverRealIp) {
     SetServiceHost(nullptr);
 }
 
+// Secret bytes a frame marks in its request and in the answer (passwords) are
+// masked in the channel log too, where the adapter packets carry them inside.
+TEST(Ov02Pool, InstrumentSecretsStayMaskedInTheChanelLog) {
+    test::ResetSettings();
+    sim::TModbusInstrument instrument(30001, 4, 40001, 4);
+    instrument.Address = 3;
+    instrument.DelayMs = 0;
+    instrument.Reg(40002) = 0xA55A;
+    sim::TOv02Adapter adapter;
+    adapter.Device = [&](const Bytes& r) { return instrument.Answer(r); };
+    sim::TUdpPeer peer([&](const Bytes& d) { return adapter.HandleStream(d); });
+
+    TChanelPoolForm pool(nullptr, nullptr, nullptr);
+    ConsoleHost host;
+    host.pool = &pool;
+    SetServiceHost(&host);
+    pool.ChanelCombo->setCurrentIndex(4);
+    pool.ChanelComboChange();
+    auto* f = qobject_cast<TFrameOv02*>(pool.SettingsFrame());
+    ASSERT_NE(f, nullptr);
+    f->Ov02Chanel->setCurrentIndex(TAdapterFrame::kRealIPLink - 1);
+    f->Ov02ChanelChange();
+    f->IPAddress->setText("127.0.0.1");
+    f->IPDataPort->setText(QString::number(peer.Port()));
+    f->NetAddress->setText("3");
+    f->DeviceID->setEditText("RE02-0001");
+    int answers = 0;
+    pool.SetOnRecvPacketEvent([&](const uint8_t*, uint16_t, TRequestId) { ++answers; });
+    EXPECT_EQ(pool.OpenChanel(), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return pool.IsOpen(); }, 8000)) << host.text;
+
+    // A password write: the four data bytes are secret in the request.
+    const uint8_t password[4] = {0x50, 0x57, 0x31, 0x32};
+    uint8_t req[32];
+    size_t len = sizeof req;
+    ASSERT_TRUE(BuildPresetMultipleRegistersRequest(req, len, 3, password, 40003, 2));
+    TPacketSecrets writeSecrets{{{7, 4}}, {}};
+    EXPECT_EQ(SendPacket(req, uint16_t(len), 41, 0, &writeSecrets), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return answers == 1; }, 5000)) << host.text;
+    // A password read: the two data bytes are secret in the answer.
+    len = sizeof req;
+    ASSERT_TRUE(BuildReadRegistersRequest(req, len, 3, 40002, 1));
+    TPacketSecrets readSecrets{{}, {{3, 2}}};
+    EXPECT_EQ(SendPacket(req, uint16_t(len), 42, 0, &readSecrets), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return answers == 2; }, 5000)) << host.text;
+    pool.CloseChanel();
+    SetServiceHost(nullptr);
+
+    EXPECT_EQ(host.text.find("50 57 31 32"), std::string::npos) << host.text;
+    EXPECT_EQ(host.text.find("A5 5A"), std::string::npos) << host.text;
+    EXPECT_NE(host.text.find("** ** ** **"), std::string::npos) << host.text;
+    EXPECT_NE(host.text.find("<<<  "), std::string::npos) << host.text;
+}
+
 TEST(Ov02Pool, ClientRecordCarriesTheProgramVersion) {
     std::array<uint8_t, 10> r = TChanelPoolForm::ClientRecord();
     EXPECT_EQ(std::string(r.begin(), r.begin() + 6), "PARVOL");
