@@ -1,9 +1,166 @@
+// The ВО-Г data file: the page's values and settings as its controls show
+// them, the hour and day archives and the operator journal as raw records.
+#include <QLineEdit>
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include "app/services/saveselect.h"
+#include "devices/common/controlbinding.h"
+#include "devices/common/datafile.h"
+#include "devices/common/datafilesections.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/common/recordtable.h"
 #include "devices/wogu/woguframe.h"
+#include "platform/exception.h"
 
 namespace WOGU_namespace {
 
-void TWOGU_Frame::SaveToStream(std::ostream&) {}
-void TWOGU_Frame::LoadFromStream(std::istream&) {}
-void TWOGU_Frame::ExportToExcel() {}
+using namespace devcommon;
+
+namespace {
+
+constexpr const char* kRoot = "WOGU";
+constexpr const char* kModelKey = "WOGU";
+constexpr int32_t kDefaultSections = 287;
+
+const TField ArchiveFields[] = {
+    DEVCOMMON_FIELD(ArchiveStruct, Year, Unsigned), DEVCOMMON_FIELD(ArchiveStruct, Month, Unsigned),
+    DEVCOMMON_FIELD(ArchiveStruct, Date, Unsigned), DEVCOMMON_FIELD(ArchiveStruct, Hour, Unsigned),
+    DEVCOMMON_FIELD(ArchiveStruct, VD, Real),       DEVCOMMON_FIELD(ArchiveStruct, VR, Real),
+    DEVCOMMON_FIELD(ArchiveStruct, Twork, Number),  DEVCOMMON_FIELD(ArchiveStruct, Toff, Number),
+    DEVCOMMON_FIELD(ArchiveStruct, P, Unsigned),    DEVCOMMON_FIELD(ArchiveStruct, NS, Unsigned),
+};
+// Index and Type share the 16-bit word at offset 6 (bits 0-11 and 12-15).
+const TField JournalFields[] = {
+    {"Year", 0, 1, TFieldType::Unsigned},     {"Month", 1, 1, TFieldType::Unsigned},
+    {"Date", 2, 1, TFieldType::Unsigned},     {"Hour", 3, 1, TFieldType::Unsigned},
+    {"Min", 4, 1, TFieldType::Unsigned},      {"Sec", 5, 1, TFieldType::Unsigned},
+    {"Index", 6, 2, TFieldType::Bits, 0, 12}, {"Type", 6, 2, TFieldType::Bits, 12, 4},
+    {"OldVal", 8, 4, TFieldType::Number},     {"NewVal", 12, 4, TFieldType::Number},
+};
+const TRecordPart ArchiveParts[] = {{nullptr, ArchiveFields}};
+const TRecordPart JournalParts[] = {{nullptr, JournalFields}};
+
+const TRecordLayout HourLayout{"HourArchive", "HourPage", sizeof(ArchiveStruct), ArchiveParts};
+const TRecordLayout DayLayout{"DayArchive", "DayPage", sizeof(ArchiveStruct), ArchiveParts};
+const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(JournalStruct), JournalParts};
+
+// The up-downs of the settings and their ranges: a loaded value outside the
+// range stands at the nearer bound, as the spin edits hold it.
+struct TRange {
+    const char* UpDown;
+    int Min, Max;
+};
+const TRange kRanges[] = {{"NetAddrUpDown", 1, 254}, {"CalibrationCodeUpDown", 0, 16383}, {"TestCodeUpDown", 0, 16383}};
+
+const TBindingTable& CurrentBindings()
+{
+    static const TBindingTable t = [] {
+        TBindingTable t;
+        const char* e = "CurrentParams";
+        BindAttr(t, e, "Gv", TValueForm::Text, "CurrentExpense");
+        BindAttr(t, e, "VD", TValueForm::Text, "Vd");
+        BindAttr(t, e, "VR", TValueForm::Text, "Vr");
+        BindAttr(t, e, "Twork", TValueForm::Text, "TotalWorkTime");
+        BindAttr(t, e, "Toff", TValueForm::Text, "TotalOffTime");
+        BindAttr(t, e, "P", TValueForm::Text, "Pressure");
+        BindAttr(t, e, "NS", TValueForm::Mask, "NotStaffCurrent");
+        BindAttr(t, e, "CurrentDate", TValueForm::Date, "CurrentDatePicker");
+        BindAttr(t, e, "CurrentTime", TValueForm::Time, "CurrentTimePicker");
+        BindAttr(t, e, "InitArchiveDate", TValueForm::Date, "InitDatePicker");
+        BindAttr(t, e, "InitArchiveTime", TValueForm::Time, "InitTimePicker");
+        BindAttr(t, e, "Serial", TValueForm::Text, "Serial");
+        BindAttr(t, e, "Du", TValueForm::Index, "Du");
+        BindNamed(t, e, {"ImpulseWeight", "ImpulseLength", "Gmin", "Gmax", "AdcCode", "PressureCurrent", "CurrentValue"});
+        return t;
+    }();
+    return t;
+}
+
+TBindingTable SettingBindings(QWidget* page)
+{
+    TBindingTable t;
+    const char* e = "DeviceSetting";
+    BindAttr(t, e, "NetAddr", TValueForm::Position, "NetAddrUpDown");
+    BindAttr(t, e, "PressureSensorType", TValueForm::Index, "PressureSensorType");
+    BindAttr(t, e, "KP_A", TValueForm::Text, "KP_A");
+    BindAttr(t, e, "KP_B", TValueForm::Text, "KP_B");
+    BindAttr(t, e, "CalibrationCode", TValueForm::Position, "CalibrationCodeUpDown");
+    BindAttr(t, e, "TestCode", TValueForm::Position, "TestCodeUpDown");
+    BindAttr(t, e, "TestMode", TValueForm::Index, "TestMode");
+    BindHook(t, e, [page](pugi::xml_node element) {
+        if (!element || !page) return;
+        for (const TRange& r : kRanges)
+            if (auto* u = page->findChild<TUpDown*>(r.UpDown))
+                u->SetPosition(std::clamp(u->Position(), r.Min, r.Max));
+    });
+    return t;
+}
+
+}  // namespace
+
+const TBindingTable& WOGUCurrentBindings() { return CurrentBindings(); }
+
+void TWOGU_Frame::SaveArchiveRecord(const ArchiveStruct& record, pugi::xml_node page)
+{
+    if (page) WriteRecord(HourLayout, &record, page);
+}
+void TWOGU_Frame::LoadArchiveRecord(ArchiveStruct& record, pugi::xml_node page)
+{
+    if (page) ReadRecord(HourLayout, &record, page);
+}
+void TWOGU_Frame::SaveJournalRecord(const JournalStruct& record, pugi::xml_node page)
+{
+    if (page) WriteRecord(JournalLayout, &record, page);
+}
+void TWOGU_Frame::LoadJournalRecord(JournalStruct& record, pugi::xml_node page)
+{
+    if (page) ReadRecord(JournalLayout, &record, page);
+}
+
+void TWOGU_Frame::SaveToStream(std::ostream& out)
+{
+    AskSections(TSectionUse::Save, kModelKey, kDefaultSections);
+    const auto selected = [](uint32_t bit) { return SaveSelectForm && SaveSelectForm->IsSelected(bit); };
+    XMLDocument.reset();
+    struct TDone {
+        pugi::xml_document& doc;
+        ~TDone() { doc.reset(); }
+    } done{XMLDocument};
+    pugi::xml_node root = NewDataDocument(XMLDocument, kRoot);
+    root.append_attribute("VersionFirmware") = VersionText.c_str();
+    if (selected(SectionCurrentParams)) WriteBindings(root, CurrentBindings(), this);
+    if (selected(SectionDeviceSetting)) WriteBindings(root, SettingBindings(this), this);
+    // The month archive has no place in the file.
+    if (selected(SectionHourArchive) && !HourRecords.empty()) WriteRecordSection(root, HourLayout, HourRecords);
+    if (selected(SectionDayArchive) && !DayRecords.empty()) WriteRecordSection(root, DayLayout, DayRecords);
+    if (selected(SectionJournal) && !JournalRecords.empty()) WriteRecordSection(root, JournalLayout, JournalRecords);
+    const std::string text = DataDocumentText(XMLDocument);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out) throw Exception("Ошибка записи файла");
+    RememberSections(TSectionUse::Save, kModelKey, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
+}
+
+void TWOGU_Frame::LoadFromStream(std::istream& in)
+{
+    XMLDocument.reset();
+    struct TDone {
+        pugi::xml_document& doc;
+        ~TDone() { doc.reset(); }
+    } done{XMLDocument};
+    const pugi::xml_node root = LoadDataDocument(XMLDocument, in, kRoot);
+    if (const pugi::xml_attribute a = root.attribute("VersionFirmware")) VersionText = a.value();
+    if (auto* edit = Control<QLineEdit>("VersionFirmware")) edit->setText(QString::fromStdString(VersionText));
+    ReadBindings(root, CurrentBindings(), this);
+    ReadBindings(root, SettingBindings(this), this);
+    ReadRecordSection(root, HourLayout, HourRecords);
+    FillHourArchiveTable();
+    ReadRecordSection(root, DayLayout, DayRecords);
+    FillDayArchiveTable();
+    ReadRecordSection(root, JournalLayout, JournalRecords);
+    FillJournalTable();
+}
 
 }  // namespace WOGU_namespace

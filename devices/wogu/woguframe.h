@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "devices/common/controlbinding.h"
 #include "devices/common/deviceframe.h"
 #include "devices/common/sheetexport.h"
 #include "devices/wogu/wogucore.h"
@@ -86,6 +87,11 @@ public:
     void LoadFromStream(std::istream& in) override;
     // The workbook (woguexport.cpp).
     void ExportToExcel() override;
+    // One record and its page element of the data file; nothing without an element.
+    void SaveArchiveRecord(const ArchiveStruct& record, pugi::xml_node page);
+    void LoadArchiveRecord(ArchiveStruct& record, pugi::xml_node page);
+    void SaveJournalRecord(const JournalStruct& record, pugi::xml_node page);
+    void LoadJournalRecord(JournalStruct& record, pugi::xml_node page);
 
     // Handlers of the page.
     void SelectTreeChange(QTreeWidgetItem* node);
@@ -190,6 +196,9 @@ private:
     QHash<QString, QWidget*> controls_;
 };
 
+
+// The values of "CurrentParams" in the order they are written (for tests of the table against the page).
+const std::vector<devcommon::TBinding>& WOGUCurrentBindings();
 
 namespace wogu_text {
 extern const char* const UnknownVersion;  // "Неизвестная версия прибора"
