@@ -93,6 +93,9 @@ void ShowRows(const std::vector<TShowRow>& rows, TRequestId id, const TControlLo
         case saPosition:
             if (auto* u = qobject_cast<TUpDown*>(w)) SetControlText(u->Associate(), int32_t(raw), "%d");
             break;
+        case saPlaced:
+            if (auto* u = qobject_cast<TUpDown*>(w)) u->SetPosition(int32_t(raw));
+            break;
         case saDotted:
             if (auto* e = qobject_cast<QLineEdit*>(w)) SetControlText(e, 0, Dotted(raw));
             break;

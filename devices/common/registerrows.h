@@ -32,7 +32,8 @@ enum TShowAs : uint8_t {
     saErrIndex,  // item index, the font red while not 0
     saBits,      // BitFlags of a bit editor
     saTicked,    // check box ticked when not 0
-    saPosition,  // an up-down's position, shown in its edit
+    saPosition,  // an up-down's position, shown in its edit unless the engineer is typing there
+    saPlaced,    // an up-down's position, placed whatever the focus
     saDotted,    // IPv4 address, first part in the lowest byte
 };
 

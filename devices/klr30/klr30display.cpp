@@ -88,12 +88,13 @@ const std::vector<TShowRow>& ShowTable()
         r.push_back({14, 40259, vkU16, "DoutTimetableMode", saIndex, 1, ""});
         r.push_back({14, 40260, vkU16, "WeekDoutComboBox", saBits, 1, ""});
         r.push_back({14, 40261, vkU32, "MonthDoutComboBox", saBits, 1, ""});
-        // 15: ports and filter; 40242 is not shown.
-        r.push_back({15, 40238, vkU16, "UpDownNetAddress", saPosition, 1, ""});
-        r.push_back({15, 40239, vkU16, "UpDownPacketDelay", saPosition, 1, ""});
-        r.push_back({15, 40240, vkU16, "UpDownNetAddress2", saPosition, 1, ""});
-        r.push_back({15, 40241, vkU16, "UpDownPacketDelay2", saPosition, 1, ""});
-        r.push_back({15, 40243, vkU16, "UpDownExpenseFilter", saPosition, 1, ""});
+        // 15: ports and filter; 40242 is not shown. The positions are placed
+        // even in an edit being typed in.
+        r.push_back({15, 40238, vkU16, "UpDownNetAddress", saPlaced, 1, ""});
+        r.push_back({15, 40239, vkU16, "UpDownPacketDelay", saPlaced, 1, ""});
+        r.push_back({15, 40240, vkU16, "UpDownNetAddress2", saPlaced, 1, ""});
+        r.push_back({15, 40241, vkU16, "UpDownPacketDelay2", saPlaced, 1, ""});
+        r.push_back({15, 40243, vkU16, "UpDownExpenseFilter", saPlaced, 1, ""});
         r.push_back({15, 40244, vkFloat, "ResetFilterKoef", saText, 1, "%.3f"});
         // 18: pulse channels, service.
         Family(r, 18, 30129, 2, vkFloat, "FreqImpulse%d", 1, 5, saText, 1, "%g");
@@ -188,7 +189,7 @@ void TKLR30_Frame::ShowReply(TRequestId id)
             }
             if (datePicker) datePicker->setDate(QDate(Reg(40003) + 2000, Reg(40004), Reg(40005)));
         }
-        SetControlText(Control<QLineEdit>("TimeCorrection"), int32_t(int8_t(Reg(40009) & 0xFF)), "%d");
+        if (auto* u = Control<devcommon::TUpDown>("UpDownTimeCorrection")) u->SetPosition(int8_t(Reg(40009) & 0xFF));
         if (auto* c = Control<QCheckBox>("AutoTranslationTime")) c->setChecked(Reg(40009) >> 8);
         SetEditChars(Control<QLineEdit>("ObjectName"), &Reg(40011), 16);
         ArchiveResetFlag = Reg(40010) != 0;

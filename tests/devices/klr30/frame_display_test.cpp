@@ -200,6 +200,16 @@ TEST_F(FrameTest, AnEditBeingTypedIsNotOverwritten)
     Read(pgMainAdjust);
     EXPECT_EQ(Text("ObjectName"), "typing");
     EXPECT_EQ(Text("SerialNumber"), "00000042") << "the other edits still follow the answer";
+
+    // Up-down positions are placed whatever the focus.
+    Read(pgSetupPage);
+    QLineEdit* address = C<QLineEdit>("NetAddress");
+    address->setFocus();
+    ASSERT_TRUE(test::WaitFor([&] { return address->hasFocus(); }, 2000));
+    address->setText("9");
+    dev.Reg(40238) = 17;
+    Read(pgSetupPage);
+    EXPECT_EQ(Text("NetAddress"), "17");
     frame->setParent(nullptr);
 }
 
