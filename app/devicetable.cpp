@@ -6,6 +6,7 @@
 #include "devices/klr30/klr30frame.h"
 #include "devices/ov02/ov02frame.h"
 #include "devices/pev02x/pev02xframe.h"
+#include "devices/wogu/woguframe.h"
 
 namespace {
 // A model without its own frame yet: the interim frame with the model's sections.
@@ -21,7 +22,7 @@ const std::vector<TDeviceEntry>& DeviceTable() {
     // in the middle and a Cyrillic Х at the end.
     static const std::vector<TDeviceEntry> table = {
         {1, "RE-02", [](QWidget* owner) -> TDeviceFrame* { return new OV_02_namespace::TOV02_Frame(owner); }, false, false, true},
-        {2, "ВО-Г", Interim("ВО-Г", 287), false, false, true},
+        {2, "ВО-Г", [](QWidget* owner) -> TDeviceFrame* { return new WOGU_namespace::TWOGU_Frame(owner); }, false, false, true},
         {3, "VA-01.2.0", Interim("VA-01.2.0", 271), false, false, false},
         {4, "VI-02.1.Х", Interim("VI-02.1.Х", 271), false, false, true},
         {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},

@@ -92,6 +92,9 @@ public:
     void LoadArchiveRecord(ArchiveStruct& record, pugi::xml_node page);
     void SaveJournalRecord(const JournalStruct& record, pugi::xml_node page);
     void LoadJournalRecord(JournalStruct& record, pugi::xml_node page);
+    // The texts of one record into a sheet's block at (row, column + k).
+    void ExportArchiveRecord(const ArchiveStruct& record, int kind, TExcelBlock& block, int row, int column);
+    void ExportJournalRecord(const JournalStruct& record, TExcelBlock& block, int row, int column);
 
     // Handlers of the page.
     void SelectTreeChange(QTreeWidgetItem* node);
@@ -199,6 +202,10 @@ private:
 
 // The values of "CurrentParams" in the order they are written (for tests of the table against the page).
 const std::vector<devcommon::TBinding>& WOGUCurrentBindings();
+
+// The rows of the current-values and settings sheets, in sheet order from row 2.
+devcommon::TParamRows WOGUCurrentRows();
+devcommon::TParamRows WOGUSetupRows();
 
 namespace wogu_text {
 extern const char* const UnknownVersion;  // "Неизвестная версия прибора"

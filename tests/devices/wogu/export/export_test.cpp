@@ -1,0 +1,225 @@
+// The ВО-Г workbook read back from the written .xlsx file.
+#include <QDateEdit>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <map>
+#include <optional>
+
+#include <pugixml.hpp>
+
+#include "app/controls/custombitedit.h"
+#include "platform/exception.h"
+#include "platform/settings.h"
+#include "tests/devices/wogu/wogu_fixture.h"
+
+namespace wogutest {
+namespace {
+
+std::string Ref(int row, int column) { return std::string(1, char('A' + column - 1)) + std::to_string(row); }
+
+struct TSheet {
+    std::map<std::string, std::string> cells;
+    std::map<std::string, bool> numbers;
+    std::map<int, double> widths;
+    std::string Cell(int row, int column) const
+    {
+        auto it = cells.find(Ref(row, column));
+        return it == cells.end() ? "" : it->second;
+    }
+    bool Number(int row, int column) const { return numbers.count(Ref(row, column)) != 0; }
+    int LastRow() const
+    {
+        int last = 0;
+        for (const auto& [ref, text] : cells) last = std::max(last, std::atoi(ref.c_str() + 1));
+        return last;
+    }
+};
+struct TBook {
+    std::vector<std::string> names;
+    std::vector<TSheet> sheets;
+};
+
+std::optional<pugi::xml_document> Part(const std::string& path, const std::string& entry)
+{
+    auto text = test::ReadZipEntry(path, entry);
+    if (!text) return std::nullopt;
+    std::optional<pugi::xml_document> doc(std::in_place);
+    EXPECT_TRUE(doc->load_string(text->c_str())) << entry;
+    return doc;
+}
+
+std::optional<TBook> ReadBook(const std::string& path)
+{
+    auto book = Part(path, "xl/workbook.xml");
+    if (!book) return std::nullopt;
+    TBook r;
+    for (pugi::xml_node s : book->child("workbook").child("sheets").children("sheet"))
+        r.names.push_back(s.attribute("name").value());
+    std::vector<std::string> strings;
+    if (auto sst = Part(path, "xl/sharedStrings.xml"))
+        for (pugi::xml_node si : sst->child("sst").children("si")) strings.push_back(si.child("t").text().get());
+    for (size_t n = 1; n <= r.names.size(); ++n) {
+        auto sheet = Part(path, "xl/worksheets/sheet" + std::to_string(n) + ".xml");
+        if (!sheet) return std::nullopt;
+        TSheet s;
+        pugi::xml_node ws = sheet->child("worksheet");
+        for (pugi::xml_node col : ws.child("cols").children("col"))
+            for (int c = col.attribute("min").as_int(); c <= col.attribute("max").as_int(); ++c)
+                s.widths[c] = col.attribute("width").as_double();
+        for (pugi::xml_node row : ws.child("sheetData").children("row"))
+            for (pugi::xml_node c : row.children("c")) {
+                const std::string ref = c.attribute("r").value(), t = c.attribute("t").value();
+                if (t == "s")
+                    s.cells[ref] = strings.at(size_t(c.child("v").text().as_int()));
+                else if (t == "inlineStr")
+                    s.cells[ref] = c.child("is").child("t").text().get();
+                else if (c.child("v")) {
+                    s.cells[ref] = c.child("v").text().get();
+                    s.numbers[ref] = true;
+                }
+            }
+        r.sheets.push_back(std::move(s));
+    }
+    return r;
+}
+
+const char* const Key = "\\Software\\Kestrane\\Parvolite\\WOGU";
+
+class WoguExport : public WoguTest {
+protected:
+    void SetUp() override
+    {
+        test::ResetSettings();
+        WoguTest::SetUp();
+        TExcelExport::SetExportFolder(dir_.path().toStdString());
+        prompts_ = &test::Prompts();  // cleared once, here
+    }
+    void TearDown() override
+    {
+        TExcelExport::SetExportFolder("");
+        WoguTest::TearDown();
+    }
+    void Store(int32_t mask)
+    {
+        platform::TRegistry r;
+        ASSERT_TRUE(r.OpenKey(Key, true));
+        r.WriteInteger("ExportParams", mask);
+    }
+    std::optional<int32_t> Stored() const
+    {
+        platform::TRegistry r;
+        if (!r.OpenKey(Key, false) || !r.ValueExists("ExportParams")) return std::nullopt;
+        return r.ReadInteger("ExportParams");
+    }
+    std::string Export(int result = QDialog::Accepted)
+    {
+        prompts_->dialogResults = {result};
+        prompts_->opened.clear();
+        frame->ExportToExcel();
+        return prompts_->opened.empty() ? "" : prompts_->opened.back();
+    }
+    QTemporaryDir dir_;
+    test::TScriptedPrompts* prompts_ = nullptr;
+};
+
+TEST_F(WoguExport, RowTablesMatchThePage)
+{
+    EXPECT_TRUE(devcommon::MissingParamControls(WOGUCurrentRows(), frame.get()).empty());
+    EXPECT_TRUE(devcommon::MissingParamControls(WOGUSetupRows(), frame.get()).empty());
+    EXPECT_EQ(WOGUCurrentRows().size(), 20u);
+    EXPECT_EQ(WOGUSetupRows().size(), 7u);
+}
+
+TEST_F(WoguExport, EveryOfferedSheet)
+{
+    SetText("CurrentExpense", "1.500");
+    SetText("NetAddr", "17");
+    SetText("KP_B", "-12");
+    C<TCustomBitEdit>("NotStaffCurrent")->SetBitFlags(0x05);
+    C<QTimeEdit>("CurrentTimePicker")->setTime(QTime(14, 30, 15));
+    ArchiveStruct erased;
+    std::memset(&erased, 0xFF, sizeof erased);
+    frame->HourRecords = {AsArchive(ArchiveRecord(2024, 3, 5, 23, 1.5f, 0, 61, 0, 0x05, 6000)), erased};
+    frame->MonthRecords = {AsArchive(ArchiveRecord(2024, 3, 5, 0, 2))};
+    frame->JournalRecords = {Journal(2024, 3, 5, 10, 20, 30, 20, 2, 1, 9)};
+
+    const std::string path = Export();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(LastLine(), "Данные экспортированы");
+    EXPECT_EQ(Stored(), 287);
+    auto book = ReadBook(path);
+    if (!book) GTEST_SKIP() << "unzip is missing";
+    EXPECT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
+                                                     "Суточный архив", "Месячный архив", "Журнал оператора"}));
+    const TSheet& cur = book->sheets[0];
+    EXPECT_EQ(cur.Cell(1, 1), "Параметр");
+    EXPECT_EQ(cur.Cell(2, 1), "G (Текущий расход м3/ч)");
+    EXPECT_EQ(cur.Cell(2, 2), "1.500");
+    EXPECT_EQ(cur.Cell(8, 2), "[0] - Неисправность\n[2] - g < g_пор");
+    EXPECT_EQ(cur.Cell(10, 2), "14:30:15");
+    EXPECT_TRUE(cur.Number(9, 2));  // a date value
+    EXPECT_EQ(cur.Cell(21, 1), "Ток выхода (мА)");
+    EXPECT_NEAR(cur.widths.at(1), 40, 0.75);
+
+    const TSheet& set = book->sheets[1];
+    EXPECT_EQ(set.Cell(2, 1), "Сетевой адрес");
+    EXPECT_EQ(set.Cell(2, 2), "17");
+    EXPECT_TRUE(set.Number(2, 2));
+    EXPECT_EQ(set.Cell(5, 2), "-12");
+    EXPECT_EQ(set.Cell(3, 2), "");  // no sensor chosen
+    EXPECT_EQ(set.LastRow(), 8);
+
+    const TSheet& hour = book->sheets[2];
+    EXPECT_EQ(hour.Cell(1, 1), "Дата/Время");
+    EXPECT_EQ(hour.Cell(1, 6), "НС");
+    EXPECT_EQ(hour.Cell(2, 1), "05/03/24  24 ч");
+    EXPECT_EQ(hour.Cell(2, 2), "00000001.500");
+    EXPECT_EQ(hour.Cell(2, 4), "0.6000");
+    EXPECT_EQ(hour.Cell(2, 5), "01:01");
+    EXPECT_EQ(hour.Cell(2, 6), "1-3-----");
+    EXPECT_EQ(hour.Cell(3, 1), "Стертая страница");
+    EXPECT_EQ(hour.Cell(3, 2), "");
+    EXPECT_NEAR(hour.widths.at(6), 20, 0.75);
+    EXPECT_EQ(book->sheets[3].LastRow(), 1);  // no day records: the titles alone
+    EXPECT_EQ(book->sheets[3].Cell(1, 1), "Дата");
+    EXPECT_EQ(book->sheets[4].Cell(2, 1), "03/24");
+
+    const TSheet& journal = book->sheets[5];
+    EXPECT_EQ(journal.Cell(1, 4), "Новое значение");
+    EXPECT_EQ(journal.Cell(2, 1), "05/03/24 10:20:30");
+    EXPECT_EQ(journal.Cell(2, 2), "Pmax датчика");
+    EXPECT_EQ(journal.Cell(2, 3), "1.0 МПа");
+    EXPECT_EQ(journal.Cell(2, 4), "9");
+    EXPECT_NEAR(journal.widths.at(2), 40, 0.75);
+    EXPECT_NEAR(journal.widths.at(1), 20, 0.75);
+}
+
+TEST_F(WoguExport, RememberedChoiceAndRefusals)
+{
+    Store((1 << 4) | (1 << 9));  // the month archive and a hidden section
+    frame->MonthRecords = {AsArchive(ArchiveRecord(2024, 3, 5, 0, 2))};
+    frame->HourRecords = frame->MonthRecords;
+    const std::string path = Export();
+    if (auto book = ReadBook(path)) {
+        // The dialog lists no hidden section: one sheet, whatever the other archives hold.
+        EXPECT_EQ(book->names, (std::vector<std::string>{"Месячный архив"}));
+        EXPECT_EQ(book->sheets[0].LastRow(), 2);
+    }
+
+    for (auto [result, mask, message] : {std::tuple{int(QDialog::Rejected), 287, "Данные не экспортированы"},
+                                         std::tuple{int(QDialog::Accepted), 1 << 9, "Нет данных для экспорта"}}) {
+        Store(mask);
+        try {
+            Export(result);
+            ADD_FAILURE() << message;
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+        EXPECT_EQ(Stored(), mask);
+        EXPECT_TRUE(prompts_->opened.empty());
+    }
+}
+
+}  // namespace
+}  // namespace wogutest
