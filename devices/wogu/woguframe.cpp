@@ -292,7 +292,10 @@ void TWOGU_Frame::BuildPages()
         TPageBuilder b(page[1]);
         b.Group("Параметры инициализации");
         b.Edit("Заводской номер ВОГ", "Serial", 0, true);
-        b.Combo("Ду", "Du", kDu);
+        // The nominal diameter can also be typed (its text goes to the workbook as it is).
+        auto* du = b.Combo("Ду", "Du", kDu);
+        du->setEditable(true);
+        du->setInsertPolicy(QComboBox::NoInsert);
         b.Edit("Вес импульса, м3", "ImpulseWeight", 0, true);
         b.Edit("Длительность импульса, мс", "ImpulseLength", 0, true);
         b.Edit("g_пор, м3/ч", "Gmin", 0, true);
@@ -785,6 +788,14 @@ void TWOGU_Frame::TakeClock(const QDate& date, const QTime& time)
     Reg(40006) = uint16_t(time.second());
 }
 
+int TWOGU_Frame::SpinValue(const char* upDown) const
+{
+    // The codes have no range message: a typed value stands at the nearer
+    // bound of the arrows' range, as a spin edit holds it.
+    const auto* u = Control<TUpDown>(upDown);
+    return u ? std::clamp(u->Position(), u->Min(), u->Max()) : 0;
+}
+
 void TWOGU_Frame::SetParam(QObject* sender)
 {
     if (!sender) return;
@@ -817,9 +828,9 @@ void TWOGU_Frame::SetParam(QObject* sender)
             w.U16(40013, uint32_t(GetEditInt(w.Edit("KP_A"))));
             w.U16(40014, uint32_t(GetEditInt(w.Edit("KP_B"))));
         } else if (name == "SetCalibrationCurrentOut") {
-            w.U16(40009, uint32_t(GetEditInt(w.Edit("CalibrationCode"))));
+            w.U16(40009, uint32_t(SpinValue("CalibrationCodeUpDown")));
         } else if (name == "SetTestCurrentOut") {
-            w.U16(40010, uint32_t(GetEditInt(w.Edit("TestCode"))));
+            w.U16(40010, uint32_t(SpinValue("TestCodeUpDown")));
             w.U16(40011, w.Index("TestMode"));
         } else if (name == "SetSerialGU") {
             w.U32(40015, w.UInt("WOGUSerial"));

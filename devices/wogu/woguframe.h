@@ -187,6 +187,7 @@ private:
     void ShowClock();
     void ShowStartTime();
     void TakeClock(const QDate& date, const QTime& time);
+    int SpinValue(const char* upDown) const;
     void SectionStart();
     void ArchivePage(const uint8_t* data, uint16_t length);
     void JournalPage(const uint8_t* data, uint16_t length);

@@ -228,6 +228,9 @@ TEST_F(WoguTest, WritesSendTheirWindowsInWireOrder)
     SetText("CalibrationCode", "16000");
     Click("SetCalibrationCurrentOut");
     EXPECT_EQ(dev.Reg(40009), 16000);
+    SetText("CalibrationCode", "20000");  // beyond the arrows' range: the bound
+    Click("SetCalibrationCurrentOut");
+    EXPECT_EQ(dev.Reg(40009), 16383);
 
     SetText("TestCode", "abc");
     C<QComboBox>("TestMode")->setCurrentIndex(1);
