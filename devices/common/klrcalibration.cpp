@@ -31,6 +31,7 @@ constexpr double NonLinearity = 0.015;
 constexpr double DegreesPerUnit[2] = {0.0025, 0.0005};
 const char* const RangeHeads[2] = {"Канал T (Диапазон 100 Ом) :\r\n", "Канал T (Диапазон 500 Ом) :\r\n"};
 const char* const NoData = "Нет данных\r\n";
+const char* const OutOfRange = "Код на канале выходит за границы 65200,0...65500,0\r\n";
 
 std::string Format(const char* format, ...)
 {
@@ -108,7 +109,8 @@ void TAdcCalibration::Remove(std::vector<CalibrationDataType>& points, int row)
     if (row >= 0 && size_t(row) < points.size()) points.erase(points.begin() + row);
 }
 
-void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>& points, TCalibrationResult& result)
+void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>& points, TCalibrationResult& result,
+                                  bool chanelOnRangeError)
 {
     result = {};
     std::string& text = result.Report;
@@ -121,15 +123,17 @@ void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>& points
             if (code > PressureNoSignal) sum += code, ++count;
         }
         const double avg = count ? sum / count : 0;
+        const std::string chanel = Format("Канал P%u - ", unsigned(i + 1));
         if (avg == 0) {
-            text += Format("Канал P%u - ", unsigned(i + 1)) + NoData;
+            text += chanel + NoData;
             continue;
         }
         result.KP[size_t(i)] = RoundToInt(PressureScale / avg);
-        // An out-of-range line names no channel; the factor is shown all the same.
-        text += avg >= PressureCodeLow && avg <= PressureCodeHigh
-                    ? Format("Канал P%u - ", unsigned(i + 1)) + "OK\r\n"
-                    : std::string("Код на канале выходит за границы 65200,0...65500,0\r\n");
+        // The factor of an out-of-range code is shown all the same.
+        if (avg >= PressureCodeLow && avg <= PressureCodeHigh)
+            text += chanel + "OK\r\n";
+        else
+            text += (chanelOnRangeError ? chanel : std::string()) + OutOfRange;
     }
 
     for (int range = 0; range < 2; ++range) {

@@ -54,7 +54,10 @@ public:
     // Pressure factors from the mean codes and one line per resistance range
     // through appr::Approximate. result is filled as the work goes on, so a
     // fit that throws leaves the pressure factors found before it.
-    static void Approximate(const std::vector<CalibrationDataType>& points, TCalibrationResult& result);
+    // chanelOnRangeError: the model names the channel in front of an
+    // out-of-range pressure line too (other lines always name it).
+    static void Approximate(const std::vector<CalibrationDataType>& points, TCalibrationResult& result,
+                            bool chanelOnRangeError = false);
     // Removes the point of a grid row; a row outside the list is ignored.
     static void Remove(std::vector<CalibrationDataType>& points, int row);
 
