@@ -129,31 +129,43 @@ std::array<const std::string*, TArchiveDecode::TextCount> TArchiveDecode::Texts(
             &TotalEV1, &TotalEV2, &TotalEV3, &TotalEV4, &TotalT1work, &TotalT2work, &TotalTworkV5};
 }
 
+namespace {
 template <class Period>
-void TNotStaffArchiveDecode::DecodeLists(const Period& r)
+void DecodeLists(const TRecordTables& tables, const Period& r, const TNotStaffListSlots& to)
 {
-    const auto list = [this](uint32_t mask, TFlagGroupIndex group) {
-        const TEntryRun& names = Tables->FlagNames[group];
-        return MaskToList(mask, Tables->Vocabulary + names.First, names.Count, 2, true, 0);
+    const auto list = [&tables](uint32_t mask, TFlagGroupIndex group) {
+        const TEntryRun& names = tables.FlagNames[group];
+        return MaskToList(mask, tables.Vocabulary + names.First, names.Count, 2, true, 0);
     };
-    SysNSText = list(r.SysNS, fgHardware);
-    ExtrEvntText = list(r.ExtrEvnt, fgExternal);
-    CHNSText = list(r.CHNS, fgChanel);
-    TCNSText = list(r.TCNS, fgConture);
+    to.SysNS = list(r.SysNS, fgHardware);
+    to.ExtrEvnt = list(r.ExtrEvnt, fgExternal);
+    to.CHNS = list(r.CHNS, fgChanel);
+    to.TCNS = list(r.TCNS, fgConture);
+}
+}  // namespace
+
+bool DecodeNotStaffLists(const TRecordTables& tables, const HourArchiveStruct& r, const TNotStaffListSlots& to)
+{
+    if (!RecordIsReadable(DateStep(&r.Year, to.DateTime, to.DateText, true))) return false;
+    DecodeLists(tables, r, to);
+    return true;
+}
+
+bool DecodeNotStaffLists(const TRecordTables& tables, const DayArchiveStruct& r, const TNotStaffListSlots& to)
+{
+    if (!RecordIsReadable(DateStep(&r.Period.Year, to.DateTime, to.DateText, false))) return false;
+    DecodeLists(tables, r.Period, to);
+    return true;
 }
 
 bool TNotStaffArchiveDecode::DecodeHourRecord(const HourArchiveStruct& r)
 {
-    if (!RecordIsReadable(DateStep(&r.Year, DateTime, DateText, true))) return false;
-    DecodeLists(r);
-    return true;
+    return DecodeNotStaffLists(*Tables, r, Slots());
 }
 
 bool TNotStaffArchiveDecode::DecodeDayRecord(const DayArchiveStruct& r)
 {
-    if (!RecordIsReadable(DateStep(&r.Period.Year, DateTime, DateText, false))) return false;
-    DecodeLists(r.Period);
-    return true;
+    return DecodeNotStaffLists(*Tables, r, Slots());
 }
 
 // ---- journals ------------------------------------------------------------------
@@ -197,11 +209,11 @@ void ApplyRule(const TRecordTables& tables, const TParamRow& row, uint32_t v, bo
 
 }  // namespace
 
-bool TJournalDecode::Decode(const JournalStruct& r)
+bool DecodeJournal(const TRecordTables& tables, const JournalStruct& r, const TJournalSlots& to)
 {
-    ParamText.clear(), OldValueText.clear(), NewValueText.clear();
-    if (!RecordIsReadable(DateTimeStep(&r.Year, Date, Time, DateTimeText))) {
-        ParamText = OldValueText = NewValueText = UnreadableText;
+    to.Param.clear(), to.OldValue.clear(), to.NewValue.clear();
+    if (!RecordIsReadable(DateTimeStep(&r.Year, to.Date, to.Time, to.DateTimeText))) {
+        to.Param = to.OldValue = to.NewValue = UnreadableText;
         return false;
     }
     const unsigned type = r.Type;
@@ -211,63 +223,63 @@ bool TJournalDecode::Decode(const JournalStruct& r)
         std::memcpy(bytes, &r.OldVal, 4);
         std::memcpy(bytes + 4, &r.NewVal, 4);
         TDateTime d = 0, t = 0;
-        OldValueText = RecordDateTime(bytes, bytes + 4, d, t) == rdValid
-                           ? FormatRecordDate(bytes) + " " + FormatRecordTime(bytes[3], bytes[4], bytes[5])
-                           : BadTimeText;
+        to.OldValue = RecordDateTime(bytes, bytes + 4, d, t) == rdValid
+                          ? FormatRecordDate(bytes) + " " + FormatRecordTime(bytes[3], bytes[4], bytes[5])
+                          : BadTimeText;
     } else if (type == 10) {
         // A counter: integer part in OldVal, fraction in NewVal.
-        OldValueText = Format("%013.3f", double(r.OldVal) + double(AsFloat(r.NewVal)));
-        NewValueText = Format("%013.3f", 0.0);
+        to.OldValue = Format("%013.3f", double(r.OldVal) + double(AsFloat(r.NewVal)));
+        to.NewValue = Format("%013.3f", 0.0);
     } else {
-        OldValueText = TypeText(type, r.OldVal);
-        NewValueText = TypeText(type, r.NewVal);
+        to.OldValue = TypeText(type, r.OldVal);
+        to.NewValue = TypeText(type, r.NewVal);
     }
     const unsigned index = r.Index;
-    ParamText = "Неизвестный параметр";
-    for (const auto& row : Tables->Params) {
+    to.Param = "Неизвестный параметр";
+    for (const auto& row : tables.Params) {
         if (index < row.First || index > row.Last) continue;
         const size_t k = index - row.First;
-        ParamText = row.Names.empty() ? Tables->Vocabulary[row.NameEntry + int(k)] : row.Names[k];
-        ApplyRule(*Tables, row, r.OldVal, true, OldValueText);
-        ApplyRule(*Tables, row, r.NewVal, false, NewValueText);
+        to.Param = row.Names.empty() ? tables.Vocabulary[row.NameEntry + int(k)] : row.Names[k];
+        ApplyRule(tables, row, r.OldVal, true, to.OldValue);
+        ApplyRule(tables, row, r.NewVal, false, to.NewValue);
         break;
     }
-    if (index >= 256) ParamText = "[ТС] " + ParamText;
+    if (index >= 256) to.Param = "[ТС] " + to.Param;
     return true;
+}
+
+bool TJournalDecode::Decode(const JournalStruct& r)
+{
+    return DecodeJournal(*Tables, r, {Date, Time, DateTimeText, ParamText, OldValueText, NewValueText});
 }
 
 void PreDecodeNotStaff(const std::vector<JournalStruct>& records, std::vector<NotStaffPreDecodedStruct>& events)
 {
-    events.clear();
-    for (const auto& r : records) {
-        const uint32_t changed = r.OldVal ^ r.NewVal;
-        for (int bit = 0; bit < 32; ++bit) {
-            if (!(changed >> bit & 1)) continue;
-            NotStaffPreDecodedStruct e{};
-            std::memcpy(&e.Year, &r.Year, 6);
-            e.Group = r.Index;
-            e.Bit = uint8_t(bit | ((r.NewVal >> bit & 1) ? 0x80 : 0));
-            events.push_back(e);
-        }
+    PreDecodeNotStaff(records, events, &NotStaffPreDecodedStruct::Bit);
+}
+
+bool DecodeNotStaff(const TRecordTables& tables, const uint8_t* dateTime, uint16_t group, uint8_t flag,
+                    const TNotStaffSlots& to)
+{
+    to.Flag.clear(), to.State.clear();
+    if (!RecordIsReadable(DateTimeStep(dateTime, to.Date, to.Time, to.DateTimeText))) {
+        to.Flag = to.State = UnreadableText;
+        return false;
     }
+    static const char* const suffixes[4] = {"(Аппаратные НС)", "(Флаги внеш.событий)", "(Канальные НС)", "(НС ТС)"};
+    const int bit = flag & 0x7F;
+    if (group < 4) {
+        const TEntryRun& names = tables.FlagNames[group];
+        if (bit < names.Count) to.Flag = std::string(tables.Vocabulary[names.First + bit]) + " ";
+        to.Flag += suffixes[group];
+    }
+    to.State = (flag & 0x80) ? "Установлен(а)" : "Снят(а)";
+    return true;
 }
 
 bool TNotStaffDecode::Decode(const NotStaffPreDecodedStruct& e)
 {
-    FlagText.clear(), StateText.clear();
-    if (!RecordIsReadable(DateTimeStep(&e.Year, Date, Time, DateTimeText))) {
-        FlagText = StateText = UnreadableText;
-        return false;
-    }
-    static const char* const suffixes[4] = {"(Аппаратные НС)", "(Флаги внеш.событий)", "(Канальные НС)", "(НС ТС)"};
-    const int bit = e.Bit & 0x7F;
-    if (e.Group < 4) {
-        const TEntryRun& names = Tables->FlagNames[e.Group];
-        if (bit < names.Count) FlagText = std::string(Tables->Vocabulary[names.First + bit]) + " ";
-        FlagText += suffixes[e.Group];
-    }
-    StateText = (e.Bit & 0x80) ? "Установлен(а)" : "Снят(а)";
-    return true;
+    return DecodeNotStaff(*Tables, &e.Year, e.Group, e.Bit, {Date, Time, DateTimeText, FlagText, StateText});
 }
 
 }  // namespace devcommon::klr

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,29 @@ struct TRecordTables {
 // it leaves alone, or sets to "xxxx" where a grid shows them); callers reuse
 // one decode struct for every record of a vector.
 
+// Where the flag-list, journal and NS decoders put what they find. A model
+// whose texts go by other names (they name its data file's values) decodes
+// into its own fields through these; the classes below are the family's names.
+struct TNotStaffListSlots {
+    TDateTime& DateTime;
+    std::string &DateText, &SysNS, &ExtrEvnt, &CHNS, &TCNS;
+};
+struct TJournalSlots {
+    TDateTime &Date, &Time;
+    std::string &DateTimeText, &Param, &OldValue, &NewValue;
+};
+struct TNotStaffSlots {
+    TDateTime &Date, &Time;
+    std::string &DateTimeText, &Flag, &State;
+};
+
+bool DecodeNotStaffLists(const TRecordTables& tables, const HourArchiveStruct& record, const TNotStaffListSlots& to);
+bool DecodeNotStaffLists(const TRecordTables& tables, const DayArchiveStruct& record, const TNotStaffListSlots& to);
+bool DecodeJournal(const TRecordTables& tables, const JournalStruct& record, const TJournalSlots& to);
+// dateTime: the event's bytes year..second; flag: bits 0-6 the flag, bit 7 its new state.
+bool DecodeNotStaff(const TRecordTables& tables, const uint8_t* dateTime, uint16_t group, uint8_t flag,
+                    const TNotStaffSlots& to);
+
 class TArchiveDecode {
 public:
     static constexpr int TextCount = 61;
@@ -188,8 +212,7 @@ public:
     bool DecodeDayRecord(const DayArchiveStruct& record);
 
 private:
-    template <class Period>
-    void DecodeLists(const Period& r);
+    TNotStaffListSlots Slots() { return {DateTime, DateText, SysNSText, ExtrEvntText, CHNSText, TCNSText}; }
     const TRecordTables* Tables;
 };
 
@@ -221,6 +244,25 @@ private:
 
 // One event per flag that changed, record by record, lowest bit first.
 void PreDecodeNotStaff(const std::vector<JournalStruct>& records, std::vector<NotStaffPreDecodedStruct>& events);
+// The same into a model's own 9-byte event (year..second, Group, then the
+// flag byte `flag`).
+template <class Event>
+void PreDecodeNotStaff(const std::vector<JournalStruct>& records, std::vector<Event>& events, uint8_t Event::*flag)
+{
+    static_assert(sizeof(Event) == sizeof(NotStaffPreDecodedStruct));
+    events.clear();
+    for (const auto& r : records) {
+        const uint32_t changed = r.OldVal ^ r.NewVal;
+        for (int bit = 0; bit < 32; ++bit) {
+            if (!(changed >> bit & 1)) continue;
+            Event e{};
+            std::memcpy(&e.Year, &r.Year, 6);
+            e.Group = r.Index;
+            e.*flag = uint8_t(bit | ((r.NewVal >> bit & 1) ? 0x80 : 0));
+            events.push_back(e);
+        }
+    }
+}
 
 // Scheme name by the scheme byte (bits 0-6); "" past the run.
 std::string ShemeName(const TRecordTables& tables, int heatSystem, uint8_t sheme);
