@@ -62,20 +62,9 @@ void TKLR130_Frame::ProviderNamesChange()
 
 bool TKLR130_Frame::FindArchiveRecordByDate(int kind, const uint8_t* date, int& index) const
 {
-    auto search = [&](const auto& records, int n) {
-        for (size_t r = 0; r < records.size(); ++r)
-            if (CompareVersion(date, reinterpret_cast<const uint8_t*>(&records[r]), n) == 0) {
-                index = int(r);
-                return true;
-            }
-        return false;
-    };
-    switch (kind) {
-    case 2: return search(MonthRecords, 2);
-    case 1: return search(DayRecords, 3);
-    case 0: return search(HourRecords, 4);
-    default: return false;
-    }
+    const int found = FindArchiveRecord(Exchange, kind, date);
+    if (found >= 0) index = found;
+    return found >= 0;
 }
 
 }  // namespace KLR_130_namespace

@@ -237,11 +237,8 @@ void FillCalibrationTable(TGoodTable* grid, const std::vector<CalibrationDataTyp
 int FindArchiveRecord(const TKLR130Exchange& ex, int kind, const uint8_t* date)
 {
     auto find = [date](const auto& records, int bytes) {
-        for (size_t i = 0; i < records.size(); ++i) {
-            const uint8_t* own = reinterpret_cast<const uint8_t*>(&records[i]);
-            if (CompareVersion(date, own, bytes) == 0) return int(i);
-        }
-        return -1;
+        unsigned index = 0;
+        return devcommon::klr::FindRecordByDate(records, date, bytes, index) ? int(index) : -1;
     };
     switch (kind) {
     case akHour: return find(ex.HourRecords, 4);
