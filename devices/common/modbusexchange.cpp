@@ -323,15 +323,15 @@ void TModbusExchange::IdentificationAnswer(const uint8_t* answer, uint16_t lengt
 void TModbusExchange::StoreWindow(const TRegisterWindow& w, const uint8_t* data, size_t bytes, bool convert)
 {
     const bool input = IsInputRegister(w.Register);
-    const TImageSpec& spec = input ? Prof.Input : Prof.Holding;
+    const TImageSpec& shape = input ? Prof.Input : Prof.Holding;
     std::vector<uint16_t>& image = input ? InputImage : HoldingImage;
-    if (!spec.Holds(w.Register, w.Count)) return;
-    const size_t first = w.Register - spec.FirstRegister;
+    if (!shape.Holds(w.Register, w.Count)) return;
+    const size_t first = w.Register - shape.FirstRegister;
     size_t words = std::min<size_t>(bytes / 2, w.Count);
     // A short answer that ends inside a 32-bit value leaves that value alone.
-    if (convert) words = WholeItemsCount(spec, first, words);
+    if (convert) words = WholeItemsCount(shape, first, words);
     std::memcpy(image.data() + first, data, 2 * words);
-    if (convert && words) ConvertWindow(image.data(), spec, first, words);
+    if (convert && words) ConvertWindow(image.data(), shape, first, words);
 }
 
 void TModbusExchange::WindowAnswer(const TRegisterWindow& w, const uint8_t* answer, uint16_t length)

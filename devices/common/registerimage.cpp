@@ -5,26 +5,26 @@
 
 namespace devcommon {
 
-void ConvertImage(uint16_t* image, const TImageSpec& spec)
+void ConvertImage(uint16_t* image, const TImageSpec& shape)
 {
-    SwapAnswerByLayout(image, spec.Words, spec.Layout, spec.Entries);
+    SwapAnswerByLayout(image, shape.Words, shape.Layout, shape.Entries);
 }
 
-void ConvertWindow(uint16_t* image, const TImageSpec& spec, size_t first, size_t count)
+void ConvertWindow(uint16_t* image, const TImageSpec& shape, size_t first, size_t count)
 {
-    if (first >= spec.Words) return;
-    count = std::min(count, spec.Words - first);
-    std::vector<uint16_t> scratch(image, image + spec.Words);
-    ConvertImage(scratch.data(), spec);
+    if (first >= shape.Words) return;
+    count = std::min(count, shape.Words - first);
+    std::vector<uint16_t> scratch(image, image + shape.Words);
+    ConvertImage(scratch.data(), shape);
     std::copy_n(scratch.begin() + first, count, image + first);
 }
 
-void SliceToWire(const uint16_t* image, const TImageSpec& spec, size_t first, size_t count, uint8_t* out)
+void SliceToWire(const uint16_t* image, const TImageSpec& shape, size_t first, size_t count, uint8_t* out)
 {
-    if (first >= spec.Words) return;
-    count = std::min(count, spec.Words - first);
-    std::vector<uint16_t> scratch(image, image + spec.Words);
-    ConvertImage(scratch.data(), spec);
+    if (first >= shape.Words) return;
+    count = std::min(count, shape.Words - first);
+    std::vector<uint16_t> scratch(image, image + shape.Words);
+    ConvertImage(scratch.data(), shape);
     std::memcpy(out, scratch.data() + first, 2 * count);
 }
 
@@ -42,14 +42,14 @@ size_t LayoutWords(const TLayoutEntry* layout, size_t entries)
     return words;
 }
 
-std::vector<bool> PairTails(const TImageSpec& spec)
+std::vector<bool> PairTails(const TImageSpec& shape)
 {
-    std::vector<bool> tails(spec.Words + 1, false);
+    std::vector<bool> tails(shape.Words + 1, false);
     size_t word = 0;
-    for (size_t i = 0; i < spec.Entries && word < spec.Words; ++i) {
-        const auto& e = spec.Layout[i];
+    for (size_t i = 0; i < shape.Entries && word < shape.Words; ++i) {
+        const auto& e = shape.Layout[i];
         if (e.Kind == LAYOUT_DWORD) {
-            for (unsigned k = 0; k < e.Count && word + 1 < spec.Words; ++k, word += 2) tails[word + 1] = true;
+            for (unsigned k = 0; k < e.Count && word + 1 < shape.Words; ++k, word += 2) tails[word + 1] = true;
         } else if (e.Kind == LAYOUT_WORD || e.Kind == LAYOUT_TEXT) {
             word += e.Count;
         } else {
@@ -59,18 +59,18 @@ std::vector<bool> PairTails(const TImageSpec& spec)
     return tails;
 }
 
-bool WindowKeepsValues(const TImageSpec& spec, size_t first, size_t count)
+bool WindowKeepsValues(const TImageSpec& shape, size_t first, size_t count)
 {
-    if (first + count > spec.Words) return false;
-    const auto tails = PairTails(spec);
+    if (first + count > shape.Words) return false;
+    const auto tails = PairTails(shape);
     return !tails[first] && !tails[first + count];
 }
 
-size_t WholeItemsCount(const TImageSpec& spec, size_t first, size_t count)
+size_t WholeItemsCount(const TImageSpec& shape, size_t first, size_t count)
 {
-    if (first >= spec.Words) return 0;
-    count = std::min(count, spec.Words - first);
-    const auto tails = PairTails(spec);
+    if (first >= shape.Words) return 0;
+    count = std::min(count, shape.Words - first);
+    const auto tails = PairTails(shape);
     while (count > 0 && tails[first + count]) --count;
     return count;
 }

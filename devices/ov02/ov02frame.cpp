@@ -660,17 +660,17 @@ void TOV02_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId 
     for (const TReadWindow& w : kReads) {
         if (w.Id != id) continue;
         const bool input = w.Register < HoldingFirst;
-        const TImageSpec& spec = input ? InputSpec : HoldingSpec;
+        const TImageSpec& shape = input ? InputSpec : HoldingSpec;
         uint16_t* image = input ? InputImage.data() : HoldingImage.data();
-        const size_t first = w.Register - spec.FirstRegister;
+        const size_t first = w.Register - shape.FirstRegister;
         // Never more than the answer carries between its head and its CRC,
         // nor more than the image holds from the window on.
         const size_t carried = length >= kReadHead + MODBUS_CRC_LENGTH ? length - kReadHead - MODBUS_CRC_LENGTH : 0;
-        const size_t bytes = std::min<size_t>({data[2], carried, 2 * (spec.Words - first)});
+        const size_t bytes = std::min<size_t>({data[2], carried, 2 * (shape.Words - first)});
         // An answer that stops inside a 32-bit value leaves that value as it was.
-        const size_t words = WholeItemsCount(spec, first, bytes / 2);
+        const size_t words = WholeItemsCount(shape, first, bytes / 2);
         std::memcpy(image + first, data + kReadHead, 2 * words);
-        if (words) ConvertWindow(image, spec, first, words);
+        if (words) ConvertWindow(image, shape, first, words);
         ShowReply(id);
         return;
     }

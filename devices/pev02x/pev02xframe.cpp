@@ -284,10 +284,10 @@ void TPev02x_Frame::WriteAll()
     HoldingImage[5] = NotStaffArchiveRead->isChecked() ? 1 : 0;
     HoldingImage[6] = JournalRead->isChecked() ? 1 : 0;
 
-    const devcommon::TImageSpec spec{kSettingsRegister, uint16_t(HoldingImage.size()), kHoldingLayout,
+    const devcommon::TImageSpec shape{kSettingsRegister, uint16_t(HoldingImage.size()), kHoldingLayout,
                                      std::size(kHoldingLayout)};
     uint8_t wire[2 * kSettingsCount];
-    devcommon::SliceToWire(HoldingImage.data(), spec, 0, kSettingsCount, wire);
+    devcommon::SliceToWire(HoldingImage.data(), shape, 0, kSettingsCount, wire);
     RequestBuffer.resize(kRequestCapacity);
     size_t capacity = RequestBuffer.size();
     if (!BuildPresetMultipleRegistersRequest(RequestBuffer.data(), capacity, kCollectorAddress, wire,
@@ -410,9 +410,9 @@ void TPev02x_Frame::TakeWindow(const uint8_t* data, uint16_t length, uint16_t* i
     const size_t count = std::min({size_t(data[2]), available, 2 * (words - first)}) / 2;
     std::memcpy(image + first, data + 3, 2 * count);
     const bool input = image == InputImage.data();
-    const devcommon::TImageSpec spec{uint16_t(input ? kStatusRegister : kSettingsRegister), uint16_t(words),
+    const devcommon::TImageSpec shape{uint16_t(input ? kStatusRegister : kSettingsRegister), uint16_t(words),
                                      input ? kInputLayout : kHoldingLayout, 1};
-    devcommon::ConvertWindow(image, spec, first, count);
+    devcommon::ConvertWindow(image, shape, first, count);
 }
 
 void TPev02x_Frame::ShowIdentification(const uint8_t* data, uint16_t length)

@@ -20,20 +20,20 @@ TEST(RegisterImage, WindowsAndItems)
 {
     // word 0, dword 1-2, text 3, dword 4-5
     static const TLayoutEntry layout[] = {{LAYOUT_WORD, 1}, {LAYOUT_DWORD, 1}, {LAYOUT_TEXT, 1}, {LAYOUT_DWORD, 1}};
-    const TImageSpec spec{40001, 6, layout, 4};
+    const TImageSpec shape{40001, 6, layout, 4};
     EXPECT_EQ(LayoutWords(layout, 4), 6u);
-    EXPECT_TRUE(WindowKeepsValues(spec, 1, 3));
-    EXPECT_FALSE(WindowKeepsValues(spec, 2, 2));
-    EXPECT_FALSE(WindowKeepsValues(spec, 0, 2));
-    EXPECT_FALSE(WindowKeepsValues(spec, 4, 3));  // past the image
-    EXPECT_EQ(WholeItemsCount(spec, 0, 2), 1u);
-    EXPECT_EQ(WholeItemsCount(spec, 0, 5), 4u);
-    EXPECT_EQ(WholeItemsCount(spec, 3, 10), 3u);
+    EXPECT_TRUE(WindowKeepsValues(shape, 1, 3));
+    EXPECT_FALSE(WindowKeepsValues(shape, 2, 2));
+    EXPECT_FALSE(WindowKeepsValues(shape, 0, 2));
+    EXPECT_FALSE(WindowKeepsValues(shape, 4, 3));  // past the image
+    EXPECT_EQ(WholeItemsCount(shape, 0, 2), 1u);
+    EXPECT_EQ(WholeItemsCount(shape, 0, 5), 4u);
+    EXPECT_EQ(WholeItemsCount(shape, 3, 10), 3u);
 
     uint16_t image[6];
     const uint8_t wire[12] = {0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 'a', 'b', 0x10, 0x20, 0x30, 0x40};
     std::memcpy(image, wire, 12);
-    ConvertWindow(image, spec, 1, 3);
+    ConvertWindow(image, shape, 1, 3);
     EXPECT_EQ(0, std::memcmp(image, wire, 2));  // outside the window
     uint32_t v;
     std::memcpy(&v, &image[1], 4);
@@ -41,7 +41,7 @@ TEST(RegisterImage, WindowsAndItems)
     EXPECT_EQ(0, std::memcmp(&image[3], "ab", 2));
     EXPECT_EQ(0, std::memcmp(&image[4], wire + 8, 4));  // outside the window
     uint8_t out[6];
-    SliceToWire(image, spec, 1, 3, out);
+    SliceToWire(image, shape, 1, 3, out);
     EXPECT_EQ(0, std::memcmp(out, wire + 2, 6));
 }
 

@@ -31,9 +31,9 @@ TEST(KLR130Image, NoWindowOfTheProfileSplitsAValue)
     all.insert(all.end(), p.Chunks.begin(), p.Chunks.end());
     all.insert(all.end(), p.Writes.begin(), p.Writes.end());
     for (const auto& w : all) {
-        const TImageSpec& spec = w.Register / 10000 == 3 ? p.Input : p.Holding;
-        ASSERT_TRUE(spec.Holds(w.Register, w.Count)) << "id " << w.Id;
-        EXPECT_TRUE(WindowKeepsValues(spec, w.Register - spec.FirstRegister, w.Count)) << "id " << w.Id;
+        const TImageSpec& shape = w.Register / 10000 == 3 ? p.Input : p.Holding;
+        ASSERT_TRUE(shape.Holds(w.Register, w.Count)) << "id " << w.Id;
+        EXPECT_TRUE(WindowKeepsValues(shape, w.Register - shape.FirstRegister, w.Count)) << "id " << w.Id;
     }
     // The chunks read both images whole.
     size_t input = 0, holding = 0;

@@ -195,9 +195,9 @@ TEST_F(KLR30Exchange, PageMapRequests)
     // Every window, block and write keeps its 32-bit values whole.
     for (const auto* list : {&KLR30Profile().Windows, &KLR30Profile().Chunks, &KLR30Profile().Writes}) {
         for (const auto& w : *list) {
-            const TImageSpec& spec = w.Register < 40000 ? InputImageSpec : HoldingImageSpec;
-            ASSERT_TRUE(spec.Holds(w.Register, w.Count)) << w.Id;
-            EXPECT_TRUE(WindowKeepsValues(spec, w.Register - spec.FirstRegister, w.Count)) << w.Id;
+            const TImageSpec& shape = w.Register < 40000 ? InputImageSpec : HoldingImageSpec;
+            ASSERT_TRUE(shape.Holds(w.Register, w.Count)) << w.Id;
+            EXPECT_TRUE(WindowKeepsValues(shape, w.Register - shape.FirstRegister, w.Count)) << w.Id;
         }
     }
     EXPECT_EQ(LayoutWords(InputImageLayout, 11), 217u);
