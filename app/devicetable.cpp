@@ -2,6 +2,7 @@
 
 #include "app/testframe.h"
 #include "devices/common/interimframe.h"
+#include "devices/gu02/gu02frame.h"
 #include "devices/klr130/klr130frame.h"
 #include "devices/klr30/klr30frame.h"
 #include "devices/ov02/ov02frame.h"
@@ -24,7 +25,7 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {1, "RE-02", [](QWidget* owner) -> TDeviceFrame* { return new OV_02_namespace::TOV02_Frame(owner); }, false, false, true},
         {2, "ВО-Г", [](QWidget* owner) -> TDeviceFrame* { return new WOGU_namespace::TWOGU_Frame(owner); }, false, false, true},
         {3, "VA-01.2.0", Interim("VA-01.2.0", 271), false, false, false},
-        {4, "VI-02.1.Х", Interim("VI-02.1.Х", 271), false, false, true},
+        {4, "VI-02.1.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU02_namespace::TGU02_Frame(owner); }, false, false, true},
         {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},
         {6, "ЗНТ-9", Interim("ЗНТ-9", 511), true, false, true},
         {7, "КЛР-Н20", Interim("КЛР-Н20", 927), true, false, true},
