@@ -19,5 +19,9 @@ const char* const SysErrorNames[6] = {"Сброс питания",     "Сист
 const char* const PressureRangeNames[9] = {"1 кгс/см2", "1.6 кгс/см2", "2.5 кгс/см2", "4 кгс/см2", "6 кгс/см2",
                                            "6.3 кгс/см2", "10 кгс/см2", "16 кгс/см2", "25 кгс/см2"};
 const char* const SensorCurrentNames[3] = {"0..5 мА", "4..20 мА", "0..20 мА"};
+const char* const ArchiveColumnTitles[7] = {"Дата", "V (м3)", "P (кгс/см2)", "Твкл", "Тнс", "НС", "СО"};
+const int ArchiveColumnWidths[7] = {70, 70, 100, 100, 100, 70, 70};
+const char* const JournalColumnTitles[4] = {"Дата/Время", "Параметр", "Старое значение", "Новое значение"};
+const int JournalColumnWidths[4] = {130, 230, 120, 120};
 
 }  // namespace GU02_namespace

@@ -32,5 +32,9 @@ extern const char* const NotStaffNames[8];
 extern const char* const SysErrorNames[6];
 extern const char* const PressureRangeNames[9];
 extern const char* const SensorCurrentNames[3];
+extern const char* const ArchiveColumnTitles[7];
+extern const int ArchiveColumnWidths[7];
+extern const char* const JournalColumnTitles[4];
+extern const int JournalColumnWidths[4];
 
 }  // namespace GU02_namespace

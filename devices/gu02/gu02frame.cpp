@@ -200,6 +200,7 @@ TGU02_Frame::TGU02_Frame(QWidget* owner) : TDeviceFrame(owner)
     BuildPages();
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->objectName().isEmpty() && !controls_.contains(w->objectName())) controls_.insert(w->objectName(), w);
+    InitArchiveTable();
     if (auto* b = Control<TCustomBitEdit>("SysErrorCurrent")) b->SetItems(Names(SysErrorNames));
     for (const char* name : {"NotStaffCurrent", "OutputMask", "NotStaffMask"})
         if (auto* b = Control<TCustomBitEdit>(name)) b->SetItems(Names(NotStaffNames));
@@ -788,6 +789,24 @@ void TGU02_Frame::ShowReply(TRequestId id)
             ShowReply(part);
         break;
     default: break;
+    }
+}
+
+void TGU02_Frame::InitArchiveTable()
+{
+    for (TGoodTable* g : {DayArchive, HourArchive}) {
+        g->SetColCount(7);
+        for (int c = 0; c < 7; ++c) {
+            g->SetCaptions(c, ArchiveColumnTitles[c]);
+            g->SetWidths(c, ArchiveColumnWidths[c]);
+            g->SetColReadOnly(c, true);
+        }
+    }
+    JournalListView->SetColCount(4);
+    for (int c = 0; c < 4; ++c) {
+        JournalListView->SetCaptions(c, JournalColumnTitles[c]);
+        JournalListView->SetWidths(c, JournalColumnWidths[c]);
+        JournalListView->SetColReadOnly(c, true);
     }
 }
 

@@ -70,6 +70,8 @@ public:
     void SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count);
     void RequestPage(int page, bool silent);
     void ShowReply(TRequestId id);
+    // Column set-up of the two archive grids and the journal grid.
+    void InitArchiveTable();
 
     template <class T>
     T* Control(const QString& name) const

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "app/controls/goodtable.h"
+
 #include "tests/devices/gu02/gu02_fixture.h"
 
 namespace gu02test {
@@ -235,6 +237,17 @@ TEST_F(Gu02Test, PollingDropsIdentificationWhileTheChannelIsClosed)
     EXPECT_EQ(frame->IdentState, 0);
     EXPECT_TRUE(frame->VersionText.empty());
     EXPECT_EQ(saveSelect->VisibleMask(), 271u);
+}
+
+TEST_F(Gu02Test, GridsCarryTheirColumns)
+{
+    for (TGoodTable* g : {frame->DayArchive, frame->HourArchive}) {
+        ASSERT_EQ(g->ColCount(), 7);
+        EXPECT_EQ(g->GetCaptions(2), "P (кгс/см2)");
+        EXPECT_EQ(g->GetCaptions(6), "СО");
+    }
+    ASSERT_EQ(frame->JournalListView->ColCount(), 4);
+    EXPECT_EQ(frame->JournalListView->GetCaptions(3), "Новое значение");
 }
 
 }  // namespace gu02test
