@@ -620,15 +620,15 @@ void TGU02_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId 
     }
     if (const TWindow* w = WindowOf(id)) {
         const bool input = w->Register < HoldingFirst;
-        const TImageSpec& spec = input ? InputSpec : HoldingSpec;
+        const TImageSpec& shape = input ? InputSpec : HoldingSpec;
         uint16_t* image = input ? InputImage.data() : HoldingImage.data();
-        const size_t first = w->Register - spec.FirstRegister;
+        const size_t first = w->Register - shape.FirstRegister;
         const size_t carried = length >= kReadHead + MODBUS_CRC_LENGTH ? length - kReadHead - MODBUS_CRC_LENGTH : 0;
         const size_t bytes = std::min<size_t>({data[2], carried, 2u * w->Count});
         // An answer that stops inside a 32-bit value leaves that value as it was.
-        const size_t words = WholeItemsCount(spec, first, bytes / 2);
+        const size_t words = WholeItemsCount(shape, first, bytes / 2);
         std::memcpy(image + first, data + kReadHead, 2 * words);
-        if (words) ConvertWindow(image, spec, first, words);
+        if (words) ConvertWindow(image, shape, first, words);
         ShowReply(id);
         return;
     }
@@ -927,6 +927,18 @@ void TGU02_Frame::SetParam(QObject* sender)
     } catch (const Exception& e) {
         ConsoleMessage(e.what());
     }
+}
+
+void TGU02_Frame::SaveToStream(std::ostream&) {
+    throw Exception("Сохранение данных этого прибора пока не поддерживается");
+}
+
+void TGU02_Frame::LoadFromStream(std::istream&) {
+    throw Exception("Открытие файлов этого прибора пока не поддерживается");
+}
+
+void TGU02_Frame::ExportToExcel() {
+    throw Exception("Экспорт данных этого прибора пока не поддерживается");
 }
 
 }  // namespace GU02_namespace

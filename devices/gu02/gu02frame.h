@@ -55,6 +55,11 @@ public:
     void ReadAll() override;
     void GetParamsMessage() override { GetParamsMessage(nullptr); }
     std::string GetDefaultFileName() override;
+    // The unit's data file and workbook are not built yet: say so instead of
+    // writing an empty file or workbook.
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
+    void ExportToExcel() override;
 
     void SelectTreeChange(QTreeWidgetItem* node);
     void GetParamsMessage(QObject* sender);

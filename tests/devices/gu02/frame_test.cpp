@@ -1,6 +1,8 @@
 #include <cmath>
+#include <sstream>
 
 #include "app/controls/goodtable.h"
+#include "platform/exception.h"
 
 #include "tests/devices/gu02/gu02_fixture.h"
 
@@ -248,6 +250,17 @@ TEST_F(Gu02Test, GridsCarryTheirColumns)
     }
     ASSERT_EQ(frame->JournalListView->ColCount(), 4);
     EXPECT_EQ(frame->JournalListView->GetCaptions(3), "Новое значение");
+}
+
+// Until the unit's data file and workbook exist, saving, opening and exporting
+// refuse with a clear message instead of producing an empty file.
+TEST_F(Gu02Test, FileActionsRefuseWithAMessage) {
+    std::ostringstream out;
+    std::istringstream in("<GU02/>");
+    EXPECT_THROW(frame->SaveToStream(out), Exception);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_THROW(frame->LoadFromStream(in), Exception);
+    EXPECT_THROW(frame->ExportToExcel(), Exception);
 }
 
 }  // namespace gu02test
