@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/klrcolumns.h"
 #include "devices/common/modbusexchange.h"
 #include "devices/klr130/klr130calib.h"
 #include "devices/klr130/klr130core.h"
@@ -16,17 +17,11 @@ namespace KLR_130_namespace {
 
 // ---- grids -----------------------------------------------------------------
 
-// One column of an archive grid: caption, width in pixels and the decoded
-// text it shows (null for the date column).
-struct TArchiveColumn {
-    const char* Caption;
-    int Width;
-    std::string ArchiveDecodeStruct::*Text;
-};
-constexpr int ArchiveColumnCount = 41;
-constexpr int TotalColumnCount = 21;
-extern const TArchiveColumn ArchiveColumns[ArchiveColumnCount];
-extern const TArchiveColumn TotalColumns[TotalColumnCount];
+using devcommon::klr::ArchiveColumnCount;
+using devcommon::klr::ArchiveColumns;
+using devcommon::klr::TArchiveColumn;
+using devcommon::klr::TotalColumnCount;
+using devcommon::klr::TotalColumns;
 // What a record that does not decode shows outside its date column.
 extern const char* const UnreadableCell;  // "xxxx"
 

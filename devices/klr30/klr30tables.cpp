@@ -21,76 +21,7 @@ namespace KLR_30_namespace {
 
 using namespace devcommon;
 
-using D = devcommon::klr::TArchiveDecode;
 const char* const UnreadableCell = devcommon::klr::UnreadableText;
-const TArchiveColumn ArchiveColumns[ArchiveColumnCount] = {
-    {"Дата", 100, nullptr},
-    {"Q1", 75, &D::Q1},
-    {"Q2", 75, &D::Q2},
-    {"G1 (т)", 75, &D::G1},
-    {"G2 (т)", 75, &D::G2},
-    {"G3 (т)", 75, &D::G3},
-    {"G4 (т)", 75, &D::G4},
-    {"V1 (м3)", 75, &D::V1},
-    {"V2 (м3)", 75, &D::V2},
-    {"V3 (м3)", 75, &D::V3},
-    {"V4 (м3)", 75, &D::V4},
-    {"t1", 65, &D::t1},
-    {"t2", 65, &D::t2},
-    {"t3", 65, &D::t3},
-    {"t4", 65, &D::t4},
-    {"tсв1", 65, &D::t1mw},
-    {"tсв2", 65, &D::t2mw},
-    {"tсв3", 65, &D::t3mw},
-    {"tсв4", 65, &D::t4mw},
-    {"P1", 65, &D::P1},
-    {"P2", 65, &D::P2},
-    {"P3", 65, &D::P3},
-    {"P4", 65, &D::P4},
-    {"tхв", 65, &D::tcw},
-    {"Pхв", 65, &D::Pcw},
-    {"Схема 1", 65, &D::Sheme1},
-    {"Схема 2", 65, &D::Sheme2},
-    {"Твкл", 65, &D::Ton},
-    {"Твыкл", 65, &D::Toff},
-    {"Tраб.ТС1", 70, &D::T1work},
-    {"Tраб.ТС2", 70, &D::T2work},
-    {"Tсоб.1", 65, &D::EV1},
-    {"Tсоб.2", 65, &D::EV2},
-    {"Tсоб.3", 65, &D::EV3},
-    {"Tсоб.4", 65, &D::EV4},
-    {"V5 (м3)", 75, &D::V5},
-    {"Tраб.V5", 65, &D::TworkV5},
-    {"Аппаратные НС", 130, &D::SysNS},
-    {"Флаги внеш.соб.", 130, &D::ExtrEvnt},
-    {"Канальные НС", 230, &D::CHNS},
-    {"НС ТС", 230, &D::TCNS},
-};
-
-const TArchiveColumn TotalColumns[TotalColumnCount] = {
-    {"Дата", 100, nullptr},
-    {"Q1 итог", 80, &D::TotalQ1},
-    {"Q2 итог", 80, &D::TotalQ2},
-    {"G1 итог (т)", 90, &D::TotalG1},
-    {"G2 итог (т)", 90, &D::TotalG2},
-    {"G3 итог (т)", 90, &D::TotalG3},
-    {"G4 итог (т)", 90, &D::TotalG4},
-    {"V1 итог (м3)", 100, &D::TotalV1},
-    {"V2 итог (м3)", 100, &D::TotalV2},
-    {"V3 итог (м3)", 100, &D::TotalV3},
-    {"V4 итог (м3)", 100, &D::TotalV4},
-    {"Твкл итог", 100, &D::TotalTon},
-    {"Твыкл итог", 100, &D::TotalToff},
-    {"Tраб.ТС1 итог", 110, &D::TotalT1work},
-    {"Tраб.ТС2 итог", 110, &D::TotalT2work},
-    {"Tсоб.1 итог", 100, &D::TotalEV1},
-    {"Tсоб.2 итог", 100, &D::TotalEV2},
-    {"Tсоб.3 итог", 100, &D::TotalEV3},
-    {"Tсоб.4 итог", 100, &D::TotalEV4},
-    {"V5 итог (м3)", 100, &D::TotalV5},
-    {"Tраб.V5 итог", 100, &D::TotalTworkV5},
-};
-
 namespace {
 
 std::string Format(const char* format, ...)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/klrcolumns.h"
 #include "devices/common/modbusexchange.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr30/klr30core.h"
@@ -13,17 +14,11 @@ class TGoodTable;
 
 namespace KLR_30_namespace {
 
-// One column of an archive grid: caption, width in pixels and the decoded
-// text it shows (null for the date column).
-struct TArchiveColumn {
-    const char* Caption;
-    int Width;
-    std::string devcommon::klr::TArchiveDecode::*Text;
-};
-constexpr int ArchiveColumnCount = 41;
-constexpr int TotalColumnCount = 21;
-extern const TArchiveColumn ArchiveColumns[ArchiveColumnCount];
-extern const TArchiveColumn TotalColumns[TotalColumnCount];
+using devcommon::klr::ArchiveColumnCount;
+using devcommon::klr::ArchiveColumns;
+using devcommon::klr::TArchiveColumn;
+using devcommon::klr::TotalColumnCount;
+using devcommon::klr::TotalColumns;
 
 // Every grid may be null (a frame without that page).
 void InitArchiveTable(TGoodTable* hour, TGoodTable* day, TGoodTable* dayTotal, TGoodTable* month,
