@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimeEdit>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/controls/custombitedit.h"
@@ -129,13 +134,96 @@ void SetTextColor(QWidget* w, const QColor& c)
 
 void Refuse(const char* message) { throw Exception(message); }
 
-void THoldingWriter::U32(uint16_t reg, uint32_t v) { std::memcpy(&Reg(reg), &v, sizeof v); }
+void THoldingWriter::Finish() const
+{
+    if (!Refused.empty()) throw Exception(Refused);
+}
+
+QString THoldingWriter::FieldName(const QString& control) const
+{
+    QWidget* w = Lookup ? Lookup(control) : nullptr;
+    // A labelled row puts its caption in column 0 of the grid that holds the control
+    // (or the box around it, for an edit with arrows).
+    for (QWidget* c = w; c && c->parentWidget(); c = c->parentWidget()) {
+        auto* grid = qobject_cast<QGridLayout*>(c->parentWidget()->layout());
+        const int at = grid ? grid->indexOf(c) : -1;
+        if (at < 0) continue;
+        int row, column, rows, columns;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        if (column == 0) break;
+        QLayoutItem* item = grid->itemAtPosition(row, 0);
+        if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr)
+            if (!label->text().isEmpty()) return label->text();
+        break;
+    }
+    return control;
+}
+
+bool THoldingWriter::OutOfRange(uint16_t reg, int64_t v, int64_t lo, int64_t hi, const char* field)
+{
+    if (v >= lo && v <= hi) return false;
+    if (Refused.empty()) {
+        const std::string name = field ? std::string(field) : "регистра " + std::to_string(reg);
+        Refused = "Значение " + name + " должно быть в диапазоне " + std::to_string(lo) + "..." + std::to_string(hi);
+    }
+    return true;
+}
+
+void THoldingWriter::Ranged(uint16_t reg, int64_t v, int64_t lo, int64_t hi, int bits, const char* field)
+{
+    // Stored even when refused, as the write's own checks read the stored
+    // registers back; the refusal keeps it from going out.
+    OutOfRange(reg, v, lo, hi, field);
+    const uint32_t raw = uint32_t(uint64_t(v));
+    switch (bits) {
+    case 8:
+        Reg(reg) = uint16_t((Reg(reg) & 0xFF00) | (raw & 0xFF));
+        break;
+    case 16:
+        Reg(reg) = uint16_t(raw);
+        break;
+    default:
+        std::memcpy(&Reg(reg), &raw, sizeof raw);
+        break;
+    }
+}
+
+void THoldingWriter::U16(uint16_t reg, int64_t v, const char* field) { Ranged(reg, v, 0, 0xFFFF, 16, field); }
+void THoldingWriter::I16(uint16_t reg, int64_t v, const char* field) { Ranged(reg, v, -32768, 32767, 16, field); }
+void THoldingWriter::U32(uint16_t reg, int64_t v, const char* field) { Ranged(reg, v, 0, 0xFFFFFFFFll, 32, field); }
+
+void THoldingWriter::Byte(uint16_t reg, bool high, int64_t v, const char* field)
+{
+    SignedOrNot(reg, high, v, 0, 255, field);
+}
+
+void THoldingWriter::SignedByte(uint16_t reg, bool high, int64_t v, const char* field)
+{
+    SignedOrNot(reg, high, v, -128, 127, field);
+}
+
+void THoldingWriter::SignedOrNot(uint16_t reg, bool high, int64_t v, int64_t lo, int64_t hi, const char* field)
+{
+    OutOfRange(reg, v, lo, hi, field);
+    const uint16_t b = uint16_t(uint64_t(v) & 0xFF);
+    Reg(reg) = high ? uint16_t((Reg(reg) & 0x00FF) | b << 8) : uint16_t((Reg(reg) & 0xFF00) | b);
+}
 
 void THoldingWriter::Float(uint16_t reg, float f)
 {
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    U32(reg, bits);
+    std::memcpy(&Reg(reg), &bits, sizeof bits);
+}
+
+void THoldingWriter::EditU16(uint16_t reg, const QString& edit)
+{
+    U16(reg, int64_t(UInt(edit)), FieldName(edit).toStdString().c_str());
+}
+
+void THoldingWriter::EditU32(uint16_t reg, const QString& edit)
+{
+    U32(reg, int64_t(UInt(edit)), FieldName(edit).toStdString().c_str());
 }
 
 void THoldingWriter::Text(uint16_t reg, const char* edit, int bytes, const char* tooLong)
@@ -143,8 +231,29 @@ void THoldingWriter::Text(uint16_t reg, const char* edit, int bytes, const char*
     if (!GetEditChars(Edit(edit), &Reg(reg), bytes)) Refuse(tooLong);
 }
 
+bool THoldingWriter::Password(uint16_t reg, const char* edit, int bytes, const char* tooLong)
+{
+    const QLineEdit* p = Edit(edit);
+    if (p && !p->isModified() && p->text() == PasswordPlaceholder) return false;
+    Text(reg, edit, bytes, tooLong);
+    return true;
+}
+
 QLineEdit* THoldingWriter::Edit(const QString& name) const { return qobject_cast<QLineEdit*>(Lookup(name)); }
-uint32_t THoldingWriter::UInt(const QString& name) const { return GetEditUInt(Edit(name)); }
+uint64_t THoldingWriter::UInt(const QString& name) const
+{
+    // As the narrower readers: leading blanks skipped, text after the digits
+    // ignored, no digits read as 0; a minus sign or an overflow gives a value
+    // no unsigned field holds.
+    const QLineEdit* e = Edit(name);
+    const std::string text = e ? e->text().toStdString() : std::string();
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str()) return 0;
+    if (errno == ERANGE || v < 0) return UINT64_MAX;
+    return uint64_t(v);
+}
 float THoldingWriter::Real(const QString& name) const { return float(GetEditFloat(Edit(name))); }
 uint32_t THoldingWriter::Index(const QString& name) const
 {

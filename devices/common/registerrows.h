@@ -78,21 +78,53 @@ void SetTextColor(QWidget* w, const QColor& c);
 // A value of a write that is out of range: its message ends the write.
 [[noreturn]] void Refuse(const char* message);
 
+// The text a password edit shows after a read instead of the password.
+inline constexpr const char* PasswordPlaceholder = "********";
+
 // Reads typed values from a frame's controls and stores them into its holding
-// image in host order.
+// image in host order. Every store is checked: a value that does not fit its
+// register(s) or field refuses the write with a range message naming the field
+// (the control's caption where there is one) instead of going out cut. The
+// refusal waits for Finish(), so a write whose own checks come after its stores
+// (and read the stored registers back) still gives its own message first; call
+// Finish() before sending. Signed fields take I16/SignedByte, so their negative
+// values fit.
 class THoldingWriter {
 public:
     THoldingWriter(TRegisterAccess reg, TControlLookup lookup) : Reg(std::move(reg)), Lookup(std::move(lookup)) {}
 
-    void U16(uint16_t reg, uint32_t v) { Reg(reg) = uint16_t(v); }
-    void U32(uint16_t reg, uint32_t v);
+    // Refuses the write when a store did not fit.
+    void Finish() const;
+    // The range message of the first store that did not fit, empty when all fit.
+    const std::string& Refusal() const { return Refused; }
+
+    // field names the value in the range message; null names the register.
+    void U16(uint16_t reg, int64_t v, const char* field = nullptr);
+    // -32768..32767, stored as two's complement.
+    void I16(uint16_t reg, int64_t v, const char* field = nullptr);
+    void U32(uint16_t reg, int64_t v, const char* field = nullptr);
+    // 0..255 into the low or high byte of reg; the other byte is kept.
+    void Byte(uint16_t reg, bool high, int64_t v, const char* field = nullptr);
+    // A signed byte (-128..127) stored as two's complement into the low or high byte.
+    void SignedByte(uint16_t reg, bool high, int64_t v, const char* field = nullptr);
+    // Any value refused outside lo..hi, then stored into `bits` bits (8, 16 or 32) from reg.
+    void Ranged(uint16_t reg, int64_t v, int64_t lo, int64_t hi, int bits, const char* field = nullptr);
     void Float(uint16_t reg, float f);
+    // The unsigned value typed in an edit into one (EditU16) or two (EditU32) registers.
+    void EditU16(uint16_t reg, const QString& edit);
+    void EditU32(uint16_t reg, const QString& edit);
     // The edit's text as Windows-1251 bytes into `bytes` bytes from reg on; a
     // longer text refuses the write with tooLong.
     void Text(uint16_t reg, const char* edit, int bytes, const char* tooLong);
+    // Text() for a password edit. After a read the edit shows a placeholder, not
+    // the password: while it still does, the password bytes the image holds are
+    // kept. Returns whether the typed password was stored.
+    bool Password(uint16_t reg, const char* edit, int bytes, const char* tooLong);
 
     QLineEdit* Edit(const QString& name) const;
-    uint32_t UInt(const QString& name) const;
+    // Typed unsigned value of an edit, wide enough that a too large value is
+    // seen by the checked stores instead of wrapping.
+    uint64_t UInt(const QString& name) const;
     float Real(const QString& name) const;
     uint32_t Index(const QString& name) const;
     uint32_t Check(const QString& name) const;
@@ -100,9 +132,17 @@ public:
     // Hours × 60 + minutes of a time picker.
     uint32_t Minutes(const QString& name) const;
 
+    // The caption the range message gives a control: its row's label, else its name.
+    QString FieldName(const QString& control) const;
+
 private:
+    void SignedOrNot(uint16_t reg, bool high, int64_t v, int64_t lo, int64_t hi, const char* field);
+    // Keeps the message of the first value that did not fit; false when v fits.
+    bool OutOfRange(uint16_t reg, int64_t v, int64_t lo, int64_t hi, const char* field);
+
     TRegisterAccess Reg;
     TControlLookup Lookup;
+    std::string Refused;
 };
 
 }  // namespace devcommon
