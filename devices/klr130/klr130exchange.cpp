@@ -1,7 +1,5 @@
 #include "devices/klr130/klr130exchange.h"
 
-#include <cstring>
-
 namespace KLR_130_namespace {
 
 using namespace devcommon;
@@ -21,13 +19,6 @@ const TExchangeProfile& KLR130Profile()
             {10, 12, 40199, 22}, {11, 13, 40221, 16}, {12, 14, 40268, 31}, {13, 15, 40237, 31},
             {14, 16, 40299, 41}, {15, 17, 40340, 16}, {16, 18, 30129, 35}, {17, 19, 30164, 28},
             {18, 20, 30192, 12}, {18, 25, 30215, 16}, {19, 24, 40128, 12}, {20, 26, 40356, 23},
-            // Read by the transfers, the calibration and the temperature button.
-            {-1, idArchivePointers, 30114, 9},
-            {-1, idNotStaffPointers, 30123, 3},
-            {-1, idJournalPointers, 30126, 3},
-            {-1, idCalibrationStart, 30204, 1},
-            {-1, idCalibrationPoll, 30204, 11},
-            {-1, idInternalTemperature, 30213, 1},
         };
         p.Chunks = {
             {-1, 58, 30001, 127}, {-1, 59, 30128, 103}, {-1, 60, 40001, 127},
@@ -43,20 +34,10 @@ const TExchangeProfile& KLR130Profile()
             {14, 51, 40333, 7},  {15, 52, 40340, 7},  {15, 53, 40347, 7},  {15, 54, 40354, 2},
             {19, 57, 40128, 12},
         };
-        p.ArchivePointersId = idArchivePointers;
-        p.NotStaffPointersId = idNotStaffPointers;
-        p.JournalPointersId = idJournalPointers;
         p.FirstSearchId = idFirstSearch;
         p.LossThreshold = idFirstChunk;
-        p.Confirmations = {
-            {27, "Заводской номер установлен", true},
-            {28, "Имя объекта установлено", false},
-            {29, "Пароль установлен", false},
-            {30, "Пароль введен", false},
-            {31, "Время и дата установлены", false},
-            {32, "Величина корректировки времени установлена", false},
-            {33, "Флаг сброса архива изменен", false},
-            {34, "Параметры каналов расхода и дискретных входов установлены", false},
+        // The confirmations of this model's own writes.
+        devcommon::klr::CompleteFamilyProfile(p, {
             {35, "Параметры каналов температуры установлены", false},
             {36, "Параметры каналов давления установлены", false},
             {37, "Общие параметры измерения установлены", false},
@@ -80,10 +61,7 @@ const TExchangeProfile& KLR130Profile()
             {55, nullptr, false},
             {56, nullptr, false},
             {57, "Калибровочные коэффициенты АЦП установлены", false},
-        };
-        p.RecordSize = {sizeof(HourArchiveStruct), sizeof(DayArchiveStruct), sizeof(DayArchiveStruct),
-                        sizeof(JournalStruct), sizeof(JournalStruct)};
-        p.LivePages = {0, 4, 16, 17, 18};
+        });
         // Both setup-mode passwords and the dial-up password.
         p.SecretRegisters = {{40019, 8}, {40325, 8}};
         return p;
@@ -91,38 +69,6 @@ const TExchangeProfile& KLR130Profile()
     return profile;
 }
 
-TKLR130Exchange::TKLR130Exchange(IExchangeSender& sender) : TModbusExchange(KLR130Profile(), sender) {}
-
-namespace {
-template <class Record>
-void Append(std::vector<Record>& to, const uint8_t* data, size_t count)
-{
-    const size_t at = to.size();
-    to.resize(at + count);
-    std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
-}
-}  // namespace
-
-void TKLR130Exchange::ClearRecords(TArchiveKind kind)
-{
-    switch (kind) {
-    case akHour: HourRecords.clear(); break;
-    case akDay: DayRecords.clear(); break;
-    case akMonth: MonthRecords.clear(); break;
-    case akNotStaff: NotStaffRecords.clear(); break;
-    case akJournal: JournalRecords.clear(); break;
-    }
-}
-
-void TKLR130Exchange::AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count)
-{
-    switch (kind) {
-    case akHour: Append(HourRecords, data, count); break;
-    case akDay: Append(DayRecords, data, count); break;
-    case akMonth: Append(MonthRecords, data, count); break;
-    case akNotStaff: Append(NotStaffRecords, data, count); break;
-    case akJournal: Append(JournalRecords, data, count); break;
-    }
-}
+TKLR130Exchange::TKLR130Exchange(IExchangeSender& sender) : TFamilyExchange(KLR130Profile(), sender) {}
 
 }  // namespace KLR_130_namespace
