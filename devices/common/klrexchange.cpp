@@ -4,16 +4,23 @@
 
 namespace devcommon::klr {
 
-void CompleteFamilyProfile(TExchangeProfile& p, std::vector<TWriteConfirmation> own)
+TExchangeProfile FamilyProfile(const char* identTag, const char* versionFormat, uint8_t maxMajor,
+                               const TImageSpec& input, const TImageSpec& holding)
 {
-    p.Windows.insert(p.Windows.end(), {
-                                          {-1, idArchivePointers, 30114, 9},
-                                          {-1, idNotStaffPointers, 30123, 3},
-                                          {-1, idJournalPointers, 30126, 3},
-                                          {-1, idCalibrationStart, 30204, 1},
-                                          {-1, idCalibrationPoll, 30204, 11},
-                                          {-1, idInternalTemperature, 30213, 1},
-                                      });
+    TExchangeProfile p;
+    p.IdentTag = identTag;
+    p.VersionFormat = versionFormat;
+    p.MaxMajor = maxMajor;
+    p.Input = input;
+    p.Holding = holding;
+    p.Windows = {
+        {-1, idArchivePointers, 30114, 9},
+        {-1, idNotStaffPointers, 30123, 3},
+        {-1, idJournalPointers, 30126, 3},
+        {-1, idCalibrationStart, 30204, 1},
+        {-1, idCalibrationPoll, 30204, 11},
+        {-1, idInternalTemperature, 30213, 1},
+    };
     p.ArchivePointersId = idArchivePointers;
     p.NotStaffPointersId = idNotStaffPointers;
     p.JournalPointersId = idJournalPointers;
@@ -27,10 +34,10 @@ void CompleteFamilyProfile(TExchangeProfile& p, std::vector<TWriteConfirmation> 
         {33, "Флаг сброса архива изменен", false},
         {34, "Параметры каналов расхода и дискретных входов установлены", false},
     };
-    p.Confirmations.insert(p.Confirmations.end(), own.begin(), own.end());
     p.RecordSize = {sizeof(HourArchiveStruct), sizeof(DayArchiveStruct), sizeof(DayArchiveStruct),
                     sizeof(JournalStruct), sizeof(JournalStruct)};
     p.LivePages = {0, 4, 16, 17, 18};
+    return p;
 }
 
 namespace {

@@ -25,12 +25,13 @@ enum : TRequestId {
 };
 }  // namespace family
 
-// Completes a model's profile with what the family shares: the windows read
-// only by the transfers, the calibration and the temperature button (after
-// the page windows the model has set), the ring-pointer ids, the record sizes,
-// the live pages, and the confirmations of the first writes (27..34), which
-// come before the model's own.
-void CompleteFamilyProfile(TExchangeProfile& profile, std::vector<TWriteConfirmation> own);
+// A model's profile with what the family shares: the windows read only by
+// the transfers, the calibration and the temperature button, the ring-pointer
+// ids, the record sizes, the live pages and the confirmations of the first
+// writes (27..34). The model puts its page windows before the family's and
+// its own confirmations after them.
+TExchangeProfile FamilyProfile(const char* identTag, const char* versionFormat, uint8_t maxMajor,
+                               const TImageSpec& input, const TImageSpec& holding);
 
 // The engine with the vectors its archive and journal transfers fill.
 class TFamilyExchange : public TModbusExchange {
@@ -48,6 +49,14 @@ public:
 protected:
     void ClearRecords(TArchiveKind kind) override;
     void AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count) override;
+};
+
+// The exchange of one frame of a model: the family's engine and record
+// vectors with the model's profile.
+template <const TExchangeProfile& (*ModelProfile)()>
+class TModelExchange : public TFamilyExchange {
+public:
+    explicit TModelExchange(IExchangeSender& sender = ServiceSender()) : TFamilyExchange(ModelProfile(), sender) {}
 };
 
 }  // namespace devcommon::klr

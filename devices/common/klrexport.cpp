@@ -310,15 +310,15 @@ void ExportNotStaffRecord(const TRecordTables& tables, const NotStaffPreDecodedS
 void ExportSection(TExcelExport& x, const TSheetModel& model, const TExportLists& lists, int bit,
                    const std::vector<NotStaffPreDecodedStruct>& events)
 {
-    const TRecordTables& t = model.Tables();
+    const TRecordTables& t = model.Tables;
     auto with = [&t](auto writer) {
         return [&t, writer](const auto& record, TExcelBlock& block, int row, int column) {
             writer(t, record, block, row, column);
         };
     };
     switch (bit) {
-        case 0: WriteParamSheet(x, model.CurrentRows(), lists.Page, 40, CurrentParamsArrayRows); break;
-        case 1: WriteParamSheet(x, model.SettingRows(), lists.Page, 60, DeviceSettingArrayRows); break;
+        case 0: WriteParamSheet(x, model.CurrentRows, lists.Page, 40, CurrentParamsArrayRows); break;
+        case 1: WriteParamSheet(x, model.SettingRows, lists.Page, 60, DeviceSettingArrayRows); break;
         case 2: WriteRecordSheet(x, HourSheetLayout, Or(lists.HourRecords), with(ExportHourRecord)); break;
         case 3: WriteRecordSheet(x, DaySheetLayout, Or(lists.DayRecords), with(ExportDayRecord)); break;
         case 4: WriteRecordSheet(x, DaySheetLayout, Or(lists.MonthRecords), with(ExportDayRecord)); break;

@@ -64,10 +64,10 @@ void ExportNotStaffRecord(const TRecordTables& tables, const NotStaffPreDecodedS
 
 // What a model gives the walk.
 struct TSheetModel {
-    const char* ModelKey;                 // "KLR30"
-    const TRecordTables& (*Tables)();
-    const TParamRows& (*CurrentRows)();   // "CurrentParams", array of 130 rows
-    const TParamRows& (*SettingRows)();   // "DeviceSetting", array of 250 rows
+    const char* ModelKey;  // "KLR30"
+    const TRecordTables& Tables;
+    TParamRows CurrentRows;  // "CurrentParams", an array of CurrentParamsArrayRows
+    TParamRows SettingRows;  // "DeviceSetting", an array of DeviceSettingArrayRows
 };
 constexpr int CurrentParamsArrayRows = 130;
 constexpr int DeviceSettingArrayRows = 250;
@@ -117,11 +117,12 @@ void ExportToExcel(const TSheetModel& model, const TExportLinks<Event>& links)
     ExportWorkbook(model.ModelKey, [&](TExcelExport& x, int bit) { ExportSection(x, model, links, bit); });
 }
 
-// The lists of a frame: its record vectors, its NS events and CalibrationPoints.
-template <class Event, class Frame>
-TExportLinks<Event> FrameExportLinks(Frame& f)
+// The export of a frame: its page, its record vectors, its NS events and
+// its CalibrationPoints.
+template <class Frame>
+void ExportFrame(const TSheetModel& model, Frame& f)
 {
-    TExportLinks<Event> l;
+    TExportLinks<typename decltype(f.NotStaffEvents)::value_type> l;
     l.Page = &f;
     l.HourRecords = &f.HourRecords;
     l.DayRecords = &f.DayRecords;
@@ -130,7 +131,7 @@ TExportLinks<Event> FrameExportLinks(Frame& f)
     l.JournalRecords = &f.JournalRecords;
     l.NotStaffEvents = &f.NotStaffEvents;
     l.CalibrationPoints = &f.CalibrationPoints;
-    return l;
+    ExportToExcel(model, l);
 }
 
 }  // namespace devcommon::klr

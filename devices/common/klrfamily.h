@@ -10,6 +10,25 @@
 // texts and the rules are the family's.
 namespace devcommon::klr {
 
+// The runs every model's vocabulary opens with (the entries up to the
+// hardware NS names are the same texts in every model) and the run lengths
+// the models share; a model's run constants derive from these.
+struct TFamilyRuns {
+    static constexpr int UnitsFirst = 0, UnitsCount = 2;  // "Гкал", "ГДж"
+    static constexpr int Sheme1First = 2, Sheme1Count = 31;
+    static constexpr int Sheme2First = 33, Sheme2Count = 24;
+    static constexpr int Q1First = 57, Q1Count = 14;
+    static constexpr int Q2First = 71, Q2Count = 13;
+    static constexpr int ChanelNsFirst = 84, ChanelNsCount = 32;
+    static constexpr int ContureNsFirst = 116, ContureNsCount = 32;
+    static constexpr int SystemNsFirst = 148;
+    static constexpr int SystemFlagsCount = 8, AditionalCount = 20, ConfigurationCount = 14;
+    static constexpr int V5ReactionCount = 5, ChanelReactionCount = 7;
+    static constexpr int Conture1ReactionCount = 7, Conture2ReactionCount = 7;
+    static constexpr int ImpulseWeightCount = 19, SensorTypeCount = 4, PressureRangeCount = 9, CurrentRangeCount = 3;
+    static constexpr int SeasonCount = 2, ConditionCount = 4, OutputParamCount = 47;
+};
+
 struct TFamilyVocabulary {
     const char* const* Texts = nullptr;
     int Size = 0;

@@ -7,19 +7,15 @@ using namespace devcommon;
 const TExchangeProfile& KLR130Profile()
 {
     static const TExchangeProfile profile = [] {
-        TExchangeProfile p;
-        p.IdentTag = "KLR130";
-        p.VersionFormat = "KLR-Н130.%d.%d версия %d.%d";
-        p.MaxMajor = 2;
-        p.Input = InputImageSpec;
-        p.Holding = HoldingImageSpec;
-        p.Windows = {
+        TExchangeProfile p = devcommon::klr::FamilyProfile("KLR130", "KLR-Н130.%d.%d версия %d.%d", 2, InputImageSpec,
+                                                            HoldingImageSpec);
+        p.Windows.insert(p.Windows.begin(), {
             {0, 4, 30009, 105},  {4, 5, 40001, 27},   {4, 6, 30002, 7},    {5, 7, 40028, 63},
             {6, 8, 40091, 36},   {7, 9, 40140, 13},   {8, 10, 40153, 14},  {9, 11, 40167, 32},
             {10, 12, 40199, 22}, {11, 13, 40221, 16}, {12, 14, 40268, 31}, {13, 15, 40237, 31},
             {14, 16, 40299, 41}, {15, 17, 40340, 16}, {16, 18, 30129, 35}, {17, 19, 30164, 28},
             {18, 20, 30192, 12}, {18, 25, 30215, 16}, {19, 24, 40128, 12}, {20, 26, 40356, 23},
-        };
+        });
         p.Chunks = {
             {-1, 58, 30001, 127}, {-1, 59, 30128, 103}, {-1, 60, 40001, 127},
             {-1, 61, 40128, 127}, {-1, 62, 40255, 124},
@@ -36,8 +32,7 @@ const TExchangeProfile& KLR130Profile()
         };
         p.FirstSearchId = idFirstSearch;
         p.LossThreshold = idFirstChunk;
-        // The confirmations of this model's own writes.
-        devcommon::klr::CompleteFamilyProfile(p, {
+        p.Confirmations.insert(p.Confirmations.end(), {
             {35, "Параметры каналов температуры установлены", false},
             {36, "Параметры каналов давления установлены", false},
             {37, "Общие параметры измерения установлены", false},
@@ -68,7 +63,5 @@ const TExchangeProfile& KLR130Profile()
     }();
     return profile;
 }
-
-TKLR130Exchange::TKLR130Exchange(IExchangeSender& sender) : TFamilyExchange(KLR130Profile(), sender) {}
 
 }  // namespace KLR_130_namespace

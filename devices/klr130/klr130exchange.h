@@ -17,11 +17,7 @@ enum : TRequestId {
 // The КЛР-Н130's tables for the shared exchange engine.
 const devcommon::TExchangeProfile& KLR130Profile();
 
-// The exchange of one КЛР-Н130 frame: the family's engine and record
-// vectors with this model's profile.
-class TKLR130Exchange : public devcommon::klr::TFamilyExchange {
-public:
-    explicit TKLR130Exchange(devcommon::IExchangeSender& sender = devcommon::ServiceSender());
-};
+// The exchange of one КЛР-Н130 frame.
+using TKLR130Exchange = devcommon::klr::TModelExchange<KLR130Profile>;
 
 }  // namespace KLR_130_namespace

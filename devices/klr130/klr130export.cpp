@@ -72,23 +72,11 @@ TParamRows MakeDeviceSettingRows() {
 
 }  // namespace
 
-const TParamRows& CurrentParamsExportRows() {
-    static const TParamRows rows = MakeCurrentParamsRows();
-    return rows;
-}
-
-const TParamRows& DeviceSettingExportRows() {
-    static const TParamRows rows = MakeDeviceSettingRows();
-    return rows;
-}
-
 const klr::TSheetModel& SheetModel() {
-    static const klr::TSheetModel model{ExportModelKey, RecordTables, CurrentParamsExportRows, DeviceSettingExportRows};
+    static const klr::TSheetModel model{ExportModelKey, RecordTables(), MakeCurrentParamsRows(), MakeDeviceSettingRows()};
     return model;
 }
 
-void TKLR130_Frame::ExportToExcel() {
-    klr::ExportToExcel(SheetModel(), klr::FrameExportLinks<NotStaffPreDecodedStruct>(*this));
-}
+void TKLR130_Frame::ExportToExcel() { klr::ExportFrame(SheetModel(), *this); }
 
 }  // namespace KLR_130_namespace

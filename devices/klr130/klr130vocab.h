@@ -13,31 +13,24 @@ constexpr int VocabularySize = 326;
 extern const char* const Vocabulary[VocabularySize];
 
 // Runs of the vocabulary that the pages' lists are filled from.
-struct vocab {
-    static constexpr int UnitsFirst = 0, UnitsCount = 2;  // "Гкал", "ГДж"
-    static constexpr int Sheme1First = 2, Sheme1Count = 31;
-    static constexpr int Sheme2First = 33, Sheme2Count = 24;
-    static constexpr int Q1First = 57, Q1Count = 14;
-    static constexpr int Q2First = 71, Q2Count = 13;
-    static constexpr int ChanelNsFirst = 84, ChanelNsCount = 32;
-    static constexpr int ContureNsFirst = 116, ContureNsCount = 32;
-    static constexpr int SystemNsFirst = 148, SystemNsCount = 13;
-    static constexpr int SystemFlagsFirst = 161, SystemFlagsCount = 8;
-    static constexpr int AditionalFirst = 169, AditionalCount = 20;
-    static constexpr int V5ReactionFirst = 189, V5ReactionCount = 5;
-    static constexpr int ChanelReactionFirst = 194, ChanelReactionCount = 7;
-    static constexpr int Conture1ReactionFirst = 201, Conture1ReactionCount = 7;
-    static constexpr int Conture2ReactionFirst = 208, Conture2ReactionCount = 7;
-    static constexpr int ImpulseWeightFirst = 215, ImpulseWeightCount = 19;
-    static constexpr int SensorTypeFirst = 234, SensorTypeCount = 4;
-    static constexpr int PressureRangeFirst = 238, PressureRangeCount = 9;
-    static constexpr int CurrentRangeFirst = 247, CurrentRangeCount = 3;
-    static constexpr int SeasonFirst = 250, SeasonCount = 2;
+struct vocab : devcommon::klr::TFamilyRuns {
+    static constexpr int SystemNsCount = 13;
+    static constexpr int SystemFlagsFirst = 161;
+    static constexpr int AditionalFirst = 169;
+    static constexpr int V5ReactionFirst = 189;
+    static constexpr int ChanelReactionFirst = 194;
+    static constexpr int Conture1ReactionFirst = 201;
+    static constexpr int Conture2ReactionFirst = 208;
+    static constexpr int ImpulseWeightFirst = 215;
+    static constexpr int SensorTypeFirst = 234;
+    static constexpr int PressureRangeFirst = 238;
+    static constexpr int CurrentRangeFirst = 247;
+    static constexpr int SeasonFirst = 250;
     static constexpr int OutputModeFirst = 252;
-    static constexpr int ConditionFirst = 257, ConditionCount = 4;
+    static constexpr int ConditionFirst = 257;
     static constexpr int FreqFormulaFirst = 261, FreqFormulaCount = 4;
-    static constexpr int OutputParamFirst = 265, OutputParamCount = 47;
-    static constexpr int ConfigurationFirst = 312, ConfigurationCount = 14;
+    static constexpr int OutputParamFirst = 265;
+    static constexpr int ConfigurationFirst = 312;
 };
 
 // One list of a page control: the control's name and its run of entries.

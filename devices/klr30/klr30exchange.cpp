@@ -7,13 +7,9 @@ using namespace devcommon;
 const TExchangeProfile& KLR30Profile()
 {
     static const TExchangeProfile profile = [] {
-        TExchangeProfile p;
-        p.IdentTag = "KLR030";
-        p.VersionFormat = "KLR-Н30.%d.%d версия %d.%d";
-        p.MaxMajor = 1;
-        p.Input = InputImageSpec;
-        p.Holding = HoldingImageSpec;
-        p.Windows = {
+        TExchangeProfile p = devcommon::klr::FamilyProfile("KLR030", "KLR-Н30.%d.%d версия %d.%d", 1, InputImageSpec,
+                                                            HoldingImageSpec);
+        p.Windows.insert(p.Windows.begin(), {
             {0, idCurrentParams, 30009, 105},
             {4, idMainAdjust, 40001, 27},
             {4, idMainAdjustInput, 30002, 7},
@@ -32,7 +28,7 @@ const TExchangeProfile& KLR30Profile()
             {18, idBattery, 30215, 3},
             {19, idCalibrationCoefficients, 40129, 12},
             {20, idSms, 40265, 23},
-        };
+        });
         p.Chunks = {
             {-1, 57, 30001, 127}, {-1, 58, 30128, 90}, {-1, 59, 40001, 127},
             {-1, 60, 40128, 127}, {-1, 61, 40255, 83},
@@ -63,8 +59,7 @@ const TExchangeProfile& KLR30Profile()
         };
         p.FirstSearchId = idFirstSearch;
         p.LossThreshold = idFirstChunk;
-        // The confirmations of this model's own writes.
-        devcommon::klr::CompleteFamilyProfile(p, {
+        p.Confirmations.insert(p.Confirmations.end(), {
             {35, "Параметры каналов температур и давления установлены", false},
             {36, "Общие параметры измерения установлены", false},
             {37, "Настройки тепловой системы установлены", false},
@@ -93,7 +88,5 @@ const TExchangeProfile& KLR30Profile()
     }();
     return profile;
 }
-
-TKLR30Exchange::TKLR30Exchange(IExchangeSender& sender) : TFamilyExchange(KLR30Profile(), sender) {}
 
 }  // namespace KLR_30_namespace

@@ -56,11 +56,7 @@ enum : TRequestId {
 // The КЛР-Н30's tables for the shared exchange engine.
 const devcommon::TExchangeProfile& KLR30Profile();
 
-// The exchange of one КЛР-Н30 frame: the family's engine and record
-// vectors with this model's profile.
-class TKLR30Exchange : public devcommon::klr::TFamilyExchange {
-public:
-    explicit TKLR30Exchange(devcommon::IExchangeSender& sender = devcommon::ServiceSender());
-};
+// The exchange of one КЛР-Н30 frame.
+using TKLR30Exchange = devcommon::klr::TModelExchange<KLR30Profile>;
 
 }  // namespace KLR_30_namespace

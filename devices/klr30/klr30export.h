@@ -11,12 +11,8 @@ constexpr const char* ExportModelKey = "KLR30";
 // What the export reads of the page; a null list counts as empty.
 using TKLR30ExportLinks = devcommon::klr::TExportLinks<NotStaffPreDecodedStruct>;
 
-// The rows of the two parameter sheets.
-const devcommon::TParamRows& CurrentParamsExportRows();
-const devcommon::TParamRows& DeviceSettingExportRows();
-
-// This model's sheets for the family's export (devcommon::klr::ExportSection,
-// ExportToExcel and the record writers).
+// This model's sheets (its parameter rows among them) for the family's
+// export: devcommon::klr::ExportSection, ExportToExcel and the row writers.
 const devcommon::klr::TSheetModel& SheetModel();
 
 }  // namespace KLR_30_namespace

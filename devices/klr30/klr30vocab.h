@@ -12,30 +12,23 @@ constexpr int VocabularySize = 327;
 extern const char* const Vocabulary[VocabularySize];
 
 // Runs of the vocabulary that lists and decoders are made of.
-struct vocab {
-    static constexpr int UnitsFirst = 0, UnitsCount = 2;  // "Гкал", "ГДж"
-    static constexpr int Sheme1First = 2, Sheme1Count = 31;
-    static constexpr int Sheme2First = 33, Sheme2Count = 24;
-    static constexpr int Q1First = 57, Q1Count = 14;
-    static constexpr int Q2First = 71, Q2Count = 13;
-    static constexpr int ChanelNsFirst = 84, ChanelNsCount = 32;
-    static constexpr int ContureNsFirst = 116, ContureNsCount = 32;
-    static constexpr int SystemNsFirst = 148, SystemNsCount = 15;
-    static constexpr int SystemFlagsFirst = 163, SystemFlagsCount = 8;
-    static constexpr int AditionalFirst = 171, AditionalCount = 20;
-    static constexpr int V5ReactionFirst = 191, V5ReactionCount = 5;
-    static constexpr int ChanelReactionFirst = 196, ChanelReactionCount = 7;
-    static constexpr int Conture1ReactionFirst = 203, Conture1ReactionCount = 7;
-    static constexpr int Conture2ReactionFirst = 210, Conture2ReactionCount = 7;
-    static constexpr int ImpulseWeightFirst = 217, ImpulseWeightCount = 19;
-    static constexpr int SensorTypeFirst = 236, SensorTypeCount = 4;
-    static constexpr int PressureRangeFirst = 240, PressureRangeCount = 9;
-    static constexpr int CurrentRangeFirst = 249, CurrentRangeCount = 3;
-    static constexpr int SeasonFirst = 252, SeasonCount = 2;
+struct vocab : devcommon::klr::TFamilyRuns {
+    static constexpr int SystemNsCount = 15;
+    static constexpr int SystemFlagsFirst = 163;
+    static constexpr int AditionalFirst = 171;
+    static constexpr int V5ReactionFirst = 191;
+    static constexpr int ChanelReactionFirst = 196;
+    static constexpr int Conture1ReactionFirst = 203;
+    static constexpr int Conture2ReactionFirst = 210;
+    static constexpr int ImpulseWeightFirst = 217;
+    static constexpr int SensorTypeFirst = 236;
+    static constexpr int PressureRangeFirst = 240;
+    static constexpr int CurrentRangeFirst = 249;
+    static constexpr int SeasonFirst = 252;
     static constexpr int OutputModeFirst = 254, OutputModeCount = 4;
-    static constexpr int ConditionFirst = 258, ConditionCount = 4;
-    static constexpr int OutputParamFirst = 262, OutputParamCount = 47;
-    static constexpr int ConfigurationFirst = 309, ConfigurationCount = 14;
+    static constexpr int ConditionFirst = 258;
+    static constexpr int OutputParamFirst = 262;
+    static constexpr int ConfigurationFirst = 309;
     static constexpr int MeasurePeriodFirst = 323, MeasurePeriodCount = 4;
 };
 

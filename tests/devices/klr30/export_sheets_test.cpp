@@ -36,7 +36,7 @@ constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR30";
 struct TExportPage {
     QWidget page;
     TExportPage() {
-        for (const TParamRows* rows : {&CurrentParamsExportRows(), &DeviceSettingExportRows()})
+        for (const TParamRows* rows : {&SheetModel().CurrentRows, &SheetModel().SettingRows})
             for (const devcommon::TParamRow& r : *rows) Make(r);
     }
     template <class W>
@@ -140,8 +140,8 @@ public:
 }  // namespace
 
 TEST(KLR30Export, ParameterRowTables) {
-    const TParamRows& current = CurrentParamsExportRows();
-    const TParamRows& settings = DeviceSettingExportRows();
+    const TParamRows& current = SheetModel().CurrentRows;
+    const TParamRows& settings = SheetModel().SettingRows;
     ASSERT_EQ(current.size(), 111u);   // sheet rows 2..112
     ASSERT_EQ(settings.size(), 199u);  // sheet rows 2..200
     struct Row {

@@ -195,8 +195,8 @@ protected:
 }  // namespace
 
 TEST_F(FrameTest, ExportRowTablesMatchThePage) {
-    const devcommon::TParamRows& current = CurrentParamsExportRows();
-    const devcommon::TParamRows& settings = DeviceSettingExportRows();
+    const devcommon::TParamRows& current = SheetModel().CurrentRows;
+    const devcommon::TParamRows& settings = SheetModel().SettingRows;
     EXPECT_EQ(devcommon::MissingParamControls(current, frame.get()), std::vector<std::string>{});
     EXPECT_EQ(devcommon::MissingParamControls(settings, frame.get()), std::vector<std::string>{});
     ASSERT_EQ(current.size(), 116u);
