@@ -282,4 +282,42 @@ bool TNotStaffDecode::Decode(const NotStaffPreDecodedStruct& e)
     return DecodeNotStaff(*Tables, &e.Year, e.Group, e.Bit, {Date, Time, DateTimeText, FlagText, StateText});
 }
 
+inline namespace family {
+
+bool FindArchiveRecordByDate(const TArchiveRecords& records, int kind, const uint8_t key[4], unsigned& index)
+{
+    switch (kind) {
+    case 0: return FindRecordByDate(records.Hour, key, 4, index);
+    case 1: return FindRecordByDate(records.Day, key, 3, index);
+    case 2: return FindRecordByDate(records.Month, key, 2, index);
+    default: return false;
+    }
+}
+
+namespace {
+bool DateConverts(const uint8_t* bytes)
+{
+    TDateTime ignored = 0;
+    return RecordDate(bytes, ignored) == rdValid;
+}
+}  // namespace
+
+std::string DayRowDate(const DayArchiveStruct& r, const TArchiveDecode& decoded)
+{
+    const uint8_t* b = &r.Period.Year;
+    return DateConverts(b) ? FormatRecordDate(b) + " (" + std::to_string(b[3]) + ")" : decoded.DateText;
+}
+
+std::string MonthRowDate(const DayArchiveStruct& r, const TArchiveDecode& decoded)
+{
+    const uint8_t* b = &r.Period.Year;
+    if (!DateConverts(b)) return decoded.DateText;
+    char text[48];
+    std::snprintf(text, sizeof text, "%02u/%02u (%u|%u)", unsigned(b[1]), unsigned(b[0] % 100), unsigned(b[3]),
+                  unsigned(b[2]));
+    return text;
+}
+
+}  // namespace family
+
 }  // namespace devcommon::klr

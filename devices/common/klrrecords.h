@@ -14,6 +14,11 @@
 // parameters), so each model gives only its tables.
 namespace devcommon::klr {
 
+// What a model of the family takes as its own (with one using-directive):
+// the records, the archive search and the grids' date cells, the record
+// layouts of its data file and the request ids every model shares.
+inline namespace family {
+
 #pragma pack(push, 1)
 struct HourArchiveStruct {
     uint8_t Year, Month, Date, Hour;
@@ -75,12 +80,6 @@ struct JournalStruct {
     uint32_t NewVal;
 };
 
-// One NS flag that changed: bits 0-6 of Bit the flag, bit 7 its new state.
-struct NotStaffPreDecodedStruct {
-    uint8_t Year, Month, Date, Hour, Min, Sec;
-    uint16_t Group;
-    uint8_t Bit;
-};
 #pragma pack(pop)
 
 static_assert(sizeof(HourArchiveStruct) == 100);
@@ -90,7 +89,6 @@ static_assert(sizeof(DayArchivePeriod) == 109 && sizeof(DayArchiveTotal) == 82);
 static_assert(sizeof(DayArchiveStruct) == 191);
 static_assert(offsetof(DayArchivePeriod, EV1) == 93 && offsetof(DayArchiveTotal, EV1) == 161 - 109);
 static_assert(sizeof(JournalStruct) == 16 && offsetof(JournalStruct, OldVal) == 8);
-static_assert(sizeof(NotStaffPreDecodedStruct) == 9);
 
 // One calibration point: mean pressure codes, mean temperature code and the
 // reference resistance in ohms, in the order the data file keeps them.
@@ -98,6 +96,18 @@ struct CalibrationDataType {
     double P1 = 0, P2 = 0, P3 = 0, P4 = 0, T = 0, R = 0;
 };
 static_assert(sizeof(CalibrationDataType) == 48);
+
+}  // namespace family
+
+#pragma pack(push, 1)
+// One NS flag that changed: bits 0-6 of Bit the flag, bit 7 its new state.
+struct NotStaffPreDecodedStruct {
+    uint8_t Year, Month, Date, Hour, Min, Sec;
+    uint16_t Group;
+    uint8_t Bit;
+};
+#pragma pack(pop)
+static_assert(sizeof(NotStaffPreDecodedStruct) == 9);
 
 // ---- a model's tables ----------------------------------------------------------
 
@@ -280,6 +290,27 @@ bool FindRecordByDate(const std::vector<Record>& records, const uint8_t* key, in
     }
     return false;
 }
+
+inline namespace family {
+
+// The three archives as a frame keeps them.
+struct TArchiveRecords {
+    const std::vector<HourArchiveStruct>& Hour;
+    const std::vector<DayArchiveStruct>& Day;
+    const std::vector<DayArchiveStruct>& Month;
+};
+// Kind 0 hour (key: year, month, day, hour), 1 day (year, month, day),
+// 2 month (year, month): the first record at or after the key; false for
+// another kind or when no record is.
+bool FindArchiveRecordByDate(const TArchiveRecords& records, int kind, const uint8_t key[4], unsigned& index);
+
+// Texts of the archive grids: the date cell of a day row ("dd/mm/yy (h)")
+// and of a month row ("mm/yy (h|d)"), or the decoder's text for a date that
+// does not convert.
+std::string DayRowDate(const DayArchiveStruct& record, const TArchiveDecode& decoded);
+std::string MonthRowDate(const DayArchiveStruct& record, const TArchiveDecode& decoded);
+
+}  // namespace family
 
 // Texts of records that cannot be decoded.
 extern const char* const UnreadableText;  // "xxxx"

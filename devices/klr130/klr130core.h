@@ -39,11 +39,9 @@ void HoldingSliceToWire(const uint16_t* image, size_t first, size_t count, uint8
 // gives them its vocabulary, its flag lists and its journal parameters. Its
 // decode structs keep the names under which the data file stores the texts.
 
-using devcommon::klr::DayArchivePeriod;
-using devcommon::klr::DayArchiveStruct;
-using devcommon::klr::DayArchiveTotal;
-using devcommon::klr::HourArchiveStruct;
-using devcommon::klr::JournalStruct;
+// The family's records, archive search, grid date cells, record layouts and
+// shared request ids; the NS event below is this model's own.
+using namespace devcommon::klr::family;
 
 #pragma pack(push, 1)
 // One changed NS flag: bits 0-6 of BitAndState the bit, bit 7 its new state.

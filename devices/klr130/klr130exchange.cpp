@@ -1,7 +1,5 @@
 #include "devices/klr130/klr130exchange.h"
 
-#include <cstring>
-
 namespace KLR_130_namespace {
 
 using namespace devcommon;
@@ -9,26 +7,15 @@ using namespace devcommon;
 const TExchangeProfile& KLR130Profile()
 {
     static const TExchangeProfile profile = [] {
-        TExchangeProfile p;
-        p.IdentTag = "KLR130";
-        p.VersionFormat = "KLR-Н130.%d.%d версия %d.%d";
-        p.MaxMajor = 2;
-        p.Input = InputImageSpec;
-        p.Holding = HoldingImageSpec;
-        p.Windows = {
+        TExchangeProfile p = devcommon::klr::FamilyProfile("KLR130", "KLR-Н130.%d.%d версия %d.%d", 2, InputImageSpec,
+                                                            HoldingImageSpec);
+        p.Windows.insert(p.Windows.begin(), {
             {0, 4, 30009, 105},  {4, 5, 40001, 27},   {4, 6, 30002, 7},    {5, 7, 40028, 63},
             {6, 8, 40091, 36},   {7, 9, 40140, 13},   {8, 10, 40153, 14},  {9, 11, 40167, 32},
             {10, 12, 40199, 22}, {11, 13, 40221, 16}, {12, 14, 40268, 31}, {13, 15, 40237, 31},
             {14, 16, 40299, 41}, {15, 17, 40340, 16}, {16, 18, 30129, 35}, {17, 19, 30164, 28},
             {18, 20, 30192, 12}, {18, 25, 30215, 16}, {19, 24, 40128, 12}, {20, 26, 40356, 23},
-            // Read by the transfers, the calibration and the temperature button.
-            {-1, idArchivePointers, 30114, 9},
-            {-1, idNotStaffPointers, 30123, 3},
-            {-1, idJournalPointers, 30126, 3},
-            {-1, idCalibrationStart, 30204, 1},
-            {-1, idCalibrationPoll, 30204, 11},
-            {-1, idInternalTemperature, 30213, 1},
-        };
+        });
         p.Chunks = {
             {-1, 58, 30001, 127}, {-1, 59, 30128, 103}, {-1, 60, 40001, 127},
             {-1, 61, 40128, 127}, {-1, 62, 40255, 124},
@@ -43,20 +30,9 @@ const TExchangeProfile& KLR130Profile()
             {14, 51, 40333, 7},  {15, 52, 40340, 7},  {15, 53, 40347, 7},  {15, 54, 40354, 2},
             {19, 57, 40128, 12},
         };
-        p.ArchivePointersId = idArchivePointers;
-        p.NotStaffPointersId = idNotStaffPointers;
-        p.JournalPointersId = idJournalPointers;
         p.FirstSearchId = idFirstSearch;
         p.LossThreshold = idFirstChunk;
-        p.Confirmations = {
-            {27, "Заводской номер установлен", true},
-            {28, "Имя объекта установлено", false},
-            {29, "Пароль установлен", false},
-            {30, "Пароль введен", false},
-            {31, "Время и дата установлены", false},
-            {32, "Величина корректировки времени установлена", false},
-            {33, "Флаг сброса архива изменен", false},
-            {34, "Параметры каналов расхода и дискретных входов установлены", false},
+        p.Confirmations.insert(p.Confirmations.end(), {
             {35, "Параметры каналов температуры установлены", false},
             {36, "Параметры каналов давления установлены", false},
             {37, "Общие параметры измерения установлены", false},
@@ -80,49 +56,12 @@ const TExchangeProfile& KLR130Profile()
             {55, nullptr, false},
             {56, nullptr, false},
             {57, "Калибровочные коэффициенты АЦП установлены", false},
-        };
-        p.RecordSize = {sizeof(HourArchiveStruct), sizeof(DayArchiveStruct), sizeof(DayArchiveStruct),
-                        sizeof(JournalStruct), sizeof(JournalStruct)};
-        p.LivePages = {0, 4, 16, 17, 18};
+        });
         // Both setup-mode passwords and the dial-up password.
         p.SecretRegisters = {{40019, 8}, {40325, 8}};
         return p;
     }();
     return profile;
-}
-
-TKLR130Exchange::TKLR130Exchange(IExchangeSender& sender) : TModbusExchange(KLR130Profile(), sender) {}
-
-namespace {
-template <class Record>
-void Append(std::vector<Record>& to, const uint8_t* data, size_t count)
-{
-    const size_t at = to.size();
-    to.resize(at + count);
-    std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
-}
-}  // namespace
-
-void TKLR130Exchange::ClearRecords(TArchiveKind kind)
-{
-    switch (kind) {
-    case akHour: HourRecords.clear(); break;
-    case akDay: DayRecords.clear(); break;
-    case akMonth: MonthRecords.clear(); break;
-    case akNotStaff: NotStaffRecords.clear(); break;
-    case akJournal: JournalRecords.clear(); break;
-    }
-}
-
-void TKLR130Exchange::AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count)
-{
-    switch (kind) {
-    case akHour: Append(HourRecords, data, count); break;
-    case akDay: Append(DayRecords, data, count); break;
-    case akMonth: Append(MonthRecords, data, count); break;
-    case akNotStaff: Append(NotStaffRecords, data, count); break;
-    case akJournal: Append(JournalRecords, data, count); break;
-    }
 }
 
 }  // namespace KLR_130_namespace

@@ -1,85 +1,18 @@
 #include "devices/klr130/klr130export.h"
 
-#include <cstdio>
-#include <string>
-
-#include "app/util/klrutil.h"
-#include "app/util/sysutil.h"
 #include "devices/klr130/klr130frame.h"
 #include "devices/klr130/klr130vocab.h"
-#include "platform/exception.h"
 
 namespace KLR_130_namespace {
 
 using namespace devcommon;
+namespace klr = devcommon::klr;
 
 namespace {
 
-// ---- flag-name lists ------------------------------------------------------------
-
-const char* const* Names(int first) { return Vocabulary + first; }
-const char* const* const HardwareNs = Names(vocab::SystemNsFirst);        // 13
-const char* const* const ExternalFlags = Names(vocab::SystemFlagsFirst);  // 8
-const char* const* const ChanelNs = Names(vocab::ChanelNsFirst);          // 32
-const char* const* const ContureNs = Names(vocab::ContureNsFirst);        // 32
-const char* const* const Configuration = Names(vocab::ConfigurationFirst);
-const char* const* const Aditional = Names(vocab::AditionalFirst);
-
-const char* const WeekDayNames[7] = {"Воскресенье", "Понедельник", "Вторник", "Среда",
-                                     "Четверг",     "Пятница",     "Суббота"};
-const char* const MonthDayNames[31] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                                       "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
-                                       "23", "24", "25", "26", "27", "28", "29", "30", "31"};
-
-// The four masks of one event group (hardware, external, channel, heat system).
-void AddMaskGroup(TParamRows& rows, const std::vector<const char*>& captions, const std::vector<const char*>& controls) {
-    rows.push_back(MaskListRow(captions[0], controls[0], HardwareNs, vocab::SystemNsCount));
-    rows.push_back(MaskListRow(captions[1], controls[1], ExternalFlags, vocab::SystemFlagsCount));
-    rows.push_back(MaskListRow(captions[2], controls[2], ChanelNs, vocab::ChanelNsCount));
-    rows.push_back(MaskListRow(captions[3], controls[3], ContureNs, vocab::ContureNsCount));
-}
-
 TParamRows MakeCurrentParamsRows() {
     TParamRows r;
-    AddTextRows(r, {"Q1", "W1", "Q2", "W2"}, {"Q1Current", "W1Current", "Q2Current", "W2Current"});
-    AddTextRun(r, "G%d (т)", "G%dCurrent", 1, 4);
-    AddTextRun(r, "V%d (м3)", "V%dCurrent", 1, 4);
-    AddTextRun(r, "g%d (т/ч)", "g%d_Current", 1, 4);
-    AddTextRun(r, "g%d (м3/ч)", "v%d_Current", 1, 4);
-    AddTextRun(r, "t%d (°C)", "t%dCurrent", 1, 4);
-    AddTextRun(r, "dt%d (°C)", "dt%dCurrent", 1, 2);
-    AddTextRun(r, "P%d (кгс/см2)", "P%dCurrent", 1, 4);
-    AddTextRows(r, {"tхв (°С)", "Pхв (кгс/см2)", "Твкл", "Твыкл", "Траб.ТС1", "Траб.ТС2"},
-                {"t_ColdWaterCurrent", "P_ColdWaterCurrent", "TotalWorkTime", "TotalOffPowerTime", "TworkConture1",
-                 "TworkConture2"});
-    AddTextRun(r, "Тсоб.%d", "Tns%dCurrent", 1, 4);
-    AddTextRows(r, {"V5 (м3)", "g5 (м3/ч)", "Траб.V5"}, {"V5Current", "v5_Current", "TworkV5"});
-    r.push_back(MaskListRow("Аппаратные НС", "SystemErrors", HardwareNs, vocab::SystemNsCount));
-    r.push_back(MaskListRow("Флаги внеш.событий", "SystemFlags", ExternalFlags, vocab::SystemFlagsCount));
-    r.push_back(BitTextRow("Флаги DOUT", "DiscretteOutput", 3));
-    r.push_back(MaskListRow("Канальные НС", "NotStaffChanelCurrent", ChanelNs, vocab::ChanelNsCount));
-    r.push_back(MaskListRow("НС ТС", "notStaffContureCurrent", ContureNs, vocab::ContureNsCount));
-    r.push_back(DateRow("Текущая дата", "CurrentDatePicker"));
-    r.push_back(TimeRow("Текущее время", "CurrentTimePicker"));
-    r.push_back(DateRow("Дата начала работы", "InitDatePicker"));
-    r.push_back(TimeRow("Время начала работы", "InitTimePicker"));
-    AddTextRun(r, "Частота V%d (Гц)", "FreqImpulse%d", 1, 5);
-    AddTextRun(r, "Импульсы V%d", "ImpulseCounter%d", 1, 5);
-    AddTextRun(r, "Расход V%d (м3/ч)", "Expense%d", 1, 5);
-    AddTextRun(r, "Диагностика V%d", "V_Error%d", 1, 5);
-    AddTextRun(r, "Сопротивление t%d (Ом)", "Resistance%d", 1, 4);
-    AddTextRun(r, "Температура t%d (°С)", "Temperature%d", 1, 4);
-    AddTextRun(r, "Диагностика t%d", "t_Error%d", 1, 4);
-    AddTextRun(r, "Ток P%d (мА)", "Current%d", 1, 4);
-    AddTextRun(r, "Давление P%d (кгс/см2)", "Pressure%d", 1, 4);
-    AddTextRun(r, "Диагностика P%d", "P_Error%d", 1, 4);
-    AddTextRows(r,
-                {"Сброс по питанию", "Системный сброс", "Отказ АЦП", "Отказ RTC", "Востановление данных в EEPROM",
-                 "Сбой данных в EEPROM", "Востановление данных в DATAFLASH", "Сбой данных в DATAFLASH",
-                 "Сбой данных во FLASH", "Вход в режим ПОВЕРКА", "Вход в режим НАСТРОЙКА",
-                 "Вход в режим КАЛИБРОВКА"},
-                {"SysError0", "SysError1", "SysError2", "SysError3", "SysError4", "SysError5", "SysError6",
-                 "SysError7", "SysError8", "SysError9", "SysError10", "SysError11"});
+    klr::AddCurrentValueRows(r, FamilyVocabulary());
     AddTextRows(r, {"Частота DOUT1", "Частота DOUT2"}, {"FreqOut1", "FreqOut2"});
     AddTextRows(r, {"Принято за сессию", "Передано за сессию", "Принято итого", "Передано итого"},
                 {"GPRSSessionRx", "GPRSSessionTx", "GPRSTotalRx", "GPRSTotalTx"});
@@ -88,73 +21,12 @@ TParamRows MakeCurrentParamsRows() {
 }
 
 TParamRows MakeDeviceSettingRows() {
+    const klr::TFamilyVocabulary& v = FamilyVocabulary();
     TParamRows r;
-    AddTextRows(r, {"Заводской номер", "Имя объекта"}, {"SerialNumber", "ObjectName"});
-    r.push_back(FlagRow("Разрешить использование пароля", "EnablePassword"));
-    r.push_back(FlagRow("Защита установок", "ProtectSetup"));
-    r.push_back(TextRow("Корректировка", "TimeCorrection"));
-    r.push_back(FlagRow("Автоперевод времени", "AutoTranslationTime"));
+    klr::AddMainSettingRows(r);
     r.push_back(FlagRow("FOUT", "FTOutBox"));
-    AddTextRun(r, "Вес импульса V%d (м3/имп)", "ImpulseWeight%d", 1, 5);
-    AddTextRun(r, "Договор.расход V%d (м3/ч)", "Contract_g%d", 1, 5);
-    AddTextRun(r, "Верхний порог V%d (м3/ч)", "Hi_g%d", 1, 5);
-    AddTextRun(r, "Нижний порог V%d (м3/ч)", "Lo_g%d", 1, 5);
-    AddTextRun(r, "Мин.расход V%d (м3/ч)", "Gmin%d", 1, 5);
-    r.push_back(BitTextRow("Тест линии", "LineTestBits", 5));
-    r.push_back(BitTextRow("Контроль питания", "PowerControlBits", 5));
-    r.push_back(BitTextRow("Инверсия входов", "InputPolarity", 6));
-    AddTextRun(r, "Зав.номер ПР V%d", "Serial_V%d", 1, 5);
-    AddTextRun(r, "ТСП t%d", "ChanelT%d", 1, 4);
-    AddTextRun(r, "Догов.температура t%d (°С)", "Contract_t%d", 1, 4);
-    AddTextRun(r, "Верхний порог t%d (°С)", "Hi_t%d", 1, 4);
-    AddTextRun(r, "Нижний порог t%d (°С)", "Lo_t%d", 1, 4);
-    AddTextRun(r, "Pmax P%d", "TypePressureSensor%d", 1, 4);
-    AddTextRun(r, "Ток P%d", "CurrentPressureSensor%d", 1, 4);
-    AddTextRun(r, "Догов.давление P%d (кгс/см2)", "Contract_P%d", 1, 4);
-    AddTextRun(r, "Верхний порог P%d (кгс/см2)", "Hi_P%d", 1, 4);
-    AddTextRun(r, "Нижний порог P%d (кгс/см2)", "Lo_P%d", 1, 4);
-    AddTextRows(r, {"AT_100", "BT_100", "AT_500", "BT_500", "AP_1", "AP_2", "AP_3", "AP_4"},
-                {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"});
-    r.push_back(TextRow("Ед.измерения тепл.энергии", "UnitOfMeasure"));
-    AddTextRows(r, {"tхв летнее дог.", "tхв зимнее дог.", "Pхв летнее дог.", "Pхв зимнее дог."},
-                {"ColdWaterTSummer", "ColdWaterTWinter", "ColdWaterPSummer", "ColdWaterPWinter"});
-    r.push_back(TextRow("День формирования архива", "DayMonthArchiveCreation"));
-    r.push_back(FlagRow("Восстановление архива", "ReconstructionArchive"));
-    r.push_back(TextRow("Текущий период", "CurrentPeriod"));
-    r.push_back(FlagRow("Автоматическая смена периода", "AutoChangePeriod"));
-    r.push_back(DateRow("Начало летнего периода", "SummerPeriodStart"));
-    r.push_back(DateRow("Начало зимнего периода", "WinterPeriodStart"));
-    AddTextRows(r, {"Схема 1", "Схема 2"}, {"ShemeConture_1", "ShemeConture_2"});
-    r.push_back(FlagRow("Доп.канал V5", "ChanelEnableV5"));
-    AddTextRows(r, {"Формула Q1", "Формула Q2"}, {"Q1ComboBox", "Q2ComboBox"});
-    r.push_back(MaskListRow("Конфигурация ТС", "Configuration", Configuration, vocab::ConfigurationCount));
-    AddTextRows(r, {"W1_дог", "W2_дог", "dtнп", "Kпр"}, {"W1_Contract", "W2_Contract", "dt_Lo", "KprConture"});
-    r.push_back(MaskListRow("Маска флагов внешних событий 1", "SysFlagsMask_1", ExternalFlags, vocab::SystemFlagsCount));
-    r.push_back(MaskListRow("Маска флагов внешних событий 2", "SysFlagsMask_2", ExternalFlags, vocab::SystemFlagsCount));
-    r.push_back(MaskListRow("Дополнительные настройки ТС", "AditionalContureParams", Aditional, vocab::AditionalCount));
-    AddSymbolRun(r, "Канальная реакция %c", "ChanelReaction%c", 32);
-    AddSymbolRun(r, "Реакция ТС %c", "ContureReaction%c", 22);
-    for (int n = 1; n <= 4; ++n) {
-        const std::string event = "Событие " + std::to_string(n);
-        const std::string suffix = std::to_string(n);
-        r.push_back(MaskListRow(event + " Кан.НС", "NotStaffChanel" + suffix, ChanelNs, vocab::ChanelNsCount));
-        r.push_back(MaskListRow(event + " НС ТС", "NotStaffConture" + suffix, ContureNs, vocab::ContureNsCount));
-    }
-    r.push_back(BitTextRow("Регистр DOUT", "OutputRegister", 3));
-    r.push_back(BitTextRow("Инверсия выходов", "OutputPolarity", 3));
-    AddTextRun(r, "Режим DOUT%d", "ModeDOUT%d", 1, 3);
-    AddMaskGroup(r,
-                 {"Маска выхода Аппаратных НС", "Маска выхода Флагов внешних событий", "Маска выхода Канальных НС",
-                  "Маска выхода НС ТС"},
-                 {"OutSysNotStaffMask", "OutSystemFlagsMask", "OutNotStaffChanelMask", "OutNotStaffContureMask"});
-    for (int n = 1; n <= 2; ++n) {
-        const std::string c = " (Условие " + std::to_string(n) + ")", s = std::to_string(n);
-        AddTextRows(r,
-                    {("Условие " + s).c_str(), ("Параметр 1" + c).c_str(), ("Параметр 2" + c).c_str(),
-                     ("Коэффициент" + c).c_str()},
-                    {("ComboCondition" + s).c_str(), ("Param1Condition" + s).c_str(), ("Param2Condition" + s).c_str(),
-                     ("Koef1Condition" + s).c_str()});
-    }
+    klr::AddChanelSettingRows(r);
+    klr::AddFamilySettingRows(r, v, 3, 2);
     for (int n = 1; n <= 2; ++n) {
         const std::string d = " DOUT" + std::to_string(n), s = std::to_string(n);
         AddTextRows(r,
@@ -183,216 +55,28 @@ TParamRows MakeDeviceSettingRows() {
                 {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
     r.push_back(FlagRow("Любой вход. IP", "AnyIPCheckBox"));
     r.push_back(TextRow("Режим подключения", "PollTimetableMode"));
-    r.push_back(MaskListRow("Недельное расписание", "WeekPollComboBox", WeekDayNames, 7));
-    r.push_back(MaskListRow("Месячное расписание", "MonthPollComboBox", MonthDayNames, 31));
+    r.push_back(MaskListRow("Недельное расписание", "WeekPollComboBox", klr::WeekDayNames, 7));
+    r.push_back(MaskListRow("Месячное расписание", "MonthPollComboBox", klr::MonthDayNames, 31));
     r.push_back(TimeRow("Начало интервала подключения", "StartPoll"));
     r.push_back(TimeRow("Конец интервала подключения", "StopPoll"));
-    AddMaskGroup(r,
-                 {"Маска интернет аппартных НС", "Маска интернет Флагов внешних событий",
-                  "Маска интернет Канальных НС", "Маска интернет НС ТС"},
-                 {"GprsSysNotStaffMask", "GprsSystemFlagsMask", "GprsNotStaffChanelMask", "GprsNotStaffContureMask"});
+    klr::AddMaskGroup(r, v,
+                      {"Маска интернет аппартных НС", "Маска интернет Флагов внешних событий",
+                       "Маска интернет Канальных НС", "Маска интернет НС ТС"},
+                      {"GprsSysNotStaffMask", "GprsSystemFlagsMask", "GprsNotStaffChanelMask",
+                       "GprsNotStaffContureMask"});
     r.push_back(FlagRow("Входящий звонок", "IncomingRingSense"));
-    AddTextRows(r,
-                {"Интервал сторожевого таймера, мин", "Выход сброса", "Номер телефона диспетчера",
-                 "Дополнительная информация", "Интервал отправки SMS, мин"},
-                {"WatchDogModemTimer", "AutoResetOut", "DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
-    AddMaskGroup(r,
-                 {"Маска SMS аппартных НС", "Маска SMS Флагов внешних событий", "Маска SMS Канальных НС",
-                  "Маска SMS НС ТС"},
-                 {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsNotStaffChanelMask", "SmsNotStaffContureMask"});
+    AddTextRows(r, {"Интервал сторожевого таймера, мин", "Выход сброса"}, {"WatchDogModemTimer", "AutoResetOut"});
+    klr::AddSmsRows(r, v);
     return r;
 }
 
-// ---- record sheets --------------------------------------------------------------
-
-const std::vector<std::string> ArchiveHeaders = {
-    "Дата/Время", "Q1",       "Q2",       "G1",       "G2",     "G3",     "G4",     "V1",
-    "V2",         "V3",       "V4",       "t1",       "t2",     "t3",     "t4",     "tсв1",
-    "tсв2",       "tсв3",     "tсв4",     "P1",       "P2",     "P3",     "P4",     "tхв",
-    "Pхв",        "Схема 1",  "Схема 2",  "Твкл",     "Твыкл",  "Траб.ТС1", "Траб.ТС2", "Тсоб.1",
-    "Тсоб.2",     "Тсоб.3",   "Тсоб.4",   "V5",       "Траб.V5", "Аппаратные НС", "Флаги внеш.соб.", "Канальные НС",
-    "НС ТС"};
-
-std::vector<std::string> DayHeaders() {
-    std::vector<std::string> h = ArchiveHeaders;
-    h[0] = "Дата";
-    for (const char* t : {"Q1_итог", "Q2_итог", "G1_итог", "G2_итог", "G3_итог", "G4_итог", "V1_итог", "V2_итог",
-                          "V3_итог", "V4_итог", "Твкл_итог", "Твыкл_итог", "Траб.ТС1_итог", "Траб.ТС2_итог",
-                          "Тсоб.1_итог", "Тсоб.2_итог", "Тсоб.3_итог", "Тсоб.4_итог", "V5_итог", "Траб.V5_итог"})
-        h.push_back(t);
-    return h;
-}
-
-// The two wide columns pairs of the archive sheets: the NS flag columns.
-const std::vector<TColumnSpan> ArchiveWidths = {{38, 2, 27}, {40, 2, 37}};
-
-float Hundredths(int16_t v) { return float(v * 0.01); }
-float Thousandths(uint16_t v) { return float(v * 0.001); }
-
-std::string SchemeName(int first, int count, uint8_t n) { return n < count ? Vocabulary[first + n] : ""; }
-
-// The first cell of an archive row; false when the rest of the row stays empty.
-bool ArchiveDateCell(const void* record, bool withHour, TExcelValue& cell) {
-    const auto* b = static_cast<const uint8_t*>(record);
-    try {
-        DateFromBytes(b);
-        char text[32];
-        std::snprintf(text, sizeof text, "%02d/%02d/%02d", b[2], b[1], b[0]);
-        std::string s = text;
-        if (withHour) {
-            std::snprintf(text, sizeof text, "  %02d ч", b[3] + 1);
-            s += text;
-        }
-        cell = s;
-        return true;
-    } catch (const EConvertError&) {
-        if (AllBytesEqual(b, 0x00, 4)) {
-            cell = "Пропущ.страница";
-            return false;
-        }
-        if (AllBytesEqual(b, 0xFF, 4)) {
-            cell = "Стертая страница";
-            return false;
-        }
-        cell = frame_text::BadTime;
-        return true;
-    }
-}
-
-// Columns 1..40 of an hour record or of the period part of a day record:
-// both lay out their fields alike, only the minute counters differ in width.
-template <class P>
-void ExportPeriod(const P& p, TExcelBlock& block, int row, int column) {
-    int k = column + 1;
-    auto put = [&](TExcelValue v) { block(row, k++) = std::move(v); };
-    for (float v : {p.Q1, p.Q2, p.G1, p.G2, p.G3, p.G4, p.V1, p.V2, p.V3, p.V4}) put(v);
-    for (int16_t v : {p.t1, p.t2, p.t3, p.t4, p.t1mw, p.t2mw, p.t3mw, p.t4mw}) put(Hundredths(v));
-    for (uint16_t v : {p.P1, p.P2, p.P3, p.P4}) put(Thousandths(v));
-    put(Hundredths(p.tcw));
-    put(Thousandths(p.Pcw));
-    put(SchemeName(vocab::Sheme1First, vocab::Sheme1Count, p.Sheme1));
-    put(SchemeName(vocab::Sheme2First, vocab::Sheme2Count, p.Sheme2));
-    for (uint32_t v : {uint32_t(p.Ton), uint32_t(p.Toff), uint32_t(p.T1work), uint32_t(p.T2work), uint32_t(p.EV1),
-                       uint32_t(p.EV2), uint32_t(p.EV3), uint32_t(p.EV4)})
-        put(MinutesToText(v));
-    put(p.V5);
-    put(MinutesToText(p.TworkV5));
-    put(BitsToText(p.SysNS, 13, '0'));
-    put(BitsToText(p.ExtrEvnt, 8, '0'));
-    put(BitsToText(p.CHNS, 32, '0'));
-    put(BitsToText(p.TCNS, 32, '0'));
-}
-
 }  // namespace
 
-const TParamRows& CurrentParamsExportRows() {
-    static const TParamRows rows = MakeCurrentParamsRows();
-    return rows;
+const klr::TSheetModel& SheetModel() {
+    static const klr::TSheetModel model{ExportModelKey, RecordTables(), MakeCurrentParamsRows(), MakeDeviceSettingRows()};
+    return model;
 }
 
-const TParamRows& DeviceSettingExportRows() {
-    static const TParamRows rows = MakeDeviceSettingRows();
-    return rows;
-}
-
-const TRecordSheetLayout HourSheetLayout{41, ArchiveHeaders, 15, ArchiveWidths, {}};
-const TRecordSheetLayout DaySheetLayout{61, DayHeaders(), 15, ArchiveWidths, {}};
-const TRecordSheetLayout NotStaffSheetLayout{
-    3, {"Дата/Время", "Флаг / НС", "Снят / Установлен"}, 20, {{2, 1, 50}}, {{2, 1}}};
-const TRecordSheetLayout JournalSheetLayout{
-    4, {"Дата/Время", "Параметр", "Старое значение", "Новое значение"}, 20, {{2, 1, 40}}, {{2, 1}}};
-// Columns G and H carry the header look and width but no caption.
-const TRecordSheetLayout CalibrationSheetLayout{8, {"P1", "P2", "P3", "P4", "T", "R"}, 10, {}, {{1, 6}}};
-
-void ExportHourRecord(const HourArchiveStruct& record, TExcelBlock& block, int row, int column) {
-    if (!ArchiveDateCell(&record, true, block(row, column))) return;
-    ExportPeriod(record, block, row, column);
-}
-
-void ExportDayRecord(const DayArchiveStruct& record, TExcelBlock& block, int row, int column) {
-    if (!ArchiveDateCell(&record, false, block(row, column))) return;
-    ExportPeriod(record.Period, block, row, column);
-    const DayArchiveTotal& t = record.Total;
-    int k = column + 41;
-    auto put = [&](TExcelValue v) { block(row, k++) = std::move(v); };
-    for (float v : {t.Q1, t.Q2, t.G1, t.G2, t.G3, t.G4, t.V1, t.V2, t.V3, t.V4}) put(v);
-    for (uint32_t v : {t.Ton, t.Toff, t.T1work, t.T2work, t.EV1, t.EV2, t.EV3, t.EV4}) put(MinutesToText(v));
-    put(t.V5);
-    put(MinutesToText(t.TworkV5));
-}
-
-void ExportJournalRecord(const JournalStruct& record, TExcelBlock& block, int row, int column) {
-    JournalDecodeStruct d;
-    d.Decode(record);
-    block(row, column) = d.DateTimeText;
-    block(row, column + 1) = d.ParamName;
-    block(row, column + 2) = d.OldValue;
-    block(row, column + 3) = d.NewValue;
-}
-
-void ExportNotStaffRecord(const NotStaffPreDecodedStruct& event, TExcelBlock& block, int row, int column) {
-    NotStaffDecodedStruct d;
-    d.Decode(event);
-    block(row, column) = d.DateTimeText;
-    block(row, column + 1) = d.EventText;
-    block(row, column + 2) = d.StateText;
-}
-
-namespace {
-
-template <class T>
-const std::vector<T>& Or(const std::vector<T>* list) {
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
-
-}  // namespace
-
-void ExportSection(TExcelExport& x, const TKLR130ExportLinks& links, int bit) {
-    switch (bit) {
-        case 0: WriteParamSheet(x, CurrentParamsExportRows(), links.Page, 40, CurrentParamsArrayRows); break;
-        case 1: WriteParamSheet(x, DeviceSettingExportRows(), links.Page, 60, DeviceSettingArrayRows); break;
-        case 2: WriteRecordSheet(x, HourSheetLayout, Or(links.HourRecords), ExportHourRecord); break;
-        case 3: WriteRecordSheet(x, DaySheetLayout, Or(links.DayRecords), ExportDayRecord); break;
-        case 4: WriteRecordSheet(x, DaySheetLayout, Or(links.MonthRecords), ExportDayRecord); break;
-        case 7: {
-            std::vector<NotStaffPreDecodedStruct> local;
-            std::vector<NotStaffPreDecodedStruct>& events = links.NotStaffEvents ? *links.NotStaffEvents : local;
-            PreDecodeNotStaff(Or(links.NotStaffRecords), events);
-            WriteRecordSheet(x, NotStaffSheetLayout, events, ExportNotStaffRecord);
-            break;
-        }
-        case 8: WriteRecordSheet(x, JournalSheetLayout, Or(links.JournalRecords), ExportJournalRecord); break;
-        case 9:
-            WriteRecordSheet(x, CalibrationSheetLayout, Or(links.CalibrationPoints),
-                             [](const CalibrationDataType& p, TExcelBlock& block, int row, int column) {
-                                 int k = column;
-                                 for (double v : {p.P1, p.P2, p.P3, p.P4, p.T, p.R}) block(row, k++) = v;
-                             });
-            break;
-        default: break;  // the total archives: a named, empty sheet
-    }
-}
-
-void ExportToExcel(const TKLR130ExportLinks& links) {
-    ExportWorkbook(ExportModelKey, [&](TExcelExport& x, int bit) { ExportSection(x, links, bit); });
-}
-
-}  // namespace KLR_130_namespace
-
-namespace KLR_130_namespace {
-
-void TKLR130_Frame::ExportToExcel() {
-    TKLR130ExportLinks links;
-    links.Page = this;
-    links.HourRecords = &HourRecords;
-    links.DayRecords = &DayRecords;
-    links.MonthRecords = &MonthRecords;
-    links.NotStaffRecords = &NotStaffRecords;
-    links.JournalRecords = &JournalRecords;
-    links.NotStaffEvents = &NotStaffEvents;
-    links.CalibrationPoints = &CalibrationPoints;
-    KLR_130_namespace::ExportToExcel(links);
-}
+void TKLR130_Frame::ExportToExcel() { klr::ExportFrame(SheetModel(), *this); }
 
 }  // namespace KLR_130_namespace

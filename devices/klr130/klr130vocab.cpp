@@ -333,6 +333,14 @@ const char* const Vocabulary[VocabularySize] = {
     /* 325 */ "G3=G1-G2",
 };
 
+namespace klr = devcommon::klr;
+
+const klr::TFamilyVocabulary& FamilyVocabulary()
+{
+    static const klr::TFamilyVocabulary v = klr::FamilyVocabularyOf<vocab>(Vocabulary, VocabularySize);
+    return v;
+}
+
 const std::vector<VocabularyList>& VocabularyLists()
 {
     static const std::vector<VocabularyList> lists = {
@@ -460,29 +468,9 @@ const std::vector<VocabularyList>& VocabularyLists()
     return lists;
 }
 
-const VocabularyList* FindVocabularyList(const std::string& control)
-{
-    for (const auto& l : VocabularyLists())
-        if (control == l.Control) return &l;
-    return nullptr;
-}
-
-std::string VocabularyText(int index)
-{
-    return index >= 0 && index < VocabularySize ? Vocabulary[index] : "";
-}
-
-std::vector<std::string> VocabularyRun(int first, int count)
-{
-    std::vector<std::string> run;
-    for (int i = first; i < first + count; ++i) run.push_back(VocabularyText(i));
-    return run;
-}
-
-std::string VocabularyItems(int first, int count)
-{
-    if (first < 0 || count <= 0 || first + count > VocabularySize) return {};
-    return JoinLines(Vocabulary + first, count);
-}
+const VocabularyList* FindVocabularyList(const std::string& c) { return klr::FindVocabularyList(VocabularyLists(), c); }
+std::string VocabularyText(int index) { return klr::VocabularyText(FamilyVocabulary(), index); }
+std::vector<std::string> VocabularyRun(int first, int count) { return klr::VocabularyRun(FamilyVocabulary(), first, count); }
+std::string VocabularyItems(int first, int count) { return klr::VocabularyItems(FamilyVocabulary(), first, count); }
 
 }  // namespace KLR_130_namespace

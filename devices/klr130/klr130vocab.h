@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/klrfamily.h"
+
 namespace KLR_130_namespace {
 
 // The model's list texts, addressed by number: data files, decoders and the
@@ -11,41 +13,32 @@ constexpr int VocabularySize = 326;
 extern const char* const Vocabulary[VocabularySize];
 
 // Runs of the vocabulary that the pages' lists are filled from.
-namespace vocab {
-constexpr int UnitsFirst = 0;               // "Гкал", "ГДж"
-constexpr int Sheme1First = 2, Sheme1Count = 31;
-constexpr int Sheme2First = 33, Sheme2Count = 24;
-constexpr int Q1First = 57, Q1Count = 14;
-constexpr int Q2First = 71, Q2Count = 13;
-constexpr int ChanelNsFirst = 84, ChanelNsCount = 32;
-constexpr int ContureNsFirst = 116, ContureNsCount = 32;
-constexpr int SystemNsFirst = 148, SystemNsCount = 13;
-constexpr int SystemFlagsFirst = 161, SystemFlagsCount = 8;
-constexpr int AditionalFirst = 169, AditionalCount = 20;
-constexpr int V5ReactionFirst = 189;
-constexpr int ChanelReactionFirst = 194;
-constexpr int Conture1ReactionFirst = 201;
-constexpr int Conture2ReactionFirst = 208;
-constexpr int ImpulseWeightFirst = 215, ImpulseWeightCount = 19;
-constexpr int SensorTypeFirst = 234, SensorTypeCount = 4;
-constexpr int PressureRangeFirst = 238, PressureRangeCount = 9;
-constexpr int CurrentRangeFirst = 247, CurrentRangeCount = 3;
-constexpr int SeasonFirst = 250;
-constexpr int OutputModeFirst = 252;
-constexpr int ConditionFirst = 257, ConditionCount = 4;
-constexpr int FreqFormulaFirst = 261, FreqFormulaCount = 4;
-constexpr int OutputParamFirst = 265, OutputParamCount = 47;
-constexpr int ConfigurationFirst = 312, ConfigurationCount = 14;
-}  // namespace vocab
+struct vocab : devcommon::klr::TFamilyRuns {
+    static constexpr int SystemNsCount = 13;
+    static constexpr int SystemFlagsFirst = 161;
+    static constexpr int AditionalFirst = 169;
+    static constexpr int V5ReactionFirst = 189;
+    static constexpr int ChanelReactionFirst = 194;
+    static constexpr int Conture1ReactionFirst = 201;
+    static constexpr int Conture2ReactionFirst = 208;
+    static constexpr int ImpulseWeightFirst = 215;
+    static constexpr int SensorTypeFirst = 234;
+    static constexpr int PressureRangeFirst = 238;
+    static constexpr int CurrentRangeFirst = 247;
+    static constexpr int SeasonFirst = 250;
+    static constexpr int OutputModeFirst = 252;
+    static constexpr int ConditionFirst = 257;
+    static constexpr int FreqFormulaFirst = 261, FreqFormulaCount = 4;
+    static constexpr int OutputParamFirst = 265;
+    static constexpr int ConfigurationFirst = 312;
+};
 
 // One list of a page control: the control's name and its run of entries.
-struct VocabularyList {
-    const char* Control;
-    int First;
-    int Count;
-};
+using devcommon::klr::VocabularyList;
+// Where this model's runs lie, for the family's shared code.
+const devcommon::klr::TFamilyVocabulary& FamilyVocabulary();
 // Every combo box and bit editor filled from the vocabulary, by control name.
-extern const std::vector<VocabularyList>& VocabularyLists();
+const std::vector<VocabularyList>& VocabularyLists();
 // The run of a control, or nullptr when the control takes no vocabulary list.
 const VocabularyList* FindVocabularyList(const std::string& control);
 

@@ -33,12 +33,9 @@ void HoldingSliceToWire(const uint16_t* image, uint16_t reg, uint16_t count, uin
 
 // ---- records -----------------------------------------------------------------
 
-using devcommon::klr::CalibrationDataType;
-using devcommon::klr::DayArchivePeriod;
-using devcommon::klr::DayArchiveStruct;
-using devcommon::klr::DayArchiveTotal;
-using devcommon::klr::HourArchiveStruct;
-using devcommon::klr::JournalStruct;
+// The family's records, archive search, grid date cells, record layouts and
+// shared request ids.
+using namespace devcommon::klr::family;
 using devcommon::klr::NotStaffPreDecodedStruct;
 
 // The vocabulary runs, flag lists and journal parameters of this model.
@@ -62,22 +59,5 @@ using devcommon::klr::PreDecodeNotStaff;
 // Scheme names of heat systems 1 and 2 by the scheme byte (bits 0-6); "" past the list.
 std::string Sheme1Name(uint8_t sheme);
 std::string Sheme2Name(uint8_t sheme);
-
-// The three archives as the frame keeps them.
-struct TArchiveRecords {
-    const std::vector<HourArchiveStruct>& Hour;
-    const std::vector<DayArchiveStruct>& Day;
-    const std::vector<DayArchiveStruct>& Month;
-};
-// Kind 0 hour (key: year, month, day, hour), 1 day (year, month, day),
-// 2 month (year, month): the first record at or after the key; false for
-// another kind or when no record is.
-bool FindArchiveRecordByDate(const TArchiveRecords& records, int kind, const uint8_t key[4], unsigned& index);
-
-// Texts of the archive grids: the date cell of a day row ("dd/mm/yy (h)")
-// and of a month row ("mm/yy (h|d)"), or the decoder's text for a date that
-// does not convert.
-std::string DayRowDate(const DayArchiveStruct& record, const ArchiveDecodeStruct& decoded);
-std::string MonthRowDate(const DayArchiveStruct& record, const ArchiveDecodeStruct& decoded);
 
 }  // namespace KLR_30_namespace

@@ -1,7 +1,5 @@
 #include "devices/klr30/klr30exchange.h"
 
-#include <cstring>
-
 namespace KLR_30_namespace {
 
 using namespace devcommon;
@@ -9,13 +7,9 @@ using namespace devcommon;
 const TExchangeProfile& KLR30Profile()
 {
     static const TExchangeProfile profile = [] {
-        TExchangeProfile p;
-        p.IdentTag = "KLR030";
-        p.VersionFormat = "KLR-Н30.%d.%d версия %d.%d";
-        p.MaxMajor = 1;
-        p.Input = InputImageSpec;
-        p.Holding = HoldingImageSpec;
-        p.Windows = {
+        TExchangeProfile p = devcommon::klr::FamilyProfile("KLR030", "KLR-Н30.%d.%d версия %d.%d", 1, InputImageSpec,
+                                                            HoldingImageSpec);
+        p.Windows.insert(p.Windows.begin(), {
             {0, idCurrentParams, 30009, 105},
             {4, idMainAdjust, 40001, 27},
             {4, idMainAdjustInput, 30002, 7},
@@ -34,14 +28,7 @@ const TExchangeProfile& KLR30Profile()
             {18, idBattery, 30215, 3},
             {19, idCalibrationCoefficients, 40129, 12},
             {20, idSms, 40265, 23},
-            // Read by the transfers, the calibration and the temperature button.
-            {-1, idArchivePointers, 30114, 9},
-            {-1, idNotStaffPointers, 30123, 3},
-            {-1, idJournalPointers, 30126, 3},
-            {-1, idCalibrationStart, 30204, 1},
-            {-1, idCalibrationPoll, 30204, 11},
-            {-1, idInternalTemperature, 30213, 1},
-        };
+        });
         p.Chunks = {
             {-1, 57, 30001, 127}, {-1, 58, 30128, 90}, {-1, 59, 40001, 127},
             {-1, 60, 40128, 127}, {-1, 61, 40255, 83},
@@ -70,20 +57,9 @@ const TExchangeProfile& KLR30Profile()
             {20, idWriteSms, 40265, 23},
             {19, idWriteCalibration, 40129, 12},
         };
-        p.ArchivePointersId = idArchivePointers;
-        p.NotStaffPointersId = idNotStaffPointers;
-        p.JournalPointersId = idJournalPointers;
         p.FirstSearchId = idFirstSearch;
         p.LossThreshold = idFirstChunk;
-        p.Confirmations = {
-            {27, "Заводской номер установлен", true},
-            {28, "Имя объекта установлено", false},
-            {29, "Пароль установлен", false},
-            {30, "Пароль введен", false},
-            {31, "Время и дата установлены", false},
-            {32, "Величина корректировки времени установлена", false},
-            {33, "Флаг сброса архива изменен", false},
-            {34, "Параметры каналов расхода и дискретных входов установлены", false},
+        p.Confirmations.insert(p.Confirmations.end(), {
             {35, "Параметры каналов температур и давления установлены", false},
             {36, "Общие параметры измерения установлены", false},
             {37, "Настройки тепловой системы установлены", false},
@@ -98,10 +74,7 @@ const TExchangeProfile& KLR30Profile()
             {47, "Счетчики сброшены", false},
             {48, "SMS параметры установлены", false},
             {56, "Калибровочные коэффициенты АЦП установлены", false},
-        };
-        p.RecordSize = {sizeof(HourArchiveStruct), sizeof(DayArchiveStruct), sizeof(DayArchiveStruct),
-                        sizeof(JournalStruct), sizeof(JournalStruct)};
-        p.LivePages = {0, 4, 16, 17, 18};
+        });
         // The password to enter and the new password.
         p.SecretRegisters = {{40019, 8}};
         // A period read starts its first search with a full retry budget; the
@@ -114,40 +87,6 @@ const TExchangeProfile& KLR30Profile()
         return p;
     }();
     return profile;
-}
-
-TKLR30Exchange::TKLR30Exchange(IExchangeSender& sender) : TModbusExchange(KLR30Profile(), sender) {}
-
-namespace {
-template <class Record>
-void Append(std::vector<Record>& to, const uint8_t* data, size_t count)
-{
-    const size_t at = to.size();
-    to.resize(at + count);
-    std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
-}
-}  // namespace
-
-void TKLR30Exchange::ClearRecords(TArchiveKind kind)
-{
-    switch (kind) {
-    case akHour: HourRecords.clear(); break;
-    case akDay: DayRecords.clear(); break;
-    case akMonth: MonthRecords.clear(); break;
-    case akNotStaff: NotStaffRecords.clear(); break;
-    case akJournal: JournalRecords.clear(); break;
-    }
-}
-
-void TKLR30Exchange::AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count)
-{
-    switch (kind) {
-    case akHour: Append(HourRecords, data, count); break;
-    case akDay: Append(DayRecords, data, count); break;
-    case akMonth: Append(MonthRecords, data, count); break;
-    case akNotStaff: Append(NotStaffRecords, data, count); break;
-    case akJournal: Append(JournalRecords, data, count); break;
-    }
 }
 
 }  // namespace KLR_30_namespace

@@ -1,17 +1,13 @@
 #pragma once
 #include <vector>
 
-#include "devices/common/modbusexchange.h"
+#include "devices/common/klrexchange.h"
 #include "devices/klr30/klr30core.h"
 
 namespace KLR_30_namespace {
 
 // Request ids of the КЛР-Н30 that other parts of the frame name.
 enum : TRequestId {
-    idArchivePointers = 1,
-    idNotStaffPointers = 2,
-    idJournalPointers = 3,
-    idCurrentParams = 4,
     idMainAdjust = 5,            // page 4, holding 40001 x 27
     idMainAdjustInput = 6,       // page 4, input 30002 x 7
     idImpulseAdjust = 7,
@@ -26,14 +22,10 @@ enum : TRequestId {
     idService = 18,
     idServiceTP = 19,
     idDiagnostic = 20,
-    idCalibrationStart = 21,
-    idCalibrationPoll = 22,
-    idInternalTemperature = 23,
     idCalibrationCoefficients = 24,
     idBattery = 25,
     idSms = 26,
     // Writes (function 16).
-    idWriteSerial = 27,
     idWriteObjectName = 28,
     idWritePassword = 29,
     idEnterPassword = 30,
@@ -64,23 +56,7 @@ enum : TRequestId {
 // The КЛР-Н30's tables for the shared exchange engine.
 const devcommon::TExchangeProfile& KLR30Profile();
 
-// The exchange of one КЛР-Н30 frame: the shared engine with this model's
-// profile and the vectors its archive and journal pages fill.
-class TKLR30Exchange : public devcommon::TModbusExchange {
-public:
-    explicit TKLR30Exchange(devcommon::IExchangeSender& sender = devcommon::ServiceSender());
-
-    std::vector<DayArchiveStruct> MonthRecords;
-    std::vector<DayArchiveStruct> DayRecords;
-    std::vector<HourArchiveStruct> HourRecords;
-    std::vector<JournalStruct> NotStaffRecords;
-    std::vector<JournalStruct> JournalRecords;
-
-    TArchiveRecords Archives() const { return {HourRecords, DayRecords, MonthRecords}; }
-
-protected:
-    void ClearRecords(devcommon::TArchiveKind kind) override;
-    void AppendRecords(devcommon::TArchiveKind kind, const uint8_t* data, size_t count) override;
-};
+// The exchange of one КЛР-Н30 frame.
+using TKLR30Exchange = devcommon::klr::TModelExchange<KLR30Profile>;
 
 }  // namespace KLR_30_namespace

@@ -334,6 +334,14 @@ const char* const Vocabulary[VocabularySize] = {
     /* 326 */ "600 сек",
 };
 
+namespace klr = devcommon::klr;
+
+const klr::TFamilyVocabulary& FamilyVocabulary()
+{
+    static const klr::TFamilyVocabulary v = klr::FamilyVocabularyOf<vocab>(Vocabulary, VocabularySize);
+    return v;
+}
+
 const char* const WeekDays[7] = {"Воскресенье", "Понедельник", "Вторник", "Среда",
                                  "Четверг",     "Пятница",     "Суббота"};
 
@@ -360,60 +368,59 @@ struct TNamedRun {
 
 const std::vector<VocabularyList>& VocabularyLists()
 {
-    using namespace vocab;
     static const TNamedRun runs[] = {
-        {"ShemeConture_1", 0, 0, Sheme1First, Sheme1Count},
-        {"ShemeConture_2", 0, 0, Sheme2First, Sheme2Count},
-        {"Q1ComboBox", 0, 0, Q1First, Q1Count},
-        {"Q2ComboBox", 0, 0, Q2First, Q2Count},
-        {"NotStaffChanelCurrent", 0, 0, ChanelNsFirst, ChanelNsCount},
-        {"NotStaffChanel", '1', '4', ChanelNsFirst, ChanelNsCount},
-        {"OutNotStaffChanelMask", 0, 0, ChanelNsFirst, ChanelNsCount},
-        {"SmsNotStaffChanelMask", 0, 0, ChanelNsFirst, ChanelNsCount},
-        {"notStaffContureCurrent", 0, 0, ContureNsFirst, ContureNsCount},
-        {"NotStaffConture", '1', '4', ContureNsFirst, ContureNsCount},
-        {"OutNotStaffContureMask", 0, 0, ContureNsFirst, ContureNsCount},
-        {"SmsNotStaffContureMask", 0, 0, ContureNsFirst, ContureNsCount},
-        {"SystemErrors", 0, 0, SystemNsFirst, SystemNsCount},
-        {"OutSysNotStaffMask", 0, 0, SystemNsFirst, SystemNsCount},
-        {"SmsSysNotStaffMask", 0, 0, SystemNsFirst, SystemNsCount},
-        {"SystemFlags", 0, 0, SystemFlagsFirst, SystemFlagsCount},
-        {"SysFlagsMask_", '1', '2', SystemFlagsFirst, SystemFlagsCount},
-        {"OutSystemFlagsMask", 0, 0, SystemFlagsFirst, SystemFlagsCount},
-        {"SmsSystemFlagsMask", 0, 0, SystemFlagsFirst, SystemFlagsCount},
-        {"AditionalContureParams", 0, 0, AditionalFirst, AditionalCount},
-        {"ContureReactionI", 0, 0, V5ReactionFirst, 4},
-        {"ContureReactionL", 0, 0, V5ReactionFirst, 4},
-        {"ContureReactionJ", 0, 0, V5ReactionFirst, 5},
-        {"ContureReactionK", 0, 0, V5ReactionFirst, 5},
-        {"ChanelReaction", '0', '3', ChanelReactionFirst, 6},
-        {"ChanelReaction", 'C', 'J', ChanelReactionFirst, 6},
-        {"ChanelReaction", 'O', 'R', ChanelReactionFirst, 6},
-        {"ChanelReaction", '4', '9', ChanelReactionFirst, 7},
-        {"ChanelReaction", 'A', 'B', ChanelReactionFirst, 7},
-        {"ChanelReaction", 'K', 'N', ChanelReactionFirst, 7},
-        {"ChanelReaction", 'S', 'V', ChanelReactionFirst, 7},
-        {"ContureReaction", '0', '9', Conture1ReactionFirst, 4},
-        {"ContureReactionB", 0, 0, Conture1ReactionFirst, 4},
-        {"ContureReactionD", 0, 0, Conture1ReactionFirst, 4},
-        {"ContureReactionF", 0, 0, Conture1ReactionFirst, 4},
-        {"ContureReactionH", 0, 0, Conture1ReactionFirst, 4},
-        {"ContureReactionA", 0, 0, Conture1ReactionFirst, 7},
-        {"ContureReactionC", 0, 0, Conture1ReactionFirst, 7},
-        {"ContureReactionE", 0, 0, Conture2ReactionFirst, 7},
-        {"ContureReactionG", 0, 0, Conture2ReactionFirst, 7},
-        {"ImpulseWeight", '1', '5', ImpulseWeightFirst, ImpulseWeightCount},
-        {"ChanelT", '1', '4', SensorTypeFirst, SensorTypeCount},
-        {"MeasurePeriodTP", 0, 0, MeasurePeriodFirst, MeasurePeriodCount},
-        {"TypePressureSensor", '1', '4', PressureRangeFirst, PressureRangeCount},
-        {"CurrentPressureSensor", '1', '4', CurrentRangeFirst, CurrentRangeCount},
-        {"UnitOfMeasure", 0, 0, UnitsFirst, UnitsCount},
-        {"CurrentPeriod", 0, 0, SeasonFirst, SeasonCount},
-        {"ModeDOUT1", 0, 0, OutputModeFirst, OutputModeCount},
-        {"ComboCondition1", 0, 0, ConditionFirst, ConditionCount},
-        {"Param1Condition1", 0, 0, OutputParamFirst, OutputParamCount},
-        {"Param2Condition1", 0, 0, OutputParamFirst, OutputParamCount},
-        {"Configuration", 0, 0, ConfigurationFirst, ConfigurationCount},
+        {"ShemeConture_1", 0, 0, vocab::Sheme1First, vocab::Sheme1Count},
+        {"ShemeConture_2", 0, 0, vocab::Sheme2First, vocab::Sheme2Count},
+        {"Q1ComboBox", 0, 0, vocab::Q1First, vocab::Q1Count},
+        {"Q2ComboBox", 0, 0, vocab::Q2First, vocab::Q2Count},
+        {"NotStaffChanelCurrent", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
+        {"NotStaffChanel", '1', '4', vocab::ChanelNsFirst, vocab::ChanelNsCount},
+        {"OutNotStaffChanelMask", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
+        {"SmsNotStaffChanelMask", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
+        {"notStaffContureCurrent", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
+        {"NotStaffConture", '1', '4', vocab::ContureNsFirst, vocab::ContureNsCount},
+        {"OutNotStaffContureMask", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
+        {"SmsNotStaffContureMask", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
+        {"SystemErrors", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
+        {"OutSysNotStaffMask", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
+        {"SmsSysNotStaffMask", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
+        {"SystemFlags", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
+        {"SysFlagsMask_", '1', '2', vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
+        {"OutSystemFlagsMask", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
+        {"SmsSystemFlagsMask", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
+        {"AditionalContureParams", 0, 0, vocab::AditionalFirst, vocab::AditionalCount},
+        {"ContureReactionI", 0, 0, vocab::V5ReactionFirst, 4},
+        {"ContureReactionL", 0, 0, vocab::V5ReactionFirst, 4},
+        {"ContureReactionJ", 0, 0, vocab::V5ReactionFirst, 5},
+        {"ContureReactionK", 0, 0, vocab::V5ReactionFirst, 5},
+        {"ChanelReaction", '0', '3', vocab::ChanelReactionFirst, 6},
+        {"ChanelReaction", 'C', 'J', vocab::ChanelReactionFirst, 6},
+        {"ChanelReaction", 'O', 'R', vocab::ChanelReactionFirst, 6},
+        {"ChanelReaction", '4', '9', vocab::ChanelReactionFirst, 7},
+        {"ChanelReaction", 'A', 'B', vocab::ChanelReactionFirst, 7},
+        {"ChanelReaction", 'K', 'N', vocab::ChanelReactionFirst, 7},
+        {"ChanelReaction", 'S', 'V', vocab::ChanelReactionFirst, 7},
+        {"ContureReaction", '0', '9', vocab::Conture1ReactionFirst, 4},
+        {"ContureReactionB", 0, 0, vocab::Conture1ReactionFirst, 4},
+        {"ContureReactionD", 0, 0, vocab::Conture1ReactionFirst, 4},
+        {"ContureReactionF", 0, 0, vocab::Conture1ReactionFirst, 4},
+        {"ContureReactionH", 0, 0, vocab::Conture1ReactionFirst, 4},
+        {"ContureReactionA", 0, 0, vocab::Conture1ReactionFirst, 7},
+        {"ContureReactionC", 0, 0, vocab::Conture1ReactionFirst, 7},
+        {"ContureReactionE", 0, 0, vocab::Conture2ReactionFirst, 7},
+        {"ContureReactionG", 0, 0, vocab::Conture2ReactionFirst, 7},
+        {"ImpulseWeight", '1', '5', vocab::ImpulseWeightFirst, vocab::ImpulseWeightCount},
+        {"ChanelT", '1', '4', vocab::SensorTypeFirst, vocab::SensorTypeCount},
+        {"MeasurePeriodTP", 0, 0, vocab::MeasurePeriodFirst, vocab::MeasurePeriodCount},
+        {"TypePressureSensor", '1', '4', vocab::PressureRangeFirst, vocab::PressureRangeCount},
+        {"CurrentPressureSensor", '1', '4', vocab::CurrentRangeFirst, vocab::CurrentRangeCount},
+        {"UnitOfMeasure", 0, 0, vocab::UnitsFirst, vocab::UnitsCount},
+        {"CurrentPeriod", 0, 0, vocab::SeasonFirst, vocab::SeasonCount},
+        {"ModeDOUT1", 0, 0, vocab::OutputModeFirst, vocab::OutputModeCount},
+        {"ComboCondition1", 0, 0, vocab::ConditionFirst, vocab::ConditionCount},
+        {"Param1Condition1", 0, 0, vocab::OutputParamFirst, vocab::OutputParamCount},
+        {"Param2Condition1", 0, 0, vocab::OutputParamFirst, vocab::OutputParamCount},
+        {"Configuration", 0, 0, vocab::ConfigurationFirst, vocab::ConfigurationCount},
     };
     static const std::vector<VocabularyList> lists = [] {
         // The names must outlive the table, so they are kept in one place.
@@ -438,30 +445,9 @@ const std::vector<VocabularyList>& VocabularyLists()
     return lists;
 }
 
-const VocabularyList* FindVocabularyList(const std::string& control)
-{
-    for (const auto& l : VocabularyLists())
-        if (control == l.Control) return &l;
-    return nullptr;
-}
-
-std::string VocabularyText(int index)
-{
-    return index >= 0 && index < VocabularySize ? Vocabulary[index] : "";
-}
-
-std::vector<std::string> VocabularyRun(int first, int count)
-{
-    std::vector<std::string> run;
-    if (first < 0 || count <= 0 || first + count > VocabularySize) return run;
-    for (int i = first; i < first + count; ++i) run.push_back(Vocabulary[i]);
-    return run;
-}
-
-std::string VocabularyItems(int first, int count)
-{
-    if (first < 0 || count <= 0 || first + count > VocabularySize) return {};
-    return JoinLines(Vocabulary + first, count);
-}
+const VocabularyList* FindVocabularyList(const std::string& c) { return klr::FindVocabularyList(VocabularyLists(), c); }
+std::string VocabularyText(int index) { return klr::VocabularyText(FamilyVocabulary(), index); }
+std::vector<std::string> VocabularyRun(int first, int count) { return klr::VocabularyRun(FamilyVocabulary(), first, count); }
+std::string VocabularyItems(int first, int count) { return klr::VocabularyItems(FamilyVocabulary(), first, count); }
 
 }  // namespace KLR_30_namespace

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/klrfamily.h"
+
 namespace KLR_30_namespace {
 
 // The model's list texts, addressed by number: the pages, the record decoders
@@ -10,32 +12,25 @@ constexpr int VocabularySize = 327;
 extern const char* const Vocabulary[VocabularySize];
 
 // Runs of the vocabulary that lists and decoders are made of.
-namespace vocab {
-constexpr int UnitsFirst = 0, UnitsCount = 2;  // "Гкал", "ГДж"
-constexpr int Sheme1First = 2, Sheme1Count = 31;
-constexpr int Sheme2First = 33, Sheme2Count = 24;
-constexpr int Q1First = 57, Q1Count = 14;
-constexpr int Q2First = 71, Q2Count = 13;
-constexpr int ChanelNsFirst = 84, ChanelNsCount = 32;
-constexpr int ContureNsFirst = 116, ContureNsCount = 32;
-constexpr int SystemNsFirst = 148, SystemNsCount = 15;
-constexpr int SystemFlagsFirst = 163, SystemFlagsCount = 8;
-constexpr int AditionalFirst = 171, AditionalCount = 20;
-constexpr int V5ReactionFirst = 191, V5ReactionCount = 5;
-constexpr int ChanelReactionFirst = 196, ChanelReactionCount = 7;
-constexpr int Conture1ReactionFirst = 203, Conture1ReactionCount = 7;
-constexpr int Conture2ReactionFirst = 210, Conture2ReactionCount = 7;
-constexpr int ImpulseWeightFirst = 217, ImpulseWeightCount = 19;
-constexpr int SensorTypeFirst = 236, SensorTypeCount = 4;
-constexpr int PressureRangeFirst = 240, PressureRangeCount = 9;
-constexpr int CurrentRangeFirst = 249, CurrentRangeCount = 3;
-constexpr int SeasonFirst = 252, SeasonCount = 2;
-constexpr int OutputModeFirst = 254, OutputModeCount = 4;
-constexpr int ConditionFirst = 258, ConditionCount = 4;
-constexpr int OutputParamFirst = 262, OutputParamCount = 47;
-constexpr int ConfigurationFirst = 309, ConfigurationCount = 14;
-constexpr int MeasurePeriodFirst = 323, MeasurePeriodCount = 4;
-}  // namespace vocab
+struct vocab : devcommon::klr::TFamilyRuns {
+    static constexpr int SystemNsCount = 15;
+    static constexpr int SystemFlagsFirst = 163;
+    static constexpr int AditionalFirst = 171;
+    static constexpr int V5ReactionFirst = 191;
+    static constexpr int ChanelReactionFirst = 196;
+    static constexpr int Conture1ReactionFirst = 203;
+    static constexpr int Conture2ReactionFirst = 210;
+    static constexpr int ImpulseWeightFirst = 217;
+    static constexpr int SensorTypeFirst = 236;
+    static constexpr int PressureRangeFirst = 240;
+    static constexpr int CurrentRangeFirst = 249;
+    static constexpr int SeasonFirst = 252;
+    static constexpr int OutputModeFirst = 254, OutputModeCount = 4;
+    static constexpr int ConditionFirst = 258;
+    static constexpr int OutputParamFirst = 262;
+    static constexpr int ConfigurationFirst = 309;
+    static constexpr int MeasurePeriodFirst = 323, MeasurePeriodCount = 4;
+};
 
 // The name lists of the flag masks and settings, by bit number.
 inline const char* const* const ChanelNotStaffNames = Vocabulary + vocab::ChanelNsFirst;
@@ -46,11 +41,9 @@ inline const char* const* const AditionalContureParamNames = Vocabulary + vocab:
 inline const char* const* const ContureConfigurationNames = Vocabulary + vocab::ConfigurationFirst;
 
 // One list of a page control: the control's name and its run of entries.
-struct VocabularyList {
-    const char* Control;
-    int First;
-    int Count;
-};
+using devcommon::klr::VocabularyList;
+// Where this model's runs lie, for the family's shared code.
+const devcommon::klr::TFamilyVocabulary& FamilyVocabulary();
 // Every combo box and bit editor filled from the vocabulary, by control name.
 const std::vector<VocabularyList>& VocabularyLists();
 // The run of a control, or nullptr when the control takes no vocabulary list.

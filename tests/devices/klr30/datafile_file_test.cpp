@@ -1,5 +1,6 @@
-// КЛР-Н30 data file as a whole: sections, section choice, round trips and
-// the values of the current-values and settings sections, on a stand-in page.
+// КЛР-Н30 data file: what only this model has in its current-values and
+// settings sections, on a stand-in page (what every КЛР model shares is
+// tested with the family's kit).
 #include <gtest/gtest.h>
 
 #include <QPalette>
@@ -9,10 +10,12 @@
 #include "devices/common/datafile.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
-#include "tests/devices/klr30/datafile_page.h"
+#include "tests/devices/common/klr/klrdatafile_page.h"
 
-using namespace klr30test;
+using namespace klrtest;
 using namespace devcommon;
+using namespace KLR_30_namespace;
+using TPage30 = klrtest::TPage<klrtest::TKLR30>;
 
 namespace {
 
@@ -41,68 +44,21 @@ protected:
     TSaveNameHost host;
 };
 
-std::vector<std::string> ChildNames(pugi::xml_node e) {
-    std::vector<std::string> out;
-    for (pugi::xml_node c : e.children()) out.push_back(c.name());
-    return out;
-}
-
 }  // namespace
-
-TEST_F(KLR30DataFile, SaveLoadSaveGivesTheSameDocument)
-{
-    TPage a;
-    a.Fill(1);
-    FillRecords(a, 5);
-    const std::string first = Save(a);
-
-    TPage b;
-    b.Fill(500);
-    b.version = "other";
-    const QString password = b.Find<QLineEdit>("Password")->text();
-    Load(b, first);
-    EXPECT_EQ(b.version, a.version);
-    EXPECT_EQ(b.Find<QLineEdit>("VersionFirmware")->text().toStdString(), a.version);
-    EXPECT_EQ(Save(b), first);
-
-    ASSERT_EQ(b.hours.size(), a.hours.size());
-    for (size_t i = 0; i < a.hours.size(); ++i) EXPECT_EQ(0, std::memcmp(&a.hours[i], &b.hours[i], 100)) << i;
-    ASSERT_EQ(b.days.size(), 3u);
-    ASSERT_EQ(b.months.size(), 3u);
-    EXPECT_EQ(0, std::memcmp(a.days.data(), b.days.data(), 3 * sizeof(DayArchiveStruct)));
-    EXPECT_EQ(0, std::memcmp(a.months.data(), b.months.data(), 3 * sizeof(DayArchiveStruct)));
-    EXPECT_EQ(0, std::memcmp(a.notStaff.data(), b.notStaff.data(), 4 * sizeof(JournalStruct)));
-    EXPECT_EQ(0, std::memcmp(a.journal.data(), b.journal.data(), 4 * sizeof(JournalStruct)));
-    EXPECT_EQ(0, std::memcmp(a.points.data(), b.points.data(), 2 * sizeof(CalibrationDataType)));
-    EXPECT_EQ(b.calls, (std::vector<std::string>{"scheme", "enable", "hour", "day", "month", "ns", "journal",
-                                                  "calibration", "show"}));
-    EXPECT_EQ(host.clears, 1);
-    EXPECT_EQ(b.Find<QLineEdit>("Password")->text(), password);  // the setup password is not in the file
-    // The loaded schemes are the current scheme numbers.
-    EXPECT_EQ(b.holding[SchemeNumberWord], b.Find<QComboBox>("ShemeConture_1")->currentIndex());
-    EXPECT_EQ(b.holding[SchemeNumberWord + 1], b.Find<QComboBox>("ShemeConture_2")->currentIndex());
-}
 
 TEST_F(KLR30DataFile, DocumentLayoutAndNames)
 {
-    TPage a;
+    TPage30 a;
     a.Fill(1);
     FillRecords(a, 1);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(Save(a).c_str()));
     const pugi::xml_node root = doc.child("KLR30");
-    EXPECT_STREQ(root.attribute("VersionFirmware").value(), "KLR-Н30.1.0 версия 2.5");
-    EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"CurrentParams", "DeviceSetting", "HourArchive", "DayArchive",
-                                                          "MonthArchive", "NotStaffArchive", "Journal",
-                                                          "CalibrationTable"}));
     EXPECT_EQ(ChildNames(root.child("CurrentParams")),
               (std::vector<std::string>{"MainParams", "CurrentDate", "CurrentTime", "InitArchiveDate", "InitArchiveTime",
                                         "V_Freq", "V_Counter", "V_Expense", "V_Diagnostic", "t_Resistance",
                                         "t_Temperature", "t_Diagnostic", "P_Current", "P_Pressure", "P_Diagnostic",
                                         "SysErrCounters", "Battery"}));
-    const pugi::xml_node main = root.child("CurrentParams").child("MainParams");
-    EXPECT_EQ(std::distance(main.attributes_begin(), main.attributes_end()), 50);
-    EXPECT_STREQ(root.child("CurrentParams").child("SysErrCounters").last_attribute().name(), "Err11");
     EXPECT_STREQ(root.child("CurrentParams").child("Battery").last_attribute().name(), "BatteryMin");
     EXPECT_EQ(ChildNames(root.child("DeviceSetting")),
               (std::vector<std::string>{
@@ -115,11 +71,6 @@ TEST_F(KLR30DataFile, DocumentLayoutAndNames)
                   "Events_HS", "OutputRegister", "OutputPolarity", "OutputMode1", "OutputMask", "OutCondition1",
                   "DoutTimetable", "Interface", "ExpenseFilter", "ResetFilterKoef", "SMS"}));
     const pugi::xml_node ds = root.child("DeviceSetting");
-    EXPECT_STREQ(ds.child("ChanelReaction").last_attribute().name(), "Reaction_31");
-    EXPECT_STREQ(ds.child("ContureReaction").last_attribute().name(), "Reaction_21");
-    EXPECT_STREQ(ds.child("koefK_P").first_attribute().name(), "AP_1");
-    EXPECT_STREQ(ds.child("ThermoParams").attribute("dt_lo").value(), a.Find<QLineEdit>("dt_Lo")->text().toUtf8());
-    EXPECT_STREQ(ds.child("AT_100").child_value(), a.Find<QLineEdit>("KT_100")->text().toUtf8());
     EXPECT_STREQ(ds.child("TimeCorrection").child_value(),
                  std::to_string(a.Find<TUpDown>("UpDownTimeCorrection")->Position()).c_str());
     std::vector<std::string> names;
@@ -131,15 +82,11 @@ TEST_F(KLR30DataFile, DocumentLayoutAndNames)
                                                "StopDout"}));
     const QTime start = a.Find<QTimeEdit>("StartDoutTime")->time();
     EXPECT_EQ(ds.child("DoutTimetable").attribute("StartDout").as_int(), start.hour() * 60 + start.minute());
-    const pugi::xml_node day = root.child("DayArchive").child("DayPage");
-    EXPECT_STREQ(day.child("Total").attribute("Ton").value(), "100000");
-    EXPECT_STREQ(day.child("Total").attribute("EV4").value(), "-1");
-    EXPECT_STREQ(root.child("CalibrationTable").child("Measure").attribute("T").value(), "123456.789");
 }
 
 TEST_F(KLR30DataFile, AFreshPageSavesItsDefaults)
 {
-    TPage p;  // nothing read, nothing typed: empty edits, no choices, clear masks
+    TPage30 p;  // nothing read, nothing typed: empty edits, no choices, clear masks
     for (auto* c : p.page.findChildren<QComboBox*>()) c->setCurrentIndex(-1);
     for (auto* d : p.page.findChildren<QDateEdit*>()) d->setDate(QDate(2000, 1, 1));
     for (auto* u : p.page.findChildren<TUpDown*>()) u->SetPosition(0);
@@ -163,129 +110,9 @@ TEST_F(KLR30DataFile, AFreshPageSavesItsDefaults)
     EXPECT_STREQ(ds.child("MeasurePeriod").attribute("SummerStart").value(), "01.01.2000");
 }
 
-TEST_F(KLR30DataFile, SectionChoice)
-{
-    TPage a;
-    a.Fill(1);
-    FillRecords(a, 1);
-    std::string text;
-    EXPECT_THROW(text = Save(a, 0), Exception);  // cancelled
-    EXPECT_TRUE(text.empty());
-    {
-        platform::TRegistry reg;
-        EXPECT_FALSE(reg.OpenKey(Key, false) && reg.ValueExists("SaveParams"));
-    }
-
-    SetSaveParams(0);
-    try {
-        Save(a);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Нет данных для сохранения");
-    }
-
-    // Only the archives while the lists are empty: the declaration and the root.
-    SetSaveParams(SectionHourArchive | SectionDayArchive);
-    TPage empty;
-    EXPECT_EQ(Save(empty), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                           "<KLR30 VersionFirmware=\"KLR-Н30.1.0 версия 2.5\" />\r\n");
-
-    // NS and operator journal checked, only the NS journal holds records.
-    SetSaveParams(SectionNotStaffArchive | SectionJournal);
-    a.journal.clear();
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(Save(a).c_str()));
-    EXPECT_EQ(ChildNames(doc.child("KLR30")), std::vector<std::string>{"NotStaffArchive"});
-    platform::TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(Key, false));
-    EXPECT_EQ(reg.ReadInteger("SaveParams"), int32_t(SectionNotStaffArchive | SectionJournal));
-}
-
-TEST_F(KLR30DataFile, RefusedFilesChangeNothing)
-{
-    TPage a;
-    a.Fill(1);
-    FillRecords(a, 2);
-    const std::string before = Save(a);
-    for (const char* text : {"<?xml version=\"1.0\"?><KLR130 VersionFirmware=\"x\"><CurrentParams/></KLR130>",
-                             "<KLR30 VersionFirmware=\"x\"><CurrentParams></KLR30>", ""}) {
-        SCOPED_TRACE(text);
-        EXPECT_THROW(Load(a, text), Exception);
-        EXPECT_EQ(a.version, "KLR-Н30.1.0 версия 2.5");
-        EXPECT_TRUE(a.calls.empty());
-        EXPECT_EQ(Save(a), before);
-    }
-}
-
-TEST_F(KLR30DataFile, MissingSectionsAreSkipped)
-{
-    TPage a;
-    a.Fill(1);
-    FillRecords(a, 2);
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(Save(a).c_str()));
-    pugi::xml_node root = doc.child("KLR30");
-    root.remove_attribute("VersionFirmware");
-    for (const char* name : {"CurrentParams", "HourArchive", "DayArchive", "MonthArchive", "NotStaffArchive",
-                             "Journal", "CalibrationTable"})
-        root.remove_child(name);
-    root.child("DeviceSetting").remove_child("ThermoParams");
-    // Other elements between the pages are skipped.
-    pugi::xml_node hours = root.append_child("HourArchive");
-    hours.append_child("HourPage").append_attribute("Year") = 21;
-    hours.append_child("Comment");
-    hours.append_child("HourPage").append_attribute("Year") = 22;
-
-    TPage b;
-    b.Fill(7);
-    FillRecords(b, 3);
-    b.version = "mine";
-    b.holding[SchemeNumberWord] = 77;
-    const QString q1 = b.Find<QLineEdit>("Q1Current")->text();
-    Load(b, DataDocumentText(doc));
-    EXPECT_EQ(b.version, "mine");
-    EXPECT_EQ(b.Find<QLineEdit>("VersionFirmware")->text(), "mine");
-    EXPECT_EQ(b.Find<QLineEdit>("Q1Current")->text(), q1);  // current values kept
-    EXPECT_EQ(b.Find<QLineEdit>("SerialNumber")->text(), a.Find<QLineEdit>("SerialNumber")->text());
-    ASSERT_EQ(b.hours.size(), 2u);
-    EXPECT_EQ(b.hours[1].Year, 22);
-    EXPECT_TRUE(b.days.empty() && b.months.empty() && b.notStaff.empty() && b.journal.empty() && b.points.empty());
-    // No ThermoParams: the schemes are left alone; every grid refilled.
-    EXPECT_EQ(b.holding[SchemeNumberWord], 77);
-    EXPECT_EQ(b.calls, (std::vector<std::string>{"hour", "day", "month", "ns", "journal", "calibration", "show"}));
-}
-
-TEST_F(KLR30DataFile, ABadValueEndsTheLoadThere)
-{
-    TPage a;
-    a.Fill(1);
-    FillRecords(a, 3);
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(Save(a).c_str()));
-    pugi::xml_node root = doc.child("KLR30");
-    // The second day page carries letters where a number belongs.
-    root.child("DayArchive").first_child().next_sibling().child("Total").attribute("Ton").set_value("много");
-
-    TPage b;
-    b.Fill(9);
-    FillRecords(b, 1);
-    const size_t months = b.months.size();
-    try {
-        Load(b, DataDocumentText(doc));
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_NE(std::string(e.what()).find("много"), std::string::npos);
-    }
-    EXPECT_EQ(b.Find<QLineEdit>("SerialNumber")->text(), a.Find<QLineEdit>("SerialNumber")->text());
-    EXPECT_EQ(b.hours.size(), a.hours.size());  // read and refilled
-    EXPECT_EQ(b.days.size(), 1u);               // the pages before the bad one
-    EXPECT_EQ(b.months.size(), months);         // not reached
-    EXPECT_EQ(b.calls, (std::vector<std::string>{"scheme", "enable", "hour"}));  // the day grid is not refilled
-}
-
 TEST_F(KLR30DataFile, HandWrittenValues)
 {
-    TPage p;
+    TPage30 p;
     p.Fill(1);
     for (const char* n : {"KT_100", "KP_2"}) SetFontColor(p.Find<QWidget>(n), Qt::red);
     const QString kp1 = p.Find<QLineEdit>("KP_1")->text();
@@ -334,7 +161,7 @@ TEST_F(KLR30DataFile, HandWrittenValues)
 
 TEST_F(KLR30DataFile, ALoadedTimeCorrectionNotifiesLikeAnArrowClick)
 {
-    TPage p;
+    TPage30 p;
     auto* u = p.Find<TUpDown>("UpDownTimeCorrection");
     u->SetPosition(3);
     int notified = 0;

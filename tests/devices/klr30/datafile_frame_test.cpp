@@ -68,8 +68,8 @@ TEST_F(FrameDataFile, EveryControlOfTheTablesIsOnTheFrame)
     links.Page = frame.get();
     EXPECT_EQ(devcommon::UnboundControls(CurrentParamsBindings(frame.get()), frame.get()), std::vector<std::string>{});
     EXPECT_EQ(devcommon::UnboundControls(DeviceSettingBindings(links), frame.get()), std::vector<std::string>{});
-    EXPECT_EQ(devcommon::MissingParamControls(CurrentParamsExportRows(), frame.get()), std::vector<std::string>{});
-    EXPECT_EQ(devcommon::MissingParamControls(DeviceSettingExportRows(), frame.get()), std::vector<std::string>{});
+    EXPECT_EQ(devcommon::MissingParamControls(SheetModel().CurrentRows, frame.get()), std::vector<std::string>{});
+    EXPECT_EQ(devcommon::MissingParamControls(SheetModel().SettingRows, frame.get()), std::vector<std::string>{});
 }
 
 TEST_F(FrameDataFile, SaveLoadSaveOfAFrameReadFromTheInstrument)

@@ -36,7 +36,7 @@ constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR30";
 struct TExportPage {
     QWidget page;
     TExportPage() {
-        for (const TParamRows* rows : {&CurrentParamsExportRows(), &DeviceSettingExportRows()})
+        for (const TParamRows* rows : {&SheetModel().CurrentRows, &SheetModel().SettingRows})
             for (const devcommon::TParamRow& r : *rows) Make(r);
     }
     template <class W>
@@ -75,7 +75,7 @@ struct TOneSheet {
         x.StartServer();
         x.AddWorkbook(1);
         x.SelectSheet(1);
-        ExportSection(x, links, bit);
+        devcommon::klr::ExportSection(x, SheetModel(), links, bit);
     }
     const platform::TSheet& Sheet() const { return x.Workbook()->Sheet(1); }
     TCellValue Cell(int row, int column) const {
@@ -140,8 +140,8 @@ public:
 }  // namespace
 
 TEST(KLR30Export, ParameterRowTables) {
-    const TParamRows& current = CurrentParamsExportRows();
-    const TParamRows& settings = DeviceSettingExportRows();
+    const TParamRows& current = SheetModel().CurrentRows;
+    const TParamRows& settings = SheetModel().SettingRows;
     ASSERT_EQ(current.size(), 111u);   // sheet rows 2..112
     ASSERT_EQ(settings.size(), 199u);  // sheet rows 2..200
     struct Row {
@@ -179,14 +179,14 @@ TEST(KLR30Export, ParameterRowTables) {
         {settings, 171, "Событие 4 НС ТС", "NotStaffConture4", TParamForm::MaskList, 32},
         {settings, 173, "Инверсия выходов", "OutputPolarity", TParamForm::BitText, 3},
         {settings, 174, "Режим DOUT1", "ModeDOUT1", TParamForm::Text, 0},
-        {settings, 175, "Маска выхода Аппаратных НС", "OutSysNotStaffMask", TParamForm::MaskList, 13},
+        {settings, 175, "Маска выхода Аппаратных НС", "OutSysNotStaffMask", TParamForm::MaskList, 15},
         {settings, 182, "Коэффициент (Условие 1)", "Koef1Condition1", TParamForm::Text, 0},
         {settings, 185, "Месячное расписание", "MonthDoutComboBox", TParamForm::MaskList, 31},
         {settings, 187, "Конец интервала", "StopDoutTime", TParamForm::Time, 0},
         {settings, 188, "Сетевой адрес 1", "UpDownNetAddress", TParamForm::Number, 0},
         {settings, 192, "Глубина фильтра", "UpDownExpenseFilter", TParamForm::Number, 0},
         {settings, 193, "Коэффициент сброса фильтра", "ResetFilterKoef", TParamForm::Text, 0},
-        {settings, 197, "Маска SMS аппартных НС", "SmsSysNotStaffMask", TParamForm::MaskList, 14},
+        {settings, 197, "Маска SMS аппартных НС", "SmsSysNotStaffMask", TParamForm::MaskList, 15},
         {settings, 200, "Маска SMS НС ТС", "SmsNotStaffContureMask", TParamForm::MaskList, 32},
     };
     for (const Row& r : rows) {
@@ -206,7 +206,10 @@ TEST(KLR30Export, ParameterSheetsShowThePageControls) {
     p.Find<devcommon::TUpDown>("UpDownNetAddress")->SetPosition(17);
     p.Find<QDateEdit>("SummerPeriodStart")->setDate(QDate(2000, 4, 15));
     p.Find<QTimeEdit>("StartDoutTime")->setTime(QTime(8, 30));
-    p.Find<TBitEditComboBox>("OutSysNotStaffMask")->SetBitFlags(0b101 | (1 << 13));  // bit 13 lies past the row
+    // The output and SMS masks list every hardware flag the controls carry,
+    // the battery and external power flags (13 and 14) included.
+    p.Find<TBitEditComboBox>("OutSysNotStaffMask")->SetBitFlags(0b101 | (1 << 13));
+    p.Find<TBitEditComboBox>("SmsSysNotStaffMask")->SetBitFlags(1 << 14);
     TKLR30ExportLinks links;
     links.Page = &p.page;
 
@@ -222,7 +225,8 @@ TEST(KLR30Export, ParameterSheetsShowThePageControls) {
     EXPECT_EQ(s.Cell(5, 2), TCellValue(false));
     EXPECT_EQ(s.Cell(33, 2), TCellValue("-----"));  // "Тест линии", no bit set
     EXPECT_EQ(s.Cell(95, 2), TCellValue(36631));     // 15.04.2000 as a date value
-    EXPECT_EQ(s.Cell(175, 2), TCellValue("[0] - Сброс питания\n[2] - Отказ АЦП"));
+    EXPECT_EQ(s.Cell(175, 2), TCellValue("[0] - Сброс питания\n[2] - Отказ АЦП\n[D] - Разряд батареи"));
+    EXPECT_EQ(s.Cell(197, 2), TCellValue("[E] - Внешнее питание"));
     EXPECT_EQ(s.Cell(184, 2), TCellValue(""));  // no weekday chosen
     EXPECT_EQ(s.Cell(186, 2), TCellValue("08:30:00"));
     EXPECT_EQ(s.Cell(188, 2), TCellValue(17));
@@ -234,73 +238,6 @@ TEST(KLR30Export, ParameterSheetsShowThePageControls) {
     EXPECT_EQ(c.Cell(112, 1), TCellValue("Напряжение минимальное"));
     EXPECT_EQ(c.Cell(47, 2), TCellValue("---"));
     EXPECT_EQ(c.LastRow(), 112);
-}
-
-TEST(KLR30Export, ArchiveRowsOfHourAndDayRecords) {
-    TExcelBlock block(1, 2, 1, 61);
-    ExportHourRecord(Hour(5, 23), block, 1, 1);
-    ExportDayRecord(Day(12, 31), block, 2, 1);
-    struct Case {
-        int row, column;
-        TCellValue value;
-    };
-    const Case cases[] = {
-        {1, 1, TCellValue("05/03/21  24 ч")},
-        {1, 2, TCellValue(1.5f)},
-        {1, 12, TCellValue(float(23.45))},
-        {1, 19, TCellValue(float(-1.5))},
-        {1, 20, TCellValue(6.0f)},
-        {1, 24, TCellValue(float(5.12))},
-        {1, 25, TCellValue(1.5f)},
-        {1, 26, TCellValue("")},  // scheme byte 31: past the list of heat system 1
-        {1, 27, TCellValue("Не исп.")},
-        {1, 28, TCellValue("0-сут 01:30")},
-        {1, 33, TCellValue("0-сут 01:01")},
-        {1, 36, TCellValue(0.25f)},
-        {1, 37, TCellValue("0-сут 04:15")},
-        {1, 38, TCellValue("0-2-----------E")},
-        {1, 39, TCellValue("-------7")},
-        {1, 40, TCellValue("0------------------------------V")},
-        {1, 41, TCellValue(std::string(32, '-'))},
-        {1, 42, TCellValue()},
-        {2, 1, TCellValue("31/12/23")},
-        {2, 12, TCellValue(float(-0.05))},
-        {2, 26, TCellValue("1.3")},
-        {2, 27, TCellValue("")},  // scheme byte 24: past the list of heat system 2
-        {2, 28, TCellValue("1-сут 01:00")},
-        {2, 35, TCellValue("0-сут 00:59")},
-        {2, 42, TCellValue(100.5f)},
-        {2, 52, TCellValue("1-сут 01:00")},
-        {2, 60, TCellValue(7.5f)},
-        {2, 61, TCellValue("0-сут 01:00")},
-    };
-    for (const Case& c : cases) EXPECT_EQ(block(c.row, c.column), c.value) << "row " << c.row << " column " << c.column;
-
-    // Missed and erased pages write their first cell only; a wrong date still writes the row.
-    struct Page {
-        uint8_t fill, month;
-        const char* first;
-        bool rest;
-    };
-    for (const Page& p : {Page{0x00, 0x00, "Пропущ.страница", false}, Page{0xFF, 0xFF, "Стертая страница", false},
-                          Page{0x00, 13, "Некоректное время", true}}) {
-        HourArchiveStruct h = Hour(5, 0);
-        DayArchiveStruct d = Day(1, 1);
-        std::memset(&h, p.fill, 4);
-        std::memset(&d, p.fill, 4);
-        h.Month = d.Period.Month = p.month;
-        TExcelBlock b(1, 2, 1, 61);
-        ExportHourRecord(h, b, 1, 1);
-        ExportDayRecord(d, b, 2, 1);
-        for (int row : {1, 2}) {
-            SCOPED_TRACE(std::string(p.first) + " row " + std::to_string(row));
-            EXPECT_EQ(b(row, 1), TCellValue(p.first));
-            EXPECT_EQ(b(row, 2).IsEmpty(), !p.rest);
-            EXPECT_EQ(b(row, 41).IsEmpty(), !p.rest);
-        }
-        EXPECT_TRUE(b(1, 42).IsEmpty());
-        EXPECT_EQ(b(2, 61).IsEmpty(), !p.rest);
-    }
 }
 
 TEST(KLR30Export, RecordSheets) {
@@ -317,7 +254,7 @@ TEST(KLR30Export, RecordSheets) {
     links.NotStaffRecords = &ns;
     links.JournalRecords = &journal;
     links.NotStaffEvents = &events;
-    links.CalibrationRecords = &points;
+    links.CalibrationPoints = &points;
 
     TOneSheet hour(links, 2);
     EXPECT_EQ(hour.Cell(1, 1), TCellValue("Дата/Время"));
@@ -400,7 +337,7 @@ protected:
     std::string Export(int result = 1) {
         prompts_->dialogResults = {result};
         prompts_->opened.clear();
-        ExportToExcel(links_);
+        devcommon::klr::ExportToExcel(SheetModel(), links_);
         return prompts_->opened.empty() ? "" : prompts_->opened.back();
     }
     std::string Raised(int result) {

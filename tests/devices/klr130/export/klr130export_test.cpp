@@ -195,8 +195,8 @@ protected:
 }  // namespace
 
 TEST_F(FrameTest, ExportRowTablesMatchThePage) {
-    const devcommon::TParamRows& current = CurrentParamsExportRows();
-    const devcommon::TParamRows& settings = DeviceSettingExportRows();
+    const devcommon::TParamRows& current = SheetModel().CurrentRows;
+    const devcommon::TParamRows& settings = SheetModel().SettingRows;
     EXPECT_EQ(devcommon::MissingParamControls(current, frame.get()), std::vector<std::string>{});
     EXPECT_EQ(devcommon::MissingParamControls(settings, frame.get()), std::vector<std::string>{});
     ASSERT_EQ(current.size(), 116u);
@@ -229,74 +229,6 @@ TEST_F(FrameTest, ExportRowTablesMatchThePage) {
     for (const Row& r : rows) {
         EXPECT_EQ(r.rows[r.n - 1].caption, r.caption) << r.n;
         EXPECT_EQ(r.rows[r.n - 1].control, r.control) << r.n;
-    }
-}
-
-TEST(KLR130Export, ArchiveRowsOfHourAndDayRecords) {
-    TExcelBlock block(1, 2, 1, 61);
-    ExportHourRecord(Hour(5, 13), block, 1, 1);
-    ExportDayRecord(Day(12, 31), block, 2, 1);
-    struct Case {
-        int row, k;
-        TCellValue value;
-    };
-    const Case cases[] = {
-        {1, 0, TCellValue("05/03/21  14 ч")},
-        {1, 1, TCellValue(1.5f)},
-        {1, 11, TCellValue(float(23.45))},
-        {1, 18, TCellValue(float(-1.5))},
-        {1, 19, TCellValue(6.0f)},
-        {1, 23, TCellValue(float(5.12))},
-        {1, 24, TCellValue(1.5f)},
-        {1, 25, TCellValue("")},  // scheme 1 number 31: past the list
-        {1, 26, TCellValue("Не исп.")},
-        {1, 27, TCellValue("0-сут 01:30")},
-        {1, 32, TCellValue("0-сут 01:01")},
-        {1, 35, TCellValue(0.25f)},
-        {1, 36, TCellValue("0-сут 04:15")},
-        {1, 37, TCellValue("0-2----------")},
-        {1, 38, TCellValue("-------7")},
-        {1, 39, TCellValue("0------------------------------V")},
-        {1, 40, TCellValue(std::string(32, '-'))},
-        {1, 41, TCellValue()},
-        {2, 0, TCellValue("31/12/23")},
-        {2, 11, TCellValue(float(-0.05))},
-        {2, 25, TCellValue("1.3")},
-        {2, 26, TCellValue("5.12")},
-        {2, 27, TCellValue("1-сут 00:00")},
-        {2, 34, TCellValue("45-сут 12:15")},
-        {2, 41, TCellValue(100.5f)},
-        {2, 51, TCellValue("1-сут 01:00")},
-        {2, 59, TCellValue(7.5f)},
-        {2, 60, TCellValue("0-сут 01:00")},
-    };
-    for (const Case& c : cases) EXPECT_EQ(block(c.row, c.k + 1), c.value) << "row " << c.row << " k " << c.k;
-
-    // Missed and erased pages write their first cell only; a wrong date still writes the row.
-    struct Page {
-        uint8_t fill;
-        uint8_t month;
-        const char* first;
-        bool rest;
-    };
-    for (const Page& p : {Page{0x00, 0x00, "Пропущ.страница", false}, Page{0xFF, 0xFF, "Стертая страница", false},
-                          Page{0x00, 13, "Некоректное время", true}}) {
-        HourArchiveStruct h = Hour(5, 1);
-        DayArchiveStruct d = Day(1, 1);
-        std::memset(&h, p.fill, 4);
-        std::memset(&d, p.fill, 4);
-        h.Month = d.Period.Month = p.month;
-        TExcelBlock b(1, 2, 1, 61);
-        ExportHourRecord(h, b, 1, 1);
-        ExportDayRecord(d, b, 2, 1);
-        for (int row : {1, 2}) {
-            SCOPED_TRACE(std::string(p.first) + " row " + std::to_string(row));
-            EXPECT_EQ(b(row, 1), TCellValue(p.first));
-            EXPECT_EQ(b(row, 2).IsEmpty(), !p.rest);
-            EXPECT_EQ(b(row, 41).IsEmpty(), !p.rest);
-        }
-        EXPECT_EQ(b(1, 42).IsEmpty(), true);
-        EXPECT_EQ(b(2, 61).IsEmpty(), !p.rest);
     }
 }
 
@@ -460,7 +392,7 @@ TEST_F(ExportTest, DISABLED_Benchmark100kHourRows) {
         x.SetVisible(true);
         TKLR130ExportLinks links;
         links.HourRecords = &records;
-        ExportSection(x, links, 2);
+        devcommon::klr::ExportSection(x, SheetModel(), links, 2);
         const qint64 filled = t.elapsed();
         x.Finish();
         std::printf("export of %zu rows: sheet filled in %lld ms, file written after %lld ms\n", n, filled,
@@ -470,7 +402,7 @@ TEST_F(ExportTest, DISABLED_Benchmark100kHourRows) {
     }
     t.restart();
     TExcelBlock block(1, int(n), 1, 41);
-    for (size_t i = 0; i < n; ++i) ExportHourRecord(records[i], block, int(i) + 1, 1);
+    for (size_t i = 0; i < n; ++i) devcommon::klr::ExportHourRecord(RecordTables(), records[i], block, int(i) + 1, 1);
     const qint64 rows = t.elapsed();
     const std::string raw = (dir_.path() + "/raw.xlsx").toStdString();
     lxw_workbook* wb = workbook_new(raw.c_str());

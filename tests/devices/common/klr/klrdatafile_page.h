@@ -1,8 +1,9 @@
 #pragma once
-// A stand-in page for the КЛР-Н30 data file: a control of the right kind for
-// every value of the file (the frame's own controls are checked against the
-// tables elsewhere), the record lists, a holding image and a log of the
-// page refreshes the load asks for.
+// A stand-in page for the data file of a КЛР model: a control of the right
+// kind for every value of the file (the frame's own controls are checked
+// against the tables elsewhere), the record lists, the holding image where
+// the model keeps its schemes there, and a log of the page refreshes the
+// load asks for. A model is described by a traits struct (see the two below).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,12 +18,45 @@
 #include "app/controls/biteditcombobox.h"
 #include "app/services/services.h"
 #include "devices/common/pagebuilder.h"
+#include "devices/klr130/klr130datafile.h"
 #include "devices/klr30/klr30datafile.h"
 #include "tests/main/testsupport.h"
 
-namespace klr30test {
+namespace klrtest {
 
-using namespace KLR_30_namespace;
+using namespace devcommon::klr::family;
+
+struct TKLR30 {
+    using Links = KLR_30_namespace::TKLR30DataLinks;
+    static constexpr const char* Root = "KLR30";
+    static constexpr const char* OtherRoot = "KLR130";
+    static constexpr const char* Version = "KLR-Н30.1.0 версия 2.5";
+    static constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR30";
+    static constexpr int HardwareBits = 15;
+    static constexpr size_t HoldingWords = 337;
+    // Position values sit in up-downs (an edit "<name>Edit" beside each).
+    static constexpr bool UpDowns = true;
+    static devcommon::TBindingTable Current(QWidget* page) { return KLR_30_namespace::CurrentParamsBindings(page); }
+    static devcommon::TBindingTable Settings(const Links& l) { return KLR_30_namespace::DeviceSettingBindings(l); }
+    static void Save(const Links& l, std::ostream& out) { KLR_30_namespace::SaveDataFile(l, out); }
+    static void Load(const Links& l, std::istream& in) { KLR_30_namespace::LoadDataFile(l, in); }
+};
+
+struct TKLR130 {
+    using Links = KLR_130_namespace::TKLR130DataLinks;
+    static constexpr const char* Root = "KLR130";
+    static constexpr const char* OtherRoot = "KLR30";
+    static constexpr const char* Version = "KLR-Н130.1.0 версия 2.5";
+    static constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR130";
+    static constexpr int HardwareBits = 13;
+    static constexpr size_t HoldingWords = 0;
+    // Position values sit in the edits the up-downs are bound to.
+    static constexpr bool UpDowns = false;
+    static devcommon::TBindingTable Current(QWidget* page) { return KLR_130_namespace::CurrentParamsBindings(page); }
+    static devcommon::TBindingTable Settings(const Links& l) { return KLR_130_namespace::DeviceSettingBindings(l); }
+    static void Save(const Links& l, std::ostream& out) { KLR_130_namespace::SaveDataFile(l, out); }
+    static void Load(const Links& l, std::istream& in) { KLR_130_namespace::LoadDataFile(l, in); }
+};
 
 class TSaveNameHost : public TServiceHost {
 public:
@@ -35,21 +69,22 @@ public:
     int clears = 0;
 };
 
+template <class M>
 struct TPage {
     QWidget page;
-    std::string version = "KLR-Н30.1.0 версия 2.5";
+    std::string version = M::Version;
     std::vector<HourArchiveStruct> hours;
     std::vector<DayArchiveStruct> days, months;
     std::vector<JournalStruct> notStaff, journal;
     std::vector<CalibrationDataType> points;
-    std::vector<uint16_t> holding = std::vector<uint16_t>(337, 0);
+    std::vector<uint16_t> holding = std::vector<uint16_t>(M::HoldingWords, 0);
     std::vector<std::string> calls;
-    TKLR30DataLinks links;
+    typename M::Links links;
 
     TPage() {
         links.Page = &page;
         links.VersionText = &version;
-        links.HoldingImage = holding.data();
+        if constexpr (requires { links.HoldingImage; }) links.HoldingImage = holding.data();
         links.Records = {devcommon::RecordList(HourArchiveLayout, hours), devcommon::RecordList(DayArchiveLayout, days),
                          devcommon::RecordList(MonthArchiveLayout, months),
                          devcommon::RecordList(NotStaffArchiveLayout, notStaff),
@@ -65,8 +100,8 @@ struct TPage {
         for (const auto* table : {&current, &settings})
             for (const devcommon::TBinding& b : *table) Make(b);
     }
-    devcommon::TBindingTable current = CurrentParamsBindings(&page);
-    devcommon::TBindingTable settings = DeviceSettingBindings(links);
+    devcommon::TBindingTable current = M::Current(&page);
+    devcommon::TBindingTable settings = M::Settings(links);
 
     template <class W>
     W* Add(const std::string& name) {
@@ -86,6 +121,10 @@ struct TPage {
             [[fallthrough]];
         case TValueForm::TextIn: Add<QLineEdit>(b.control); break;
         case TValueForm::Position: {
+            if (!M::UpDowns) {
+                Add<QLineEdit>(b.control);
+                break;
+            }
             auto* edit = Add<QLineEdit>(b.control + "Edit");
             auto* u = new devcommon::TUpDown(edit, -1000, 1000, &page);
             u->setObjectName(QString::fromStdString(b.control));
@@ -94,7 +133,7 @@ struct TPage {
         case TValueForm::Index: Add<QComboBox>(b.control)->addItems({"0", "1", "2", "3", "4", "5", "6"}); break;
         case TValueForm::Flag: Add<QCheckBox>(b.control); break;
         case TValueForm::Mask: {
-            std::vector<std::string> items(b.control == "SystemErrors" ? 15 : 32, "x");
+            std::vector<std::string> items(b.control == "SystemErrors" ? M::HardwareBits : 32, "x");
             Add<TBitEditComboBox>(b.control)->SetItems(items);
             break;
         }
@@ -126,6 +165,9 @@ struct TPage {
         }
         int k = 0;
         for (auto* u : page.findChildren<devcommon::TUpDown*>()) u->SetPosition(seed % 7 - 3 + k++);
+        for (const devcommon::TBinding& b : settings)
+            if (!M::UpDowns && b.form == devcommon::TValueForm::Position)
+                Find<QLineEdit>(b.control.c_str())->setText(QString::number(seed % 7 - 3));
     }
     template <class W>
     W* Find(const char* name) {
@@ -153,7 +195,8 @@ void SetReals(void* record, size_t at, int count, F value) {
 // Records with every field used and a skipped page; the bytes no attribute
 // carries are zero, as a first load leaves them, and no real is a NaN, whose
 // payload no text carries.
-inline void FillRecords(TPage& p, int count) {
+template <class M>
+void FillRecords(TPage<M>& p, int count) {
     for (int i = 0; i < count; ++i) {
         HourArchiveStruct h = Pattern<HourArchiveStruct>(i);
         h.Year = 24, h.Month = uint8_t(1 + i % 12), h.Date = uint8_t(1 + i % 28), h.Hour = uint8_t(i % 24);
@@ -182,16 +225,24 @@ inline void FillRecords(TPage& p, int count) {
     p.points = {{1.5, 2.5, 3.5, 4.5, 123456.789, 100.0}, {0.1, 0.2, 0.3, 0.4, 1e-9, 750.0}};
 }
 
-inline std::string Save(TPage& p, int dialogResult = 1) {
+template <class M>
+std::string Save(TPage<M>& p, int dialogResult = 1) {
     test::Prompts().dialogResults = {dialogResult};
     std::ostringstream out;
-    SaveDataFile(p.links, out);
+    M::Save(p.links, out);
     return out.str();
 }
 
-inline void Load(TPage& p, const std::string& text) {
+template <class M>
+void Load(TPage<M>& p, const std::string& text) {
     std::istringstream in(text);
-    LoadDataFile(p.links, in);
+    M::Load(p.links, in);
 }
 
-}  // namespace klr30test
+inline std::vector<std::string> ChildNames(pugi::xml_node e) {
+    std::vector<std::string> out;
+    for (pugi::xml_node c : e.children()) out.push_back(c.name());
+    return out;
+}
+
+}  // namespace klrtest

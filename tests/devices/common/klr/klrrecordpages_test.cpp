@@ -1,5 +1,6 @@
-// КЛР-Н30 data file: the page elements of archive, journal and calibration
-// records, against the byte offsets of the records as the instrument sends them.
+// The family's data files: the page elements of archive, journal and
+// calibration records, against the byte offsets of the records as the
+// instrument sends them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,10 +8,10 @@
 
 #include <pugixml.hpp>
 
-#include "devices/klr30/klr30datafile.h"
+#include "devices/common/klrdatafile.h"
 #include "platform/exception.h"
 
-using namespace KLR_30_namespace;
+using namespace devcommon::klr;
 
 namespace {
 
@@ -33,7 +34,7 @@ const std::vector<std::string> PeriodOrder = {
 
 }  // namespace
 
-TEST(KLR30Records, AttributeOrderOfEveryPage) {
+TEST(KlrRecordPages, AttributeOrderOfEveryPage) {
     pugi::xml_document doc;
     pugi::xml_node hour = doc.append_child("HourPage");
     SaveHourRecord(HourArchiveStruct{}, hour);
@@ -58,7 +59,7 @@ TEST(KLR30Records, AttributeOrderOfEveryPage) {
 
 // Each attribute comes from its own offset and width: a value put there
 // alone shows in that attribute alone.
-TEST(KLR30Records, FieldsComeFromTheirOffsets) {
+TEST(KlrRecordPages, FieldsComeFromTheirOffsets) {
     struct Case {
         int kind;  // 0 hour, 1 day period, 2 day total
         size_t offset, size;
@@ -116,7 +117,7 @@ TEST(KLR30Records, FieldsComeFromTheirOffsets) {
     }
 }
 
-TEST(KLR30Records, ReadingScaledFieldsJournalWordsAndPartialPages) {
+TEST(KlrRecordPages, ReadingScaledFieldsJournalWordsAndPartialPages) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(
         "<r><HourPage t1='21,5' t2='-5' P1='65.5350036621094' P2='1.2345' tcw='нет' CHNS='-1'/>"

@@ -1,0 +1,94 @@
+#pragma once
+#include <QTreeWidget>
+#include <functional>
+
+#include <pugixml.hpp>
+
+#include "devices/common/controlbinding.h"
+#include "devices/common/datafilesections.h"
+#include "devices/common/klrrecords.h"
+#include "devices/common/recordtable.h"
+
+class QWidget;
+
+// What the data files of the КЛР heat computers share: the record layouts of
+// the family's records, the page's links, and the binding rows of the pages
+// every model has alike. A model adds the rows of its own pages between them.
+namespace devcommon::klr {
+
+inline namespace family {
+
+// Record layouts, in the order of the record sections in a file.
+extern const TRecordLayout HourArchiveLayout;
+extern const TRecordLayout DayArchiveLayout;
+extern const TRecordLayout MonthArchiveLayout;
+extern const TRecordLayout NotStaffArchiveLayout;
+extern const TRecordLayout JournalLayout;
+extern const TRecordLayout CalibrationLayout;  // six doubles, 48 bytes
+
+// One record and its page element ("HourPage"; "DayPage" / "MonthPage" with
+// "Period" and "Total"; "NotStaffPage" / "JournalPage"). Loading fills only
+// the fields whose attributes the page has; no element, nothing done.
+void SaveHourRecord(const HourArchiveStruct& record, pugi::xml_node page);
+void LoadHourRecord(HourArchiveStruct& record, pugi::xml_node page);
+void SaveDayRecord(const DayArchiveStruct& record, pugi::xml_node page);
+void LoadDayRecord(DayArchiveStruct& record, pugi::xml_node page);
+void SaveJournalRecord(const JournalStruct& record, pugi::xml_node page);
+void LoadJournalRecord(JournalStruct& record, pugi::xml_node page);
+
+}  // namespace family
+
+// What the data file uses of the page beyond the controls it finds by name.
+struct TFamilyDataLinks : TSectionFileLinks {
+    std::function<void()> ShowSchemeConfiguration;
+    std::function<void()> EnableSchemeControls;
+};
+
+// The links of a frame: its record vectors (CalibrationPoints last), the
+// refills of its grids, its scheme view and its page tree.
+template <class Frame>
+void LinkFrame(TFamilyDataLinks& l, Frame& f)
+{
+    l.Page = &f;
+    l.VersionText = &f.VersionText;
+    l.Records = {RecordList(HourArchiveLayout, f.HourRecords),         RecordList(DayArchiveLayout, f.DayRecords),
+                 RecordList(MonthArchiveLayout, f.MonthRecords),       RecordList(NotStaffArchiveLayout, f.NotStaffRecords),
+                 RecordList(JournalLayout, f.JournalRecords),          RecordList(CalibrationLayout, f.CalibrationPoints)};
+    l.FillTables = {[&f] { f.FillHourArchiveTable(); },  [&f] { f.FillDayArchiveTable(); },
+                    [&f] { f.FillMonthArchiveTable(); }, [&f] { f.FillNotStaffTable(); },
+                    [&f] { f.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
+    l.ShowSchemeConfiguration = [&f] { f.ShowSchemeConfiguration(); };
+    l.EnableSchemeControls = [&f] { f.EnableSchemeControls(); };
+    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
+}
+
+// ---- binding rows of the pages the models share, in file order -----------------
+
+// "CurrentParams": the current values, dates, channel diagnostics and the
+// system error counters; a model appends its own values.
+void BindCurrentValues(TBindingTable& t, QWidget* page);
+
+// "DeviceSetting", page "Основные настройки" up to the password flags. The
+// next save proposes a name with the serial number the page now shows,
+// whether the file had one or not.
+void BindMainSettings(TBindingTable& t);
+// Pages "Импульсный вход" and "Темпер / Давление".
+void BindChanelSettings(TBindingTable& t);
+// Page "Калибровка": the file uses the names of the labels. Coefficients
+// fitted and not yet written show red; a load shows all eight black, as a
+// read from the instrument does.
+void BindCalibrationSettings(TBindingTable& t, QWidget* page);
+// Page "Общие параметры".
+void BindGeneralSettings(TBindingTable& t);
+// Page "Настройки ТС". Once it is read, `schemes` runs (when set), then the
+// formulas, the configuration mask, the scheme picture and the greyed fields
+// follow, as when the engineer picks a scheme.
+void BindThermoSettings(TBindingTable& t, const TFamilyDataLinks& links, std::function<void()> schemes = {});
+// Pages "Канальные Реакции", "Реакции ТС" and "События".
+void BindReactionSettings(TBindingTable& t);
+// Page "Выходы" up to its conditions: outputs 1..modes, conditions 1..conditions.
+void BindOutputSettings(TBindingTable& t, int modes, int conditions);
+// Page "SMS".
+void BindSmsSettings(TBindingTable& t);
+
+}  // namespace devcommon::klr
