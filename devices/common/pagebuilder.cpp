@@ -1,5 +1,7 @@
 #include "devices/common/pagebuilder.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,8 +12,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +30,97 @@
 #include "app/util/sysutil.h"
 
 namespace devcommon {
+
+// ---- the layout rule -----------------------------------------------------------
+
+const char* const kWidestValue = "0000000.000000";
+
+namespace {
+const char* const kRuleProperty = "KeepsValueWhole";
+const char* const kWidestProperty = "WidestValue";
+
+void Refit(QLineEdit* edit)
+{
+    const int need = std::max(ValueWidth(edit, WidestValue(edit)), ValueWidth(edit, edit->displayText()));
+    if (need <= edit->minimumWidth()) return;
+    edit->setMinimumWidth(need);
+    if (edit->maximumWidth() < need) edit->setMaximumWidth(need);
+}
+
+// Pixels a tree needs to show every caption whole at its depth, with room for
+// its vertical scroll bar.
+int TreeWidth(QTreeWidget* tree)
+{
+    int widest = 0;
+    const int indent = tree->indentation();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        QStyleOptionViewItem opt;
+        opt.initFrom(tree);
+        opt.font = tree->font();
+        opt.fontMetrics = tree->fontMetrics();
+        const QModelIndex index = tree->indexFromItem(*it);
+        widest = std::max(widest, depth * indent + tree->itemDelegate()->sizeHint(opt, index).width());
+    }
+    return widest + 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) + 4;
+}
+}  // namespace
+
+int ValueWidth(const QLineEdit* edit, const QString& text)
+{
+    const QFontMetrics fm = edit->fontMetrics();
+    const QMargins tm = edit->textMargins();
+    const QMargins cm = edit->contentsMargins();
+    // The edit keeps two pixels either side of its text and one for the cursor.
+    const int inner = fm.horizontalAdvance(text) + 2 * 2 + 1 + tm.left() + tm.right() + cm.left() + cm.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (edit->isReadOnly()) opt.state |= QStyle::State_ReadOnly;
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, fm.height()), edit).width();
+}
+
+QString WidestValue(const QLineEdit* edit)
+{
+    const QVariant v = edit->property(kWidestProperty);
+    return v.isValid() ? v.toString() : QString::fromLatin1(kWidestValue);
+}
+
+void SetWidestValue(QLineEdit* edit, const QString& text)
+{
+    edit->setProperty(kWidestProperty, text);
+    if (edit->property(kRuleProperty).toBool()) Refit(edit);
+}
+
+void KeepValueWhole(QLineEdit* edit)
+{
+    if (!edit->property(kRuleProperty).toBool()) {
+        edit->setProperty(kRuleProperty, true);
+        // Grows only: an edit that shrank back with each shorter value would
+        // make the page jump under the engineer's eyes.
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { Refit(edit); });
+    }
+    Refit(edit);
+}
+
+bool IsValueEdit(const QLineEdit* edit)
+{
+    const QWidget* p = edit->parentWidget();
+    return !qobject_cast<const QComboBox*>(p) && !qobject_cast<const QAbstractSpinBox*>(p);
+}
+
+void FitFrame(QWidget* frame)
+{
+    for (QLineEdit* e : frame->findChildren<QLineEdit*>())
+        if (IsValueEdit(e)) KeepValueWhole(e);
+    for (QSplitter* s : frame->findChildren<QSplitter*>()) {
+        auto* tree = s->count() > 1 ? qobject_cast<QTreeWidget*>(s->widget(0)) : nullptr;
+        if (tree && s->orientation() == Qt::Horizontal) tree->setMinimumWidth(std::max(tree->minimumWidth(), TreeWidth(tree)));
+    }
+}
 
 // ---- TUpDown ----------------------------------------------------------------
 
@@ -58,7 +158,19 @@ void TUpDown::Step(int delta)
 
 TPageBuilder::TPageBuilder(QWidget* page) : page_(page)
 {
-    rows_ = new QVBoxLayout(page);
+    // A page of a stack scrolls when the work area cannot hold it; a page that
+    // is already the inside of a scroll area, or a part of a page, does not.
+    if (qobject_cast<QStackedWidget*>(page->parentWidget())) {
+        auto* outer = new QVBoxLayout(page);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(page);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        page_ = new QWidget;
+        scroll->setWidget(page_);
+        outer->addWidget(scroll);
+    }
+    rows_ = new QVBoxLayout(page_);
     rows_->setContentsMargins(6, 6, 6, 6);
     rows_->setSpacing(6);
     NewRow();
@@ -141,7 +253,9 @@ QLineEdit* TPageBuilder::Edit(const QString& label, const char* name, int width,
     auto* edit = new QLineEdit;
     if (width > 0) edit->setMaximumWidth(width);
     edit->setReadOnly(readOnly);
-    return Add(label, edit, name);
+    Add(label, edit, name);
+    KeepValueWhole(edit);
+    return edit;
 }
 
 QComboBox* TPageBuilder::Combo(const QString& label, const char* name, bool editable, int width)
@@ -209,6 +323,9 @@ TUpDown* TPageBuilder::UpDownEdit(const QString& label, const char* editName, co
     auto* edit = new QLineEdit(box);
     edit->setObjectName(editName);
     edit->setMaximumWidth(70);
+    const QString low = QString::number(min), high = QString::number(max);
+    SetWidestValue(edit, low.size() > high.size() ? low : high);
+    KeepValueWhole(edit);
     auto* upDown = new TUpDown(edit, min, max, box);
     upDown->setObjectName(upDownName);
     h->addWidget(edit);
@@ -255,7 +372,7 @@ std::vector<QLineEdit*> TPageBuilder::EditRow(const QString& label, const QStrin
     return ControlRow<QLineEdit>(grid_, CurrentGroup(), row_++, label, names, [readOnly] {
         auto* e = new QLineEdit;
         e->setReadOnly(readOnly);
-        e->setMinimumWidth(60);
+        KeepValueWhole(e);
         return e;
     });
 }
