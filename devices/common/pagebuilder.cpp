@@ -122,6 +122,99 @@ void FitFrame(QWidget* frame)
     }
 }
 
+// ---- TFlowLayout -------------------------------------------------------------
+
+TFlowLayout::TFlowLayout(int spacing)
+{
+    setSpacing(spacing);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+TFlowLayout::~TFlowLayout()
+{
+    // A column being deleted takes itself out of the list (Qt's child-removed
+    // event), so take each one out first.
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void TFlowLayout::AddColumn(QLayout* column)
+{
+    addChildLayout(column);
+    addItem(column);
+}
+
+void TFlowLayout::addItem(QLayoutItem* item)
+{
+    items_.push_back(item);
+    invalidate();
+}
+
+QLayoutItem* TFlowLayout::itemAt(int index) const
+{
+    return index >= 0 && index < count() ? items_[size_t(index)] : nullptr;
+}
+
+QLayoutItem* TFlowLayout::takeAt(int index)
+{
+    if (index < 0 || index >= count()) return nullptr;
+    QLayoutItem* item = items_[size_t(index)];
+    items_.erase(items_.begin() + index);
+    invalidate();
+    return item;
+}
+
+int TFlowLayout::heightForWidth(int width) const { return Place(QRect(0, 0, width, 0), false); }
+
+QSize TFlowLayout::minimumSize() const
+{
+    // The widest column alone on its line; the height follows the width.
+    QSize size;
+    for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return QSize(size.width() + m.left() + m.right(), 0);
+}
+
+QSize TFlowLayout::sizeHint() const
+{
+    int width = 0, height = 0, n = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        const QSize s = item->sizeHint();
+        width += s.width() + (n++ ? spacing() : 0);
+        height = std::max(height, s.height());
+    }
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+}
+
+void TFlowLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    Place(rect, true);
+}
+
+int TFlowLayout::Place(const QRect& rect, bool apply) const
+{
+    const QMargins m = contentsMargins();
+    const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    int x = area.x(), y = area.y(), line = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        const int minWidth = item->minimumSize().width();
+        int w = std::max(minWidth, std::min(item->sizeHint().width(), area.width()));
+        if (x > area.x() && x + w > area.x() + area.width()) {
+            x = area.x();
+            y += line + spacing();
+            line = 0;
+        }
+        const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+        if (apply) item->setGeometry(QRect(x, y, w, h));
+        x += w + spacing();
+        line = std::max(line, h);
+    }
+    return y + line - rect.y() + m.bottom();
+}
+
 // ---- TUpDown ----------------------------------------------------------------
 
 TUpDown::TUpDown(QLineEdit* associate, int min, int max, QWidget* parent)
@@ -184,9 +277,7 @@ void TPageBuilder::CloseGroup()
 void TPageBuilder::NewRow()
 {
     CloseGroup();
-    if (row_layout_) row_layout_->addStretch(1);
-    row_layout_ = new QHBoxLayout;
-    row_layout_->setSpacing(6);
+    row_layout_ = new TFlowLayout(6);
     rows_->addLayout(row_layout_);
     column_ = nullptr;
 }
@@ -210,7 +301,7 @@ QGroupBox* TPageBuilder::Group(const QString& caption, const char* name)
 {
     column_ = new QVBoxLayout;
     column_->setSpacing(6);
-    row_layout_->addLayout(column_);
+    row_layout_->AddColumn(column_);
     return StartGroup(caption, name, column_);
 }
 
@@ -436,7 +527,6 @@ QLabel* TPageBuilder::Note(const QString& text)
 void TPageBuilder::Finish()
 {
     CloseGroup();
-    row_layout_->addStretch(1);
     rows_->addStretch(1);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLayout>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -76,6 +77,33 @@ private:
     int min_, max_;
 };
 
+// Columns of groups side by side, carried over to a new line when the width
+// runs out, so a narrow work area stacks them instead of cutting them off.
+class TFlowLayout : public QLayout {
+public:
+    explicit TFlowLayout(int spacing);
+    ~TFlowLayout() override;
+
+    void AddColumn(QLayout* column);
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Places the columns in rect (or only measures); returns the height used.
+    int Place(const QRect& rect, bool apply) const;
+
+    std::vector<QLayoutItem*> items_;
+};
+
 // Builds a settings page from rows: group boxes side by side in rows, each
 // group a grid of labelled controls, optionally with column headers so one
 // row carries a control per channel. Every control gets its name as objectName.
@@ -149,7 +177,7 @@ private:
 
     QWidget* page_;  // where the rows go: the page itself or its scrolled inside
     QVBoxLayout* rows_;
-    QHBoxLayout* row_layout_ = nullptr;
+    class TFlowLayout* row_layout_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QGroupBox* group_ = nullptr;
     QGridLayout* grid_ = nullptr;
