@@ -69,4 +69,7 @@ TEST(Application, DialogsSpeakRussian) {
         for (const char* english : {"Cancel", "Save", "Open", "Look in:", "File name:", "Files of type:"})
             EXPECT_FALSE(texts.contains(english)) << english;
     }
+    // The type column of the file list, which the packaged translation misses.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder").toStdString(), "Папка");
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg("xml").toStdString(), "Файл xml");
 }
