@@ -29,6 +29,7 @@
 #include "app/klrpower.h"
 #include "app/services/excelexport.h"
 #include "devices/common/deviceframe.h"
+#include "devices/common/pagebuilder.h"
 #include "platform/exception.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -129,7 +130,8 @@ void TMainForm::BuildActions() {
     ExportExcel->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     FileExit = MakeAction("FileExit", "Выход");
     ConfigChanel = MakeAction("ConfigChanel", "Настройка канала");
-    ConfigChanel->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    // A link, not an "i": the style draws its info view much like the about box's sign.
+    ConfigChanel->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     Connect = MakeAction("Connect", "Подключить");
     Connect->setToolTip(U("Открыть / закрыть канал"));
     AutoRequest = MakeAction("AutoRequest", "Автозапрос");
@@ -225,7 +227,9 @@ void TMainForm::BuildControls() {
     ConnectButton = new QToolButton(MainToolBar);
     ConnectButton->setObjectName("ConnectButton");
     ConnectButton->setCheckable(true);
-    ConnectButton->setText(U("Подключиться"));
+    // The button carries the connect action's caption until the channel first
+    // reports a state; from then on it tells what a click will do.
+    ConnectButton->setText(Connect->text());
     ConnectButton->setToolTip(U("Открыть / закрыть канал"));
     ConnectButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ConnectButton->setEnabled(false);
@@ -365,6 +369,7 @@ void TMainForm::DeviceComboBoxChange() {
         }
         if (entry->hasStartup && entry->startupBeforeParent) frame_->InitTables();
         frame_->setParent(WorkPanel);
+        devcommon::FitFrame(frame_);
         WorkPanel->layout()->addWidget(frame_);
         frame_->show();
         if (entry->hasStartup && !entry->startupBeforeParent) frame_->InitTables();
@@ -452,7 +457,10 @@ bool TMainForm::FormHelp(int command, const std::string& data, bool& callHelp) {
     // A keyword names a page, never a path.
     for (char c : keyword)
         if (c == '/' || c == '\\') return false;
-    platform::Prompts::Instance().OpenWithDesktop(helpDir_ + "/" + keyword + ".htm");
+    // A page that does not ship yet leads to the index, not to a missing file.
+    std::string page = helpDir_ + "/" + keyword + ".htm";
+    if (!QFileInfo(QString::fromStdString(page)).isFile()) page = helpDir_ + "/introduction.htm";
+    ::OpenWithDesktop(page);
     return true;
 }
 

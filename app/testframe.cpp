@@ -458,6 +458,9 @@ void TTest_Frame::LoadFromStream(std::istream& in) {
     for (pugi::xml_node packet : root.children(kPacketName)) {
         std::string note = RequiredAttribute(packet, "Note");
         std::string data = RequiredAttribute(packet, "Data");
+        // The CR LF that ends the sub-item on saving is no part of the note:
+        // kept, every save -> open -> save would add another one.
+        if (note.size() >= 2 && note.compare(note.size() - 2, 2, "\r\n") == 0) note.resize(note.size() - 2);
         AddPacketItem(data, note);
     }
 }

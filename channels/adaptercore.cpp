@@ -613,6 +613,9 @@ void TAdapterQueueChanel::ReleaseProtocol() {
 
 void TAdapterQueueChanel::ReleaseLink() {
     std::unique_ptr<TAsyncChanel> l = std::move(link_);
+    // The link's last send (the close command) lit a lamp its own timer would
+    // have put out; the lamps are ours too, so our timer finishes the job.
+    TakeOverActivity(*l);
     l->SetRxControl(nullptr);
     l->SetTxControl(nullptr);
     if (callbackDepth_ > 0) {

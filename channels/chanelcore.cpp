@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/uithread.h"
 
@@ -69,6 +70,11 @@ void TChanelObject::OnTimer() {
     if (rxCount_ != 0 && --rxCount_ == 0 && rx_) rx_->Paint(TIndicatorColor::Green);
     if (txCount_ != 0 && --txCount_ == 0 && tx_) tx_->Paint(TIndicatorColor::Green);
     Tick();
+}
+
+void TChanelObject::TakeOverActivity(const TChanelObject& from) {
+    rxCount_ = std::max(rxCount_, from.rxCount_);
+    txCount_ = std::max(txCount_, from.txCount_);
 }
 
 void TChanelObject::Post(std::function<void()> fn) {

@@ -83,6 +83,9 @@ public:
     void ShowActivity(bool received, bool transmitted);
     // Every 50 ms: the lamps' countdowns, then Tick. Tests call it by hand.
     void OnTimer();
+    // Continues the lamp countdowns of a channel about to be freed that shares
+    // this channel's lamps, so a lamp it lit still goes green on time.
+    void TakeOverActivity(const TChanelObject& from);
     QTimer& Timer() { return timer_; }
 
     void SetOnChanelStateEvent(TChanelStateEvent e) { onState_ = std::move(e); }

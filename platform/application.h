@@ -11,6 +11,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Qt's own texts (standard buttons, file dialogs) in Russian, as the rest of
+// the program speaks; false when the packaged translation is not installed.
+bool LoadQtTranslation();
+
 // Qt sets the user's locale when the application object is made; numbers are
 // always printed and parsed with "." so it is pinned back right after.
 void PinNumericLocale();

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace platform {
@@ -16,9 +17,17 @@ std::unique_ptr<Prompts>& Current() {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
+std::unique_ptr<QMessageBox> Prompts::QuestionBox(const std::string& caption, const std::string& text) {
+    // Every question the program asks is a warning before something is lost.
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, Q(caption), Q(text),
+                                             QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(QString::fromUtf8("Да"));
+    box->button(QMessageBox::No)->setText(QString::fromUtf8("Нет"));
+    return box;
+}
+
 bool Prompts::AskYesNo(const std::string& caption, const std::string& text) {
-    return QMessageBox::question(nullptr, Q(caption), Q(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QuestionBox(caption, text)->exec() == QMessageBox::Yes;
 }
 
 void Prompts::ShowError(const std::string& text) {

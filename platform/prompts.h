@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -27,6 +28,9 @@ public:
     virtual bool OpenWithDesktop(const std::string& path);
     // Shows a dialog modally; returns its result code.
     virtual int ExecDialog(QWidget* dialog);
+
+    // The Yes/No question as AskYesNo shows it, with the program's own button texts.
+    static std::unique_ptr<QMessageBox> QuestionBox(const std::string& caption, const std::string& text);
 
     static Prompts& Instance();
     // Installs p (or the interactive default for nullptr); returns the old one.

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet.h"
 
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <tuple>
 
 #include "platform/exception.h"
@@ -145,6 +148,23 @@ bool TWorkbook::SetSheetName(int n, const std::string& name) {
     return true;
 }
 
+namespace {
+mode_t CurrentUmask() {
+    // Read, not set: setting it to look would race with files opened meanwhile.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
+mode_t FileModeFor(const QFileInfo& target) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0) return st.st_mode & 07777;
+    return 0666 & ~CurrentUmask();
+}
+}  // namespace
+
 void TWorkbook::SaveAs(const std::string& path) const {
     QFileInfo target(QString::fromStdString(path));
     // Written beside the target, then renamed over it: a failure half way
@@ -216,6 +236,9 @@ void TWorkbook::SaveAs(const std::string& path) const {
         }
     }
     ok &= workbook_close(wb) == LXW_NO_ERROR;
+    // The temporary file is private (0600); the workbook gets the mode any
+    // other saved file gets: an existing file's own, else the umask's.
+    ok = ok && ::chmod(tempPath.c_str(), FileModeFor(target)) == 0;
     if (!ok || std::rename(tempPath.c_str(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         std::remove(tempPath.c_str());
         WriteFailed(path);

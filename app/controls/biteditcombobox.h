@@ -30,6 +30,9 @@ public:
     TBitEditListBox* DropDownList() const { return list_; }
 
     QSize sizeHint() const override;
+    // The cells sit at fixed places and the button at the right edge: any
+    // narrower and the button hides the last bits.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void DoPaint(QPainter& canvas, const QRect& r) override;

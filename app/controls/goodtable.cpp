@@ -231,6 +231,14 @@ void TGoodTable::SetCaptions(int c, const std::string& text) { SetCaptionsW(c, Q
 void TGoodTable::SetCaptionsW(int c, const QString& text) {
     if (c < 0 || c >= ColCount()) return;
     Captions->horizontalHeaderItem(c)->setText(text);
+    if (Header->sectionSize(c) < CaptionWidth(c)) SetWidths(c, Header->sectionSize(c));
+}
+
+int TGoodTable::CaptionWidth(int c) const {
+    const QString text = GetCaptionsW(c);
+    if (text.isEmpty()) return 0;
+    const int margin = Header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Header);
+    return Header->fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
 }
 
 std::string TGoodTable::GetCaptions(int c) const { return GetCaptionsW(c).toStdString(); }
@@ -242,7 +250,9 @@ QString TGoodTable::GetCaptionsW(int c) const {
 
 void TGoodTable::SetWidths(int c, int pixels) {
     if (c < 0 || c >= ColCount()) return;
-    Header->resizeSection(c, std::max(pixels, 0));
+    // The widths were chosen for a narrower font: a column is never narrower
+    // than its caption, or the centred caption loses letters at both ends.
+    Header->resizeSection(c, std::max({pixels, 0, CaptionWidth(c)}));
     HeaderSectionResize();
 }
 

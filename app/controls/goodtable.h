@@ -94,8 +94,11 @@ public:
     void SetCaptionsW(int c, const QString& text);
     std::string GetCaptions(int c) const;
     QString GetCaptionsW(int c) const;
+    // A column is never made narrower than its caption.
     void SetWidths(int c, int pixels);
     int GetWidths(int c) const;
+    // Pixels the header needs to show caption c whole.
+    int CaptionWidth(int c) const;
     void SetColTypes(int c, ColType type);
     ColType GetColTypes(int c) const;
     void SetColReadOnly(int c, bool readOnly);

@@ -344,6 +344,6 @@ std::string TExcelExport::Finish() {
     std::string p = path.toStdString();
     workbook_->SaveAs(p);
     ConsoleMessage("Файл " + p + " сохранен");
-    platform::Prompts::Instance().OpenWithDesktop(p);
+    OpenWithDesktop(p);
     return p;
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/services/chanelpoolintf.h"
+#include "platform/prompts.h"
 
 namespace {
 TServiceHost* g_host = nullptr;
@@ -57,6 +58,12 @@ void ConsoleLine(const std::string& text, bool withTime) {
 }
 
 void ConsoleMessage(const std::string& text) { ConsoleLine(text, true); }
+
+bool OpenWithDesktop(const std::string& path) {
+    if (platform::Prompts::Instance().OpenWithDesktop(path)) return true;
+    ConsoleMessage("Не найдена программа для открытия файла " + path);
+    return false;
+}
 
 static TChanelPoolIntf* PoolOrNull() { return g_host ? g_host->Pool() : nullptr; }
 

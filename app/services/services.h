@@ -41,6 +41,11 @@ std::string FormatChanelLogLine(const uint8_t* data, uint16_t length, const std:
 // Null when the request had none.
 const TPacketSecrets* PendingSecrets(TRequestId id);
 
+// Opens a local file with the desktop's default program; when the desktop has
+// none, the console says so (a help page or a workbook would otherwise just
+// not appear).
+bool OpenWithDesktop(const std::string& path);
+
 // "hh:mm:ss - " style prefix of ConsoleMessage.
 std::string ConsoleTimePrefix();
 

@@ -1,5 +1,7 @@
 #include "devices/common/pagebuilder.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,8 +12,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +30,190 @@
 #include "app/util/sysutil.h"
 
 namespace devcommon {
+
+// ---- the layout rule -----------------------------------------------------------
+
+const char* const kWidestValue = "0000000.000000";
+
+namespace {
+const char* const kRuleProperty = "KeepsValueWhole";
+const char* const kWidestProperty = "WidestValue";
+
+void Refit(QLineEdit* edit)
+{
+    const int need = std::max(ValueWidth(edit, WidestValue(edit)), ValueWidth(edit, edit->displayText()));
+    if (need <= edit->minimumWidth()) return;
+    edit->setMinimumWidth(need);
+    if (edit->maximumWidth() < need) edit->setMaximumWidth(need);
+}
+
+// Pixels a tree needs to show every caption whole at its depth, with room for
+// its vertical scroll bar.
+int TreeWidth(QTreeWidget* tree)
+{
+    int widest = 0;
+    const int indent = tree->indentation();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        QStyleOptionViewItem opt;
+        opt.initFrom(tree);
+        opt.font = tree->font();
+        opt.fontMetrics = tree->fontMetrics();
+        const QModelIndex index = tree->indexFromItem(*it);
+        widest = std::max(widest, depth * indent + tree->itemDelegate()->sizeHint(opt, index).width());
+    }
+    return widest + 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) + 4;
+}
+}  // namespace
+
+int ValueWidth(const QLineEdit* edit, const QString& text)
+{
+    const QFontMetrics fm = edit->fontMetrics();
+    const QMargins tm = edit->textMargins();
+    const QMargins cm = edit->contentsMargins();
+    // The edit keeps two pixels either side of its text and one for the cursor.
+    const int inner = fm.horizontalAdvance(text) + 2 * 2 + 1 + tm.left() + tm.right() + cm.left() + cm.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (edit->isReadOnly()) opt.state |= QStyle::State_ReadOnly;
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, fm.height()), edit).width();
+}
+
+QString WidestValue(const QLineEdit* edit)
+{
+    const QVariant v = edit->property(kWidestProperty);
+    return v.isValid() ? v.toString() : QString::fromLatin1(kWidestValue);
+}
+
+void SetWidestValue(QLineEdit* edit, const QString& text)
+{
+    edit->setProperty(kWidestProperty, text);
+    if (edit->property(kRuleProperty).toBool()) Refit(edit);
+}
+
+void KeepValueWhole(QLineEdit* edit)
+{
+    if (!edit->property(kRuleProperty).toBool()) {
+        edit->setProperty(kRuleProperty, true);
+        // Grows only: an edit that shrank back with each shorter value would
+        // make the page jump under the engineer's eyes.
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { Refit(edit); });
+    }
+    Refit(edit);
+}
+
+bool IsValueEdit(const QLineEdit* edit)
+{
+    const QWidget* p = edit->parentWidget();
+    return !qobject_cast<const QComboBox*>(p) && !qobject_cast<const QAbstractSpinBox*>(p);
+}
+
+void FitFrame(QWidget* frame)
+{
+    for (QLineEdit* e : frame->findChildren<QLineEdit*>())
+        if (IsValueEdit(e)) KeepValueWhole(e);
+    for (QSplitter* s : frame->findChildren<QSplitter*>()) {
+        auto* tree = s->count() > 1 ? qobject_cast<QTreeWidget*>(s->widget(0)) : nullptr;
+        if (tree && s->orientation() == Qt::Horizontal) tree->setMinimumWidth(std::max(tree->minimumWidth(), TreeWidth(tree)));
+    }
+}
+
+// ---- TFlowLayout -------------------------------------------------------------
+
+TFlowLayout::TFlowLayout(int spacing)
+{
+    setSpacing(spacing);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+TFlowLayout::~TFlowLayout()
+{
+    // A column being deleted takes itself out of the list (Qt's child-removed
+    // event), so take each one out first.
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void TFlowLayout::AddColumn(QLayout* column)
+{
+    addChildLayout(column);
+    addItem(column);
+}
+
+void TFlowLayout::addItem(QLayoutItem* item)
+{
+    items_.push_back(item);
+    invalidate();
+}
+
+QLayoutItem* TFlowLayout::itemAt(int index) const
+{
+    return index >= 0 && index < count() ? items_[size_t(index)] : nullptr;
+}
+
+QLayoutItem* TFlowLayout::takeAt(int index)
+{
+    if (index < 0 || index >= count()) return nullptr;
+    QLayoutItem* item = items_[size_t(index)];
+    items_.erase(items_.begin() + index);
+    invalidate();
+    return item;
+}
+
+int TFlowLayout::heightForWidth(int width) const { return Place(QRect(0, 0, width, 0), false); }
+
+QSize TFlowLayout::minimumSize() const
+{
+    // The widest column alone on its line; the height follows the width.
+    QSize size;
+    for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return QSize(size.width() + m.left() + m.right(), 0);
+}
+
+QSize TFlowLayout::sizeHint() const
+{
+    int width = 0, height = 0, n = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        const QSize s = item->sizeHint();
+        width += s.width() + (n++ ? spacing() : 0);
+        height = std::max(height, s.height());
+    }
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+}
+
+void TFlowLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    Place(rect, true);
+}
+
+int TFlowLayout::Place(const QRect& rect, bool apply) const
+{
+    const QMargins m = contentsMargins();
+    const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    int x = area.x(), y = area.y(), line = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        const int minWidth = item->minimumSize().width();
+        int w = std::max(minWidth, std::min(item->sizeHint().width(), area.width()));
+        if (x > area.x() && x + w > area.x() + area.width()) {
+            x = area.x();
+            y += line + spacing();
+            line = 0;
+        }
+        const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+        if (apply) item->setGeometry(QRect(x, y, w, h));
+        x += w + spacing();
+        line = std::max(line, h);
+    }
+    return y + line - rect.y() + m.bottom();
+}
 
 // ---- TUpDown ----------------------------------------------------------------
 
@@ -58,7 +251,19 @@ void TUpDown::Step(int delta)
 
 TPageBuilder::TPageBuilder(QWidget* page) : page_(page)
 {
-    rows_ = new QVBoxLayout(page);
+    // A page of a stack scrolls when the work area cannot hold it; a page that
+    // is already the inside of a scroll area, or a part of a page, does not.
+    if (qobject_cast<QStackedWidget*>(page->parentWidget())) {
+        auto* outer = new QVBoxLayout(page);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(page);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        page_ = new QWidget;
+        scroll->setWidget(page_);
+        outer->addWidget(scroll);
+    }
+    rows_ = new QVBoxLayout(page_);
     rows_->setContentsMargins(6, 6, 6, 6);
     rows_->setSpacing(6);
     NewRow();
@@ -72,9 +277,7 @@ void TPageBuilder::CloseGroup()
 void TPageBuilder::NewRow()
 {
     CloseGroup();
-    if (row_layout_) row_layout_->addStretch(1);
-    row_layout_ = new QHBoxLayout;
-    row_layout_->setSpacing(6);
+    row_layout_ = new TFlowLayout(6);
     rows_->addLayout(row_layout_);
     column_ = nullptr;
 }
@@ -98,7 +301,7 @@ QGroupBox* TPageBuilder::Group(const QString& caption, const char* name)
 {
     column_ = new QVBoxLayout;
     column_->setSpacing(6);
-    row_layout_->addLayout(column_);
+    row_layout_->AddColumn(column_);
     return StartGroup(caption, name, column_);
 }
 
@@ -141,7 +344,9 @@ QLineEdit* TPageBuilder::Edit(const QString& label, const char* name, int width,
     auto* edit = new QLineEdit;
     if (width > 0) edit->setMaximumWidth(width);
     edit->setReadOnly(readOnly);
-    return Add(label, edit, name);
+    Add(label, edit, name);
+    KeepValueWhole(edit);
+    return edit;
 }
 
 QComboBox* TPageBuilder::Combo(const QString& label, const char* name, bool editable, int width)
@@ -209,6 +414,9 @@ TUpDown* TPageBuilder::UpDownEdit(const QString& label, const char* editName, co
     auto* edit = new QLineEdit(box);
     edit->setObjectName(editName);
     edit->setMaximumWidth(70);
+    const QString low = QString::number(min), high = QString::number(max);
+    SetWidestValue(edit, low.size() > high.size() ? low : high);
+    KeepValueWhole(edit);
     auto* upDown = new TUpDown(edit, min, max, box);
     upDown->setObjectName(upDownName);
     h->addWidget(edit);
@@ -255,7 +463,7 @@ std::vector<QLineEdit*> TPageBuilder::EditRow(const QString& label, const QStrin
     return ControlRow<QLineEdit>(grid_, CurrentGroup(), row_++, label, names, [readOnly] {
         auto* e = new QLineEdit;
         e->setReadOnly(readOnly);
-        e->setMinimumWidth(60);
+        KeepValueWhole(e);
         return e;
     });
 }
@@ -319,7 +527,6 @@ QLabel* TPageBuilder::Note(const QString& text)
 void TPageBuilder::Finish()
 {
     CloseGroup();
-    row_layout_->addStretch(1);
     rows_->addStretch(1);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLayout>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,6 +22,27 @@ class QVBoxLayout;
 class TBitEditComboBox;
 
 namespace devcommon {
+
+// ---- the layout rule -----------------------------------------------------------
+// Values are read off these pages in the field: an edit that shows only the tail
+// of a value shows a wrong value. So a value edit is never narrower than the
+// widest value its format can show, nor than any value it is given; a page
+// that cannot hold its controls scrolls instead of squeezing them.
+
+// The widest of the fixed-width value formats ("%014.6f", "%013.3f").
+extern const char* const kWidestValue;
+// Pixels the edit needs to show text whole, frame and margins included.
+int ValueWidth(const QLineEdit* edit, const QString& text);
+// The widest value the edit's format can show (kWidestValue unless set).
+QString WidestValue(const QLineEdit* edit);
+void SetWidestValue(QLineEdit* edit, const QString& text);
+// Holds the edit to the rule from now on, growing it with wider texts.
+void KeepValueWhole(QLineEdit* edit);
+// An edit that shows a value, not the text part of a combo, spin or date box.
+bool IsValueEdit(const QLineEdit* edit);
+// The rule for a whole frame, whatever built its controls: every value edit,
+// and a page tree wide enough for its captions.
+void FitFrame(QWidget* frame);
 
 // Up and down arrows bound to an edit. The edit keeps free typing, so a value
 // outside the range reaches the write's check and its message instead of being
@@ -53,6 +75,33 @@ private:
     QToolButton* up_;
     QToolButton* down_;
     int min_, max_;
+};
+
+// Columns of groups side by side, carried over to a new line when the width
+// runs out, so a narrow work area stacks them instead of cutting them off.
+class TFlowLayout : public QLayout {
+public:
+    explicit TFlowLayout(int spacing);
+    ~TFlowLayout() override;
+
+    void AddColumn(QLayout* column);
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Places the columns in rect (or only measures); returns the height used.
+    int Place(const QRect& rect, bool apply) const;
+
+    std::vector<QLayoutItem*> items_;
 };
 
 // Builds a settings page from rows: group boxes side by side in rows, each
@@ -126,9 +175,9 @@ private:
     void CloseGroup();
     QGroupBox* StartGroup(const QString& caption, const char* name, QVBoxLayout* column);
 
-    QWidget* page_;
+    QWidget* page_;  // where the rows go: the page itself or its scrolled inside
     QVBoxLayout* rows_;
-    QHBoxLayout* row_layout_ = nullptr;
+    class TFlowLayout* row_layout_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QGroupBox* group_ = nullptr;
     QGridLayout* grid_ = nullptr;

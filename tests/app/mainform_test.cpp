@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QToolButton>
 #include <memory>
@@ -114,6 +117,12 @@ TEST(MainForm, ListTextsAndCaption) {
         EXPECT_NE(f.form->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(f.form->TxPanel->text().toStdString(), "TX");
     EXPECT_EQ(f.form->RxPanel->text().toStdString(), "RX");
+    // The channel setup and the about box are told apart by their pictures.
+    QImage setup = f.form->ConfigChanel->icon().pixmap(16).toImage();
+    QImage about = f.form->AboutAction->icon().pixmap(16).toImage();
+    EXPECT_FALSE(setup.isNull());
+    EXPECT_FALSE(about.isNull());
+    EXPECT_NE(setup, about);
 }
 
 TEST(MainForm, DeviceSelection) {
@@ -172,6 +181,7 @@ TEST(MainForm, ChannelStates) {
         if (index) f.Choose(index);
         TInterimFrame* frame = f.Frame();
         size_t before = frame ? frame->Calls.size() : 0;
+        EXPECT_EQ(f.form->ConnectButton->text().toStdString(), "Подключить");
 
         f.form->ChanelStateChanged(csConnecting);
         EXPECT_FALSE(f.form->DeviceComboBox->isEnabled());
@@ -293,7 +303,10 @@ TEST(MainForm, HelpOpensTopicPages) {
     test::ResetSettings();
     auto& prompts = test::Prompts();
     Fixture f;
-    f.form->SetHelpDir("/opt/help");
+    QTemporaryDir dir;
+    for (const char* page : {"introduction.htm", "overview.htm"}) QFile(dir.filePath(page)).open(QIODevice::WriteOnly);
+    const std::string help = dir.path().toStdString();
+    f.form->SetHelpDir(help);
     f.form->HelpActionExecute();
     bool callHelp = true;
     EXPECT_TRUE(f.form->FormHelp(258, "overview", callHelp));
@@ -301,12 +314,25 @@ TEST(MainForm, HelpOpensTopicPages) {
     EXPECT_FALSE(f.form->FormHelp(1, "overview", callHelp));
     EXPECT_FALSE(f.form->FormHelp(258, "../../etc/passwd", callHelp));
     ASSERT_EQ(prompts.opened.size(), 2u);
-    EXPECT_EQ(prompts.opened[0], "/opt/help/introduction.htm");
-    EXPECT_EQ(prompts.opened[1], "/opt/help/overview.htm");
+    EXPECT_EQ(prompts.opened[0], help + "/introduction.htm");
+    EXPECT_EQ(prompts.opened[1], help + "/overview.htm");
+    // A page that does not ship: the index instead of a missing file.
+    EXPECT_TRUE(f.form->FormHelp(258, "klr_n130_main", callHelp));
+    ASSERT_EQ(prompts.opened.size(), 3u);
+    EXPECT_EQ(prompts.opened[2], help + "/introduction.htm");
+    EXPECT_TRUE(f.Console().empty());
+    // No program on the desktop for it: the console says so.
+    prompts.desktopOpens = false;
+    f.form->FormHelp(258, "overview", callHelp);
+    ASSERT_EQ(f.Console().size(), 1u);
+    EXPECT_NE(f.Console()[0].find(" - Не найдена программа для открытия файла " + help + "/overview.htm"),
+              std::string::npos)
+        << f.Console()[0];
+    const size_t opened = prompts.opened.size();
     EXPECT_EQ(TMainForm::HelpKeywordOf(f.form->DeviceComboBox), "overview");
     EXPECT_EQ(TMainForm::HelpKeywordOf(f.form->ConsoleMemo), "introduction");
     // No help folder: help is silently off.
     f.form->SetHelpDir("");
     EXPECT_FALSE(f.form->FormHelp(258, "overview", callHelp));
-    EXPECT_EQ(prompts.opened.size(), 2u);
+    EXPECT_EQ(prompts.opened.size(), opened);
 }

@@ -305,7 +305,15 @@ TEST(TestFrame, PacketFile) {
     QTreeWidget* list = g.frame->ListView;
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(1)->text(0).toStdString(), "41 54 0D ");
-    EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "AT & \"x\" <y>\r\n");
+    EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "AT & \"x\" <y>");
+    // Save -> open -> save changes nothing, however often it is repeated.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        std::ostringstream again;
+        g.frame->SaveToStream(again);
+        EXPECT_EQ(again.str(), text) << cycle;
+        std::istringstream back(again.str());
+        g.frame->LoadFromStream(back);
+    }
 
     // Another root: reported, list unchanged. Other children are skipped;
     // a packet without an attribute stops the load after those read before it.

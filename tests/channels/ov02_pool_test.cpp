@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <string>
 #include <vector>
@@ -134,6 +135,46 @@ TEST(Ov02Pool, InstrumentSecretsStayMaskedInTheChanelLog) {
     EXPECT_EQ(host.text.find("A5 5A"), std::string::npos) << host.text;
     EXPECT_NE(host.text.find("** ** ** **"), std::string::npos) << host.text;
     EXPECT_NE(host.text.find("<<<  "), std::string::npos) << host.text;
+}
+
+// Closing on the public-address link sends the adapter one last command over a
+// link that is freed at once; the lamps it lit must still go green.
+TEST(Ov02Pool, LampsGoGreenAfterClosingAPublicAddressLink) {
+    test::ResetSettings();
+    sim::TModbusInstrument instrument(30001, 4, 40001, 4);
+    instrument.Address = 3;
+    instrument.DelayMs = 0;
+    sim::TOv02Adapter adapter;
+    adapter.Device = [&](const Bytes& r) { return instrument.Answer(r); };
+    sim::TUdpPeer peer([&](const Bytes& d) { return adapter.HandleStream(d); });
+
+    QLabel rx, tx;
+    TChanelPoolForm pool(nullptr, &rx, &tx);
+    ConsoleHost host;
+    host.pool = &pool;
+    SetServiceHost(&host);
+    pool.ChanelCombo->setCurrentIndex(4);
+    pool.ChanelComboChange();
+    auto* f = qobject_cast<TFrameOv02*>(pool.SettingsFrame());
+    ASSERT_NE(f, nullptr);
+    f->Ov02Chanel->setCurrentIndex(TAdapterFrame::kRealIPLink - 1);
+    f->Ov02ChanelChange();
+    f->IPAddress->setText("127.0.0.1");
+    f->IPDataPort->setText(QString::number(peer.Port()));
+    f->NetAddress->setText("3");
+    f->DeviceID->setEditText("RE02-0001");
+    EXPECT_EQ(pool.OpenChanel(), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return pool.IsOpen(); }, 8000)) << host.text;
+    auto* chanel = pool.QueueChanel();
+    ASSERT_NE(chanel, nullptr);
+
+    pool.CloseChanel();
+    EXPECT_FALSE(pool.IsOpen());
+    EXPECT_EQ(tx.styleSheet().toStdString(), "background-color: yellow;") << "the close command lit it";
+    for (int i = 0; i < 3; ++i) chanel->OnTimer();
+    EXPECT_EQ(tx.styleSheet().toStdString(), "background-color: green;");
+    EXPECT_EQ(rx.styleSheet().toStdString(), "background-color: green;");
+    SetServiceHost(nullptr);
 }
 
 TEST(Ov02Pool, ClientRecordCarriesTheProgramVersion) {

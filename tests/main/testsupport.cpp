@@ -36,7 +36,7 @@ std::string TScriptedPrompts::GetSaveFileName(const std::string&, const std::str
 }
 bool TScriptedPrompts::OpenWithDesktop(const std::string& path) {
     opened.push_back(path);
-    return true;
+    return desktopOpens;
 }
 int TScriptedPrompts::ExecDialog(QWidget* dialog) {
     if (onDialog) onDialog(dialog);

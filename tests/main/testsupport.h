@@ -25,6 +25,7 @@ public:
     std::deque<bool> yesNoAnswers;       // default: No
     std::deque<std::string> fileNames;   // default: cancelled
     std::deque<int> dialogResults;       // default: 0 (cancel)
+    bool desktopOpens = true;            // false: the desktop has no program for the file
     // Runs with the dialog before its result is returned (fill in fields, ...).
     std::function<void(QWidget*)> onDialog;
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -7,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/exception.h"
+#include "platform/prompts.h"
 #include "platform/uithread.h"
 #include "tests/main/testsupport.h"
 
@@ -33,4 +38,38 @@ TEST(Application, ExceptionsInSlotsReachTheErrorBox) {
     EXPECT_EQ(prompts.errors[0], "Ошибка один");
     EXPECT_EQ(prompts.errors[1], "two");
     EXPECT_EQ(prompts.errors[2], "");
+}
+
+namespace {
+// Every text a dialog shows on its buttons and labels, without accelerator marks.
+QStringList TextsOf(QWidget* dialog) {
+    QStringList texts;
+    for (auto* b : dialog->findChildren<QAbstractButton*>()) texts << b->text().remove('&');
+    for (auto* l : dialog->findChildren<QLabel*>()) texts << l->text().remove('&');
+    return texts;
+}
+}  // namespace
+
+// The program speaks Russian, and so do Qt's own dialogs and buttons.
+TEST(Application, DialogsSpeakRussian) {
+    auto box = platform::Prompts::QuestionBox("Внимание", "Отключить режим автозапроса ?");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text().toStdString(), "Да");
+    EXPECT_EQ(box->button(QMessageBox::No)->text().toStdString(), "Нет");
+
+    ASSERT_TRUE(platform::LoadQtTranslation()) << "the qt6-translations-l10n package is missing";
+    for (auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
+        QFileDialog dialog(nullptr, "Сохранить как...", QString(), "XML (*.xml)");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(mode);
+        const QStringList texts = TextsOf(&dialog);
+        SCOPED_TRACE(texts.join(" | ").toStdString());
+        EXPECT_TRUE(texts.contains("Отмена"));
+        EXPECT_TRUE(texts.contains(mode == QFileDialog::AcceptSave ? "Сохранить" : "Открыть"));
+        for (const char* english : {"Cancel", "Save", "Open", "Look in:", "File name:", "Files of type:"})
+            EXPECT_FALSE(texts.contains(english)) << english;
+    }
+    // The type column of the file list, which the packaged translation misses.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder").toStdString(), "Папка");
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg("xml").toStdString(), "Файл xml");
 }

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/exception.h"
@@ -121,6 +123,29 @@ TEST(Spreadsheet, WrittenFileReadsBack) {
     ASSERT_TRUE(book);
     EXPECT_TRUE(Has(*book, "name=\"Текущие параметры\""));
     EXPECT_TRUE(Has(*book, "name=\"Лист2\""));
+}
+
+// A workbook is as readable as any other file the program saves: a new one
+// gets the mode a saved data file gets, an existing one keeps its own.
+TEST(Spreadsheet, WorkbookGetsTheModeOfAnySavedFile) {
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data.xml";
+    QSaveFile saved(data);
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write("<x/>");
+    ASSERT_TRUE(saved.commit());
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    TWorkbook wb(1);
+    const QString book = dir.path() + "/book.xlsx";
+    wb.SaveAs(book.toStdString());
+    EXPECT_EQ(modeOf(book), modeOf(data));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(book).constData(), 0640), 0);
+    wb.SaveAs(book.toStdString());
+    EXPECT_EQ(modeOf(book), 0640);
 }
 
 TEST(Spreadsheet, UnwritableFolderRaisesAndLeavesNothing) {

@@ -139,6 +139,23 @@ TEST_F(GridFixture, ItemsSetColumnsAndCaptions) {
     EXPECT_EQ(grid->Items().size(), 3u);
 }
 
+// A centred caption wider than its column loses letters at both ends: the
+// column grows to its caption, whichever of the two is set first.
+TEST_F(GridFixture, ColumnsAreNeverNarrowerThanTheirCaptions) {
+    Build(3, 1, 40);
+    const QString caption = QString::fromUtf8("Журнал оператора");
+    const int need = grid->fontMetrics().horizontalAdvance(caption);
+    grid->SetCaptionsW(0, caption);
+    EXPECT_GT(grid->GetWidths(0), need);
+    grid->SetCaptionsW(1, caption);
+    grid->SetWidths(1, 30);
+    EXPECT_GT(grid->GetWidths(1), need);
+    // A short caption leaves the column as it was made.
+    grid->SetCaptions(2, "t");
+    grid->SetWidths(2, 45);
+    EXPECT_EQ(grid->GetWidths(2), 45);
+}
+
 TEST_F(GridFixture, AccessorsIgnoreIndicesOutsideTheGrid) {
     Build(2, 2);
     const int bad[][2] = {{-1, 0}, {0, -1}, {2, 0}, {0, 2}};

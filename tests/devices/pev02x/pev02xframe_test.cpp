@@ -1,6 +1,7 @@
 #include "tests/devices/pev02x/pev02x_fixture.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "channels/crc16.h"
 
@@ -17,7 +18,9 @@ TEST_F(PevTest, TableColumnsAndNames)
     ASSERT_EQ(frame->ArchiveInfoTable->ColCount(), 10);
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(frame->ArchiveInfoTable->GetCaptions(c), captions[c]);
-        EXPECT_EQ(frame->ArchiveInfoTable->GetWidths(c), widths[c]);
+        // Wider only where the caption needs it.
+        EXPECT_EQ(frame->ArchiveInfoTable->GetWidths(c),
+                  std::max(widths[c], frame->ArchiveInfoTable->CaptionWidth(c)));
         EXPECT_TRUE(frame->ArchiveInfoTable->GetColReadOnly(c));
     }
     for (const char* name : {"VersionFirmware", "ArhiveCount", "ArchiveBusyProgress", "SectorCount",

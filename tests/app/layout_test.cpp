@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTreeWidget>
+#include <memory>
+#include <set>
+
+#include "app/controls/biteditcombobox.h"
+#include "app/controls/goodtable.h"
+#include "app/devicetable.h"
+#include "app/mainform.h"
+#include "app/services/saveselect.h"
+#include "devices/common/deviceframe.h"
+#include "devices/common/interimframe.h"
+#include "devices/common/pagebuilder.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
+
+namespace {
+
+// The main window at its default size, as the engineer first sees it.
+struct Window {
+    std::unique_ptr<TSaveSelectForm> saveSelect = std::make_unique<TSaveSelectForm>();
+    std::unique_ptr<TMainForm> form;
+
+    Window() {
+        SaveSelectForm = saveSelect.get();
+        form = std::make_unique<TMainForm>([](QWidget*, QWidget*, QWidget*) { return new sim::TFakeChanelPool; });
+        form->show();
+        test::Pump();
+    }
+    ~Window() {
+        form.reset();
+        SaveSelectForm = nullptr;
+    }
+    void Settle() {
+        for (int i = 0; i < 3; ++i) test::Pump();
+    }
+};
+
+// Pixels of text the edit shows between its first and its last character.
+// An edit too narrow for the text scrolls it, and the distance falls short.
+int ShownAdvance(QLineEdit* e) {
+    e->setCursorPosition(0);
+    e->grab();
+    const int first = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    e->setCursorPosition(int(e->text().size()));
+    e->grab();
+    return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - first;
+}
+
+// Checks one value edit showing text: the whole of it is in view.
+void ExpectWhole(QLineEdit* e, const QString& text, Window& w) {
+    e->setText(text);
+    w.Settle();
+    EXPECT_GE(ShownAdvance(e), e->fontMetrics().horizontalAdvance(text) - 1)
+        << e->objectName().toStdString() << " shows only part of " << text.toStdString() << " in "
+        << e->width() << " px";
+}
+
+int Depth(QTreeWidgetItem* item) {
+    int depth = 0;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
+// The pages of a frame: one per entry of its page tree, or the frame itself.
+std::vector<QTreeWidgetItem*> Pages(QTreeWidget* tree) {
+    std::vector<QTreeWidgetItem*> pages;
+    if (tree)
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) pages.push_back(*it);
+    if (pages.empty()) pages.push_back(nullptr);
+    return pages;
+}
+
+}  // namespace
+
+// Every page of every model in the device table, at the default 1000 x 720:
+// each value edit shows its widest value whole, each bit editor keeps its
+// cells clear of its button, tree and grid captions are whole, and the window
+// did not grow to make room (the pages scroll instead).
+TEST(Layout, EveryModelPageAtTheDefaultSize) {
+    test::ResetSettings();
+    Window w;
+    ASSERT_EQ(w.form->size(), QSize(1000, 720));
+    // Then a small window: the pages scroll, nothing is squeezed.
+    for (const QSize size : {QSize(1000, 720), QSize(640, 480)}) {
+    SCOPED_TRACE(size.width());
+    w.form->resize(size);
+    int models = 0;
+    for (const TDeviceEntry& entry : DeviceTable()) {
+        SCOPED_TRACE(entry.text);
+        w.form->SelectDevice(entry.index);
+        w.form->DeviceComboBoxChange();
+        TDeviceFrame* frame = w.form->DeviceFrame();
+        // A model without its own frame yet has no pages.
+        if (!frame || dynamic_cast<TInterimFrame*>(frame)) continue;
+        ++models;
+        w.Settle();
+        auto* tree = frame->findChild<QTreeWidget*>("SelectTree");
+        std::set<QWidget*> seen;
+        for (QTreeWidgetItem* page : Pages(tree)) {
+            if (page) tree->setCurrentItem(page);
+            w.Settle();
+            SCOPED_TRACE(page ? page->text(0).toStdString() : std::string("page"));
+            EXPECT_EQ(w.form->size(), size);
+            if (page) {
+                const int need = (Depth(page) + 1) * tree->indentation() +
+                                 tree->fontMetrics().horizontalAdvance(page->text(0));
+                EXPECT_GE(tree->viewport()->width(), need) << "tree caption cut";
+            }
+            for (QLineEdit* e : frame->findChildren<QLineEdit*>()) {
+                if (!e->isVisible() || !devcommon::IsValueEdit(e) || !seen.insert(e).second) continue;
+                ExpectWhole(e, devcommon::WidestValue(e), w);
+            }
+            for (auto* bits : frame->findChildren<TBitEditComboBox*>()) {
+                if (!bits->isVisible() || !seen.insert(bits).second) continue;
+                const QRect button = bits->GetButtonRect();
+                for (int i = 0; i < bits->ItemCount(); ++i)
+                    EXPECT_LT(bits->GetBitRect(i).right(), button.left())
+                        << bits->objectName().toStdString() << " hides bit " << i << " behind its button";
+            }
+            // The grid has no meta-object of its own: findChildren would match any scroll area.
+            for (auto* area : frame->findChildren<QAbstractScrollArea*>()) {
+                auto* grid = dynamic_cast<TGoodTable*>(area);
+                if (!grid || !grid->isVisible() || !seen.insert(grid).second) continue;
+                // The style keeps a margin either side of a centred caption.
+                const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin);
+                for (int c = 0; c < grid->ColCount(); ++c)
+                    EXPECT_GE(grid->GetWidths(c), grid->fontMetrics().horizontalAdvance(grid->GetCaptionsW(c)) + margin)
+                        << grid->objectName().toStdString() << " cuts caption " << c;
+            }
+        }
+    }
+    EXPECT_GE(models, 6);
+    }
+}
+
+// A value wider than its format's widest (a counter that outgrew its digits,
+// a unit after the number) widens its edit instead of losing its head.
+TEST(Layout, AValueWiderThanItsFormatWidensItsEdit) {
+    test::ResetSettings();
+    Window w;
+    w.form->SelectDevice(12);
+    w.form->DeviceComboBoxChange();
+    w.Settle();
+    auto* q1 = w.form->DeviceFrame()->findChild<QLineEdit*>("Q1Current");
+    ASSERT_NE(q1, nullptr);
+    ExpectWhole(q1, "000000123.457", w);
+    ExpectWhole(q1, "123456789012345.457 Гкал", w);
+    EXPECT_EQ(w.form->size(), QSize(1000, 720));
+    // A shorter value later leaves the edit as wide: the page does not jump.
+    const int wide = q1->width();
+    q1->setText("1");
+    w.Settle();
+    EXPECT_EQ(q1->width(), wide);
+}
