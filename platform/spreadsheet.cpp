@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-#include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
 #include <tuple>
 
 #include "platform/exception.h"
+#include "platform/replacefile.h"
 
 namespace platform {
 
@@ -149,10 +149,9 @@ void TWorkbook::SaveAs(const std::string& path) const {
     QFileInfo target(QString::fromStdString(path));
     // Written beside the target, then renamed over it: a failure half way
     // leaves no half file under the real name.
-    QTemporaryFile temp(target.absolutePath() + "/.xlsx-XXXXXX");
-    if (!temp.open()) WriteFailed(path);
-    std::string tempPath = QFile::encodeName(temp.fileName()).toStdString();
-    temp.close();
+    TReplacingFile temp(QFile::encodeName(target.absoluteFilePath()).toStdString());
+    if (!temp.Ok()) WriteFailed(path);
+    const std::string& tempPath = temp.TempPath();
 
     lxw_workbook* wb = workbook_new(tempPath.c_str());
     if (!wb) WriteFailed(path);
@@ -216,10 +215,7 @@ void TWorkbook::SaveAs(const std::string& path) const {
         }
     }
     ok &= workbook_close(wb) == LXW_NO_ERROR;
-    if (!ok || std::rename(tempPath.c_str(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        std::remove(tempPath.c_str());
-        WriteFailed(path);
-    }
+    if (!ok || !temp.Commit()) WriteFailed(path);
 }
 
 }  // namespace platform

@@ -372,3 +372,46 @@ TEST(FileActions, ChannelTestPacketFileRoundTrip) {
     EXPECT_EQ(f.Last(), "Структура файа не соответствует выбранному типу прибора");
     EXPECT_EQ(frame->ListView->topLevelItemCount(), 1);
 }
+
+// A write that fails part way (a full disk) keeps the old file and the last
+// section choice, for every model; the same save that succeeds stores the choice.
+TEST(FileActions, FailedWriteKeepsTheFileAndTheSectionChoice) {
+    Fixture f;
+    const std::string path = f.Path("keep.xml");
+    auto storedChoices = [] {
+        const std::string text = Fixture::Read(platform::SettingsFilePath());
+        size_t n = 0;
+        for (size_t p = text.find("\"SaveParams\""); p != std::string::npos; p = text.find("\"SaveParams\"", p + 1)) ++n;
+        return n;
+    };
+    std::vector<int> models;
+    for (const TDeviceEntry& d : DeviceTable())
+        if (d.index != kDevicePev02x) models.push_back(d.index);
+    for (int index : models) {
+        SCOPED_TRACE(index);
+        f.Choose(index);
+        f.prompts.dialogResults = {QDialog::Accepted};
+        test::ExpectFailedWriteKeepsOldFile(path, [&] { f.form->FileSaveAsAccept(path); }, 16);
+        f.prompts.dialogResults.clear();
+        const std::string last = f.Last();
+        // A model that refuses to save says so in its own words; nothing is written either way.
+        EXPECT_NE(last, "Файл " + path + " сохранен");
+        if (last.rfind("Невозможно", 0) != 0) continue;
+        EXPECT_EQ(last, "Невозможно создать файл " + path);
+    }
+    EXPECT_EQ(storedChoices(), 0u);
+    size_t saved = 0;
+    for (int index : models) {
+        SCOPED_TRACE(index);
+        f.Choose(index);
+        f.prompts.dialogResults = {QDialog::Accepted};
+        f.form->FileSaveAsAccept(path);
+        const bool asked = f.prompts.dialogResults.empty();
+        f.prompts.dialogResults.clear();
+        if (f.Last() != "Файл " + path + " сохранен") continue;
+        // Models without a section choice store none.
+        if (asked) ++saved;
+        EXPECT_EQ(storedChoices(), saved);
+    }
+    EXPECT_GE(saved, 5u);
+}
