@@ -85,7 +85,11 @@ const TCell* TSheet::Find(int row, int column) const {
 
 bool TSheet::SetValue(const TCellRange& range, const TCellValue& value) {
     if (!range.InBounds() || !SizeAllowed(range)) return false;
-    if (value.GetKind() == TCellValue::Kind::Number && !std::isfinite(value.AsNumber())) return false;
+    // A workbook has no number for NaN or infinity (an erased float in a record,
+    // a calibration value never measured): such a cell stays empty rather than
+    // costing the whole export.
+    if (value.GetKind() == TCellValue::Kind::Number && !std::isfinite(value.AsNumber()))
+        return SetValue(range, TCellValue());
     if (value.GetKind() == TCellValue::Kind::Text &&
         QString::fromStdString(value.AsText()).size() > kMaxCellTextLength)
         return false;
