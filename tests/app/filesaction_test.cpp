@@ -358,15 +358,17 @@ TEST(FileActions, ChannelTestPacketFileRoundTrip) {
     f.Choose(14);
     auto* frame = dynamic_cast<TEST_namespace::TTest_Frame*>(f.form->DeviceFrame());
     ASSERT_NE(frame, nullptr);
-    frame->AddPacketItem("01 02 ", "первый");
+    frame->AddPacketItem("01 02 ", "первый\x03");
     std::string path = f.Path("t.xml");
     f.form->FileSaveAsAccept(path);
     EXPECT_EQ(f.Last(), "Файл " + path + " сохранен");
+    // A control character in a note is written as "?", so the file stays XML 1.0.
+    EXPECT_EQ(test::StrictXmlError(Fixture::Read(path)), "");
     frame->ListView->clear();
     f.form->FileOpenAccept(path);
     EXPECT_EQ(f.Last(), "Файл " + path + " загружен");
     ASSERT_EQ(frame->ListView->topLevelItemCount(), 1);
-    EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый\r\n");
+    EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый?\r\n");
     // Another model's file is reported, not announced as loaded.
     f.form->FileOpenAccept(f.Write("k.xml", Xml("KLR130")));
     EXPECT_EQ(f.Last(), "Структура файа не соответствует выбранному типу прибора");

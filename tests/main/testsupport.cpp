@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QXmlStreamReader>
 
 #include "platform/settings.h"
 
@@ -108,6 +109,12 @@ TFileSizeLimit::~TFileSizeLimit() {
     r.rlim_cur = oldSoft_;
     ::setrlimit(RLIMIT_FSIZE, &r);
     std::signal(SIGXFSZ, oldHandler_);
+}
+
+std::string StrictXmlError(const std::string& text) {
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    while (!reader.atEnd()) reader.readNext();
+    return reader.hasError() ? reader.errorString().toStdString() : std::string();
 }
 
 namespace {

@@ -61,6 +61,10 @@ private:
     void (*oldHandler_)(int);
 };
 
+// What a strict XML 1.0 reader (Qt's stream reader, which refuses characters
+// XML cannot hold) says of text: "" when it reads to the end without error.
+std::string StrictXmlError(const std::string& text);
+
 // Puts a 10,000-byte file at path, runs save with every file this process
 // writes limited to limit bytes, and checks that path still holds those bytes
 // and that nothing was left beside it.

@@ -248,6 +248,27 @@ TEST_F(KLR130DataFile, SaveLoadSaveGivesTheSameDocument)
     EXPECT_EQ(b.Find<QLineEdit>("Password")->text(), password);  // the setup password is not in the file
 }
 
+// The instrument's name field may hold control characters and a pasted APN
+// anything at all: the file stays one that every XML 1.0 reader accepts, each
+// such character read back as "?".
+TEST_F(KLR130DataFile, TextXmlCannotHoldIsReplaced)
+{
+    TPage a;
+    a.Fill(1);
+    const QString bad = QString::fromUtf8("Кот\x01\x1f\x7f") + QChar(0xFFFF) + QString("\t end");
+    a.Find<QLineEdit>("ObjectName")->setText(bad);
+    a.Find<QLineEdit>("ApnString")->setText(QString("apn\x0b\x0c"));
+    const std::string text = Save(a);
+    EXPECT_EQ(test::StrictXmlError(text), "");
+    // The reader is strict: the raw character as a reference is refused.
+    EXPECT_NE(test::StrictXmlError("<a b=\"&#1;\"/>"), "");
+
+    TPage b;
+    Load(b, text);
+    EXPECT_EQ(b.Find<QLineEdit>("ObjectName")->text(), QString::fromUtf8("Кот??\x7f?\t end"));
+    EXPECT_EQ(b.Find<QLineEdit>("ApnString")->text(), "apn??");
+}
+
 TEST_F(KLR130DataFile, DocumentLayoutAndNames)
 {
     TPage a;
