@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -28,10 +27,12 @@
 #include "app/devicetable.h"
 #include "app/klrpower.h"
 #include "app/services/excelexport.h"
+#include "app/services/saveselect.h"
 #include "devices/common/deviceframe.h"
 #include "devices/common/pagebuilder.h"
 #include "platform/exception.h"
 #include "platform/prompts.h"
+#include "platform/replacefile.h"
 #include "platform/settings.h"
 #include "platform/uithread.h"
 
@@ -586,14 +587,12 @@ void TMainForm::FileSaveAsAccept(const std::string& fileName) {
     try {
         // The whole document first: a refusal or a failure of the writer
         // leaves an existing file as it was.
+        // The section choice is stored only once the file is written.
+        TSectionChoiceHold sections;
         std::ostringstream out;
         SaveToStream(out);
-        std::string document = out.str();
-        QSaveFile file(QString::fromStdString(fileName));
-        if (!file.open(QIODevice::WriteOnly) || file.write(document.data(), qint64(document.size())) !=
-                                                     qint64(document.size()) ||
-            !file.commit())
-            throw Exception("Невозможно создать файл " + fileName);
+        if (!platform::ReplaceFile(fileName, out.str())) throw Exception("Невозможно создать файл " + fileName);
+        sections.Commit();
         ConsoleMessage("Файл " + fileName + " сохранен");
     } catch (const Exception& e) {
         ConsoleMessage(e.what());

@@ -25,6 +25,7 @@
 #include "app/services/services.h"
 #include "app/util/cp1251.h"
 #include "app/util/sysutil.h"
+#include "devices/common/datafile.h"
 #include "channels/crc16.h"
 #include "platform/exception.h"
 #include "platform/uithread.h"
@@ -438,6 +439,7 @@ void TTest_Frame::SaveToStream(std::ostream& out) {
         // Every sub-item ends with CR LF; the list has one sub-item.
         packet.append_attribute("Note") = (item->text(1).toStdString() + "\r\n").c_str();
     }
+    devcommon::ReplaceCharsXmlCannotHold(doc);
     std::ostringstream text;
     doc.save(text, "    ", pugi::format_default, pugi::encoding_utf8);
     std::string lf = text.str(), crlf;

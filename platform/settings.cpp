@@ -10,6 +10,9 @@
 #include <sstream>
 
 #include "platform/exception.h"
+#include "platform/prompts.h"
+#include "platform/replacefile.h"
+#include "platform/uithread.h"
 
 namespace platform {
 
@@ -138,40 +141,35 @@ public:
         }
     }
 
-    // Written to a temporary file and renamed, so a crash never leaves half a file.
-    void Save() {
+    // Written to a temporary file and renamed, so a crash or a full disk never
+    // leaves half a file. False when the old file had to stay.
+    bool Save() {
         std::error_code ec;
         std::filesystem::create_directories(Root(), ec);
-        std::string tmp = File() + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            if (!out) return;
-            out << "; parvolite settings\n";
-            for (const auto& [lk, key] : keys) {
-                out << "\n[" << key.path << "]\n";
-                for (const auto& [ln, v] : key.values) {
-                    out << '"' << Escape(v.name) << "\"=";
-                    if (v.kind == TValueKind::Integer) {
-                        char buf[16];
-                        std::snprintf(buf, sizeof buf, "dword:%08x", uint32_t(v.integer));
-                        out << buf;
-                    } else if (v.kind == TValueKind::Binary) {
-                        out << "hex:";
-                        for (size_t i = 0; i < v.binary.size(); ++i) {
-                            char buf[4];
-                            std::snprintf(buf, sizeof buf, "%02x", v.binary[i]);
-                            out << (i ? "," : "") << buf;
-                        }
-                    } else {
-                        out << '"' << Escape(v.text) << '"';
+        std::ostringstream out;
+        out << "; parvolite settings\n";
+        for (const auto& [lk, key] : keys) {
+            out << "\n[" << key.path << "]\n";
+            for (const auto& [ln, v] : key.values) {
+                out << '"' << Escape(v.name) << "\"=";
+                if (v.kind == TValueKind::Integer) {
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "dword:%08x", uint32_t(v.integer));
+                    out << buf;
+                } else if (v.kind == TValueKind::Binary) {
+                    out << "hex:";
+                    for (size_t i = 0; i < v.binary.size(); ++i) {
+                        char buf[4];
+                        std::snprintf(buf, sizeof buf, "%02x", v.binary[i]);
+                        out << (i ? "," : "") << buf;
                     }
-                    out << "\n";
+                } else {
+                    out << '"' << Escape(v.text) << '"';
                 }
+                out << "\n";
             }
-            out.flush();
-            if (!out) return;
         }
-        std::filesystem::rename(tmp, File(), ec);
+        return ReplaceFile(File(), out.str());
     }
 
     // Creating a key creates its ancestors too, as the registry does.
@@ -197,6 +195,14 @@ Store& TheStore() {
     return s;
 }
 
+// The error box is queued: the store's lock is held here, and a modal box
+// that ran the event loop under it could re-enter the store.
+void SaveOrReport(Store& s) {
+    if (s.Save()) return;
+    std::string text = "Невозможно записать файл настроек " + s.File();
+    RunOnUiThread([text] { Prompts::Instance().ShowError(text); });
+}
+
 }  // namespace
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
@@ -207,7 +213,7 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
     if (!s.Find(p)) {
         if (!canCreate) return false;
         s.Create(p);
-        s.Save();
+        SaveOrReport(s);
     }
     path_ = p;
     open_ = true;
@@ -240,7 +246,7 @@ bool TRegistry::DeleteKey(const std::string& path) {
             ++it;
         }
     }
-    if (any) s.Save();
+    if (any) SaveOrReport(s);
     return any;
 }
 
@@ -271,7 +277,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
     s.EnsureLoaded();
     Key* k = s.Find(path_);
     if (!k || !k->values.erase(Lower(name))) return false;
-    s.Save();
+    SaveOrReport(s);
     return true;
 }
 
@@ -318,7 +324,7 @@ void Put(const std::string& path, bool open, Value v) {
     auto it = k->values.find(Lower(v.name));
     if (it != k->values.end()) v.name = it->second.name;
     k->values[Lower(v.name)] = std::move(v);
-    s.Save();
+    SaveOrReport(s);
 }
 }  // namespace
 

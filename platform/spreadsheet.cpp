@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-#include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <tuple>
 
 #include "platform/exception.h"
+#include "platform/replacefile.h"
 
 namespace platform {
 
@@ -88,7 +88,11 @@ const TCell* TSheet::Find(int row, int column) const {
 
 bool TSheet::SetValue(const TCellRange& range, const TCellValue& value) {
     if (!range.InBounds() || !SizeAllowed(range)) return false;
-    if (value.GetKind() == TCellValue::Kind::Number && !std::isfinite(value.AsNumber())) return false;
+    // A workbook has no number for NaN or infinity (an erased float in a record,
+    // a calibration value never measured): such a cell stays empty rather than
+    // costing the whole export.
+    if (value.GetKind() == TCellValue::Kind::Number && !std::isfinite(value.AsNumber()))
+        return SetValue(range, TCellValue());
     if (value.GetKind() == TCellValue::Kind::Text &&
         QString::fromStdString(value.AsText()).size() > kMaxCellTextLength)
         return false;
@@ -148,31 +152,13 @@ bool TWorkbook::SetSheetName(int n, const std::string& name) {
     return true;
 }
 
-namespace {
-mode_t CurrentUmask() {
-    // Read, not set: setting it to look would race with files opened meanwhile.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 022;
-}
-
-mode_t FileModeFor(const QFileInfo& target) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0) return st.st_mode & 07777;
-    return 0666 & ~CurrentUmask();
-}
-}  // namespace
-
 void TWorkbook::SaveAs(const std::string& path) const {
     QFileInfo target(QString::fromStdString(path));
     // Written beside the target, then renamed over it: a failure half way
     // leaves no half file under the real name.
-    QTemporaryFile temp(target.absolutePath() + "/.xlsx-XXXXXX");
-    if (!temp.open()) WriteFailed(path);
-    std::string tempPath = QFile::encodeName(temp.fileName()).toStdString();
-    temp.close();
+    TReplacingFile temp(QFile::encodeName(target.absoluteFilePath()).toStdString());
+    if (!temp.Ok()) WriteFailed(path);
+    const std::string& tempPath = temp.TempPath();
 
     lxw_workbook* wb = workbook_new(tempPath.c_str());
     if (!wb) WriteFailed(path);
@@ -236,13 +222,7 @@ void TWorkbook::SaveAs(const std::string& path) const {
         }
     }
     ok &= workbook_close(wb) == LXW_NO_ERROR;
-    // The temporary file is private (0600); the workbook gets the mode any
-    // other saved file gets: an existing file's own, else the umask's.
-    ok = ok && ::chmod(tempPath.c_str(), FileModeFor(target)) == 0;
-    if (!ok || std::rename(tempPath.c_str(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        std::remove(tempPath.c_str());
-        WriteFailed(path);
-    }
+    if (!ok || !temp.Commit()) WriteFailed(path);
 }
 
 }  // namespace platform

@@ -171,9 +171,43 @@ uint32_t AskSections(TSectionUse use, const std::string& modelKey, int32_t defau
     return SaveSelectForm->GetSelectedMask();
 }
 
-void RememberSections(TSectionUse use, const std::string& modelKey, uint32_t mask) {
+namespace {
+struct TPendingChoice {
+    int holds = 0;
+    bool pending = false;
+    std::string modelKey;
+    uint32_t mask = 0;
+};
+TPendingChoice g_pending;
+
+void StoreSections(TSectionUse use, const std::string& modelKey, uint32_t mask) {
     platform::TRegistry reg;
     if (!reg.OpenKey(ModelKeyPath(modelKey), true)) return;
     reg.WriteInteger(TextsOf(use).value, int32_t(mask));
     reg.CloseKey();
+}
+}  // namespace
+
+void RememberSections(TSectionUse use, const std::string& modelKey, uint32_t mask) {
+    if (use == TSectionUse::Save && g_pending.holds > 0) {
+        g_pending.pending = true;
+        g_pending.modelKey = modelKey;
+        g_pending.mask = mask;
+        return;
+    }
+    StoreSections(use, modelKey, mask);
+}
+
+TSectionChoiceHold::TSectionChoiceHold() {
+    if (g_pending.holds++ == 0) g_pending.pending = false;
+}
+
+TSectionChoiceHold::~TSectionChoiceHold() {
+    if (--g_pending.holds == 0) g_pending.pending = false;
+}
+
+void TSectionChoiceHold::Commit() {
+    if (!g_pending.pending) return;
+    g_pending.pending = false;
+    StoreSections(TSectionUse::Save, g_pending.modelKey, g_pending.mask);
 }

@@ -85,4 +85,18 @@ enum class TSectionUse { Save, Export };
 // dialog's selected lists then hold the chosen sections.
 uint32_t AskSections(TSectionUse use, const std::string& modelKey, int32_t defaultMask);
 // Stores mask as the last choice, once the file or workbook was produced.
+// A save choice made while a TSectionChoiceHold lives waits for its Commit.
 void RememberSections(TSectionUse use, const std::string& modelKey, uint32_t mask);
+
+// Held across a save whose document is composed before the file is written:
+// the models remember their choice when the document is complete, but a write
+// that fails afterwards must not change it. Destroyed without Commit, the
+// choice is dropped.
+class TSectionChoiceHold {
+public:
+    TSectionChoiceHold();
+    ~TSectionChoiceHold();
+    TSectionChoiceHold(const TSectionChoiceHold&) = delete;
+    TSectionChoiceHold& operator=(const TSectionChoiceHold&) = delete;
+    void Commit();
+};

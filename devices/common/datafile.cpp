@@ -193,7 +193,40 @@ pugi::xml_node NewDataDocument(pugi::xml_document& doc, const char* rootName) {
     return doc.append_child(rootName);
 }
 
+// XML 1.0 has no place for most control characters (an instrument's name
+// field padded with them, a pasted APN), not even as character references, and
+// a conforming reader rejects the whole file for one. Each such character, and
+// the non-characters U+FFFE and U+FFFF, is written as "?" instead.
+void ReplaceCharsXmlCannotHold(pugi::xml_node node) {
+    const auto clean = [](const char* value, std::string& out) {
+        bool changed = false;
+        out.clear();
+        for (const char* p = value; *p; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                out += '?';
+                changed = true;
+            } else if (c == 0xEF && static_cast<unsigned char>(p[1]) == 0xBF &&
+                       (static_cast<unsigned char>(p[2]) & 0xFE) == 0xBE) {
+                out += '?';
+                p += 2;
+                changed = true;
+            } else {
+                out += char(c);
+            }
+        }
+        return changed;
+    };
+    std::string fixed;
+    for (pugi::xml_attribute a : node.attributes())
+        if (clean(a.value(), fixed)) a.set_value(fixed.c_str());
+    if (node.type() != pugi::node_element && node.type() != pugi::node_document && clean(node.value(), fixed))
+        node.set_value(fixed.c_str());
+    for (pugi::xml_node child : node.children()) ReplaceCharsXmlCannotHold(child);
+}
+
 std::string DataDocumentText(const pugi::xml_document& doc) {
+    ReplaceCharsXmlCannotHold(doc);
     std::string text;
     TCrLfWriter writer(text);
     doc.save(writer, kIndent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);

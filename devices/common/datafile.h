@@ -23,7 +23,9 @@ extern const char* const kWrongFileStructure;  // "Структура файа �
 // Empties doc, adds the declaration (version "1.0", encoding "UTF-8") and the root.
 pugi::xml_node NewDataDocument(pugi::xml_document& doc, const char* rootName);
 // The document as text: four-blank indent, CR LF line ends, no byte-order mark.
+// Characters XML 1.0 cannot hold are replaced in doc first.
 std::string DataDocumentText(const pugi::xml_document& doc);
+void ReplaceCharsXmlCannotHold(pugi::xml_node node);
 // Reads the whole stream into doc in the encoding the text declares. A text
 // that is not well-formed XML raises the parser's message; a document without
 // the top-level element rootName raises kWrongFileStructure. Either way the

@@ -358,17 +358,66 @@ TEST(FileActions, ChannelTestPacketFileRoundTrip) {
     f.Choose(14);
     auto* frame = dynamic_cast<TEST_namespace::TTest_Frame*>(f.form->DeviceFrame());
     ASSERT_NE(frame, nullptr);
-    frame->AddPacketItem("01 02 ", "первый");
+    frame->AddPacketItem("01 02 ", "первый\x03");
     std::string path = f.Path("t.xml");
     f.form->FileSaveAsAccept(path);
     EXPECT_EQ(f.Last(), "Файл " + path + " сохранен");
+    // A control character in a note is written as "?", so the file stays XML 1.0.
+    EXPECT_EQ(test::StrictXmlError(Fixture::Read(path)), "");
     frame->ListView->clear();
     f.form->FileOpenAccept(path);
     EXPECT_EQ(f.Last(), "Файл " + path + " загружен");
     ASSERT_EQ(frame->ListView->topLevelItemCount(), 1);
+<<<<<<< HEAD
     EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый");
+=======
+    EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый?\r\n");
+>>>>>>> rl
     // Another model's file is reported, not announced as loaded.
     f.form->FileOpenAccept(f.Write("k.xml", Xml("KLR130")));
     EXPECT_EQ(f.Last(), "Структура файа не соответствует выбранному типу прибора");
     EXPECT_EQ(frame->ListView->topLevelItemCount(), 1);
+}
+
+// A write that fails part way (a full disk) keeps the old file and the last
+// section choice, for every model; the same save that succeeds stores the choice.
+TEST(FileActions, FailedWriteKeepsTheFileAndTheSectionChoice) {
+    Fixture f;
+    const std::string path = f.Path("keep.xml");
+    auto storedChoices = [] {
+        const std::string text = Fixture::Read(platform::SettingsFilePath());
+        size_t n = 0;
+        for (size_t p = text.find("\"SaveParams\""); p != std::string::npos; p = text.find("\"SaveParams\"", p + 1)) ++n;
+        return n;
+    };
+    std::vector<int> models;
+    for (const TDeviceEntry& d : DeviceTable())
+        if (d.index != kDevicePev02x) models.push_back(d.index);
+    for (int index : models) {
+        SCOPED_TRACE(index);
+        f.Choose(index);
+        f.prompts.dialogResults = {QDialog::Accepted};
+        test::ExpectFailedWriteKeepsOldFile(path, [&] { f.form->FileSaveAsAccept(path); }, 16);
+        f.prompts.dialogResults.clear();
+        const std::string last = f.Last();
+        // A model that refuses to save says so in its own words; nothing is written either way.
+        EXPECT_NE(last, "Файл " + path + " сохранен");
+        if (last.rfind("Невозможно", 0) != 0) continue;
+        EXPECT_EQ(last, "Невозможно создать файл " + path);
+    }
+    EXPECT_EQ(storedChoices(), 0u);
+    size_t saved = 0;
+    for (int index : models) {
+        SCOPED_TRACE(index);
+        f.Choose(index);
+        f.prompts.dialogResults = {QDialog::Accepted};
+        f.form->FileSaveAsAccept(path);
+        const bool asked = f.prompts.dialogResults.empty();
+        f.prompts.dialogResults.clear();
+        if (f.Last() != "Файл " + path + " сохранен") continue;
+        // Models without a section choice store none.
+        if (asked) ++saved;
+        EXPECT_EQ(storedChoices(), saved);
+    }
+    EXPECT_GE(saved, 5u);
 }

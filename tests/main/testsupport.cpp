@@ -6,8 +6,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QXmlStreamReader>
 
 #include "platform/settings.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -81,6 +92,55 @@ std::optional<std::string> ReadZipEntry(const std::string& zipPath, const std::s
     p.start(unzip, {"-p", QString::fromStdString(zipPath), QString::fromStdString(entry)});
     if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
     return p.readAllStandardOutput().toStdString();
+}
+
+TFileSizeLimit::TFileSizeLimit(unsigned long bytes) {
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    oldSoft_ = r.rlim_cur;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    r.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = oldSoft_;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, oldHandler_);
+}
+
+std::string StrictXmlError(const std::string& text) {
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    while (!reader.atEnd()) reader.readNext();
+    return reader.hasError() ? reader.errorString().toStdString() : std::string();
+}
+
+namespace {
+std::set<std::string> FolderNames(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) names.insert(e.path().filename().string());
+    return names;
+}
+}  // namespace
+
+void ExpectFailedWriteKeepsOldFile(const std::string& path, const std::function<void()>& save, unsigned long limit) {
+    std::string old;
+    for (int i = 0; old.size() < 10000; ++i) old += "line " + std::to_string(i) + "\r\n";
+    old.resize(10000);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << old;
+    const auto dir = std::filesystem::path(path).parent_path();
+    const auto before = FolderNames(dir);
+    {
+        TFileSizeLimit limited(limit);
+        save();
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(now == old) << "the old file changed: " << now.size() << " bytes now";
+    EXPECT_EQ(FolderNames(dir), before);
 }
 
 }  // namespace test

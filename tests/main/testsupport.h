@@ -47,4 +47,29 @@ void ResetSettings();
 // nothing when unzip is missing or the member is not there.
 std::optional<std::string> ReadZipEntry(const std::string& zipPath, const std::string& entry);
 
+// Limits the size of every file this process writes, as a full disk would:
+// a write past the limit fails with EFBIG instead of raising SIGXFSZ. The old
+// limit and signal disposition come back when it goes out of scope.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(unsigned long bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    unsigned long oldSoft_;
+    void (*oldHandler_)(int);
+};
+
+// What a strict XML 1.0 reader (Qt's stream reader, which refuses characters
+// XML cannot hold) says of text: "" when it reads to the end without error.
+std::string StrictXmlError(const std::string& text);
+
+// Puts a 10,000-byte file at path, runs save with every file this process
+// writes limited to limit bytes, and checks that path still holds those bytes
+// and that nothing was left beside it.
+void ExpectFailedWriteKeepsOldFile(const std::string& path, const std::function<void()>& save,
+                                   unsigned long limit = 1024);
+
 }  // namespace test

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -372,6 +373,33 @@ TEST_F(ExportTest, RememberedChoiceRefusalsAndThePassword) {
     EXPECT_EQ(Stored(), 32 | 64);
     EXPECT_EQ(Files(), before);
     EXPECT_TRUE(prompts_->opened.empty());
+}
+
+// An erased float (all bits set) in a record with a valid date and a
+// calibration value that is not a number: the workbook is still written, the
+// cell of each such value is left empty and its neighbours keep theirs.
+TEST_F(ExportTest, NonFiniteValuesBecomeEmptyCells) {
+    HourArchiveStruct erased = Hour(5, 0);
+    std::memset(&erased.Q1, 0xFF, sizeof erased.Q1);
+    frame->HourRecords = {erased};
+    frame->CalibrationPoints = {{std::nan(""), 2.0, 3.0, 4.0, 5.25, 100.0}};
+    Store((1 << 2) | (1 << 9));
+    const std::string path = Export();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(LastLine(), "Данные экспортированы");
+    EXPECT_EQ(Stored(), (1 << 2) | (1 << 9));
+    auto book = ReadBook(path);
+    if (!book) GTEST_SKIP() << "no unzip";
+    ASSERT_EQ(book->sheets.size(), 2u);
+    const TSheetXml& hour = book->sheets[0];
+    EXPECT_EQ(hour.Cell(1, 2), "Q1");
+    EXPECT_EQ(hour.Cell(2, 1), "05/03/21  01 ч");
+    EXPECT_FALSE(hour.Has(2, 2));
+    EXPECT_TRUE(hour.Number(2, 3));
+    const TSheetXml& cal = book->sheets[1];
+    EXPECT_FALSE(cal.Has(2, 1));
+    EXPECT_EQ(Num(cal.Cell(2, 2)), 2.0);
+    EXPECT_EQ(Num(cal.Cell(2, 5)), 5.25);
 }
 
 // Not a test: the time of a 100,000-row hour archive sheet through the

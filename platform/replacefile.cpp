@@ -1,0 +1,79 @@
+#include "platform/replacefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+// The permissions a new file would get, or those of the file being replaced,
+// so a save does not quietly make a shared file private.
+mode_t ModeFor(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    // The umask is read, not set: setting it to look would race with files
+    // other threads open meanwhile.
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) mask = mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 0666 & ~mask;
+}
+}  // namespace
+
+TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path)) {
+    const size_t slash = path_.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    std::vector<char> pattern(dir.begin(), dir.end());
+    for (char c : "." + name + ".XXXXXX") pattern.push_back(c);
+    pattern.push_back('\0');
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) return;
+    temp_ = pattern.data();
+    if (::fchmod(fd_, ModeFor(path_)) != 0) failed_ = true;
+}
+
+TReplacingFile::~TReplacingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool TReplacingFile::Write(std::string_view bytes) {
+    while (Ok() && !bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failed_ = true;
+        else bytes.remove_prefix(size_t(n));
+    }
+    return Ok();
+}
+
+bool TReplacingFile::Commit() {
+    if (!Ok()) return false;
+    // The descriptor still names the same file when another writer replaced its
+    // contents by name, so this flush covers those bytes too.
+    bool ok = ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    if (ok) ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
+    failed_ = !ok;
+    committed_ = ok;
+    return ok;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+    TReplacingFile file(path);
+    return file.Write(bytes) && file.Commit();
+}
+
+}  // namespace platform
