@@ -46,6 +46,10 @@ const QColor kAqua(0, 255, 255);
 // the selections the handler makes must not run it again.
 bool g_shemeChanging = false;
 
+}  // namespace
+
+namespace schemedraw {
+
 void SetLook(QWidget* w, bool enabled)
 {
     if (!w) return;
@@ -57,11 +61,19 @@ void SetLook(QWidget* w, bool enabled)
     w->setPalette(p);
 }
 
+void SetValueColour(QWidget* w, bool inUse) { SetTextColor(w, inUse ? kWindowText : kGrayText); }
+
 // Windows fills leave out the right and bottom edge.
 void Fill(QPainter& canvas, int l, int t, int r, int b)
 {
     canvas.fillRect(QRect(l, t, r - l, b - t), canvas.brush().color());
 }
+
+}  // namespace schemedraw
+
+using namespace schemedraw;
+
+namespace {
 
 // A rectangle outlined with the pen and filled with the brush, edges as the
 // platform draws them.
@@ -72,6 +84,34 @@ void Rectangle(QPainter& canvas, int l, int t, int r, int b)
 }
 
 }  // namespace
+
+void schemedraw::DrawConsumer(QPainter& canvas, int dx)
+{
+    Fill(canvas, 197 + dx, 37, 203 + dx, 50);
+    Fill(canvas, 197 + dx, 80, 203 + dx, 93);
+    canvas.setPen(QPen(Qt::black, 3));
+    canvas.setBrush(QBrush(canvas.brush().color(), Qt::VerPattern));
+    Rectangle(canvas, 168 + dx, 50, 232 + dx, 80);
+    canvas.setBrush(QBrush(canvas.brush().color(), Qt::SolidPattern));
+}
+
+void schemedraw::DrawReturnBranch(QPainter& canvas, int dx, const QColor& colour)
+{
+    Fill(canvas, 200 + dx, 37, 240 + dx, 43);
+    Fill(canvas, 200 + dx, 87, 240 + dx, 93);
+    Fill(canvas, 240 + dx, 37, 246 + dx, 93);
+    Fill(canvas, 246 + dx, 62, 286 + dx, 68);
+    DrawFlowArrow(canvas, 266 + dx, 65, colour, false);
+}
+
+void schemedraw::DrawItem(QPainter& canvas, const QRect& rect, const QString& text, bool selected, bool aqua)
+{
+    const QBrush saved = canvas.brush();
+    if (!selected) canvas.setBrush(aqua ? kAqua : kWindow);
+    canvas.fillRect(rect, canvas.brush().color());
+    canvas.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    canvas.setBrush(saved);
+}
 
 const TSchemeEntry SchemeTable[Sheme1Items + Sheme2Items] = {
     // heat system 1
@@ -169,15 +209,8 @@ void THeatSchemeView::DrawItem(QComboBox* control, int index, QPainter& canvas, 
                                bool selected)
 {
     if (!control || index < 0 || index >= control->count()) return;
-    const QString text = control->itemText(index);
-    const QBrush saved = canvas.brush();
-    if (!selected) {
-        const int heatSystem = control->objectName() == "ShemeConture_2" ? 2 : 1;
-        canvas.setBrush(SchemeGroup(heatSystem, index) % 2 == 0 ? kAqua : kWindow);
-    }
-    canvas.fillRect(rect, canvas.brush().color());
-    canvas.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-    canvas.setBrush(saved);
+    const int heatSystem = control->objectName() == "ShemeConture_2" ? 2 : 1;
+    schemedraw::DrawItem(canvas, rect, control->itemText(index), selected, SchemeGroup(heatSystem, index) % 2 == 0);
 }
 
 void THeatSchemeView::ShowConfiguration()
@@ -245,21 +278,6 @@ void THeatSchemeView::Paint(QPainter& canvas)
         {300, 190, 90, 320, Qt::red, 420, true, "G4", 350, 380},
         {300, 190, 140, 320, Qt::blue, 420, false, "V5", 0, 0},
     };
-    auto consumer = [&](int dx) {
-        Fill(canvas, 197 + dx, 37, 203 + dx, 50);
-        Fill(canvas, 197 + dx, 80, 203 + dx, 93);
-        canvas.setPen(QPen(Qt::black, 3));
-        canvas.setBrush(QBrush(canvas.brush().color(), Qt::VerPattern));
-        Rectangle(canvas, 168 + dx, 50, 232 + dx, 80);
-        canvas.setBrush(QBrush(canvas.brush().color(), Qt::SolidPattern));
-    };
-    auto returnBranch = [&](int dx, const QColor& colour) {
-        Fill(canvas, 200 + dx, 37, 240 + dx, 43);
-        Fill(canvas, 200 + dx, 87, 240 + dx, 93);
-        Fill(canvas, 240 + dx, 37, 246 + dx, 93);
-        Fill(canvas, 246 + dx, 62, 286 + dx, 68);
-        DrawFlowArrow(canvas, 266 + dx, 65, colour, false);
-    };
 
     if (g1 == 6) {
         line[0].From = 280;
@@ -275,10 +293,10 @@ void THeatSchemeView::Paint(QPainter& canvas)
         line[2] = {10, 190, line[2].Y, 30, Qt::blue, 130, line[2].Direction, line[2].Label, 60, 90};
         Fill(canvas, 171, 40, 177, 93);
     }
-    if (g1 == 1 || g1 == 2 || g1 == 5) consumer(0);
-    if (g2 == 1 || g2 == 2 || g1 == 6) consumer(290);
-    if (g1 == 2) returnBranch(0, line[1].Colour);
-    if (g2 == 2) returnBranch(290, line[3].Colour);
+    if (g1 == 1 || g1 == 2 || g1 == 5) DrawConsumer(canvas, 0);
+    if (g2 == 1 || g2 == 2 || g1 == 6) DrawConsumer(canvas, 290);
+    if (g1 == 2) DrawReturnBranch(canvas, 0, line[1].Colour);
+    if (g2 == 2) DrawReturnBranch(canvas, 290, line[3].Colour);
     if (g1 == 5) {
         line[2].From = 232;
         line[2].Y = 65;
@@ -345,7 +363,7 @@ void THeatSchemeView::ShowCurrentParams()
     const uint32_t f = SchemeFlags(s1, s2, v5);
     auto bit = [f](int b) { return (f >> b & 1) != 0; };
 
-    auto colour = [this](const QString& name, bool on) { SetTextColor(Control(name), on ? kWindowText : kGrayText); };
+    auto colour = [this](const QString& name, bool on) { SetValueColour(Control(name), on); };
     const bool q1 = SchemeTable[s1].Formula != 0, q2 = SchemeTable[Sheme1Items + s2].Formula != 0;
     colour("Q1Current", q1);
     colour("W1Current", q1);
@@ -414,7 +432,7 @@ namespace {
 
 class TShemePaintBox : public QWidget {
 public:
-    explicit TShemePaintBox(std::function<void(QPainter&)> paint) : paint_(std::move(paint)) { setFixedSize(580, 169); }
+    TShemePaintBox(std::function<void(QPainter&)> paint, QSize size) : paint_(std::move(paint)) { setFixedSize(size); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -453,7 +471,10 @@ private:
 
 }  // namespace
 
-QWidget* NewShemePaintBox(std::function<void(QPainter&)> paint) { return new TShemePaintBox(std::move(paint)); }
+QWidget* NewShemePaintBox(std::function<void(QPainter&)> paint, QSize size)
+{
+    return new TShemePaintBox(std::move(paint), size);
+}
 
 void SetShemeItemPainter(QComboBox* combo, std::function<void(QComboBox*, int, QPainter&, const QRect&, bool)> draw)
 {

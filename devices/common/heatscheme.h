@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "devices/common/registerrows.h"
 
+class QColor;
 class QComboBox;
 class QObject;
 class QPainter;
@@ -14,6 +16,23 @@ class QRect;
 class QWidget;
 
 namespace devcommon {
+
+// What every scheme view draws and colours with, in the platform's colours.
+namespace schemedraw {
+// A control the scheme uses looks as usual; one it does not use is greyed but
+// stays editable.
+void SetLook(QWidget* w, bool inUse);
+// A current value the scheme does not use is shown in grey text.
+void SetValueColour(QWidget* w, bool inUse);
+// A filled rectangle in the brush colour; the right and bottom edge stay out.
+void Fill(QPainter& canvas, int l, int t, int r, int b);
+// The consumer between the supply (y 40) and return (y 90) lines, dx to the right.
+void DrawConsumer(QPainter& canvas, int dx);
+// The hot-water branch right of the consumer, with its arrow in colour.
+void DrawReturnBranch(QPainter& canvas, int dx, const QColor& colour);
+// An item of a scheme drop-down: aqua or the window colour unless selected.
+void DrawItem(QPainter& canvas, const QRect& rect, const QString& text, bool selected, bool aqua);
+}  // namespace schemedraw
 
 // One scheme of a heat system: its configuration flags and the index of its heat formula.
 struct TSchemeEntry {
@@ -69,9 +88,9 @@ private:
     std::function<std::string(int)> Vocabulary;
 };
 
-// The paint box of a scheme picture (580 × 169) that paint draws onto its
-// button-face background.
-QWidget* NewShemePaintBox(std::function<void(QPainter&)> paint);
+// The paint box of a scheme picture (580 × 169 unless told) that paint draws
+// onto its button-face background.
+QWidget* NewShemePaintBox(std::function<void(QPainter&)> paint, QSize size = QSize(580, 169));
 // Owner-drawn items of a scheme drop-down.
 void SetShemeItemPainter(QComboBox* combo,
                          std::function<void(QComboBox*, int, QPainter&, const QRect&, bool)> draw);
