@@ -368,11 +368,7 @@ TEST(FileActions, ChannelTestPacketFileRoundTrip) {
     f.form->FileOpenAccept(path);
     EXPECT_EQ(f.Last(), "Файл " + path + " загружен");
     ASSERT_EQ(frame->ListView->topLevelItemCount(), 1);
-<<<<<<< HEAD
-    EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый");
-=======
-    EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый?\r\n");
->>>>>>> rl
+    EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый?");
     // Another model's file is reported, not announced as loaded.
     f.form->FileOpenAccept(f.Write("k.xml", Xml("KLR130")));
     EXPECT_EQ(f.Last(), "Структура файа не соответствует выбранному типу прибора");

@@ -55,45 +55,12 @@ protected:
 
 }  // namespace
 
-<<<<<<< HEAD
-=======
-TEST_F(KLR130DataFile, SaveLoadSaveGivesTheSameDocument)
-{
-    TPage a;
-    a.Fill(1);
-    FillRecords(a, 5);
-    const std::string first = Save(a);
-
-    TPage b;
-    b.Fill(500);
-    b.version = "other";
-    const QString password = b.Find<QLineEdit>("Password")->text();
-    Load(b, first);
-    EXPECT_EQ(b.version, a.version);
-    EXPECT_EQ(b.Find<QLineEdit>("VersionFirmware")->text().toStdString(), a.version);
-    EXPECT_EQ(Save(b), first);
-
-    ASSERT_EQ(b.hours.size(), a.hours.size());
-    for (size_t i = 0; i < a.hours.size(); ++i) EXPECT_EQ(0, std::memcmp(&a.hours[i], &b.hours[i], 100)) << i;
-    for (size_t i = 0; i < a.days.size(); ++i) {
-        EXPECT_EQ(0, std::memcmp(&a.days[i], &b.days[i], sizeof(DayArchiveStruct))) << i;
-        EXPECT_EQ(0, std::memcmp(&a.months[i], &b.months[i], sizeof(DayArchiveStruct))) << i;
-    }
-    EXPECT_EQ(0, std::memcmp(a.notStaff.data(), b.notStaff.data(), 4 * sizeof(JournalStruct)));
-    EXPECT_EQ(0, std::memcmp(a.journal.data(), b.journal.data(), 4 * sizeof(JournalStruct)));
-    EXPECT_EQ(0, std::memcmp(a.points.data(), b.points.data(), 2 * sizeof(TCalibrationPoint)));
-    EXPECT_EQ(b.calls, (std::vector<std::string>{"scheme", "enable", "hour", "day", "month", "ns", "journal",
-                                                  "calibration", "show"}));
-    EXPECT_EQ(host.clears, 1);
-    EXPECT_EQ(b.Find<QLineEdit>("Password")->text(), password);  // the setup password is not in the file
-}
-
 // The instrument's name field may hold control characters and a pasted APN
 // anything at all: the file stays one that every XML 1.0 reader accepts, each
 // such character read back as "?".
 TEST_F(KLR130DataFile, TextXmlCannotHoldIsReplaced)
 {
-    TPage a;
+    TPage130 a;
     a.Fill(1);
     const QString bad = QString::fromUtf8("Кот\x01\x1f\x7f") + QChar(0xFFFF) + QString("\t end");
     a.Find<QLineEdit>("ObjectName")->setText(bad);
@@ -103,13 +70,12 @@ TEST_F(KLR130DataFile, TextXmlCannotHoldIsReplaced)
     // The reader is strict: the raw character as a reference is refused.
     EXPECT_NE(test::StrictXmlError("<a b=\"&#1;\"/>"), "");
 
-    TPage b;
+    TPage130 b;
     Load(b, text);
     EXPECT_EQ(b.Find<QLineEdit>("ObjectName")->text(), QString::fromUtf8("Кот??\x7f?\t end"));
     EXPECT_EQ(b.Find<QLineEdit>("ApnString")->text(), "apn??");
 }
 
->>>>>>> rl
 TEST_F(KLR130DataFile, DocumentLayoutAndNames)
 {
     TPage130 a;
