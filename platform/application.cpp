@@ -33,6 +33,9 @@ public:
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     PinNumericLocale();
+    // Month and day names in date pickers follow the program's language, not
+    // the desktop's; numbers never go through QLocale, so their point stays.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     LoadQtTranslation();
 }
 

@@ -263,6 +263,8 @@ TPageBuilder::TPageBuilder(QWidget* page) : page_(page)
         scroll->setWidget(page_);
         outer->addWidget(scroll);
     }
+    for (QWidget* w = page_->parentWidget(); w && !scrolls_; w = w->parentWidget())
+        scrolls_ = qobject_cast<QScrollArea*>(w) != nullptr;
     rows_ = new QVBoxLayout(page_);
     rows_->setContentsMargins(6, 6, 6, 6);
     rows_->setSpacing(6);
@@ -277,7 +279,13 @@ void TPageBuilder::CloseGroup()
 void TPageBuilder::NewRow()
 {
     CloseGroup();
-    row_layout_ = new TFlowLayout(6);
+    if (auto* line = qobject_cast<QHBoxLayout*>(row_layout_)) line->addStretch(1);
+    if (scrolls_) {
+        row_layout_ = new TFlowLayout(6);
+    } else {
+        row_layout_ = new QHBoxLayout;
+        row_layout_->setSpacing(6);
+    }
     rows_->addLayout(row_layout_);
     column_ = nullptr;
 }
@@ -301,7 +309,10 @@ QGroupBox* TPageBuilder::Group(const QString& caption, const char* name)
 {
     column_ = new QVBoxLayout;
     column_->setSpacing(6);
-    row_layout_->AddColumn(column_);
+    if (auto* flow = dynamic_cast<TFlowLayout*>(row_layout_))
+        flow->AddColumn(column_);
+    else
+        static_cast<QHBoxLayout*>(row_layout_)->addLayout(column_);
     return StartGroup(caption, name, column_);
 }
 
@@ -527,6 +538,7 @@ QLabel* TPageBuilder::Note(const QString& text)
 void TPageBuilder::Finish()
 {
     CloseGroup();
+    if (auto* line = qobject_cast<QHBoxLayout*>(row_layout_)) line->addStretch(1);
     rows_->addStretch(1);
 }
 

@@ -177,7 +177,10 @@ private:
 
     QWidget* page_;  // where the rows go: the page itself or its scrolled inside
     QVBoxLayout* rows_;
-    class TFlowLayout* row_layout_ = nullptr;
+    // Groups wrap to a new line only where the page scrolls: elsewhere a
+    // wrapped line would have no room and be cut off, so the row stays one line.
+    bool scrolls_ = false;
+    QLayout* row_layout_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QGroupBox* group_ = nullptr;
     QGridLayout* grid_ = nullptr;

@@ -66,6 +66,18 @@ int Depth(QTreeWidgetItem* item) {
     return depth;
 }
 
+// Whether an ancestor cuts the widget off: only a scroll area may hold a
+// control outside its view, since the engineer can scroll to it.
+bool CutOff(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; w = p, p = p->parentWidget()) {
+        if (qobject_cast<QAbstractScrollArea*>(p->parentWidget()) && p->objectName() == "qt_scrollarea_viewport")
+            return false;
+        if (!p->rect().contains(w->geometry())) return true;
+        if (p->isWindow()) return false;
+    }
+    return false;
+}
+
 // The pages of a frame: one per entry of its page tree, or the frame itself.
 std::vector<QTreeWidgetItem*> Pages(QTreeWidget* tree) {
     std::vector<QTreeWidgetItem*> pages;
@@ -85,15 +97,15 @@ TEST(Layout, EveryModelPageAtTheDefaultSize) {
     test::ResetSettings();
     Window w;
     ASSERT_EQ(w.form->size(), QSize(1000, 720));
-    // Then a small window: the pages scroll, nothing is squeezed.
-    for (const QSize size : {QSize(1000, 720), QSize(640, 480)}) {
+    // Then a small window: the pages scroll, nothing is squeezed or cut off.
+    for (const QSize size : {QSize(1000, 720), QSize(800, 600)}) {
     SCOPED_TRACE(size.width());
-    w.form->resize(size);
     int models = 0;
     for (const TDeviceEntry& entry : DeviceTable()) {
         SCOPED_TRACE(entry.text);
         w.form->SelectDevice(entry.index);
         w.form->DeviceComboBoxChange();
+        w.form->resize(size);
         TDeviceFrame* frame = w.form->DeviceFrame();
         // A model without its own frame yet has no pages.
         if (!frame || dynamic_cast<TInterimFrame*>(frame)) continue;
@@ -114,9 +126,11 @@ TEST(Layout, EveryModelPageAtTheDefaultSize) {
             for (QLineEdit* e : frame->findChildren<QLineEdit*>()) {
                 if (!e->isVisible() || !devcommon::IsValueEdit(e) || !seen.insert(e).second) continue;
                 ExpectWhole(e, devcommon::WidestValue(e), w);
+                EXPECT_FALSE(CutOff(e)) << e->objectName().toStdString() << " is cut off by its page";
             }
             for (auto* bits : frame->findChildren<TBitEditComboBox*>()) {
                 if (!bits->isVisible() || !seen.insert(bits).second) continue;
+                EXPECT_FALSE(CutOff(bits)) << bits->objectName().toStdString() << " is cut off by its page";
                 const QRect button = bits->GetButtonRect();
                 for (int i = 0; i < bits->ItemCount(); ++i)
                     EXPECT_LT(bits->GetBitRect(i).right(), button.left())

@@ -34,6 +34,20 @@ public:
     std::string text;
 };
 
+// The setup dialog's RE-02 kind on the public-address link to a peer on this machine.
+void ChooseRealIpLink(TChanelPoolForm& pool, int port) {
+    pool.ChanelCombo->setCurrentIndex(4);
+    pool.ChanelComboChange();
+    auto* f = qobject_cast<TFrameOv02*>(pool.SettingsFrame());
+    ASSERT_NE(f, nullptr);
+    f->Ov02Chanel->setCurrentIndex(TAdapterFrame::kRealIPLink - 1);
+    f->Ov02ChanelChange();
+    f->IPAddress->setText("127.0.0.1");
+    f->IPDataPort->setText(QString::number(port));
+    f->NetAddress->setText("3");
+    f->DeviceID->setEditText("RE02-0001");
+}
+
 // A request as a device frame hands it to the pool reaches the instrument
 // behind the adapter, chosen and opened through the setup dialog's RE-02 kind.
 TEST(Ov02Pool, DeviceRequestThroughThePoolOverRealIp) {
@@ -99,16 +113,7 @@ TEST(Ov02Pool, InstrumentSecretsStayMaskedInTheChanelLog) {
     ConsoleHost host;
     host.pool = &pool;
     SetServiceHost(&host);
-    pool.ChanelCombo->setCurrentIndex(4);
-    pool.ChanelComboChange();
-    auto* f = qobject_cast<TFrameOv02*>(pool.SettingsFrame());
-    ASSERT_NE(f, nullptr);
-    f->Ov02Chanel->setCurrentIndex(TAdapterFrame::kRealIPLink - 1);
-    f->Ov02ChanelChange();
-    f->IPAddress->setText("127.0.0.1");
-    f->IPDataPort->setText(QString::number(peer.Port()));
-    f->NetAddress->setText("3");
-    f->DeviceID->setEditText("RE02-0001");
+    ASSERT_NO_FATAL_FAILURE(ChooseRealIpLink(pool, peer.Port()));
     int answers = 0;
     pool.SetOnRecvPacketEvent([&](const uint8_t*, uint16_t, TRequestId) { ++answers; });
     EXPECT_EQ(pool.OpenChanel(), 1);
@@ -153,16 +158,7 @@ TEST(Ov02Pool, LampsGoGreenAfterClosingAPublicAddressLink) {
     ConsoleHost host;
     host.pool = &pool;
     SetServiceHost(&host);
-    pool.ChanelCombo->setCurrentIndex(4);
-    pool.ChanelComboChange();
-    auto* f = qobject_cast<TFrameOv02*>(pool.SettingsFrame());
-    ASSERT_NE(f, nullptr);
-    f->Ov02Chanel->setCurrentIndex(TAdapterFrame::kRealIPLink - 1);
-    f->Ov02ChanelChange();
-    f->IPAddress->setText("127.0.0.1");
-    f->IPDataPort->setText(QString::number(peer.Port()));
-    f->NetAddress->setText("3");
-    f->DeviceID->setEditText("RE02-0001");
+    ASSERT_NO_FATAL_FAILURE(ChooseRealIpLink(pool, peer.Port()));
     EXPECT_EQ(pool.OpenChanel(), 1);
     ASSERT_TRUE(test::WaitFor([&] { return pool.IsOpen(); }, 8000)) << host.text;
     auto* chanel = pool.QueueChanel();

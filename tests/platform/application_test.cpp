@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -69,6 +70,10 @@ TEST(Application, DialogsSpeakRussian) {
         for (const char* english : {"Cancel", "Save", "Open", "Look in:", "File name:", "Files of type:"})
             EXPECT_FALSE(texts.contains(english)) << english;
     }
+    // A date picker without a format of its own names the month in Russian.
+    QDateEdit picker(QDate(2026, 12, 16));
+    picker.setDisplayFormat("d MMM yyyy");
+    EXPECT_EQ(picker.text().toStdString(), "16 дек. 2026");
     // The type column of the file list, which the packaged translation misses.
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder").toStdString(), "Папка");
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg("xml").toStdString(), "Файл xml");
