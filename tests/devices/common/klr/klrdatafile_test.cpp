@@ -14,28 +14,7 @@ using namespace klrtest;
 namespace {
 
 template <class M>
-class KlrDataFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::ResetSettings();
-        saved_ = SaveSelectForm;
-        SaveSelectForm = &form;
-        form.SetVisibleMask(927);
-        SetServiceHost(&host);
-    }
-    void TearDown() override {
-        SaveSelectForm = saved_;
-        SetServiceHost(nullptr);
-    }
-    void SetSaveParams(int32_t mask) {
-        platform::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(M::Key, true));
-        reg.WriteInteger("SaveParams", mask);
-    }
-    TSaveSelectForm form;
-    TSaveSelectForm* saved_ = nullptr;
-    TSaveNameHost host;
-};
+class KlrDataFile : public TDataFileTest<M> {};
 
 using Models = ::testing::Types<TKLR30, TKLR130>;
 TYPED_TEST_SUITE(KlrDataFile, Models);
