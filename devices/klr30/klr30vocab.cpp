@@ -352,95 +352,13 @@ std::vector<std::string> MonthDays()
     return days;
 }
 
-namespace {
-
-// Control names end in 0-9, then A-V; a run such as ChanelReactionC..J takes
-// every ending between the two.
-const char* const Endings = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-
-struct TNamedRun {
-    std::string Prefix;
-    char From, To;  // endings; 0 for a single control named Prefix
-    int First, Count;
-};
-
-}  // namespace
-
 const std::vector<VocabularyList>& VocabularyLists()
 {
-    static const TNamedRun runs[] = {
-        {"ShemeConture_1", 0, 0, vocab::Sheme1First, vocab::Sheme1Count},
-        {"ShemeConture_2", 0, 0, vocab::Sheme2First, vocab::Sheme2Count},
-        {"Q1ComboBox", 0, 0, vocab::Q1First, vocab::Q1Count},
-        {"Q2ComboBox", 0, 0, vocab::Q2First, vocab::Q2Count},
-        {"NotStaffChanelCurrent", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
-        {"NotStaffChanel", '1', '4', vocab::ChanelNsFirst, vocab::ChanelNsCount},
-        {"OutNotStaffChanelMask", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
-        {"SmsNotStaffChanelMask", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
-        {"notStaffContureCurrent", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
-        {"NotStaffConture", '1', '4', vocab::ContureNsFirst, vocab::ContureNsCount},
-        {"OutNotStaffContureMask", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
-        {"SmsNotStaffContureMask", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
-        {"SystemErrors", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
-        {"OutSysNotStaffMask", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
-        {"SmsSysNotStaffMask", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
-        {"SystemFlags", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-        {"SysFlagsMask_", '1', '2', vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-        {"OutSystemFlagsMask", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-        {"SmsSystemFlagsMask", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-        {"AditionalContureParams", 0, 0, vocab::AditionalFirst, vocab::AditionalCount},
-        {"ContureReactionI", 0, 0, vocab::V5ReactionFirst, 4},
-        {"ContureReactionL", 0, 0, vocab::V5ReactionFirst, 4},
-        {"ContureReactionJ", 0, 0, vocab::V5ReactionFirst, 5},
-        {"ContureReactionK", 0, 0, vocab::V5ReactionFirst, 5},
-        {"ChanelReaction", '0', '3', vocab::ChanelReactionFirst, 6},
-        {"ChanelReaction", 'C', 'J', vocab::ChanelReactionFirst, 6},
-        {"ChanelReaction", 'O', 'R', vocab::ChanelReactionFirst, 6},
-        {"ChanelReaction", '4', '9', vocab::ChanelReactionFirst, 7},
-        {"ChanelReaction", 'A', 'B', vocab::ChanelReactionFirst, 7},
-        {"ChanelReaction", 'K', 'N', vocab::ChanelReactionFirst, 7},
-        {"ChanelReaction", 'S', 'V', vocab::ChanelReactionFirst, 7},
-        {"ContureReaction", '0', '9', vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionB", 0, 0, vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionD", 0, 0, vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionF", 0, 0, vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionH", 0, 0, vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionA", 0, 0, vocab::Conture1ReactionFirst, 7},
-        {"ContureReactionC", 0, 0, vocab::Conture1ReactionFirst, 7},
-        {"ContureReactionE", 0, 0, vocab::Conture2ReactionFirst, 7},
-        {"ContureReactionG", 0, 0, vocab::Conture2ReactionFirst, 7},
-        {"ImpulseWeight", '1', '5', vocab::ImpulseWeightFirst, vocab::ImpulseWeightCount},
-        {"ChanelT", '1', '4', vocab::SensorTypeFirst, vocab::SensorTypeCount},
-        {"MeasurePeriodTP", 0, 0, vocab::MeasurePeriodFirst, vocab::MeasurePeriodCount},
-        {"TypePressureSensor", '1', '4', vocab::PressureRangeFirst, vocab::PressureRangeCount},
-        {"CurrentPressureSensor", '1', '4', vocab::CurrentRangeFirst, vocab::CurrentRangeCount},
-        {"UnitOfMeasure", 0, 0, vocab::UnitsFirst, vocab::UnitsCount},
-        {"CurrentPeriod", 0, 0, vocab::SeasonFirst, vocab::SeasonCount},
-        {"ModeDOUT1", 0, 0, vocab::OutputModeFirst, vocab::OutputModeCount},
-        {"ComboCondition1", 0, 0, vocab::ConditionFirst, vocab::ConditionCount},
-        {"Param1Condition1", 0, 0, vocab::OutputParamFirst, vocab::OutputParamCount},
-        {"Param2Condition1", 0, 0, vocab::OutputParamFirst, vocab::OutputParamCount},
-        {"Configuration", 0, 0, vocab::ConfigurationFirst, vocab::ConfigurationCount},
-    };
     static const std::vector<VocabularyList> lists = [] {
-        // The names must outlive the table, so they are kept in one place.
-        static std::vector<std::string> names;
-        std::vector<std::pair<size_t, const TNamedRun*>> rows;
-        for (const TNamedRun& run : runs) {
-            if (!run.From) {
-                names.push_back(run.Prefix);
-                rows.emplace_back(names.size() - 1, &run);
-                continue;
-            }
-            for (const char* e = std::char_traits<char>::find(Endings, 32, run.From); e && *e; ++e) {
-                names.push_back(run.Prefix + *e);
-                rows.emplace_back(names.size() - 1, &run);
-                if (*e == run.To) break;
-            }
-        }
-        std::vector<VocabularyList> out;
-        for (const auto& [name, run] : rows) out.push_back({names[name].c_str(), run->First, run->Count});
-        return out;
+        std::vector<klr::TNamedRun> runs = klr::FamilyListRuns(FamilyVocabulary());
+        runs.push_back({"MeasurePeriodTP", 0, 0, vocab::MeasurePeriodFirst, vocab::MeasurePeriodCount});
+        runs.push_back({"ModeDOUT1", 0, 0, vocab::OutputModeFirst, vocab::OutputModeCount});
+        return klr::ExpandVocabularyLists(runs);
     }();
     return lists;
 }
