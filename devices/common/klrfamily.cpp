@@ -189,7 +189,10 @@ std::string VocabularyText(const TFamilyVocabulary& v, int index)
 }
 
 namespace {
-bool Holds(const TFamilyVocabulary& v, int first, int count) { return first >= 0 && count > 0 && first + count <= v.Size; }
+bool Holds(const TFamilyVocabulary& v, int first, int count)
+{
+    return first >= 0 && count > 0 && first + count <= v.Size;
+}
 }  // namespace
 
 std::vector<std::string> VocabularyRun(const TFamilyVocabulary& v, int first, int count)

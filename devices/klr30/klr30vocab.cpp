@@ -363,9 +363,10 @@ const std::vector<VocabularyList>& VocabularyLists()
     return lists;
 }
 
+// The lookups are the family's over this model's vocabulary.
 const VocabularyList* FindVocabularyList(const std::string& c) { return klr::FindVocabularyList(VocabularyLists(), c); }
-std::string VocabularyText(int index) { return klr::VocabularyText(FamilyVocabulary(), index); }
-std::vector<std::string> VocabularyRun(int first, int count) { return klr::VocabularyRun(FamilyVocabulary(), first, count); }
-std::string VocabularyItems(int first, int count) { return klr::VocabularyItems(FamilyVocabulary(), first, count); }
+std::string VocabularyText(int i) { return klr::VocabularyText(FamilyVocabulary(), i); }
+std::vector<std::string> VocabularyRun(int first, int n) { return klr::VocabularyRun(FamilyVocabulary(), first, n); }
+std::string VocabularyItems(int first, int n) { return klr::VocabularyItems(FamilyVocabulary(), first, n); }
 
 }  // namespace KLR_30_namespace

@@ -329,7 +329,8 @@ TEST_F(KLR30Exchange, JournalsAndLossesOutsideTransfers)
     ex.MultiRequest(TModbusExchange::mrNotStaff);
     Pump(2);  // the pointers and the first page
     ASSERT_EQ(ex.TransferState, tsNotStaffPages);
-    for (TRequestId id : {TRequestId(idWriteCalibration), TRequestId(idCalibrationPoll), TRequestId(idCurrentParams)}) ex.OnLostPacket(id);
+    for (TRequestId id : {TRequestId(idWriteCalibration), TRequestId(idCalibrationPoll), TRequestId(idCurrentParams)})
+        ex.OnLostPacket(id);
     EXPECT_EQ(ex.TransferState, tsNotStaffPages);
     EXPECT_EQ(sender.queue.size(), 1u);
     // Another read button ends the running transfer and starts nothing.

@@ -23,7 +23,8 @@ TYPED_TEST_SUITE(KlrDataFile, Models);
 template <class M>
 void ExpectSchemesInTheImage(TPage<M>& p) {
     if constexpr (M::HoldingWords > 0) {
-        EXPECT_EQ(p.holding[KLR_30_namespace::SchemeNumberWord], p.template Find<QComboBox>("ShemeConture_1")->currentIndex());
+        EXPECT_EQ(p.holding[KLR_30_namespace::SchemeNumberWord],
+                  p.template Find<QComboBox>("ShemeConture_1")->currentIndex());
         EXPECT_EQ(p.holding[KLR_30_namespace::SchemeNumberWord + 1],
                   p.template Find<QComboBox>("ShemeConture_2")->currentIndex());
     }
@@ -85,7 +86,8 @@ TYPED_TEST(KlrDataFile, RecordPagesInTheDocument) {
     EXPECT_STREQ(ds.child("koefK_P").first_attribute().name(), "AP_1");
     EXPECT_TRUE(ds.child("koefK_P").attribute("AP_4"));
     EXPECT_TRUE(ds.child("ThermoParams").attribute("AditionalParams"));
-    EXPECT_STREQ(ds.child("ThermoParams").attribute("dt_lo").value(), a.template Find<QLineEdit>("dt_Lo")->text().toUtf8());
+    EXPECT_STREQ(ds.child("ThermoParams").attribute("dt_lo").value(),
+                 a.template Find<QLineEdit>("dt_Lo")->text().toUtf8());
     EXPECT_STREQ(ds.child("AT_100").child_value(), a.template Find<QLineEdit>("KT_100")->text().toUtf8());
     // Record pages: the scaled and real forms, the journal word split in two.
     const pugi::xml_node hour = root.child("HourArchive").child("HourPage");
