@@ -183,7 +183,9 @@ TYPED_TEST(KlrDataFile, MissingSectionsAreSkipped) {
     b.Fill(7);
     FillRecords(b, 3);
     b.version = "mine";
-    if constexpr (M::HoldingWords > 0) b.holding[KLR_30_namespace::SchemeNumberWord] = 77;
+    if constexpr (M::HoldingWords > 0) {
+        b.holding[KLR_30_namespace::SchemeNumberWord] = 77;
+    }
     const QString q1 = b.template Find<QLineEdit>("Q1Current")->text();
     Load(b, devcommon::DataDocumentText(doc));
     EXPECT_EQ(b.version, "mine");
@@ -194,7 +196,9 @@ TYPED_TEST(KlrDataFile, MissingSectionsAreSkipped) {
     EXPECT_EQ(b.hours[1].Year, 22);
     EXPECT_TRUE(b.days.empty() && b.months.empty() && b.notStaff.empty() && b.journal.empty() && b.points.empty());
     // No ThermoParams: the schemes are left alone; every grid refilled.
-    if constexpr (M::HoldingWords > 0) EXPECT_EQ(b.holding[KLR_30_namespace::SchemeNumberWord], 77);
+    if constexpr (M::HoldingWords > 0) {
+        EXPECT_EQ(b.holding[KLR_30_namespace::SchemeNumberWord], 77);
+    }
     EXPECT_EQ(b.calls, (std::vector<std::string>{"hour", "day", "month", "ns", "journal", "calibration", "show"}));
 }
 
