@@ -253,7 +253,8 @@ void BindReactionSettings(TBindingTable& t) {
 void BindOutputSettings(TBindingTable& t, int modes, int conditions) {
     BindValue(t, "OutputRegister", TValueForm::Mask, "OutputRegister");
     BindValue(t, "OutputPolarity", TValueForm::Mask, "OutputPolarity");
-    for (int k = 1; k <= modes; ++k) BindValue(t, Nth("OutputMode%d", k).c_str(), TValueForm::Index, Nth("ModeDOUT%d", k).c_str());
+    for (int k = 1; k <= modes; ++k)
+        BindValue(t, Nth("OutputMode%d", k).c_str(), TValueForm::Index, Nth("ModeDOUT%d", k).c_str());
     BindAttr(t, "OutputMask", "SysNotStaff", TValueForm::Mask, "OutSysNotStaffMask");
     BindAttr(t, "OutputMask", "SystemFlags", TValueForm::Mask, "OutSystemFlagsMask");
     BindAttr(t, "OutputMask", "NotStaffChanel", TValueForm::Mask, "OutNotStaffChanelMask");

@@ -51,9 +51,9 @@ void LinkFrame(TFamilyDataLinks& l, Frame& f)
 {
     l.Page = &f;
     l.VersionText = &f.VersionText;
-    l.Records = {RecordList(HourArchiveLayout, f.HourRecords),         RecordList(DayArchiveLayout, f.DayRecords),
-                 RecordList(MonthArchiveLayout, f.MonthRecords),       RecordList(NotStaffArchiveLayout, f.NotStaffRecords),
-                 RecordList(JournalLayout, f.JournalRecords),          RecordList(CalibrationLayout, f.CalibrationPoints)};
+    l.Records = {RecordList(HourArchiveLayout, f.HourRecords),     RecordList(DayArchiveLayout, f.DayRecords),
+                 RecordList(MonthArchiveLayout, f.MonthRecords),   RecordList(NotStaffArchiveLayout, f.NotStaffRecords),
+                 RecordList(JournalLayout, f.JournalRecords),      RecordList(CalibrationLayout, f.CalibrationPoints)};
     l.FillTables = {[&f] { f.FillHourArchiveTable(); },  [&f] { f.FillDayArchiveTable(); },
                     [&f] { f.FillMonthArchiveTable(); }, [&f] { f.FillNotStaffTable(); },
                     [&f] { f.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};

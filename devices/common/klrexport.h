@@ -104,7 +104,8 @@ void ExportSection(TExcelExport& x, const TSheetModel& model, const TExportLinks
         PreDecodeNotStaff(links.NotStaffRecords ? *links.NotStaffRecords : std::vector<JournalStruct>{}, events);
         if (links.NotStaffEvents) {
             links.NotStaffEvents->resize(events.size());
-            if (!events.empty()) std::memcpy(links.NotStaffEvents->data(), events.data(), events.size() * sizeof(Event));
+            if (!events.empty())
+                std::memcpy(links.NotStaffEvents->data(), events.data(), events.size() * sizeof(Event));
         }
     }
     ExportSection(x, model, links, bit, events);

@@ -1,5 +1,7 @@
 #include "devices/common/klrfamily.h"
 
+#include <deque>
+
 #include "app/util/klrutil.h"
 
 namespace devcommon::klr {
@@ -93,6 +95,87 @@ TRecordTables FamilyRecordTables(const TFamilyVocabulary& v)
     return t;
 }
 
+std::vector<TNamedRun> FamilyListRuns(const TFamilyVocabulary& v)
+{
+    auto run = [](const char* prefix, char from, char to, const TEntryRun& r, int count = -1) {
+        return TNamedRun{prefix, from, to, r.First, count < 0 ? r.Count : count};
+    };
+    return {
+        run("ShemeConture_1", 0, 0, v.Sheme1),
+        run("ShemeConture_2", 0, 0, v.Sheme2),
+        run("Q1ComboBox", 0, 0, v.Q1),
+        run("Q2ComboBox", 0, 0, v.Q2),
+        run("NotStaffChanelCurrent", 0, 0, v.ChanelNs),
+        run("NotStaffChanel", '1', '4', v.ChanelNs),
+        run("OutNotStaffChanelMask", 0, 0, v.ChanelNs),
+        run("SmsNotStaffChanelMask", 0, 0, v.ChanelNs),
+        run("notStaffContureCurrent", 0, 0, v.ContureNs),
+        run("NotStaffConture", '1', '4', v.ContureNs),
+        run("OutNotStaffContureMask", 0, 0, v.ContureNs),
+        run("SmsNotStaffContureMask", 0, 0, v.ContureNs),
+        run("SystemErrors", 0, 0, v.SystemNs),
+        run("OutSysNotStaffMask", 0, 0, v.SystemNs),
+        run("SmsSysNotStaffMask", 0, 0, v.SystemNs),
+        run("SystemFlags", 0, 0, v.SystemFlags),
+        run("SysFlagsMask_", '1', '2', v.SystemFlags),
+        run("OutSystemFlagsMask", 0, 0, v.SystemFlags),
+        run("SmsSystemFlagsMask", 0, 0, v.SystemFlags),
+        run("AditionalContureParams", 0, 0, v.Aditional),
+        // The reaction combos take as much of their list as their situation allows.
+        run("ContureReactionI", 0, 0, v.V5Reaction, 4),
+        run("ContureReactionL", 0, 0, v.V5Reaction, 4),
+        run("ContureReactionJ", 0, 0, v.V5Reaction, 5),
+        run("ContureReactionK", 0, 0, v.V5Reaction, 5),
+        run("ChanelReaction", '0', '3', v.ChanelReaction, 6),
+        run("ChanelReaction", 'C', 'J', v.ChanelReaction, 6),
+        run("ChanelReaction", 'O', 'R', v.ChanelReaction, 6),
+        run("ChanelReaction", '4', '9', v.ChanelReaction, 7),
+        run("ChanelReaction", 'A', 'B', v.ChanelReaction, 7),
+        run("ChanelReaction", 'K', 'N', v.ChanelReaction, 7),
+        run("ChanelReaction", 'S', 'V', v.ChanelReaction, 7),
+        run("ContureReaction", '0', '9', v.Conture1Reaction, 4),
+        run("ContureReactionB", 0, 0, v.Conture1Reaction, 4),
+        run("ContureReactionD", 0, 0, v.Conture1Reaction, 4),
+        run("ContureReactionF", 0, 0, v.Conture1Reaction, 4),
+        run("ContureReactionH", 0, 0, v.Conture1Reaction, 4),
+        run("ContureReactionA", 0, 0, v.Conture1Reaction, 7),
+        run("ContureReactionC", 0, 0, v.Conture1Reaction, 7),
+        run("ContureReactionE", 0, 0, v.Conture2Reaction, 7),
+        run("ContureReactionG", 0, 0, v.Conture2Reaction, 7),
+        run("ImpulseWeight", '1', '5', v.ImpulseWeight),
+        run("ChanelT", '1', '4', v.SensorType),
+        run("TypePressureSensor", '1', '4', v.PressureRange),
+        run("CurrentPressureSensor", '1', '4', v.CurrentRange),
+        run("UnitOfMeasure", 0, 0, v.Units),
+        run("CurrentPeriod", 0, 0, v.Season),
+        run("ComboCondition1", 0, 0, v.Condition),
+        run("Param1Condition1", 0, 0, v.OutputParam),
+        run("Param2Condition1", 0, 0, v.OutputParam),
+        run("Configuration", 0, 0, v.Configuration),
+    };
+}
+
+std::vector<VocabularyList> ExpandVocabularyLists(const std::vector<TNamedRun>& runs)
+{
+    static const char Endings[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    // The names must outlive the lists; a deque never moves what it holds.
+    static std::deque<std::string> names;
+    std::vector<VocabularyList> out;
+    for (const TNamedRun& run : runs) {
+        if (!run.From) {
+            names.push_back(run.Prefix);
+            out.push_back({names.back().c_str(), run.First, run.Count});
+            continue;
+        }
+        for (const char* e = std::char_traits<char>::find(Endings, 32, run.From); e && *e; ++e) {
+            names.push_back(run.Prefix + *e);
+            out.push_back({names.back().c_str(), run.First, run.Count});
+            if (*e == run.To) break;
+        }
+    }
+    return out;
+}
+
 const VocabularyList* FindVocabularyList(const std::vector<VocabularyList>& lists, const std::string& control)
 {
     for (const auto& l : lists)
@@ -106,7 +189,10 @@ std::string VocabularyText(const TFamilyVocabulary& v, int index)
 }
 
 namespace {
-bool Holds(const TFamilyVocabulary& v, int first, int count) { return first >= 0 && count > 0 && first + count <= v.Size; }
+bool Holds(const TFamilyVocabulary& v, int first, int count)
+{
+    return first >= 0 && count > 0 && first + count <= v.Size;
+}
 }  // namespace
 
 std::vector<std::string> VocabularyRun(const TFamilyVocabulary& v, int first, int count)

@@ -32,10 +32,10 @@ struct TFamilyRuns {
 struct TFamilyVocabulary {
     const char* const* Texts = nullptr;
     int Size = 0;
-    TEntryRun Units, Sheme1, Sheme2;
+    TEntryRun Units, Sheme1, Sheme2, Q1, Q2;
     TEntryRun SystemNs, SystemFlags, ChanelNs, ContureNs;  // Count: the bits of the mask
     TEntryRun Configuration, Aditional;
-    TEntryRun SensorType, PressureRange, CurrentRange, Season;
+    TEntryRun SensorType, PressureRange, CurrentRange, Season, ImpulseWeight, Condition, OutputParam;
     TEntryRun ChanelReaction, Conture1Reaction, Conture2Reaction, V5Reaction;
     // A model with a measuring period of temperature and pressure journals it
     // as parameter 44 and numbers the parameters after it one higher; Count 0:
@@ -53,6 +53,8 @@ TFamilyVocabulary FamilyVocabularyOf(const char* const* texts, int size)
                         {R::UnitsFirst, R::UnitsCount},
                         {R::Sheme1First, R::Sheme1Count},
                         {R::Sheme2First, R::Sheme2Count},
+                        {R::Q1First, R::Q1Count},
+                        {R::Q2First, R::Q2Count},
                         {R::SystemNsFirst, R::SystemNsCount},
                         {R::SystemFlagsFirst, R::SystemFlagsCount},
                         {R::ChanelNsFirst, R::ChanelNsCount},
@@ -63,6 +65,9 @@ TFamilyVocabulary FamilyVocabularyOf(const char* const* texts, int size)
                         {R::PressureRangeFirst, R::PressureRangeCount},
                         {R::CurrentRangeFirst, R::CurrentRangeCount},
                         {R::SeasonFirst, R::SeasonCount},
+                        {R::ImpulseWeightFirst, R::ImpulseWeightCount},
+                        {R::ConditionFirst, R::ConditionCount},
+                        {R::OutputParamFirst, R::OutputParamCount},
                         {R::ChanelReactionFirst, R::ChanelReactionCount},
                         {R::Conture1ReactionFirst, R::Conture1ReactionCount},
                         {R::Conture2ReactionFirst, R::Conture2ReactionCount},
@@ -81,6 +86,18 @@ struct VocabularyList {
     int First;
     int Count;
 };
+// Controls that take one run: Prefix alone (From 0), or Prefix with each
+// ending From..To of "0".."9", "A".."V" (ChanelReactionC..J takes every
+// ending between the two).
+struct TNamedRun {
+    std::string Prefix;
+    char From, To;
+    int First, Count;
+};
+// The runs of the controls every model of the family has, in page order.
+std::vector<TNamedRun> FamilyListRuns(const TFamilyVocabulary& vocabulary);
+// One list per control named by the runs, in run order.
+std::vector<VocabularyList> ExpandVocabularyLists(const std::vector<TNamedRun>& runs);
 // The run of a control, or nullptr when the control takes no vocabulary list.
 const VocabularyList* FindVocabularyList(const std::vector<VocabularyList>& lists, const std::string& control);
 

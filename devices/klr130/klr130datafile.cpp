@@ -58,7 +58,8 @@ TBindingTable DeviceSettingBindings(const TKLR130DataLinks& links) {
     BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
     BindNamed(t, "Internet", {"ProviderNumber", "Login"});
     BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
-    BindNamed(t, "UdpChanel", {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
+    BindNamed(t, "UdpChanel",
+              {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
     BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
 
     // Page "Установки 2".

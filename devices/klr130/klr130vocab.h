@@ -10,7 +10,7 @@ namespace KLR_130_namespace {
 // The model's list texts, addressed by number: data files, decoders and the
 // pages all name entries by index, so an entry never moves.
 constexpr int VocabularySize = 326;
-extern const char* const Vocabulary[VocabularySize];
+extern const char* const (&Vocabulary)[VocabularySize];
 
 // Runs of the vocabulary that the pages' lists are filled from.
 struct vocab : devcommon::klr::TFamilyRuns {

@@ -43,7 +43,8 @@ TParamRows MakeDeviceSettingRows() {
 }  // namespace
 
 const klr::TSheetModel& SheetModel() {
-    static const klr::TSheetModel model{ExportModelKey, RecordTables(), MakeCurrentParamsRows(), MakeDeviceSettingRows()};
+    static const klr::TSheetModel model{ExportModelKey, RecordTables(), MakeCurrentParamsRows(),
+                                        MakeDeviceSettingRows()};
     return model;
 }
 

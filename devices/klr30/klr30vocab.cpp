@@ -1,340 +1,40 @@
 #include "devices/klr30/klr30vocab.h"
 
+#include <iterator>
+
 #include "app/util/klrutil.h"
+#include "devices/common/klrtexts.h"
 
 namespace KLR_30_namespace {
 
-const char* const Vocabulary[VocabularySize] = {
-    /*   0 */ "Гкал",
-    /*   1 */ "ГДж",
-    /*   2 */ "1.1",
-    /*   3 */ "1.2",
-    /*   4 */ "1.3",
-    /*   5 */ "1.4",
-    /*   6 */ "2.1",
-    /*   7 */ "2.2",
-    /*   8 */ "2.3",
-    /*   9 */ "3.1",
-    /*  10 */ "3.2",
-    /*  11 */ "4.1",
-    /*  12 */ "4.2",
-    /*  13 */ "5.1",
-    /*  14 */ "5.2",
-    /*  15 */ "5.3",
-    /*  16 */ "5.4",
-    /*  17 */ "5.5",
-    /*  18 */ "5.6",
-    /*  19 */ "5.7",
-    /*  20 */ "5.8",
-    /*  21 */ "5.9",
-    /*  22 */ "5.10",
-    /*  23 */ "5.11",
-    /*  24 */ "5.12",
-    /*  25 */ "6.1",
-    /*  26 */ "6.2",
-    /*  27 */ "6.3",
-    /*  28 */ "6.4",
-    /*  29 */ "6.5",
-    /*  30 */ "6.6",
-    /*  31 */ "6.7",
-    /*  32 */ "6.8",
-    /*  33 */ "Не исп.",
-    /*  34 */ "1.1",
-    /*  35 */ "1.2",
-    /*  36 */ "1.3",
-    /*  37 */ "1.4",
-    /*  38 */ "2.1",
-    /*  39 */ "2.2",
-    /*  40 */ "2.3",
-    /*  41 */ "3.1",
-    /*  42 */ "3.2",
-    /*  43 */ "4.1",
-    /*  44 */ "4.2",
-    /*  45 */ "5.1",
-    /*  46 */ "5.2",
-    /*  47 */ "5.3",
-    /*  48 */ "5.4",
-    /*  49 */ "5.5",
-    /*  50 */ "5.6",
-    /*  51 */ "5.7",
-    /*  52 */ "5.8",
-    /*  53 */ "5.9",
-    /*  54 */ "5.10",
-    /*  55 */ "5.11",
-    /*  56 */ "5.12",
-    /*  57 */ "Q1=0",
-    /*  58 */ "Q1=G1(h1-h2)",
-    /*  59 */ "Q1=G2(h1-h2)",
-    /*  60 */ "Q1=G1(h1-hх)-G2(h2-hх)",
-    /*  61 */ "Q1=G1(h1-h2)+(G1-G2)(h2-hх)",
-    /*  62 */ "Q1=G2(h1-h2)+(G1-G2)(h1-hх)",
-    /*  63 */ "Q1=G1(h1-hх)",
-    /*  64 */ "Q1=G1(h1-hх)+G2(h2-hх)",
-    /*  65 */ "Q1=G1(h1-h2)+G3(h2-h3)",
-    /*  66 */ "Q1=G2(h1-h2)+G3(h1-h3)",
-    /*  67 */ "Q1=G1*h1-G2*h2-G3*h3",
-    /*  68 */ "Q1=G1*h1-G2*h2-G3*hх",
-    /*  69 */ "Q=G1(h1-h2)+G3(h2-hх)",
-    /*  70 */ "Q=G2(h1-h2)+G3(h1-hх)",
-    /*  71 */ "Q2=0",
-    /*  72 */ "Q2=G3(h3-h4)",
-    /*  73 */ "Q2=G4(h3-h4)",
-    /*  74 */ "Q2=G3(h3-hх)-G4(h4-hх)",
-    /*  75 */ "Q2=G3(h3-h4)+(G3-G4)(h4-hх)",
-    /*  76 */ "Q2=G4(h3-h4)+(G3-G4)(h3-hх)",
-    /*  77 */ "Q2=G3(h3-hх)+G4(h4-hх)",
-    /*  78 */ "Q2=G3(h1-hх)",
-    /*  79 */ "Q2=G3(h2-hх)",
-    /*  80 */ "Q2=G3(h3-hх)",
-    /*  81 */ "Q2=(G1-G2)(h1-hх)",
-    /*  82 */ "Q2=(G1-G2)(h2-hх)",
-    /*  83 */ "Q2=(G1-G2)(h3-hх)",
-    /*  84 */ "Отказ ПР1",
-    /*  85 */ "Отказ ПР2",
-    /*  86 */ "Отказ ПР3",
-    /*  87 */ "Отказ ПР4",
-    /*  88 */ "g1 > g_вп1",
-    /*  89 */ "g2 > g_вп2",
-    /*  90 */ "g3 > g_вп3",
-    /*  91 */ "g4 > g_вп4",
-    /*  92 */ "g_мин1 < g1 < g_нп1",
-    /*  93 */ "g_мин2 < g2 < g_нп2",
-    /*  94 */ "g_мин3 < g3 < g_нп3",
-    /*  95 */ "g_мин4 < g4 < g_нп4",
-    /*  96 */ "g1 < g_мин1",
-    /*  97 */ "g2 < g_мин2",
-    /*  98 */ "g3 < g_мин3",
-    /*  99 */ "g4 < g_мин4",
-    /* 100 */ "Отказ ПТ1",
-    /* 101 */ "Отказ ПТ2",
-    /* 102 */ "Отказ ПТ3",
-    /* 103 */ "Отказ ПТ4",
-    /* 104 */ "t1 > t_вп1, t1 < t_нп1",
-    /* 105 */ "t2 > t_вп2, t2 < t_нп2",
-    /* 106 */ "t3 > t_вп3, t3 < t_нп3",
-    /* 107 */ "t4 > t_вп4, t4 < t_нп4",
-    /* 108 */ "Отказ ПД1",
-    /* 109 */ "Отказ ПД2",
-    /* 110 */ "Отказ ПД3",
-    /* 111 */ "Отказ ПД4",
-    /* 112 */ "P1 > P_вп1, P1 < P_нп1",
-    /* 113 */ "P2 > P_вп2, P2 < P_нп2",
-    /* 114 */ "P3 > P_вп3, P3 < P_нп3",
-    /* 115 */ "P4 > P_вп4, P4 < P_нп4",
-    /* 116 */ "Внешнее событие 1",
-    /* 117 */ "Внешнее событие 2",
-    /* 118 */ "t1 < tхв",
-    /* 119 */ "t2 < tхв",
-    /* 120 */ "t3 < tхв",
-    /* 121 */ "t4 < tхв",
-    /* 122 */ "dt1 < 0",
-    /* 123 */ "dt1 < dt_нп",
-    /* 124 */ "dt2 < 0",
-    /* 125 */ "dt2 < dt_нп",
-    /* 126 */ "g1*Kпр >= g2 > g1",
-    /* 127 */ "g2 > g1*Kпр",
-    /* 128 */ "g2*Kпр >= g1 > g2",
-    /* 129 */ "g1 > g2*Kпр",
-    /* 130 */ "g3*Kпр >= g4 > g3",
-    /* 131 */ "g4 > g3*Kпр",
-    /* 132 */ "g4*Kпр >= g3 > g4",
-    /* 133 */ "g3 > g4*Kпр",
-    /* 134 */ "Отказ ПР5",
-    /* 135 */ "g5 > g_вп5",
-    /* 136 */ "g_мин5 < g5 < g_нп5",
-    /* 137 */ "g5 < g_мин5",
-    /* 138 */ "Событие 1",
-    /* 139 */ "Событие 2",
-    /* 140 */ "Событие 3",
-    /* 141 */ "Событие 4",
-    /* 142 */ "",
-    /* 143 */ "Останов V5",
-    /* 144 */ "W1 = Wдог1",
-    /* 145 */ "W2 = Wдог2",
-    /* 146 */ "Останов ТС1",
-    /* 147 */ "Останов ТС2",
-    /* 148 */ "Сброс питания",
-    /* 149 */ "Системный сброс",
-    /* 150 */ "Отказ АЦП",
-    /* 151 */ "Отказ RTC",
-    /* 152 */ "Востановление данных в EEPROM",
-    /* 153 */ "Сбой данных в EEPROM",
-    /* 154 */ "Востановление данных в DATAFLASH",
-    /* 155 */ "Сбой данных в DATAFLASH",
-    /* 156 */ "Сбой данных во FLASH",
-    /* 157 */ "Режим \"ПОВЕРКА\"",
-    /* 158 */ "Режим \"НАСТРОЙКА\"",
-    /* 159 */ "Режим \"КАЛИБРОВКА\"",
-    /* 160 */ "Отсутствие питания",
+namespace klr = devcommon::klr;
+
+namespace {
+
+// This model's own texts between the family's runs.
+constexpr klr::TTexts<2> PowerFlags{{
     /* 161 */ "Разряд батареи",
     /* 162 */ "Внешнее питание",
-    /* 163 */ "Сигнал на входе DIN1",
-    /* 164 */ "Сигнал на входе DIN2",
-    /* 165 */ "Сигнал на входе DIN3",
-    /* 166 */ "Сигнал на входе DIN4",
-    /* 167 */ "Сигнал на входе DIN5",
-    /* 168 */ "Сигнал на входе DIN6",
-    /* 169 */ "Летний период",
-    /* 170 */ "Зимний период",
-    /* 171 */ "Отключение канальных НС и НС ТС порогов расходов (4..F),(J..L)",
-    /* 172 */ "Отключение канальных НС порогов температуры (K..N)",
-    /* 173 */ "Отключение канальных НС порогов давления (S..V)",
-    /* 174 */ "Отключение НС ТС контроля небаланса расхода 1 контура (A..D)",
-    /* 175 */ "Отключение НС ТС контроля небаланса расхода 2 контура (E..H)",
-    /* 176 */ "Не осреднять температуру и давление при остановке счета тепловой энергии",
-    /* 177 */ "Использовать договорное значение тепловой энергии при отключении питания",
-    /* 178 */ "Договорное значение расхода g1 = g_дог1",
-    /* 179 */ "Договорное значение расхода g2 = g_дог2",
-    /* 180 */ "Договорное значение расхода g3 = g_дог3",
-    /* 181 */ "Договорное значение расхода g4 = g_дог4",
-    /* 182 */ "Договорное значение расхода g5 = g_дог5",
-    /* 183 */ "Договорное значение температуры t1 = t_дог1",
-    /* 184 */ "Договорное значение температуры t2 = t_дог2",
-    /* 185 */ "Договорное значение температуры t3 = t_дог3",
-    /* 186 */ "Договорное значение температуры t4 = t_дог4",
-    /* 187 */ "Договорное значение давления P1 = P_дог1",
-    /* 188 */ "Договорное значение давления P2 = P_дог2",
-    /* 189 */ "Договорное значение давления P3 = P_дог3",
-    /* 190 */ "Договорное значение давления P4 = P_дог4",
-    /* 191 */ "Нет реакции",
-    /* 192 */ "Останов V5",
-    /* 193 */ "Значение = договорное",
-    /* 194 */ "Значение = 0",
-    /* 195 */ "Значение = порог",
-    /* 196 */ "Нет реакции",
-    /* 197 */ "Останов ТС",
-    /* 198 */ "Останов со счетом",
-    /* 199 */ "W = Wдог",
-    /* 200 */ "Значение = договорное",
-    /* 201 */ "Значение = 0",
-    /* 202 */ "Значение = порог",
-    /* 203 */ "Нет реакции",
-    /* 204 */ "Останов ТС",
-    /* 205 */ "Останов со счетом",
-    /* 206 */ "W = Wдог",
-    /* 207 */ "G1=G2=(G1+G2)/2",
-    /* 208 */ "G1=G2",
-    /* 209 */ "G2=G1",
-    /* 210 */ "Нет реакции",
-    /* 211 */ "Останов ТС",
-    /* 212 */ "Останов со счетом",
-    /* 213 */ "W = Wдог",
-    /* 214 */ "G3=G4=(G3+G4)/2",
-    /* 215 */ "G3=G4",
-    /* 216 */ "G4=G3",
-    /* 217 */ "0.000001",
-    /* 218 */ "0.000005",
-    /* 219 */ "0.00001",
-    /* 220 */ "0.00005",
-    /* 221 */ "0.0001",
-    /* 222 */ "0.0005",
-    /* 223 */ "0.001",
-    /* 224 */ "0.005",
-    /* 225 */ "0.01",
-    /* 226 */ "0.05",
-    /* 227 */ "0.1",
-    /* 228 */ "0.5",
-    /* 229 */ "1",
-    /* 230 */ "5",
-    /* 231 */ "10",
-    /* 232 */ "50",
-    /* 233 */ "100",
-    /* 234 */ "500",
-    /* 235 */ "1000",
-    /* 236 */ "Pt100 (0.00385)",
-    /* 237 */ "100П (0.00391)",
-    /* 238 */ "Pt500 (0.00385)",
-    /* 239 */ "500П (0.00391)",
-    /* 240 */ "1 кгс/см2",
-    /* 241 */ "1.6 кгс/см2",
-    /* 242 */ "2.5 кгс/см2",
-    /* 243 */ "4 кгс/см2",
-    /* 244 */ "6 кгс/см2",
-    /* 245 */ "6.3 кгс/см2",
-    /* 246 */ "10 кгс/см2",
-    /* 247 */ "16 кгс/см2",
-    /* 248 */ "25 кгс/см2",
-    /* 249 */ "0..5 мА",
-    /* 250 */ "4..20 мА",
-    /* 251 */ "0..20 мА",
-    /* 252 */ "Летний",
-    /* 253 */ "Зимний",
-    /* 254 */ "Регистр управления",
-    /* 255 */ "Маски выхода",
+}};
+constexpr klr::TTexts<2> OutputModes{{
     /* 256 */ "Условие выхода",
     /* 257 */ "Таймер",
-    /* 258 */ "П1>П2+К",
-    /* 259 */ "П1>П2*К",
-    /* 260 */ "П1<П2+К",
-    /* 261 */ "П1<П2*К",
-    /* 262 */ "0",
-    /* 263 */ "1",
-    /* 264 */ "Частота V1",
-    /* 265 */ "Частота V2",
-    /* 266 */ "Частота V3",
-    /* 267 */ "Частота V4",
-    /* 268 */ "Частота V5",
-    /* 269 */ "Расход V1",
-    /* 270 */ "Расход V2",
-    /* 271 */ "Расход V3",
-    /* 272 */ "Расход V4",
-    /* 273 */ "Расход V5",
-    /* 274 */ "Сопротивление t1",
-    /* 275 */ "Сопротивление t2",
-    /* 276 */ "Сопротивление t3",
-    /* 277 */ "Сопротивление t4",
-    /* 278 */ "Температура t1",
-    /* 279 */ "Температура t2",
-    /* 280 */ "Температура t3",
-    /* 281 */ "Температура t4",
-    /* 282 */ "Ток P1",
-    /* 283 */ "Ток P2",
-    /* 284 */ "Ток P3",
-    /* 285 */ "Ток P4",
-    /* 286 */ "Давление P1",
-    /* 287 */ "Давление P2",
-    /* 288 */ "Давление P3",
-    /* 289 */ "Давление P4",
-    /* 290 */ "TC W1",
-    /* 291 */ "TC W2",
-    /* 292 */ "TC g1(т/ч)",
-    /* 293 */ "TC g2(т/ч)",
-    /* 294 */ "TC g3(т/ч)",
-    /* 295 */ "TC g4(т/ч)",
-    /* 296 */ "TC g1(м3/ч)",
-    /* 297 */ "TC g2(м3/ч)",
-    /* 298 */ "TC g3(м3/ч)",
-    /* 299 */ "TC g4(м3/ч)",
-    /* 300 */ "g5(м3/ч)",
-    /* 301 */ "TC t1",
-    /* 302 */ "TC t2",
-    /* 303 */ "TC t3",
-    /* 304 */ "TC t4",
-    /* 305 */ "TC P1",
-    /* 306 */ "TC P2",
-    /* 307 */ "TC P3",
-    /* 308 */ "TC P4",
-    /* 309 */ "V1(G1)",
-    /* 310 */ "V2(G2)",
-    /* 311 */ "V3(G3)",
-    /* 312 */ "V4(G4)",
-    /* 313 */ "V5",
-    /* 314 */ "t1, P1",
-    /* 315 */ "t2, P2",
-    /* 316 */ "t3, P3",
-    /* 317 */ "t4, P4",
-    /* 318 */ "Контроль G2>G1",
-    /* 319 */ "Контроль G1>G2",
-    /* 320 */ "Контроль G4>G3",
-    /* 321 */ "Контроль G3>G4",
-    /* 322 */ "G3=G1-G2",
+}};
+constexpr klr::TTexts<4> MeasurePeriods{{
     /* 323 */ "60 сек",
     /* 324 */ "180 сек",
     /* 325 */ "360 сек",
     /* 326 */ "600 сек",
-};
+}};
 
-namespace klr = devcommon::klr;
+// Entries 0, 161, 163, 256, 258, 262 and 323 start the runs.
+constexpr auto Table = klr::JoinTexts(klr::VocabularyHead, PowerFlags, klr::VocabularyFlags, OutputModes,
+                                      klr::VocabularyConditions, klr::VocabularyTail, MeasurePeriods);
+static_assert(std::size(Table.Items) == VocabularySize);
+
+}  // namespace
+
+const char* const (&Vocabulary)[VocabularySize] = Table.Items;
 
 const klr::TFamilyVocabulary& FamilyVocabulary()
 {
@@ -352,102 +52,21 @@ std::vector<std::string> MonthDays()
     return days;
 }
 
-namespace {
-
-// Control names end in 0-9, then A-V; a run such as ChanelReactionC..J takes
-// every ending between the two.
-const char* const Endings = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-
-struct TNamedRun {
-    std::string Prefix;
-    char From, To;  // endings; 0 for a single control named Prefix
-    int First, Count;
-};
-
-}  // namespace
-
 const std::vector<VocabularyList>& VocabularyLists()
 {
-    static const TNamedRun runs[] = {
-        {"ShemeConture_1", 0, 0, vocab::Sheme1First, vocab::Sheme1Count},
-        {"ShemeConture_2", 0, 0, vocab::Sheme2First, vocab::Sheme2Count},
-        {"Q1ComboBox", 0, 0, vocab::Q1First, vocab::Q1Count},
-        {"Q2ComboBox", 0, 0, vocab::Q2First, vocab::Q2Count},
-        {"NotStaffChanelCurrent", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
-        {"NotStaffChanel", '1', '4', vocab::ChanelNsFirst, vocab::ChanelNsCount},
-        {"OutNotStaffChanelMask", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
-        {"SmsNotStaffChanelMask", 0, 0, vocab::ChanelNsFirst, vocab::ChanelNsCount},
-        {"notStaffContureCurrent", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
-        {"NotStaffConture", '1', '4', vocab::ContureNsFirst, vocab::ContureNsCount},
-        {"OutNotStaffContureMask", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
-        {"SmsNotStaffContureMask", 0, 0, vocab::ContureNsFirst, vocab::ContureNsCount},
-        {"SystemErrors", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
-        {"OutSysNotStaffMask", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
-        {"SmsSysNotStaffMask", 0, 0, vocab::SystemNsFirst, vocab::SystemNsCount},
-        {"SystemFlags", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-        {"SysFlagsMask_", '1', '2', vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-        {"OutSystemFlagsMask", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-        {"SmsSystemFlagsMask", 0, 0, vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-        {"AditionalContureParams", 0, 0, vocab::AditionalFirst, vocab::AditionalCount},
-        {"ContureReactionI", 0, 0, vocab::V5ReactionFirst, 4},
-        {"ContureReactionL", 0, 0, vocab::V5ReactionFirst, 4},
-        {"ContureReactionJ", 0, 0, vocab::V5ReactionFirst, 5},
-        {"ContureReactionK", 0, 0, vocab::V5ReactionFirst, 5},
-        {"ChanelReaction", '0', '3', vocab::ChanelReactionFirst, 6},
-        {"ChanelReaction", 'C', 'J', vocab::ChanelReactionFirst, 6},
-        {"ChanelReaction", 'O', 'R', vocab::ChanelReactionFirst, 6},
-        {"ChanelReaction", '4', '9', vocab::ChanelReactionFirst, 7},
-        {"ChanelReaction", 'A', 'B', vocab::ChanelReactionFirst, 7},
-        {"ChanelReaction", 'K', 'N', vocab::ChanelReactionFirst, 7},
-        {"ChanelReaction", 'S', 'V', vocab::ChanelReactionFirst, 7},
-        {"ContureReaction", '0', '9', vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionB", 0, 0, vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionD", 0, 0, vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionF", 0, 0, vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionH", 0, 0, vocab::Conture1ReactionFirst, 4},
-        {"ContureReactionA", 0, 0, vocab::Conture1ReactionFirst, 7},
-        {"ContureReactionC", 0, 0, vocab::Conture1ReactionFirst, 7},
-        {"ContureReactionE", 0, 0, vocab::Conture2ReactionFirst, 7},
-        {"ContureReactionG", 0, 0, vocab::Conture2ReactionFirst, 7},
-        {"ImpulseWeight", '1', '5', vocab::ImpulseWeightFirst, vocab::ImpulseWeightCount},
-        {"ChanelT", '1', '4', vocab::SensorTypeFirst, vocab::SensorTypeCount},
-        {"MeasurePeriodTP", 0, 0, vocab::MeasurePeriodFirst, vocab::MeasurePeriodCount},
-        {"TypePressureSensor", '1', '4', vocab::PressureRangeFirst, vocab::PressureRangeCount},
-        {"CurrentPressureSensor", '1', '4', vocab::CurrentRangeFirst, vocab::CurrentRangeCount},
-        {"UnitOfMeasure", 0, 0, vocab::UnitsFirst, vocab::UnitsCount},
-        {"CurrentPeriod", 0, 0, vocab::SeasonFirst, vocab::SeasonCount},
-        {"ModeDOUT1", 0, 0, vocab::OutputModeFirst, vocab::OutputModeCount},
-        {"ComboCondition1", 0, 0, vocab::ConditionFirst, vocab::ConditionCount},
-        {"Param1Condition1", 0, 0, vocab::OutputParamFirst, vocab::OutputParamCount},
-        {"Param2Condition1", 0, 0, vocab::OutputParamFirst, vocab::OutputParamCount},
-        {"Configuration", 0, 0, vocab::ConfigurationFirst, vocab::ConfigurationCount},
-    };
     static const std::vector<VocabularyList> lists = [] {
-        // The names must outlive the table, so they are kept in one place.
-        static std::vector<std::string> names;
-        std::vector<std::pair<size_t, const TNamedRun*>> rows;
-        for (const TNamedRun& run : runs) {
-            if (!run.From) {
-                names.push_back(run.Prefix);
-                rows.emplace_back(names.size() - 1, &run);
-                continue;
-            }
-            for (const char* e = std::char_traits<char>::find(Endings, 32, run.From); e && *e; ++e) {
-                names.push_back(run.Prefix + *e);
-                rows.emplace_back(names.size() - 1, &run);
-                if (*e == run.To) break;
-            }
-        }
-        std::vector<VocabularyList> out;
-        for (const auto& [name, run] : rows) out.push_back({names[name].c_str(), run->First, run->Count});
-        return out;
+        std::vector<klr::TNamedRun> runs = klr::FamilyListRuns(FamilyVocabulary());
+        runs.push_back({"MeasurePeriodTP", 0, 0, vocab::MeasurePeriodFirst, vocab::MeasurePeriodCount});
+        runs.push_back({"ModeDOUT1", 0, 0, vocab::OutputModeFirst, vocab::OutputModeCount});
+        return klr::ExpandVocabularyLists(runs);
     }();
     return lists;
 }
 
+// The lookups are the family's over this model's vocabulary.
 const VocabularyList* FindVocabularyList(const std::string& c) { return klr::FindVocabularyList(VocabularyLists(), c); }
-std::string VocabularyText(int index) { return klr::VocabularyText(FamilyVocabulary(), index); }
-std::vector<std::string> VocabularyRun(int first, int count) { return klr::VocabularyRun(FamilyVocabulary(), first, count); }
-std::string VocabularyItems(int first, int count) { return klr::VocabularyItems(FamilyVocabulary(), first, count); }
+std::string VocabularyText(int i) { return klr::VocabularyText(FamilyVocabulary(), i); }
+std::vector<std::string> VocabularyRun(int first, int n) { return klr::VocabularyRun(FamilyVocabulary(), first, n); }
+std::string VocabularyItems(int first, int n) { return klr::VocabularyItems(FamilyVocabulary(), first, n); }
 
 }  // namespace KLR_30_namespace

@@ -9,7 +9,7 @@ namespace KLR_30_namespace {
 // The model's list texts, addressed by number: the pages, the record decoders
 // and the data file all name entries by index, so an entry never moves.
 constexpr int VocabularySize = 327;
-extern const char* const Vocabulary[VocabularySize];
+extern const char* const (&Vocabulary)[VocabularySize];
 
 // Runs of the vocabulary that lists and decoders are made of.
 struct vocab : devcommon::klr::TFamilyRuns {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 
 #include "devices/klr130/klr130exchange.h"
+#include "tests/devices/common/klr/klrexchange_fixture.h"
 #include "tests/sim/modbusinstrument.h"
 
 using namespace KLR_130_namespace;
@@ -11,82 +11,12 @@ using namespace devcommon;
 
 namespace {
 
-// Requests wait in a queue, as in a channel, until the test pumps them to the
-// simulated instrument; answers and losses go back to the exchange.
-class TQueueSender : public IExchangeSender {
-public:
-    struct Sent {
-        sim::Bytes Data;
-        TRequestId Id;
-        bool Silent;
-        TPacketSecrets Secrets;
-    };
-    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool silent,
-              const TPacketSecrets* secrets) override
-    {
-        Sent s{sim::Bytes(data, data + length), id, silent, secrets ? *secrets : TPacketSecrets{}};
-        sent.push_back(s);
-        queue.push_back(s);
-    }
-    void Console(const std::string& text) override { console.push_back(text); }
-    uint8_t NetAddress() override { return 1; }
-    void ResetSaveFileName() override { ++resets; }
+using klrtest::TQueueSender;
 
-    std::vector<Sent> sent;
-    std::deque<Sent> queue;
-    std::vector<std::string> console;
-    int resets = 0;
-};
-
-class TRecordingView : public IExchangeView {
-public:
-    void ShowReply(TRequestId id) override { shown.push_back(id); }
-    void ShowVersion(const std::string& text) override { version = text; }
-    void FillTables(TTableSet set) override { filled.push_back(set); }
-    void WriteConfirmed(TRequestId id) override { confirmed.push_back(id); }
-    bool PeriodRead() override { return period; }
-    TPeriodDate PeriodBegin() override { return begin; }
-    TPeriodDate PeriodEnd() override { return end; }
-    bool ArchiveWanted(TArchiveKind kind) override { return wanted[kind]; }
-
-    std::vector<TRequestId> shown, confirmed;
-    std::vector<TTableSet> filled;
-    std::string version;
-    bool period = false;
-    TPeriodDate begin{2024, 3, 1}, end{2024, 3, 31};
-    bool wanted[3] = {true, true, true};
-};
-
-class KLR130Exchange : public ::testing::Test {
+class KLR130Exchange : public klrtest::TExchangeTest<TKLR130Exchange, sim::TKLR130Instrument, 1000> {
 protected:
-    KLR130Exchange() : ex(sender) { ex.SetView(&view); }
+    KLR130Exchange() : TExchangeTest({2024, 3, 1}, {2024, 3, 31}) {}
 
-    // Delivers queued requests until the queue is empty (or `limit` requests).
-    void Pump(size_t limit = 1000)
-    {
-        while (!sender.queue.empty() && limit--) {
-            const auto s = sender.queue.front();
-            sender.queue.pop_front();
-            const auto reply = device.Respond(s.Data);
-            if (reply.Data)
-                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
-            else
-                ex.OnLostPacket(s.Id);
-        }
-    }
-    std::vector<TRequestId> SentIds() const
-    {
-        std::vector<TRequestId> ids;
-        for (const auto& s : sender.sent) ids.push_back(s.Id);
-        return ids;
-    }
-    void Identify()
-    {
-        ex.SendSlaveIdRequest(false);
-        Pump();
-        ASSERT_EQ(ex.IdentificationState, 2);
-        sender.sent.clear();
-    }
     void Answer(const sim::Bytes& frame, TRequestId id)
     {
         ex.OnRecvPacket(frame.data(), uint16_t(frame.size()), id);
@@ -97,11 +27,6 @@ protected:
         std::memcpy(&v, &image[word], 4);
         return v;
     }
-
-    TQueueSender sender;
-    TRecordingView view;
-    sim::TKLR130Instrument device;
-    TKLR130Exchange ex;
 };
 
 sim::Bytes IdentAnswer(size_t length, const char* tag, uint8_t major)

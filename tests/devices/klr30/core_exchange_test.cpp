@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 
 #include "devices/klr30/klr30exchange.h"
+#include "tests/devices/common/klr/klrexchange_fixture.h"
 #include "tests/sim/klr30instrument.h"
 
 using namespace KLR_30_namespace;
@@ -11,83 +11,14 @@ using namespace devcommon;
 
 namespace {
 
-// Requests wait in a queue, as in a channel, until the test pumps them to the
-// simulated instrument; answers and losses go back to the exchange.
-class TQueueSender : public IExchangeSender {
-public:
-    struct Sent {
-        sim::Bytes Data;
-        TRequestId Id;
-        bool Silent;
-        TPacketSecrets Secrets;
-    };
-    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool silent,
-              const TPacketSecrets* secrets) override
-    {
-        Sent s{sim::Bytes(data, data + length), id, silent, secrets ? *secrets : TPacketSecrets{}};
-        sent.push_back(s);
-        queue.push_back(s);
-    }
-    void Console(const std::string& text) override { console.push_back(text); }
-    uint8_t NetAddress() override { return 1; }
-    void ResetSaveFileName() override { ++resets; }
-
-    std::vector<Sent> sent;
-    std::deque<Sent> queue;
-    std::vector<std::string> console;
-    int resets = 0;
-};
-
-class TRecordingView : public IExchangeView {
-public:
-    void ShowReply(TRequestId id) override { shown.push_back(id); }
-    void ShowVersion(const std::string& text) override { version = text; }
-    void FillTables(TTableSet set) override { filled.push_back(set); }
-    void WriteConfirmed(TRequestId id) override { confirmed.push_back(id); }
-    bool PeriodRead() override { return period; }
-    TPeriodDate PeriodBegin() override { return begin; }
-    TPeriodDate PeriodEnd() override { return end; }
-    bool ArchiveWanted(TArchiveKind kind) override { return wanted[kind]; }
-
-    std::vector<TRequestId> shown, confirmed;
-    std::vector<TTableSet> filled;
-    std::string version;
-    bool period = false;
-    TPeriodDate begin{2023, 12, 15}, end{2023, 12, 31};
-    bool wanted[3] = {true, true, true};
-};
+using klrtest::TQueueSender;
 
 using Fault = sim::TModbusInstrument::TFault;
 
-class KLR30Exchange : public ::testing::Test {
+class KLR30Exchange : public klrtest::TExchangeTest<TKLR30Exchange, sim::TKLR30Instrument, 2000> {
 protected:
-    KLR30Exchange() : ex(sender) { ex.SetView(&view); }
+    KLR30Exchange() : TExchangeTest({2023, 12, 15}, {2023, 12, 31}) {}
 
-    void Pump(size_t limit = 2000)
-    {
-        while (!sender.queue.empty() && limit--) {
-            const auto s = sender.queue.front();
-            sender.queue.pop_front();
-            const auto reply = device.Respond(s.Data);
-            if (reply.Data)
-                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
-            else
-                ex.OnLostPacket(s.Id);
-        }
-    }
-    std::vector<TRequestId> SentIds() const
-    {
-        std::vector<TRequestId> ids;
-        for (const auto& s : sender.sent) ids.push_back(s.Id);
-        return ids;
-    }
-    void Identify()
-    {
-        ex.SendSlaveIdRequest(false);
-        Pump();
-        ASSERT_EQ(ex.IdentificationState, 2);
-        sender.sent.clear();
-    }
     void Clear() { sender.sent.clear(), sender.console.clear(), view.filled.clear(); }
     static sim::Bytes Record(size_t size, uint8_t month, uint8_t day, uint8_t hour = 0)
     {
@@ -97,11 +28,6 @@ protected:
     }
     // Function and data of a request: no address, no CRC.
     static sim::Bytes Data(const TQueueSender::Sent& s) { return sim::Bytes(s.Data.begin() + 1, s.Data.end() - 2); }
-
-    TQueueSender sender;
-    TRecordingView view;
-    sim::TKLR30Instrument device;
-    TKLR30Exchange ex;
 };
 
 sim::Bytes IdentAnswer(const char* tag, uint8_t major)
@@ -403,7 +329,8 @@ TEST_F(KLR30Exchange, JournalsAndLossesOutsideTransfers)
     ex.MultiRequest(TModbusExchange::mrNotStaff);
     Pump(2);  // the pointers and the first page
     ASSERT_EQ(ex.TransferState, tsNotStaffPages);
-    for (TRequestId id : {TRequestId(idWriteCalibration), TRequestId(idCalibrationPoll), TRequestId(idCurrentParams)}) ex.OnLostPacket(id);
+    for (TRequestId id : {TRequestId(idWriteCalibration), TRequestId(idCalibrationPoll), TRequestId(idCurrentParams)})
+        ex.OnLostPacket(id);
     EXPECT_EQ(ex.TransferState, tsNotStaffPages);
     EXPECT_EQ(sender.queue.size(), 1u);
     // Another read button ends the running transfer and starts nothing.

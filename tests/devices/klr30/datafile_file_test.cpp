@@ -19,30 +19,8 @@ using TPage30 = klrtest::TPage<klrtest::TKLR30>;
 
 namespace {
 
-constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR30";
 
-class KLR30DataFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::ResetSettings();
-        saved_ = SaveSelectForm;
-        SaveSelectForm = &form;
-        form.SetVisibleMask(927);
-        SetServiceHost(&host);
-    }
-    void TearDown() override {
-        SaveSelectForm = saved_;
-        SetServiceHost(nullptr);
-    }
-    void SetSaveParams(int32_t mask) {
-        platform::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(Key, true));
-        reg.WriteInteger("SaveParams", mask);
-    }
-    TSaveSelectForm form;
-    TSaveSelectForm* saved_ = nullptr;
-    TSaveNameHost host;
-};
+class KLR30DataFile : public klrtest::TDataFileTest<klrtest::TKLR30> {};
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // against the tables elsewhere), the record lists, the holding image where
 // the model keeps its schemes there, and a log of the page refreshes the
 // load asks for. A model is described by a traits struct (see the two below).
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,10 +18,12 @@
 #include <vector>
 
 #include "app/controls/biteditcombobox.h"
+#include "app/services/saveselect.h"
 #include "app/services/services.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr130/klr130datafile.h"
 #include "devices/klr30/klr30datafile.h"
+#include "platform/settings.h"
 #include "tests/main/testsupport.h"
 
 namespace klrtest {
@@ -67,6 +71,31 @@ public:
     bool ChanelLogOn() override { return false; }
     void ClearSaveFileName() override { ++clears; }
     int clears = 0;
+};
+
+// Settings reset, the save dialog and a host that counts the cleared file names.
+template <class M>
+class TDataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ResetSettings();
+        saved_ = SaveSelectForm;
+        SaveSelectForm = &form;
+        form.SetVisibleMask(927);
+        SetServiceHost(&host);
+    }
+    void TearDown() override {
+        SaveSelectForm = saved_;
+        SetServiceHost(nullptr);
+    }
+    void SetSaveParams(int32_t mask) {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(M::Key, true));
+        reg.WriteInteger("SaveParams", mask);
+    }
+    TSaveSelectForm form;
+    TSaveSelectForm* saved_ = nullptr;
+    TSaveNameHost host;
 };
 
 template <class M>

@@ -14,28 +14,7 @@ using namespace klrtest;
 namespace {
 
 template <class M>
-class KlrDataFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::ResetSettings();
-        saved_ = SaveSelectForm;
-        SaveSelectForm = &form;
-        form.SetVisibleMask(927);
-        SetServiceHost(&host);
-    }
-    void TearDown() override {
-        SaveSelectForm = saved_;
-        SetServiceHost(nullptr);
-    }
-    void SetSaveParams(int32_t mask) {
-        platform::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(M::Key, true));
-        reg.WriteInteger("SaveParams", mask);
-    }
-    TSaveSelectForm form;
-    TSaveSelectForm* saved_ = nullptr;
-    TSaveNameHost host;
-};
+class KlrDataFile : public TDataFileTest<M> {};
 
 using Models = ::testing::Types<TKLR30, TKLR130>;
 TYPED_TEST_SUITE(KlrDataFile, Models);
@@ -44,7 +23,8 @@ TYPED_TEST_SUITE(KlrDataFile, Models);
 template <class M>
 void ExpectSchemesInTheImage(TPage<M>& p) {
     if constexpr (M::HoldingWords > 0) {
-        EXPECT_EQ(p.holding[KLR_30_namespace::SchemeNumberWord], p.template Find<QComboBox>("ShemeConture_1")->currentIndex());
+        EXPECT_EQ(p.holding[KLR_30_namespace::SchemeNumberWord],
+                  p.template Find<QComboBox>("ShemeConture_1")->currentIndex());
         EXPECT_EQ(p.holding[KLR_30_namespace::SchemeNumberWord + 1],
                   p.template Find<QComboBox>("ShemeConture_2")->currentIndex());
     }
@@ -106,7 +86,8 @@ TYPED_TEST(KlrDataFile, RecordPagesInTheDocument) {
     EXPECT_STREQ(ds.child("koefK_P").first_attribute().name(), "AP_1");
     EXPECT_TRUE(ds.child("koefK_P").attribute("AP_4"));
     EXPECT_TRUE(ds.child("ThermoParams").attribute("AditionalParams"));
-    EXPECT_STREQ(ds.child("ThermoParams").attribute("dt_lo").value(), a.template Find<QLineEdit>("dt_Lo")->text().toUtf8());
+    EXPECT_STREQ(ds.child("ThermoParams").attribute("dt_lo").value(),
+                 a.template Find<QLineEdit>("dt_Lo")->text().toUtf8());
     EXPECT_STREQ(ds.child("AT_100").child_value(), a.template Find<QLineEdit>("KT_100")->text().toUtf8());
     // Record pages: the scaled and real forms, the journal word split in two.
     const pugi::xml_node hour = root.child("HourArchive").child("HourPage");
@@ -202,7 +183,9 @@ TYPED_TEST(KlrDataFile, MissingSectionsAreSkipped) {
     b.Fill(7);
     FillRecords(b, 3);
     b.version = "mine";
-    if constexpr (M::HoldingWords > 0) b.holding[KLR_30_namespace::SchemeNumberWord] = 77;
+    if constexpr (M::HoldingWords > 0) {
+        b.holding[KLR_30_namespace::SchemeNumberWord] = 77;
+    }
     const QString q1 = b.template Find<QLineEdit>("Q1Current")->text();
     Load(b, devcommon::DataDocumentText(doc));
     EXPECT_EQ(b.version, "mine");
@@ -213,7 +196,9 @@ TYPED_TEST(KlrDataFile, MissingSectionsAreSkipped) {
     EXPECT_EQ(b.hours[1].Year, 22);
     EXPECT_TRUE(b.days.empty() && b.months.empty() && b.notStaff.empty() && b.journal.empty() && b.points.empty());
     // No ThermoParams: the schemes are left alone; every grid refilled.
-    if constexpr (M::HoldingWords > 0) EXPECT_EQ(b.holding[KLR_30_namespace::SchemeNumberWord], 77);
+    if constexpr (M::HoldingWords > 0) {
+        EXPECT_EQ(b.holding[KLR_30_namespace::SchemeNumberWord], 77);
+    }
     EXPECT_EQ(b.calls, (std::vector<std::string>{"hour", "day", "month", "ns", "journal", "calibration", "show"}));
 }
 

@@ -53,12 +53,13 @@ DayArchiveStruct Day(uint8_t month, uint8_t day) {
 }  // namespace
 
 TEST_P(KlrArchiveRows, CellsOfHourAndDayRecords) {
-    TExcelBlock block(1, 3, 1, 61);
+    TExcelBlock block(1, 4, 1, 61);
     ExportHourRecord(Tables(), Hour(5, 23), block, 1, 1);
     ExportDayRecord(Tables(), Day(12, 31), block, 2, 1);
-    DayArchiveStruct last = Day(12, 31);
-    last.Period.Sheme2 = 23;
-    ExportDayRecord(Tables(), last, block, 3, 1);
+    DayArchiveStruct other = Day(12, 31);
+    other.Period.Sheme2 = 23, other.Period.Ton = 1440, other.Period.EV4 = 59;
+    ExportDayRecord(Tables(), other, block, 3, 1);
+    ExportHourRecord(Tables(), Hour(5, 13), block, 4, 1);
     // The hardware column shows the model's flags; bit 14 lies past the КЛР-Н130's 13.
     const std::string hardware = std::string("0-2-----------E").substr(0, size_t(GetParam().hardwareBits));
     struct Case {
@@ -95,6 +96,9 @@ TEST_P(KlrArchiveRows, CellsOfHourAndDayRecords) {
         {2, 60, TCellValue(7.5f)},
         {2, 61, TCellValue("0-сут 01:00")},
         {3, 27, TCellValue("5.12")},  // the last scheme of heat system 2
+        {3, 28, TCellValue("1-сут 00:00")},
+        {3, 35, TCellValue("0-сут 00:59")},
+        {4, 1, TCellValue("05/03/21  14 ч")},
     };
     for (const Case& c : cases) EXPECT_EQ(block(c.row, c.column), c.value) << "row " << c.row << " column " << c.column;
 }

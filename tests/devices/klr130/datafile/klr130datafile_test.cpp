@@ -30,28 +30,7 @@ using TPage130 = klrtest::TPage<klrtest::TKLR130>;
 
 namespace {
 
-class KLR130DataFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::ResetSettings();
-        saved_ = SaveSelectForm;
-        SaveSelectForm = &form;
-        form.SetVisibleMask(927);
-        SetServiceHost(&host);
-    }
-    void TearDown() override {
-        SaveSelectForm = saved_;
-        SetServiceHost(nullptr);
-    }
-    void SetSaveParams(int32_t mask) {
-        platform::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey("\\Software\\Kestrane\\Parvolite\\KLR130", true));
-        reg.WriteInteger("SaveParams", mask);
-    }
-    TSaveSelectForm form;
-    TSaveSelectForm* saved_ = nullptr;
-    TSaveNameHost host;
-};
+class KLR130DataFile : public klrtest::TDataFileTest<klrtest::TKLR130> {};
 
 }  // namespace
 

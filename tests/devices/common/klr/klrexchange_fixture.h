@@ -1,0 +1,105 @@
+#pragma once
+// An exchange of a КЛР model against its simulated instrument: requests wait
+// in a queue, as in a channel, until the test pumps them to the instrument;
+// answers and losses go back to the exchange, and the view records what the
+// exchange shows.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "devices/common/modbusexchange.h"
+#include "tests/sim/modbusinstrument.h"
+
+namespace klrtest {
+
+class TQueueSender : public devcommon::IExchangeSender {
+public:
+    struct Sent {
+        sim::Bytes Data;
+        TRequestId Id;
+        bool Silent;
+        TPacketSecrets Secrets;
+    };
+    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool silent,
+              const TPacketSecrets* secrets) override
+    {
+        Sent s{sim::Bytes(data, data + length), id, silent, secrets ? *secrets : TPacketSecrets{}};
+        sent.push_back(s);
+        queue.push_back(s);
+    }
+    void Console(const std::string& text) override { console.push_back(text); }
+    uint8_t NetAddress() override { return 1; }
+    void ResetSaveFileName() override { ++resets; }
+
+    std::vector<Sent> sent;
+    std::deque<Sent> queue;
+    std::vector<std::string> console;
+    int resets = 0;
+};
+
+class TRecordingView : public devcommon::IExchangeView {
+public:
+    TRecordingView(devcommon::TPeriodDate from, devcommon::TPeriodDate to) : begin(from), end(to) {}
+    void ShowReply(TRequestId id) override { shown.push_back(id); }
+    void ShowVersion(const std::string& text) override { version = text; }
+    void FillTables(devcommon::TTableSet set) override { filled.push_back(set); }
+    void WriteConfirmed(TRequestId id) override { confirmed.push_back(id); }
+    bool PeriodRead() override { return period; }
+    devcommon::TPeriodDate PeriodBegin() override { return begin; }
+    devcommon::TPeriodDate PeriodEnd() override { return end; }
+    bool ArchiveWanted(devcommon::TArchiveKind kind) override { return wanted[kind]; }
+
+    std::vector<TRequestId> shown, confirmed;
+    std::vector<devcommon::TTableSet> filled;
+    std::string version;
+    bool period = false;
+    devcommon::TPeriodDate begin, end;
+    bool wanted[3] = {true, true, true};
+};
+
+// Exchange: the model's exchange; Instrument: its simulated instrument;
+// pumpLimit: how many requests one Pump delivers at the most.
+template <class Exchange, class Instrument, size_t pumpLimit>
+class TExchangeTest : public ::testing::Test {
+protected:
+    TExchangeTest(devcommon::TPeriodDate begin, devcommon::TPeriodDate end) : view(begin, end), ex(sender)
+    {
+        ex.SetView(&view);
+    }
+
+    // Delivers queued requests until the queue is empty (or `limit` requests).
+    void Pump(size_t limit = pumpLimit)
+    {
+        while (!sender.queue.empty() && limit--) {
+            const auto s = sender.queue.front();
+            sender.queue.pop_front();
+            const auto reply = device.Respond(s.Data);
+            if (reply.Data)
+                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
+            else
+                ex.OnLostPacket(s.Id);
+        }
+    }
+    std::vector<TRequestId> SentIds() const
+    {
+        std::vector<TRequestId> ids;
+        for (const auto& s : sender.sent) ids.push_back(s.Id);
+        return ids;
+    }
+    void Identify()
+    {
+        ex.SendSlaveIdRequest(false);
+        Pump();
+        ASSERT_EQ(ex.IdentificationState, 2);
+        sender.sent.clear();
+    }
+
+    TQueueSender sender;
+    TRecordingView view;
+    Instrument device;
+    Exchange ex;
+};
+
+}  // namespace klrtest
