@@ -43,12 +43,6 @@ constexpr size_t kShortestVersion = 11;
 constexpr int kPageRole = Qt::UserRole;
 const QString kRead = "Считать";
 
-template <class Fn>
-auto Guard(Fn fn)
-{
-    return [fn] { platform::Guarded(fn); };
-}
-
 }  // namespace
 
 TSmallUnitFrame::TSmallUnitFrame(QWidget* owner, const TSmallUnitProfile& profile)
@@ -143,6 +137,13 @@ void TSmallUnitFrame::StartPoll(int interval)
     connect(PollTimer, &QTimer::timeout, this, Guard([this] { PollTimerTimer(); }));
     PollTimer->start();
 }
+
+void TSmallUnitFrame::FitComboLists()
+{
+    for (QComboBox* c : findChildren<QComboBox*>()) c->setMaxVisibleItems(std::min(c->count(), 32));
+}
+
+void TSmallUnitFrame::GuardedCall(const std::function<void()>& fn) { platform::Guarded(fn); }
 
 QVBoxLayout* TSmallUnitFrame::BuildArchiveHead(QWidget* page,
                                                const std::vector<std::pair<const char*, const char*>>& kinds)

@@ -178,6 +178,15 @@ protected:
     void BindPageButtons(const std::vector<const char*>& readButtons, const std::vector<TWriteButton>& writes);
     // The poll timer, started.
     void StartPoll(int interval);
+    // Drop-down lists long enough to show their items without scrolling (32 at most).
+    void FitComboLists();
+    // A handler wrapped so that its exception reaches the error box, not Qt's event loop.
+    template <class Fn>
+    static auto Guard(Fn fn)
+    {
+        return [fn] { GuardedCall(fn); };
+    }
+    static void GuardedCall(const std::function<void()>& fn);
     // The head of an archive page (read button, bar, period, kinds) over a
     // panel the grids go below; returns that panel's layout.
     QVBoxLayout* BuildArchiveHead(QWidget* page, const std::vector<std::pair<const char*, const char*>>& kinds);

@@ -138,12 +138,6 @@ QStringList Items(const char* const (&names)[N])
     return l;
 }
 
-template <class Fn>
-auto Guard(Fn fn)
-{
-    return [fn] { platform::Guarded(fn); };
-}
-
 }  // namespace
 
 TGU02_Frame::TGU02_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
@@ -157,7 +151,7 @@ TGU02_Frame::TGU02_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
     if (auto* b = Control<TCustomBitEdit>("SysErrorCurrent")) b->SetItems(Names(SysErrorNames));
     for (const char* name : {"NotStaffCurrent", "OutputMask", "NotStaffMask"})
         if (auto* b = Control<TCustomBitEdit>(name)) b->SetItems(Names(NotStaffNames));
-    for (QComboBox* c : findChildren<QComboBox*>()) c->setMaxVisibleItems(std::min(c->count(), 32));
+    FitComboLists();
     BindPageButtons(kReadButtons, kWrites);
     if (auto* e = Control<QLineEdit>("CalibrationKoef"))
         connect(e, &QLineEdit::textChanged, this, Guard([this] { CalibrationKoefChange(); }));

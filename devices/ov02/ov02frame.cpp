@@ -199,12 +199,6 @@ const char* const kWeekDays[7] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт"
 const QString kRead = "Считать";
 const QString kSet = "Установить";
 
-template <class Fn>
-auto Guard(Fn fn)
-{
-    return [fn] { platform::Guarded(fn); };
-}
-
 uint32_t AddressFromBytes(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24; }
 
 std::optional<uint32_t> LookUpHost(const std::string& host)

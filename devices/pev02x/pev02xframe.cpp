@@ -220,10 +220,8 @@ TPev02x_Frame::TPev02x_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfil
     bottom->addWidget(ArchiveInfoBitBtn);
     bottom->addWidget(ArchiveInfoProgressBar, 1);
 
-    connect(ClearArchiveBitBtn, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { ClearArchiveBitBtnClick(); }); });
-    connect(ArchiveInfoBitBtn, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { ArchiveInfoBitBtnClick(); }); });
+    connect(ClearArchiveBitBtn, &QPushButton::clicked, this, Guard([this] { ClearArchiveBitBtnClick(); }));
+    connect(ArchiveInfoBitBtn, &QPushButton::clicked, this, Guard([this] { ArchiveInfoBitBtnClick(); }));
     RegisterControls();
     // No poll: the timer only notices a closed channel, so that the unit at
     // address 0 after a reconnection is identified again before any command.

@@ -146,12 +146,6 @@ const QStringList kTestModes = {"Рабочий", "Код", "Ток (мкА)"};
 const QString kRead = "Считать";
 const QString kSet = "Установить";
 
-template <class Fn>
-auto Guard(Fn fn)
-{
-    return [fn] { platform::Guarded(fn); };
-}
-
 void SetProgress(QProgressBar* bar, int position, int maximum)
 {
     if (!bar) return;
@@ -180,7 +174,7 @@ TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
     InitArchiveTable();
     if (auto* ns = Control<TCustomBitEdit>("NotStaffCurrent"))
         ns->SetItems(std::vector<std::string>(std::begin(NotStaffNames), std::end(NotStaffNames)));
-    for (QComboBox* c : findChildren<QComboBox*>()) c->setMaxVisibleItems(std::min(c->count(), 32));
+    FitComboLists();
     BindPageButtons(kReadButtons, kWrites);
     for (const char* name : {"GetArchive", "GetJournal"})
         if (auto* b = Control<QPushButton>(name))
