@@ -18,13 +18,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
 #include "channels/crc16.h"
 #include "channels/modbus.h"
+#include "devices/common/datafile.h"
 #include "devices/common/pagebuilder.h"
+#include "platform/exception.h"
 #include "platform/uithread.h"
 
 namespace devcommon {
@@ -216,6 +219,37 @@ std::string TSmallUnitFrame::FileNameOf(const char* prefix, const char* control)
 {
     const QLineEdit* e = Control<QLineEdit>(control);
     return prefix + (e ? e->text().toStdString() : std::string());
+}
+
+TSmallUnitFrame::TDocumentScope TSmallUnitFrame::NewDocument(const char* root)
+{
+    XMLDocument.reset();
+    pugi::xml_node top = NewDataDocument(XMLDocument, root);
+    top.append_attribute("VersionFirmware") = VersionText.c_str();
+    return {XMLDocument, top};
+}
+
+TSmallUnitFrame::TDocumentScope TSmallUnitFrame::LoadDocument(std::istream& in, const char* root)
+{
+    XMLDocument.reset();
+    pugi::xml_node top;
+    try {
+        top = LoadDataDocument(XMLDocument, in, root);
+    } catch (...) {
+        XMLDocument.reset();
+        throw;
+    }
+    if (const pugi::xml_attribute a = top.attribute("VersionFirmware")) VersionText = a.value();
+    if (auto* edit = Control<QLineEdit>("VersionFirmware")) edit->setText(QString::fromStdString(VersionText));
+    return {XMLDocument, top};
+}
+
+void TSmallUnitFrame::WriteDocument(std::ostream& out)
+{
+    const std::string text = DataDocumentText(XMLDocument);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out) throw Exception("Ошибка записи файла");
 }
 
 // ---- registers -----------------------------------------------------------------------

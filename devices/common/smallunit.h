@@ -4,9 +4,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "devices/common/deviceframe.h"
 #include "devices/common/modbusexchange.h"
@@ -145,6 +148,9 @@ public:
     // The computer's clock for "Текущее время" and the period pickers; tests set their own.
     std::function<QDateTime()> Now;
 
+    // Active only during one save or load.
+    pugi::xml_document XMLDocument;
+
 protected:
     const TSmallUnitProfile& Profile;
 
@@ -196,6 +202,24 @@ protected:
     static void ButtonBar(TPageBuilder& b, const std::vector<std::pair<QString, const char*>>& buttons);
     // Titles, widths and read-only columns of a grid.
     static void SetColumns(TGoodTable* grid, const char* const* titles, const int* widths, int count);
+    // The data document of one save or load; emptied when the scope ends.
+    class TDocumentScope {
+    public:
+        TDocumentScope(pugi::xml_document& doc, pugi::xml_node root) : Root(root), Doc(doc) {}
+        TDocumentScope(const TDocumentScope&) = delete;
+        TDocumentScope& operator=(const TDocumentScope&) = delete;
+        ~TDocumentScope() { Doc.reset(); }
+        pugi::xml_node Root;
+
+    private:
+        pugi::xml_document& Doc;
+    };
+    // A fresh data document under root, naming the unit's version.
+    TDocumentScope NewDocument(const char* root);
+    // The data file in `in` under root; the version it names is shown.
+    TDocumentScope LoadDocument(std::istream& in, const char* root);
+    // The document's text into out; a failed write raises "Ошибка записи файла".
+    void WriteDocument(std::ostream& out);
     // prefix + the text of the control that names the unit.
     std::string FileNameOf(const char* prefix, const char* control) const;
 

@@ -82,9 +82,6 @@ public:
     uint8_t GetCaptureWeekMask() const;
     uint32_t GetCaptureMonthMask() const;
 
-    // Active only during one save or load.
-    pugi::xml_document XMLDocument;
-
     // Host-name lookup of the server address: the IPv4 address in network
     // order as the adapter stores it (first part in the lowest byte), nothing
     // when the name does not resolve. Tests set their own.

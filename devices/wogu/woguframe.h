@@ -125,9 +125,6 @@ public:
     // Set while one archive grid moves the other.
     static bool SyncFlag;
 
-    // Active only during one save or load.
-    pugi::xml_document XMLDocument;
-
     TGoodTable* HourArchive = nullptr;
     TGoodTable* DayArchive = nullptr;
     TGoodTable* MonthArchive = nullptr;
