@@ -4,16 +4,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -25,12 +21,9 @@
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
-#include "channels/crc16.h"
-#include "channels/modbus.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "platform/exception.h"
-#include "platform/uithread.h"
 
 namespace GU02_namespace {
 

@@ -4,14 +4,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QTreeWidget>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -21,12 +17,9 @@
 
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
-#include "channels/crc16.h"
-#include "channels/modbus.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "platform/exception.h"
-#include "platform/uithread.h"
 
 namespace OV_02_namespace {
 

@@ -16,12 +16,10 @@
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
-#include "channels/crc16.h"
 #include "channels/modbus.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerimage.h"
 #include "platform/prompts.h"
-#include "platform/uithread.h"
 
 namespace PEV02x_namespace {
 

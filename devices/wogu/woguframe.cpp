@@ -4,17 +4,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +27,6 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "platform/exception.h"
-#include "platform/uithread.h"
 
 namespace WOGU_namespace {
 
@@ -182,7 +178,7 @@ TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
     if (auto* b = Control<QPushButton>("CodeButton"))
         connect(b, &QPushButton::clicked, this, Guard([this] { CodeButtonClick(); }));
     for (TGoodTable* g : {HourArchive, DayArchive, MonthArchive})
-        g->SetOnSelChange([this](TGoodTable* sender) { platform::Guarded([this, sender] { ArchiveSelChange(sender); }); });
+        g->SetOnSelChange([this](TGoodTable* sender) { GuardedCall([this, sender] { ArchiveSelChange(sender); }); });
     StartPoll(PollInterval);
 
     if (SaveSelectForm) SaveSelectForm->SetVisibleMask(287);
