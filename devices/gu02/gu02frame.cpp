@@ -31,7 +31,7 @@ using namespace devcommon;
 
 namespace {
 
-// Page reads in the order they go out, then the windows only the code asks for.
+// What the exchange of the unit states in tables.
 const TSmallUnitProfile& UnitProfile()
 {
     static const TSmallUnitProfile p = [] {
@@ -42,6 +42,7 @@ const TSmallUnitProfile& UnitProfile()
         u.VersionOfAnyLength = true;
         u.Input = InputSpec;
         u.Holding = HoldingSpec;
+        // Page reads in the order they go out, then the windows only the code asks for.
         u.Windows = {
             {0, idCurrent, 30009, 17},        {3, idMainAdjust, 40001, 18},    {3, idStartTime, 30002, 7},
             {4, idImpulse, 40019, 10},        {5, idPressure, 40029, 4},       {6, idInOut, 40033, 6},

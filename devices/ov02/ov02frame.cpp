@@ -42,7 +42,7 @@ const TLayoutEntry kHoldingLayout[] = {
     {LAYOUT_DWORD, 1}, {LAYOUT_WORD, 7}, {LAYOUT_DWORD, 1}, {LAYOUT_WORD, 29},
 };
 
-// In the order a page sends them; the bulk read's settings window last.
+// What the exchange of the unit states in tables.
 const TSmallUnitProfile& UnitProfile()
 {
     static const TSmallUnitProfile p = [] {
@@ -53,6 +53,7 @@ const TSmallUnitProfile& UnitProfile()
         u.Address = AdapterAddress;
         u.Input = InputSpec;
         u.Holding = HoldingSpec;
+        // In the order a page sends them; the bulk read's settings window last.
         u.Windows = {
             {0, idClock, 40094, 7},         {0, idIdentParams, 40001, 33},      {1, idInternet, 40034, 60},
             {2, idPollTimetable, 40101, 9}, {3, idCaptureTimetable, 40110, 9},  {4, idUart, 40119, 15},

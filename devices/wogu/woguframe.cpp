@@ -43,7 +43,7 @@ namespace {
 
 constexpr size_t kPageHead = 7;  // address, function, kind, -, next index (2), record count
 
-// Page reads in the order they go out, then the windows only the code asks for.
+// What the exchange of the unit states in tables.
 const TSmallUnitProfile& UnitProfile()
 {
     static const TSmallUnitProfile p = [] {
@@ -53,6 +53,7 @@ const TSmallUnitProfile& UnitProfile()
         u.MaxMajor = 2;
         u.Input = InputSpec;
         u.Holding = HoldingSpec;
+        // Page reads in the order they go out, then the windows only the code asks for.
         u.Windows = {
             {0, idCurrent, 30019, 40},         {1, idCurrent, 30019, 40},        {4, idSetup, 40008, 5},
             {5, idClock, 40001, 7},            {5, idStartTime, 30001, 6},       {6, idCurrents, 30021, 12},
