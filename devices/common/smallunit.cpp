@@ -347,7 +347,7 @@ void TSmallUnitFrame::PeriodArchiveReadClick()
 
 uint8_t TSmallUnitFrame::Address() const
 {
-    return Profile.Address >= 0 ? uint8_t(Profile.Address) : GetNetAddress();
+    return Profile.Identity.Address >= 0 ? uint8_t(Profile.Identity.Address) : GetNetAddress();
 }
 
 void TSmallUnitFrame::SendBuilt(size_t length, TRequestId id, bool silent, uint16_t reg, uint16_t count, bool write)
@@ -503,15 +503,15 @@ void TSmallUnitFrame::OnRecvPacket(const uint8_t* data, uint16_t length, TReques
 
 void TSmallUnitFrame::IdentificationAnswer(const uint8_t* data, uint16_t length)
 {
-    const size_t shortest = Profile.VersionOfAnyLength ? kShortestVersion : kIdentLength;
-    const bool tagged = length >= shortest && (Profile.VersionOfAnyLength || length == kIdentLength) &&
-                        std::memcmp(data + 3, Profile.IdentTag, 4) == 0;
+    const size_t shortest = Profile.Identity.VersionOfAnyLength ? kShortestVersion : kIdentLength;
+    const bool tagged = length >= shortest && (Profile.Identity.VersionOfAnyLength || length == kIdentLength) &&
+                        std::memcmp(data + 3, Profile.Identity.Tag, 4) == 0;
     int state = 1;
     if (tagged) {
         VersionMajor = data[9];
         VersionMinor = data[10];
         char text[96];
-        std::snprintf(text, sizeof text, Profile.VersionFormat, data[7], data[8], data[9], data[10]);
+        std::snprintf(text, sizeof text, Profile.Identity.VersionFormat, data[7], data[8], data[9], data[10]);
         VersionText = text;
         QWidget* shown = ControlWidget("VersionFirmware");
         if (auto* e = qobject_cast<QLineEdit*>(shown)) e->setText(QString::fromUtf8(text));

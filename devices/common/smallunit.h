@@ -30,17 +30,22 @@ namespace devcommon {
 
 class TPageBuilder;
 
-// Everything in which the exchange of one small unit differs from another's,
-// stated as tables: how it names itself, where it answers, its register images,
-// the windows its pages read and the lines that confirm its writes.
-struct TSmallUnitProfile {
-    const char* IdentTag = "";       // four characters at bytes 3..6 of the identification answer
-    const char* VersionFormat = "";  // printf of bytes 7..10: the version text
-    uint8_t MaxMajor = 0;            // highest firmware major version accepted
+// How a small unit names itself and where it answers.
+struct TUnitIdentity {
+    const char* Tag;            // four characters at bytes 3..6 of the identification answer
+    const char* VersionFormat;  // printf of bytes 7..10: the version text
+    uint8_t MaxMajor;           // highest firmware major version accepted
     // A tagged answer shorter or longer than 13 bytes still shows its version
     // (from 11 bytes on), though only 13 bytes identify the unit.
-    bool VersionOfAnyLength = false;
-    int Address = -1;  // the unit's own fixed address; -1: the channel's net address
+    bool VersionOfAnyLength;
+    int Address;  // the unit's own fixed address; -1: the channel's net address
+};
+
+// Everything in which the exchange of one small unit differs from another's,
+// stated as tables: how it names itself, its register images, the windows its
+// pages read and the lines that confirm its writes.
+struct TSmallUnitProfile {
+    TUnitIdentity Identity;
     TImageSpec Input, Holding;
     // Page reads in the order a page sends them (Page -1: a window only the
     // code asks for).
@@ -156,7 +161,7 @@ protected:
 
     // ---- hooks --------------------------------------------------------------------
     // The identification state a major version gives: 2 accepted, else a refusal.
-    virtual int VersionState(uint8_t major) const { return major <= Profile.MaxMajor ? 2 : 1; }
+    virtual int VersionState(uint8_t major) const { return major <= Profile.Identity.MaxMajor ? 2 : 1; }
     // The console line of a refusal state.
     virtual const char* RefusalText(int state) const;
     // The unit has just been identified.

@@ -34,24 +34,20 @@ namespace {
 // What the exchange of the unit states in tables.
 const TSmallUnitProfile& UnitProfile()
 {
-    static const TSmallUnitProfile p = [] {
-        TSmallUnitProfile u;
-        u.IdentTag = "GU02";
-        u.VersionFormat = "VI-02.%u.%u версия %u.%u";
-        u.MaxMajor = 1;
-        u.VersionOfAnyLength = true;
-        u.Input = InputSpec;
-        u.Holding = HoldingSpec;
+    static const TSmallUnitProfile p{
+        {"GU02", "VI-02.%u.%u версия %u.%u", 1, true, -1},
+        InputSpec,
+        HoldingSpec,
         // Page reads in the order they go out, then the windows only the code asks for.
-        u.Windows = {
+        {
             {0, idCurrent, 30009, 17},        {3, idMainAdjust, 40001, 18},    {3, idStartTime, 30002, 7},
             {4, idImpulse, 40019, 10},        {5, idPressure, 40029, 4},       {6, idInOut, 40033, 6},
             {7, idSetup, 40053, 27},          {8, idCalibration, 40041, 1},    {8, idService, 30035, 8},
             {9, idDozator, 40080, 18},        {-1, idArchivePointers, 30026, 6}, {-1, idJournalPointers, 30032, 3},
             {-1, idDozatorFast, 40080, 5},    {-1, idReadAllInput, 30001, 42}, {-1, idReadAllHolding, 40001, 97},
-        };
+        },
         // The dozer commands (27) have no line.
-        u.Confirmations = {
+        {
             {14, "Заводской номер установлен", true},
             {15, "Имя объекта установлено", false},
             {16, "Время и дата установлены", false},
@@ -67,10 +63,10 @@ const TSmallUnitProfile& UnitProfile()
             {26, "Постоянная фильтра расхода установлена", false},
             {27, nullptr, false},
             {28, "Параметры дозатора установлены", false},
-        };
-        u.LivePages = {0, 3, 8, 9};
-        return u;
-    }();
+        },
+        {0, 3, 8, 9},  // live pages
+        {},  // no secret registers
+    };
     return p;
 }
 

@@ -45,21 +45,17 @@ const TLayoutEntry kHoldingLayout[] = {
 // What the exchange of the unit states in tables.
 const TSmallUnitProfile& UnitProfile()
 {
-    static const TSmallUnitProfile p = [] {
-        TSmallUnitProfile u;
-        u.IdentTag = "OV02";
-        u.VersionFormat = "RE-02.%d.%d версия %d.%d";
-        u.MaxMajor = 1;
-        u.Address = AdapterAddress;
-        u.Input = InputSpec;
-        u.Holding = HoldingSpec;
+    static const TSmallUnitProfile p{
+        {"OV02", "RE-02.%d.%d версия %d.%d", 1, false, AdapterAddress},
+        InputSpec,
+        HoldingSpec,
         // In the order a page sends them; the bulk read's settings window last.
-        u.Windows = {
+        {
             {0, idClock, 40094, 7},         {0, idIdentParams, 40001, 33},      {1, idInternet, 40034, 60},
             {2, idPollTimetable, 40101, 9}, {3, idCaptureTimetable, 40110, 9},  {4, idUart, 40119, 15},
             {5, idAddition, 40134, 8},      {6, idStatistic, 30001, 16},        {-1, idReadAllSettings, 40034, 108},
-        };
-        u.Confirmations = {
+        },
+        {
             {idWriteClock, "Время и дата установлены", false},
             {idWriteIdentification, "Параметры идентификации установлены", true},
             {idWriteSms, "SMS параметры установлены", false},
@@ -73,12 +69,12 @@ const TSmallUnitProfile& UnitProfile()
             {idWriteDiscrete, "Параметры входов и выходов установлены", false},
             {idWriteReaction, "Параметры реакций установлены", false},
             {idWriteAutoReset, "Параметры автосброса модема установлены", false},
-        };
+        },
+        {},  // the poll reads the clock itself
         // The settings password, the SIM card's PIN code and the connection
         // password never reach a log in the clear.
-        u.SecretRegisters = {{40009, 8}, {40080, 8}};
-        return u;
-    }();
+        {{40009, 8}, {40080, 8}},
+    };
     return p;
 }
 

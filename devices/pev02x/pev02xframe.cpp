@@ -48,24 +48,21 @@ const TLayoutEntry kInputLayout[] = {{LAYOUT_WORD, kInputWords}};
 
 const devcommon::TSmallUnitProfile& UnitProfile()
 {
-    static const devcommon::TSmallUnitProfile p = [] {
-        devcommon::TSmallUnitProfile u;
-        u.IdentTag = "PV02";
-        u.VersionFormat = "ПЕВ-02.%d.%d версия %d.%d";
-        u.MaxMajor = kSupportedMajor;
-        u.Address = kCollectorAddress;
-        u.Input = {kStatusRegister, kInputWords, kInputLayout, std::size(kInputLayout)};
-        u.Holding = {kSettingsRegister, kHoldingWords, kHoldingLayout, std::size(kHoldingLayout)};
-        u.Windows = {
+    static const devcommon::TSmallUnitProfile p{
+        {"PV02", "ПЕВ-02.%d.%d версия %d.%d", kSupportedMajor, false, kCollectorAddress},
+        {kStatusRegister, kInputWords, kInputLayout, std::size(kInputLayout)},
+        {kSettingsRegister, kHoldingWords, kHoldingLayout, std::size(kHoldingLayout)},
+        {
             {-1, idStatus, kStatusRegister, kStatusCount},
             {-1, idListStatus, kStatusRegister, kStatusCount},
             {-1, idReadSettings, kSettingsRegister, kSettingsCount},
             {-1, idSectorsLow, kSectorTableRegister, kSectorHalf},
             {-1, idSectorsHigh, uint16_t(kSectorTableRegister + kSectorHalf), kSectorHalf},
-        };
-        u.Confirmations = {{idClearMemory, "Память очищена", false}, {idWriteSettings, "Настройки установлены", false}};
-        return u;
-    }();
+        },
+        {{idClearMemory, "Память очищена", false}, {idWriteSettings, "Настройки установлены", false}},
+        {},  // no live pages
+        {},  // no secret registers
+    };
     return p;
 }
 

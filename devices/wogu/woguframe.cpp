@@ -46,21 +46,18 @@ constexpr size_t kPageHead = 7;  // address, function, kind, -, next index (2), 
 // What the exchange of the unit states in tables.
 const TSmallUnitProfile& UnitProfile()
 {
-    static const TSmallUnitProfile p = [] {
-        TSmallUnitProfile u;
-        u.IdentTag = "WOGU";
-        u.VersionFormat = "ВО-Г.%d.%d версия %d.%d";
-        u.MaxMajor = 2;
-        u.Input = InputSpec;
-        u.Holding = HoldingSpec;
+    static const TSmallUnitProfile p{
+        {"WOGU", "ВО-Г.%d.%d версия %d.%d", 2, false, -1},
+        InputSpec,
+        HoldingSpec,
         // Page reads in the order they go out, then the windows only the code asks for.
-        u.Windows = {
+        {
             {0, idCurrent, 30019, 40},         {1, idCurrent, 30019, 40},        {4, idSetup, 40008, 5},
             {5, idClock, 40001, 7},            {5, idStartTime, 30001, 6},       {6, idCurrents, 30021, 12},
             {6, idOutputs, 40009, 8},          {-1, idArchivePointers, 30007, 9}, {-1, idJournalPointers, 30016, 3},
             {-1, idReadAllInput, 30001, 58},   {-1, idReadAllHolding, 40001, 16},
-        };
-        u.Confirmations = {
+        },
+        {
             {idWriteClock, "Время и дата установлены", false},
             {idWriteClear, "Флаг сброса архива изменен", false},
             {idWriteAddress, "Сетевой адрес установлен", false},
@@ -70,10 +67,10 @@ const TSmallUnitProfile& UnitProfile()
             {idWriteOutputCalibration, "Калибровочные коэффициенты токового выхода установлены", false},
             {idWriteTest, "Режим токового выхода установлен", false},
             {idWriteSerialGU, "Заводской номер ГУ установлен", false},
-        };
-        u.LivePages = {0, 1, 5, 6};
-        return u;
-    }();
+        },
+        {0, 1, 5, 6},  // live pages
+        {},  // no secret registers
+    };
     return p;
 }
 

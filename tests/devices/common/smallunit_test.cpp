@@ -19,10 +19,7 @@ const TLayoutEntry kLayout[] = {{LAYOUT_WORD, 2}, {LAYOUT_DWORD, 1}};
 TSmallUnitProfile MakeProfile(bool anyLength)
 {
     TSmallUnitProfile u;
-    u.IdentTag = "TEST";
-    u.VersionFormat = "Т.%d.%d версия %d.%d";
-    u.MaxMajor = 2;
-    u.VersionOfAnyLength = anyLength;
+    u.Identity = {"TEST", "Т.%d.%d версия %d.%d", 2, anyLength, -1};
     u.Input = {30001, 4, kLayout, 2};
     u.Holding = {40001, 4, kLayout, 2};
     u.Windows = {{0, 1, 30001, 4}, {1, 2, 40001, 4}, {-1, 3, 40003, 2}};
