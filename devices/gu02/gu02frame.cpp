@@ -4,16 +4,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -25,12 +21,9 @@
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
-#include "channels/crc16.h"
-#include "channels/modbus.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "platform/exception.h"
-#include "platform/uithread.h"
 
 namespace GU02_namespace {
 
@@ -38,64 +31,46 @@ using namespace devcommon;
 
 namespace {
 
-constexpr size_t kReadHead = 3;
-constexpr size_t kBuilderRoom = 255;
-constexpr int kPageRole = Qt::UserRole;
-
-struct TWindow {
-    TRequestId Id;
-    uint16_t Register;
-    uint16_t Count;
-};
-const TWindow kWindows[] = {
-    {idArchivePointers, 30026, 6}, {idJournalPointers, 30032, 3}, {idCurrent, 30009, 17},
-    {idMainAdjust, 40001, 18},     {idStartTime, 30002, 7},       {idImpulse, 40019, 10},
-    {idPressure, 40029, 4},        {idInOut, 40033, 6},           {idSetup, 40053, 27},
-    {idService, 30035, 8},         {idCalibration, 40041, 1},     {idDozator, 40080, 18},
-    {idDozatorFast, 40080, 5},     {idReadAllInput, 30001, 42},   {idReadAllHolding, 40001, 97},
-};
-const TWindow* WindowOf(TRequestId id)
+// What the exchange of the unit states in tables.
+const TSmallUnitProfile& UnitProfile()
 {
-    for (const TWindow& w : kWindows)
-        if (w.Id == id) return &w;
-    return nullptr;
+    static const TSmallUnitProfile p{
+        {"GU02", "VI-02.%u.%u версия %u.%u", 1, true, -1},
+        InputSpec,
+        HoldingSpec,
+        // Page reads in the order they go out, then the windows only the code asks for.
+        {
+            {0, idCurrent, 30009, 17},        {3, idMainAdjust, 40001, 18},    {3, idStartTime, 30002, 7},
+            {4, idImpulse, 40019, 10},        {5, idPressure, 40029, 4},       {6, idInOut, 40033, 6},
+            {7, idSetup, 40053, 27},          {8, idCalibration, 40041, 1},    {8, idService, 30035, 8},
+            {9, idDozator, 40080, 18},        {-1, idArchivePointers, 30026, 6}, {-1, idJournalPointers, 30032, 3},
+            {-1, idDozatorFast, 40080, 5},    {-1, idReadAllInput, 30001, 42}, {-1, idReadAllHolding, 40001, 97},
+        },
+        // The dozer commands (27) have no line.
+        {
+            {14, "Заводской номер установлен", true},
+            {15, "Имя объекта установлено", false},
+            {16, "Время и дата установлены", false},
+            {17, "Величина корректировки времени установлена", false},
+            {18, "Флаг сброса архива изменен", false},
+            {19, "Параметры импульсного входа установлены", false},
+            {20, "Параметры давления установлены", false},
+            {21, "Параметры входов, выходов и НС установлены", false},
+            {22, "Коэффициент калибровки АЦП установлен", false},
+            {23, "Счетчик сброшен", false},
+            {24, "Настройки порта установлены", false},
+            {25, "Настройки модема установлены", false},
+            {26, "Постоянная фильтра расхода установлена", false},
+            {27, nullptr, false},
+            {28, "Параметры дозатора установлены", false},
+        },
+        {0, 3, 8, 9},  // live pages
+        {},  // no secret registers
+    };
+    return p;
 }
 
-struct TPageRead {
-    int Page;
-    TRequestId Id;
-};
-const TPageRead kPageReads[] = {
-    {0, idCurrent}, {3, idMainAdjust}, {3, idStartTime},   {4, idImpulse}, {5, idPressure},
-    {6, idInOut},   {7, idSetup},      {8, idCalibration}, {8, idService}, {9, idDozator},
-};
-
-// Confirmations of the writes 14..28 (the dozer commands have none).
-const char* const kConfirmations[] = {
-    "Заводской номер установлен",
-    "Имя объекта установлено",
-    "Время и дата установлены",
-    "Величина корректировки времени установлена",
-    "Флаг сброса архива изменен",
-    "Параметры импульсного входа установлены",
-    "Параметры давления установлены",
-    "Параметры входов, выходов и НС установлены",
-    "Коэффициент калибровки АЦП установлен",
-    "Счетчик сброшен",
-    "Настройки порта установлены",
-    "Настройки модема установлены",
-    "Постоянная фильтра расхода установлена",
-    "",
-    "Параметры дозатора установлены",
-};
-
-struct TWrite {
-    const char* Button;
-    TRequestId Id;
-    uint16_t Register;
-    uint16_t Count;
-};
-const TWrite kWrites[] = {
+const std::vector<TWriteButton> kWrites = {
     {"SetSerialNumButton", 14, 40001, 2},         {"SetNameObjectButton", 15, 40011, 8},
     {"SetDataTimeButton", 16, 40003, 6},          {"SetCurrentDataTimeButton", 16, 40003, 6},
     {"TimeCorrectionButton", 17, 40009, 1},       {"ClearArchiveButton", 18, 40010, 1},
@@ -107,27 +82,17 @@ const TWrite kWrites[] = {
     {"DozatorReset", 27, 40080, 1},               {"SetDozatorAdjustButton", 28, 40083, 15},
 };
 
-const char* const kReadButtons[] = {"GetMainParamButton",         "GetMainAdjustButton",    "GetImpulseAdjustButton",
-                                    "GetPressureAdjustButton",    "GetInputOutputAdjustButton", "GetSetupButton",
-                                    "BitBtn7",                    "GetDozatorAdjustButton"};
+const std::vector<const char*> kReadButtons = {
+    "GetMainParamButton", "GetMainAdjustButton",        "GetImpulseAdjustButton", "GetPressureAdjustButton",
+    "GetInputOutputAdjustButton", "GetSetupButton",     "BitBtn7",                "GetDozatorAdjustButton"};
 
-struct TTreeNode {
-    int Level;
-    const char* Caption;
-    int Page;
-};
-const TTreeNode kTree[] = {
+const std::vector<TTreeNode> kTree = {
     {0, "Текушие параметры", 0}, {0, "Архивы", 1},          {1, "Архив показаний", 1}, {1, "Журнал оператора", 2},
     {0, "Настройки", 3},         {1, "Основные настройки", 3}, {1, "Импульсный вход", 4}, {1, "Давление", 5},
     {1, "Входы, выход, НС", 6},  {0, "Установки", 7},       {0, "Сервис", 8},          {0, "Дозатор", 9},
 };
 
-struct TPageInfo {
-    const char* Name;
-    const char* Caption;
-    const char* HelpKeyword;
-};
-const TPageInfo kPages[10] = {
+const std::vector<TPageInfo> kPages = {
     {"CurrentParam", "Текущие параметры", "gu_02_current_param"},
     {"Archive", "Архив", "gu_02_archive"},
     {"Journal", "Журнал оператора", "gu_02_journal"},
@@ -139,6 +104,10 @@ const TPageInfo kPages[10] = {
     {"ServicePage", "Сервис", "gu_02_service"},
     {"DozatorPage", "Дозатор", "gu_02_dozator"},
 };
+
+// Start of work and the unit's clock: year, month, day, hour, minute, second.
+constexpr TClockRegs kStartRegs{30002, 30003, 30004, 30005, 30006, 30007};
+constexpr TClockRegs kClockRegs{40003, 40004, 40005, 40006, 40007, 40008};
 
 const QStringList kWeights = {"0.000001", "0.000005", "0.00001", "0.00005", "0.0001", "0.0005", "0.001",
                               "0.005",    "0.01",     "0.05",    "0.1",     "0.5",    "1",      "5",
@@ -159,59 +128,27 @@ QStringList Items(const char* const (&names)[N])
     return l;
 }
 
-template <class Fn>
-auto Guard(Fn fn)
-{
-    return [fn] { platform::Guarded(fn); };
-}
-
 }  // namespace
 
-TGU02_Frame::TGU02_Frame(QWidget* owner) : TDeviceFrame(owner)
+TGU02_Frame::TGU02_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
 {
     setObjectName("GU02_Frame");
     setProperty("HelpKeyword", "gu_02_main");
-    Now = [] { return QDateTime::currentDateTime(); };
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName("Splitter1");
-    layout->addWidget(splitter);
-    SelectTree = new QTreeWidget(splitter);
-    SelectTree->setObjectName("SelectTree");
-    SelectTree->setHeaderHidden(true);
-    SelectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SelectTree->setMinimumWidth(120);
-    Panel1 = new QWidget(splitter);
-    Panel1->setObjectName("Panel1");
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    // No tabs: the tree is the only way between the pages.
-    PageControl1 = new QStackedWidget(Panel1);
-    PageControl1->setObjectName("PageControl1");
-    panelLayout->addWidget(PageControl1);
-    splitter->addWidget(SelectTree);
-    splitter->addWidget(Panel1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({160, 800});
-
-    BuildTree();
-    BuildPages();
-    for (QWidget* w : findChildren<QWidget*>())
-        if (!w->objectName().isEmpty() && !controls_.contains(w->objectName())) controls_.insert(w->objectName(), w);
+    BuildPages(BuildPageTree(kTree, kPages));
+    RegisterControls();
     InitArchiveTable();
     if (auto* b = Control<TCustomBitEdit>("SysErrorCurrent")) b->SetItems(Names(SysErrorNames));
     for (const char* name : {"NotStaffCurrent", "OutputMask", "NotStaffMask"})
         if (auto* b = Control<TCustomBitEdit>(name)) b->SetItems(Names(NotStaffNames));
-    for (QComboBox* c : findChildren<QComboBox*>()) c->setMaxVisibleItems(std::min(c->count(), 32));
-    BindHandlers();
+    FitComboLists();
+    BindPageButtons(kReadButtons, kWrites);
+    if (auto* e = Control<QLineEdit>("CalibrationKoef"))
+        connect(e, &QLineEdit::textChanged, this, Guard([this] { CalibrationKoefChange(); }));
+    for (TUpDown* u : findChildren<TUpDown*>())
+        u->OnChanging = [](TUpDown* sender) { sender->Associate()->setFocus(); };
 
-    PollTimer = new QTimer(this);
-    PollTimer->setObjectName("PollTimer");
-    PollTimer->setInterval(2000);
-    connect(PollTimer, &QTimer::timeout, this, Guard([this] { PollTimerTimer(); }));
-    PollTimer->start();
+    StartPoll(2000);
     DozatorTimer = new QTimer(this);
     DozatorTimer->setObjectName("DozatorTimer");
     DozatorTimer->setInterval(150);
@@ -222,37 +159,13 @@ TGU02_Frame::TGU02_Frame(QWidget* owner) : TDeviceFrame(owner)
 
 TGU02_Frame::~TGU02_Frame() = default;
 
-void TGU02_Frame::BuildTree()
+void TGU02_Frame::BuildPages(const std::vector<QWidget*>& page)
 {
-    std::vector<QTreeWidgetItem*> parents;
-    for (const TTreeNode& n : kTree) {
-        parents.resize(size_t(n.Level));
-        auto* item = parents.empty() ? new QTreeWidgetItem(SelectTree) : new QTreeWidgetItem(parents.back());
-        item->setText(0, QString::fromUtf8(n.Caption));
-        item->setData(0, kPageRole, n.Page);
-        parents.push_back(item);
-    }
-    SelectTree->expandAll();
-}
-
-void TGU02_Frame::BuildPages()
-{
-    QWidget* page[10];
-    for (int i = 0; i < 10; ++i) {
-        page[i] = new QWidget(PageControl1);
-        page[i]->setObjectName(kPages[i].Name);
-        page[i]->setWindowTitle(QString::fromUtf8(kPages[i].Caption));
-        page[i]->setProperty("HelpKeyword", kPages[i].HelpKeyword);
-        PageControl1->addWidget(page[i]);
-    }
     auto buttons = [](TPageBuilder& b, const char* get, const char* set) {
-        b.NewRow();
-        b.Group(QString());
         if (set)
-            b.Buttons({{kRead, get}, {kSet, set}});
+            ButtonBar(b, {{kRead, get}, {kSet, set}});
         else
-            b.Button(kRead, get);
-        b.Finish();
+            ButtonBar(b, {{kRead, get}});
     };
     auto bitList = [](TPageBuilder& b, const char* name) {
         auto* list = b.Add("", new TBitEditListBox, name);
@@ -274,29 +187,8 @@ void TGU02_Frame::BuildPages()
         buttons(b, "GetMainParamButton", nullptr);
     }
     {
-        auto* v = new QVBoxLayout(page[1]);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* archivePanel = new QWidget(page[1]);
-        archivePanel->setObjectName("ArchivePanel");
-        v->addWidget(archivePanel);
-        auto* av = new QVBoxLayout(archivePanel);
-        av->setContentsMargins(0, 0, 0, 0);
-        auto* title = new QWidget(archivePanel);
-        title->setObjectName("ArchiveTitlePanel");
-        av->addWidget(title);
-        TPageBuilder b(title);
-        b.Group("Архив");
-        b.Button(kRead, "GetArchive");
-        b.Progress("", "ArchiveProgressBar");
-        b.Group("Период");
-        b.Add("", new QRadioButton("Полный"), "AllArchiveRead")->setChecked(true);
-        b.Add("", new QRadioButton("За период"), "PeriodArchiveRead");
-        b.Date("", "ArchiveTimeBegin", "dd/MM/yyyy")->setEnabled(false);
-        b.Date("", "ArchiveTimeEnd", "dd/MM/yyyy")->setEnabled(false);
-        b.Group("Тип архива");
-        b.Check("Часовой", "HourCheckBox")->setChecked(true);
-        b.Check("Суточный", "DayCheckBox")->setChecked(true);
-        auto* split = new QSplitter(Qt::Vertical, archivePanel);
+        QVBoxLayout* av = BuildArchiveHead(page[1], {{"Часовой", "HourCheckBox"}, {"Суточный", "DayCheckBox"}});
+        auto* split = new QSplitter(Qt::Vertical, av->parentWidget());
         split->setObjectName("Splitter2");
         av->addWidget(split, 1);
         DayArchive = new TGoodTable(split);
@@ -306,25 +198,7 @@ void TGU02_Frame::BuildPages()
         for (TGoodTable* g : {DayArchive, HourArchive}) g->SetReadOnly(true);
         split->setStretchFactor(1, 1);
     }
-    {
-        auto* v = new QVBoxLayout(page[2]);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* journalPanel = new QWidget(page[2]);
-        journalPanel->setObjectName("JournalPanel");
-        v->addWidget(journalPanel);
-        auto* jv = new QVBoxLayout(journalPanel);
-        jv->setContentsMargins(0, 0, 0, 0);
-        auto* title = new QWidget(journalPanel);
-        jv->addWidget(title);
-        TPageBuilder b(title);
-        b.Group("Журнал оператора");
-        b.Button(kRead, "GetJournal");
-        b.Progress("", "JournalProgressBar");
-        JournalListView = new TGoodTable(journalPanel);
-        JournalListView->setObjectName("JournalListView");
-        JournalListView->SetReadOnly(true);
-        jv->addWidget(JournalListView, 1);
-    }
+    JournalListView = BuildJournalPage(page[2]);
     {
         TPageBuilder b(page[3]);
         b.Group("Идентификация");
@@ -336,7 +210,9 @@ void TGU02_Frame::BuildPages()
         b.Note("Время начала работы");
         b.Date("", "InitDatePicker", "dd/MM/yyyy");
         b.Time("", "InitTimePicker", "HH:mm:ss");
-        b.Progress("", "ClaerArchiveProgressBar");
+        // The bar shows the unit's 16-bit clearing progress as it is: a range
+        // narrower than the register would drop the positions beyond it.
+        b.Progress("", "ClaerArchiveProgressBar")->setRange(0, 0xFFFF);
         b.Button("Очистка", "ClearArchiveButton");
         b.Group("Время и дата");
         b.Date("", "CurrentDatePicker", "dd/MM/yyyy");
@@ -438,97 +314,16 @@ void TGU02_Frame::BuildPages()
     }
 }
 
-void TGU02_Frame::BindHandlers()
-{
-    connect(SelectTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { platform::Guarded([this, node] { SelectTreeChange(node); }); });
-    for (const char* name : kReadButtons)
-        if (auto* b = Control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { GetParamsMessage(b); }));
-    for (const TWrite& w : kWrites)
-        if (auto* b = Control<QPushButton>(w.Button))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { SetParam(b); }));
-    if (auto* r = Control<QRadioButton>("AllArchiveRead"))
-        connect(r, &QRadioButton::clicked, this, Guard([this] { AllArchiveReadClick(); }));
-    if (auto* r = Control<QRadioButton>("PeriodArchiveRead"))
-        connect(r, &QRadioButton::clicked, this, Guard([this] { PeriodArchiveReadClick(); }));
-    if (auto* e = Control<QLineEdit>("CalibrationKoef"))
-        connect(e, &QLineEdit::textChanged, this, Guard([this] { CalibrationKoefChange(); }));
-    for (TUpDown* u : findChildren<TUpDown*>())
-        u->OnChanging = [](TUpDown* sender) { sender->Associate()->setFocus(); };
-}
-
 std::string TGU02_Frame::GetDefaultFileName()
 {
-    const QLineEdit* serial = Control<QLineEdit>("SerialNumber");
-    return "ГУ_02_" + (serial ? serial->text().toStdString() : std::string());
-}
-
-uint16_t& TGU02_Frame::Reg(uint16_t reg)
-{
-    if (reg >= HoldingFirst) return HoldingImage.at(size_t(reg - HoldingFirst));
-    return InputImage.at(size_t(reg - InputFirst));
-}
-
-uint32_t TGU02_Frame::Reg32(uint16_t reg)
-{
-    uint32_t v;
-    std::memcpy(&v, &Reg(reg), sizeof v);
-    return v;
-}
-
-float TGU02_Frame::RegFloat(uint16_t reg)
-{
-    float v;
-    std::memcpy(&v, &Reg(reg), sizeof v);
-    return v;
+    return FileNameOf("ГУ_02_", "SerialNumber");
 }
 
 // ---- navigation and polling -------------------------------------------------------------
 
-void TGU02_Frame::SelectTreeChange(QTreeWidgetItem* node)
-{
-    if (!node) return;
-    CurrentPage = node->data(0, kPageRole).toInt();
-    if (CurrentPage >= 0 && CurrentPage < PageControl1->count()) {
-        PageControl1->setCurrentIndex(CurrentPage);
-        setProperty("HelpKeyword", PageControl1->currentWidget()->property("HelpKeyword"));
-    }
-    if (IsAutoRequest()) RequestPage(CurrentPage, true);
-}
-
-void TGU02_Frame::GetParamsMessage(QObject*) { RequestPage(CurrentPage, false); }
-
-void TGU02_Frame::PollTimerTimer()
-{
-    if (!IsChanelOpen()) {
-        IdentState = 0;
-        VersionText.clear();
-        return;
-    }
-    if (IsAutoRequest() && (CurrentPage == 0 || CurrentPage == 3 || CurrentPage == 8 || CurrentPage == 9))
-        RequestPage(CurrentPage, true);
-}
-
 void TGU02_Frame::DozatorTimerTimer()
 {
     if (IsChanelOpen() && IsAutoRequest() && CurrentPage == 9) SendReadRequest(idDozatorFast, 40080, 5, true);
-}
-
-void TGU02_Frame::AllArchiveReadClick()
-{
-    for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"})
-        if (QWidget* w = ControlWidget(name)) w->setEnabled(false);
-}
-
-void TGU02_Frame::PeriodArchiveReadClick()
-{
-    const QDate today = Now().date();
-    for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"})
-        if (auto* d = Control<QDateEdit>(name)) {
-            d->setEnabled(true);
-            d->setDate(today);
-        }
 }
 
 void TGU02_Frame::CalibrationKoefChange()
@@ -540,45 +335,6 @@ void TGU02_Frame::CalibrationKoefChange()
 
 // ---- requests ----------------------------------------------------------------------------
 
-void TGU02_Frame::SendSlaveIdRequest(bool silent)
-{
-    size_t length = kBuilderRoom;
-    if (BuildReportSlaveIdRequest(RequestBuffer, length, GetNetAddress()))
-        SendPacket(RequestBuffer, uint16_t(length), idIdentification, silent);
-}
-
-void TGU02_Frame::SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent)
-{
-    if (IdentState != 2) SendSlaveIdRequest(silent);
-    size_t length = kBuilderRoom;
-    if (BuildReadRegistersRequest(RequestBuffer, length, GetNetAddress(), reg, count))
-        SendPacket(RequestBuffer, uint16_t(length), id, silent);
-}
-
-void TGU02_Frame::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count)
-{
-    if (IdentState != 2) {
-        // The write is dropped: the engineer presses the button again once the unit is known.
-        SendSlaveIdRequest(false);
-        return;
-    }
-    if (!HoldingSpec.Holds(reg, count)) return;
-    uint8_t wire[2 * HoldingWords];
-    SliceToWire(HoldingImage.data(), HoldingSpec, reg - HoldingFirst, count, wire);
-    size_t length = kBuilderRoom;
-    if (BuildPresetMultipleRegistersRequest(RequestBuffer, length, GetNetAddress(), wire, reg, count))
-        SendPacket(RequestBuffer, uint16_t(length), id, false);
-}
-
-void TGU02_Frame::RequestPage(int page, bool silent)
-{
-    for (const TPageRead& r : kPageReads) {
-        if (r.Page != page) continue;
-        const TWindow* w = WindowOf(r.Id);
-        SendReadRequest(w->Id, w->Register, w->Count, silent);
-    }
-}
-
 void TGU02_Frame::ReadAll()
 {
     SendReadRequest(idReadAllHolding, 40001, 97, false);
@@ -586,58 +342,6 @@ void TGU02_Frame::ReadAll()
 }
 
 // ---- answers -----------------------------------------------------------------------------
-
-void TGU02_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id)
-{
-    if (length < 4) return;
-    if (!IsCrc16Valid(data, length)) {
-        if (TransferState != 0) OnLostPacket(id);
-        ConsoleMessage("Ошибка CRC");
-        return;
-    }
-    if (data[1] & MODBUS_EXCEPTION_FLAG) {
-        ConsoleMessage(ModbusExceptionText(data[2]));
-        TransferState = 0;
-        return;
-    }
-    if (id == idIdentification) {
-        if (length >= 7 && std::memcmp(data + 3, "GU02", 4) == 0 && length >= 11) {
-            VersionMajor = data[9];
-            VersionMinor = data[10];
-            char text[64];
-            std::snprintf(text, sizeof text, "VI-02.%u.%u версия %u.%u", data[7], data[8], data[9], data[10]);
-            VersionText = text;
-            if (auto* e = Control<QLineEdit>("VersionFirmware")) e->setText(QString::fromUtf8(text));
-            if (length == 13 && data[9] < 2) {
-                IdentState = 2;
-                return;
-            }
-        }
-        VersionText.clear();
-        IdentState = 1;
-        ConsoleMessage("Неизвестная версия прибора");
-        return;
-    }
-    if (const TWindow* w = WindowOf(id)) {
-        const bool input = w->Register < HoldingFirst;
-        const TImageSpec& shape = input ? InputSpec : HoldingSpec;
-        uint16_t* image = input ? InputImage.data() : HoldingImage.data();
-        const size_t first = w->Register - shape.FirstRegister;
-        const size_t carried = length >= kReadHead + MODBUS_CRC_LENGTH ? length - kReadHead - MODBUS_CRC_LENGTH : 0;
-        const size_t bytes = std::min<size_t>({data[2], carried, 2u * w->Count});
-        // An answer that stops inside a 32-bit value leaves that value as it was.
-        const size_t words = WholeItemsCount(shape, first, bytes / 2);
-        std::memcpy(image + first, data + kReadHead, 2 * words);
-        if (words) ConvertWindow(image, shape, first, words);
-        ShowReply(id);
-        return;
-    }
-    if (id >= idWriteFirst && id <= idWriteLast) {
-        const char* text = kConfirmations[id - idWriteFirst];
-        if (*text) ConsoleMessage(text);
-        if (id == idWriteFirst) ResetSaveFileName();
-    }
-}
 
 void TGU02_Frame::Position(const char* upDown, int value)
 {
@@ -649,25 +353,7 @@ void TGU02_Frame::ShowClock()
     auto* timePicker = Control<QTimeEdit>("CurrentTimePicker");
     auto* datePicker = Control<QDateEdit>("CurrentDatePicker");
     if (HasFocus(timePicker) || HasFocus(datePicker)) return;
-    try {
-        const TDateTime time = EncodeTime(Reg(40006), Reg(40007), Reg(40008), 0);
-        if (timePicker) timePicker->setTime(DateTimeToQDateTime(time).time());
-        const TDateTime date = EncodeDate(Reg(40003) + 2000, Reg(40004), Reg(40005));
-        if (datePicker) datePicker->setDate(DateTimeToQDateTime(date).date());
-    } catch (const EConvertError&) {
-        // The pickers keep what was not yet set.
-    }
-}
-
-void TGU02_Frame::ShowStartTime()
-{
-    try {
-        const TDateTime time = EncodeTime(Reg(30005), Reg(30006), Reg(30007), 0);
-        if (auto* t = Control<QTimeEdit>("InitTimePicker")) t->setTime(DateTimeToQDateTime(time).time());
-        const TDateTime date = EncodeDate(Reg(30002) + 2000, Reg(30003), Reg(30004));
-        if (auto* d = Control<QDateEdit>("InitDatePicker")) d->setDate(DateTimeToQDateTime(date).date());
-    } catch (const EConvertError&) {
-    }
+    ShowClockPickers(datePicker, timePicker, kClockRegs);
 }
 
 void TGU02_Frame::ShowLineCapture()
@@ -717,7 +403,7 @@ void TGU02_Frame::ShowReply(TRequestId id)
         break;
     }
     case idStartTime:
-        ShowStartTime();
+        ShowClockPickers(Control<QDateEdit>("InitDatePicker"), Control<QTimeEdit>("InitTimePicker"), kStartRegs);
         if (auto* p = Control<QProgressBar>("ClaerArchiveProgressBar")) p->setValue(Reg(30008));
         break;
     case idImpulse:
@@ -794,139 +480,103 @@ void TGU02_Frame::ShowReply(TRequestId id)
 
 void TGU02_Frame::InitArchiveTable()
 {
-    for (TGoodTable* g : {DayArchive, HourArchive}) {
-        g->SetColCount(7);
-        for (int c = 0; c < 7; ++c) {
-            g->SetCaptions(c, ArchiveColumnTitles[c]);
-            g->SetWidths(c, ArchiveColumnWidths[c]);
-            g->SetColReadOnly(c, true);
-        }
-    }
-    JournalListView->SetColCount(4);
-    for (int c = 0; c < 4; ++c) {
-        JournalListView->SetCaptions(c, JournalColumnTitles[c]);
-        JournalListView->SetWidths(c, JournalColumnWidths[c]);
-        JournalListView->SetColReadOnly(c, true);
-    }
+    for (TGoodTable* g : {DayArchive, HourArchive}) SetColumns(g, ArchiveColumnTitles, ArchiveColumnWidths, 7);
+    HourArchive->SetCaptions(0, "Дата/Время");
+    HourArchive->SetWidths(0, 120);
+    SetColumns(JournalListView, JournalColumnTitles, JournalColumnWidths, 4);
 }
 
 // ---- writes ------------------------------------------------------------------------------
 
-void TGU02_Frame::TakeClock(const QDate& date, const QTime& time)
+bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
 {
-    Reg(40003) = uint16_t(date.year() % 100);
-    Reg(40004) = uint16_t(date.month());
-    Reg(40005) = uint16_t(date.day());
-    Reg(40006) = uint16_t(time.hour());
-    Reg(40007) = uint16_t(time.minute());
-    Reg(40008) = uint16_t(time.second());
-}
-
-void TGU02_Frame::SetParam(QObject* sender)
-{
-    if (!sender) return;
-    const QString name = sender->objectName();
-    const TWrite* write = nullptr;
-    for (const TWrite& w : kWrites)
-        if (name == w.Button) write = &w;
-    if (!write) return;
-    try {
-        THoldingWriter w([this](uint16_t r) -> uint16_t& { return Reg(r); },
-                         [this](const QString& n) { return ControlWidget(n); });
-        auto real = [this](const char* edit) { return GetEditFloat(Control<QLineEdit>(edit)); };
-        const auto* fast = Control<QCheckBox>("FastDozatorRequest");
-        if (name == "SetSerialNumButton") {
-            const uint32_t serial = w.UInt("SerialNumber");
-            if (serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
-            w.U32(40001, serial);
-        } else if (name == "SetNameObjectButton") {
-            w.Text(40011, "ObjectName", 16, "Длинна имени превышает 16 символов");
-        } else if (name == "SetDataTimeButton") {
-            const auto* d = Control<QDateEdit>("CurrentDatePicker");
-            const auto* t = Control<QTimeEdit>("CurrentTimePicker");
-            TakeClock(d ? d->date() : QDate(2000, 1, 1), t ? t->time() : QTime(0, 0));
-        } else if (name == "SetCurrentDataTimeButton") {
-            const QDateTime now = Now();
-            TakeClock(now.date(), now.time());
-        } else if (name == "TimeCorrectionButton") {
-            const int32_t v = GetEditInt(w.Edit("TimeCorrection"));
-            if (!InRange<int32_t>(v, -30, 30)) Refuse("Величина корректировке должна быть в диапазоне -30...30");
-            w.U16(40009, uint32_t(v));
-        } else if (name == "ClearArchiveButton") {
-            w.U16(40010, ClearArchiveFlag ? 0 : 1);
-        } else if (name == "SetImpulseAdjustButton") {
-            const double weight = GetComboFloat(Control<QComboBox>("ImpulseWeight"));
-            if (!InRange<double>(weight, 0.000001, 1000))
-                Refuse("Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп");
-            if (!InRange<double>(real("Gmin"), 0.001, 9999999))
-                Refuse("Минимальный расход должен быть в диапазоне 0,001...9999999,0 м3/ч");
-            if (!InRange<double>(real("Gkr1"), 0, 9999999))
-                Refuse("g_нп должен быть в диапазоне 0,0...9999999,0 м3/ч");
-            if (!InRange<double>(real("Gkr2"), 0, 9999999))
-                Refuse("g_вп должен должен быть в диапазоне 0,0...9999999,0 м3/ч");
-            w.Float(40019, float(weight));
-            w.Float(40021, float(real("Gmin")));
-            w.Float(40023, float(real("Gkr1")));
-            w.Float(40025, float(real("Gkr2")));
-            w.U16(40027, w.UInt("Du"));
-            w.U16(40028, w.Check("TestLine"));
-        } else if (name == "SetPressureAdjustButton") {
-            const double p1 = real("Pkr1"), p2 = real("Pkr2");
-            if (!InRange<double>(p1, 0, 25.5)) Refuse("P_нп должен быть в пределах 0...25.5");
-            if (!InRange<double>(p2, 0, 25.5)) Refuse("P_вп должен должен быть в пределах 0...25.5");
-            w.U16(40029, w.Index("TypePressureSensorCombo"));
-            w.U16(40030, w.Index("CurrentPressureSensorCombo"));
-            w.U16(40031, uint32_t(RoundToInt(p1 * 10)));
-            w.U16(40032, uint32_t(RoundToInt(p2 * 10)));
-        } else if (name == "SetInputOutputAdjustButton") {
-            w.U16(40033, w.Check("InvertInput1"));
-            w.U16(40034, w.Check("InvertInput2"));
-            w.U16(40035, w.Check("InvertOutput"));
-            w.U16(40036, w.Bits("OutputMask"));
-            w.U16(40037, w.Bits("NotStaffMask"));
-            w.U16(40038, w.Check("DozatorEnable"));
-        } else if (name == "CalibrationButton") {
-            const uint32_t koef = w.UInt("CalibrationKoef") & 0xFFFF;
-            if (koef == 0) Refuse("Калибровочный коэффициент не должен быть равен 0");
-            w.U16(40041, koef);
-        } else if (name == "ImpulseCounterButton") {
-            w.U16(40042, 1);
-        } else if (name == "UartButton") {
-            const uint32_t address = w.UInt("NetAddress");
-            if (!InRange<uint32_t>(address, 1, 255)) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
-            w.U16(40053, address);
-            w.U16(40054, w.Index("InterfaseMode"));
-            w.U16(40055, w.UInt("PacketDelay"));
-        } else if (name == "ModemSetupButton") {
-            w.Text(40056, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");
-            w.U16(40076, w.UInt("RingCount"));
-            w.U16(40077, w.Minutes("StartLineCapture"));
-            w.U16(40078, w.Minutes("StopLineCapture"));
-        } else if (name == "ExpenseFilterButton") {
-            const uint32_t depth = w.UInt("ExpenseFilter");
-            if (!InRange<uint32_t>(depth, 1, 16)) Refuse("Постоянная фильтра должна быть в диапазоне 1...16");
-            w.U16(40079, depth);
-        } else if (name == "DozatorStart") {
-            if (fast && fast->isChecked()) DozatorTimer->start();
-            w.U16(40080, 1);
-        } else if (name == "DozatorStop") {
-            DozatorTimer->stop();
-            w.U16(40080, 0);
-        } else if (name == "DozatorReset") {
-            DozatorTimer->stop();
-            w.U16(40080, 0xFFFF);
-        } else if (name == "SetDozatorAdjustButton") {
-            w.U16(40094, w.Index("DozatorStartSignal"));
-            w.U16(40093, w.Index("DozatorStopMode"));
-            w.U16(40096, w.UInt("StopOutputSignal"));
-            w.U16(40095, w.Index("DozatorOutMode"));
-            w.U16(40097, w.Check("DozatorAutoReset"));
-            for (int i = 0; i < 5; ++i) w.Float(uint16_t(40083 + 2 * i), w.Real(QString("DozatorVolume%1").arg(i + 1)));
-        }
-        SendWriteRequest(write->Id, write->Register, write->Count);
-    } catch (const Exception& e) {
-        ConsoleMessage(e.what());
+    auto real = [this](const char* edit) { return GetEditFloat(Control<QLineEdit>(edit)); };
+    const auto* fast = Control<QCheckBox>("FastDozatorRequest");
+    if (name == "SetSerialNumButton") {
+        if (w.UInt("SerialNumber") > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
+        w.EditU32(40001, "SerialNumber");
+    } else if (name == "SetNameObjectButton") {
+        w.Text(40011, "ObjectName", 16, "Длинна имени превышает 16 символов");
+    } else if (name == "SetDataTimeButton") {
+        const auto [date, time] = PickedClock("CurrentDatePicker", "CurrentTimePicker");
+        TakeClock(kClockRegs, date, time);
+    } else if (name == "SetCurrentDataTimeButton") {
+        const QDateTime now = Now();
+        TakeClock(kClockRegs, now.date(), now.time());
+    } else if (name == "TimeCorrectionButton") {
+        const int64_t v = TypedInt("TimeCorrection");
+        if (!InRange<int64_t>(v, -30, 30)) Refuse("Величина корректировке должна быть в диапазоне -30...30");
+        w.I16(40009, v);
+    } else if (name == "ClearArchiveButton") {
+        w.U16(40010, ClearArchiveFlag ? 0 : 1);
+    } else if (name == "SetImpulseAdjustButton") {
+        const double weight = GetComboFloat(Control<QComboBox>("ImpulseWeight"));
+        if (!InRange<double>(weight, 0.000001, 1000))
+            Refuse("Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп");
+        if (!InRange<double>(real("Gmin"), 0.001, 9999999))
+            Refuse("Минимальный расход должен быть в диапазоне 0,001...9999999,0 м3/ч");
+        if (!InRange<double>(real("Gkr1"), 0, 9999999))
+            Refuse("g_нп должен быть в диапазоне 0,0...9999999,0 м3/ч");
+        if (!InRange<double>(real("Gkr2"), 0, 9999999))
+            Refuse("g_вп должен должен быть в диапазоне 0,0...9999999,0 м3/ч");
+        w.Float(40019, float(weight));
+        w.Float(40021, float(real("Gmin")));
+        w.Float(40023, float(real("Gkr1")));
+        w.Float(40025, float(real("Gkr2")));
+        w.EditU16(40027, "Du");
+        w.U16(40028, w.Check("TestLine"));
+    } else if (name == "SetPressureAdjustButton") {
+        const double p1 = real("Pkr1"), p2 = real("Pkr2");
+        if (!InRange<double>(p1, 0, 25.5)) Refuse("P_нп должен быть в пределах 0...25.5");
+        if (!InRange<double>(p2, 0, 25.5)) Refuse("P_вп должен должен быть в пределах 0...25.5");
+        w.U16(40029, w.Index("TypePressureSensorCombo"));
+        w.U16(40030, w.Index("CurrentPressureSensorCombo"));
+        w.U16(40031, RoundToInt(p1 * 10));
+        w.U16(40032, RoundToInt(p2 * 10));
+    } else if (name == "SetInputOutputAdjustButton") {
+        w.U16(40033, w.Check("InvertInput1"));
+        w.U16(40034, w.Check("InvertInput2"));
+        w.U16(40035, w.Check("InvertOutput"));
+        w.U16(40036, w.Bits("OutputMask"));
+        w.U16(40037, w.Bits("NotStaffMask"));
+        w.U16(40038, w.Check("DozatorEnable"));
+    } else if (name == "CalibrationButton") {
+        if (w.UInt("CalibrationKoef") == 0) Refuse("Калибровочный коэффициент не должен быть равен 0");
+        w.EditU16(40041, "CalibrationKoef");
+    } else if (name == "ImpulseCounterButton") {
+        w.U16(40042, 1);
+    } else if (name == "UartButton") {
+        if (!InRange<uint64_t>(w.UInt("NetAddress"), 1, 255)) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
+        w.EditU16(40053, "NetAddress");
+        w.U16(40054, w.Index("InterfaseMode"));
+        w.EditU16(40055, "PacketDelay");
+    } else if (name == "ModemSetupButton") {
+        w.Text(40056, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");
+        w.EditU16(40076, "RingCount");
+        w.U16(40077, w.Minutes("StartLineCapture"));
+        w.U16(40078, w.Minutes("StopLineCapture"));
+    } else if (name == "ExpenseFilterButton") {
+        if (!InRange<uint64_t>(w.UInt("ExpenseFilter"), 1, 16))
+            Refuse("Постоянная фильтра должна быть в диапазоне 1...16");
+        w.EditU16(40079, "ExpenseFilter");
+    } else if (name == "DozatorStart") {
+        if (fast && fast->isChecked()) DozatorTimer->start();
+        w.U16(40080, 1);
+    } else if (name == "DozatorStop") {
+        DozatorTimer->stop();
+        w.U16(40080, 0);
+    } else if (name == "DozatorReset") {
+        DozatorTimer->stop();
+        w.U16(40080, 0xFFFF);
+    } else if (name == "SetDozatorAdjustButton") {
+        w.U16(40094, w.Index("DozatorStartSignal"));
+        w.U16(40093, w.Index("DozatorStopMode"));
+        w.EditU16(40096, "StopOutputSignal");
+        w.U16(40095, w.Index("DozatorOutMode"));
+        w.U16(40097, w.Check("DozatorAutoReset"));
+        for (int i = 0; i < 5; ++i) w.Float(uint16_t(40083 + 2 * i), w.Real(QString("DozatorVolume%1").arg(i + 1)));
     }
+    return true;
 }
 
 void TGU02_Frame::SaveToStream(std::ostream&) {

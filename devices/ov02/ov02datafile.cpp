@@ -116,29 +116,15 @@ const TBindingTable& OV02Bindings() { return Bindings(); }
 
 void TOV02_Frame::SaveToStream(std::ostream& out)
 {
-    XMLDocument.reset();
-    pugi::xml_node root = NewDataDocument(XMLDocument, kRoot);
-    pugi::xml_node settings = root.append_child(kSettings);
-    root.append_attribute("VersionFirmware") = VersionText.c_str();
-    WriteBindings(settings, Bindings(), this);
-    const std::string text = DataDocumentText(XMLDocument);
-    XMLDocument.reset();
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) throw Exception("Ошибка записи файла");
+    TDocumentScope doc = NewDocument(kRoot);
+    WriteBindings(doc.Root.append_child(kSettings), Bindings(), this);
+    WriteDocument(out);
 }
 
 void TOV02_Frame::LoadFromStream(std::istream& in)
 {
-    XMLDocument.reset();
-    struct TDone {
-        pugi::xml_document& doc;
-        ~TDone() { doc.reset(); }
-    } done{XMLDocument};
-    const pugi::xml_node root = LoadDataDocument(XMLDocument, in, kRoot);
-    if (const pugi::xml_attribute a = root.attribute("VersionFirmware")) VersionText = a.value();
-    if (auto* edit = Control<QLineEdit>("VersionFirmware")) edit->setText(QString::fromStdString(VersionText));
-    if (const pugi::xml_node settings = root.child(kSettings)) {
+    TDocumentScope doc = LoadDocument(in, kRoot);
+    if (const pugi::xml_node settings = doc.Root.child(kSettings)) {
         static const TBindingTable read = ReadTable();
         ReadBindings(settings, read, this);
     }

@@ -4,14 +4,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QTreeWidget>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -21,12 +17,9 @@
 
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
-#include "channels/crc16.h"
-#include "channels/modbus.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "platform/exception.h"
-#include "platform/uithread.h"
 
 namespace OV_02_namespace {
 
@@ -49,45 +42,41 @@ const TLayoutEntry kHoldingLayout[] = {
     {LAYOUT_DWORD, 1}, {LAYOUT_WORD, 7}, {LAYOUT_DWORD, 1}, {LAYOUT_WORD, 29},
 };
 
-// Registers that never reach a log in the clear: the settings password, the
-// SIM card's PIN code and the connection password.
-struct TSecretRange {
-    uint16_t First;
-    uint16_t Count;
-};
-const TSecretRange kSecretRegisters[] = {{40009, 8}, {40080, 8}};
-
-constexpr size_t kReadHead = 3;   // address, function, byte count
-constexpr size_t kWriteHead = 7;  // address, function, register, count, byte count
-
-struct TReadWindow {
-    int Page;
-    TRequestId Id;
-    uint16_t Register;
-    uint16_t Count;
-};
-// In the order a page sends them; the bulk read's settings window last.
-const TReadWindow kReads[] = {
-    {0, idClock, 40094, 7},       {0, idIdentParams, 40001, 33},      {1, idInternet, 40034, 60},
-    {2, idPollTimetable, 40101, 9}, {3, idCaptureTimetable, 40110, 9}, {4, idUart, 40119, 15},
-    {5, idAddition, 40134, 8},    {6, idStatistic, 30001, 16},        {-1, idReadAllSettings, 40034, 108},
-};
-
-const char* const kConfirmations[] = {
-    "Время и дата установлены",
-    "Параметры идентификации установлены",
-    "SMS параметры установлены",
-    "Параметры подключения установлены",
-    "Параметры UDP установлены",
-    "Параметры подключения к интернету установлены",
-    "Параметры захвата установлены",
-    "Параметры порта 1 установлены",
-    "Параметры порта 2 установлены",
-    "Параметры порта 3 установлены",
-    "Параметры входов и выходов установлены",
-    "Параметры реакций установлены",
-    "Параметры автосброса модема установлены",
-};
+// What the exchange of the unit states in tables.
+const TSmallUnitProfile& UnitProfile()
+{
+    static const TSmallUnitProfile p{
+        {"OV02", "RE-02.%d.%d версия %d.%d", 1, false, AdapterAddress},
+        InputSpec,
+        HoldingSpec,
+        // In the order a page sends them; the bulk read's settings window last.
+        {
+            {0, idClock, 40094, 7},         {0, idIdentParams, 40001, 33},      {1, idInternet, 40034, 60},
+            {2, idPollTimetable, 40101, 9}, {3, idCaptureTimetable, 40110, 9},  {4, idUart, 40119, 15},
+            {5, idAddition, 40134, 8},      {6, idStatistic, 30001, 16},        {-1, idReadAllSettings, 40034, 108},
+        },
+        {
+            {idWriteClock, "Время и дата установлены", false},
+            {idWriteIdentification, "Параметры идентификации установлены", true},
+            {idWriteSms, "SMS параметры установлены", false},
+            {idWriteConnection, "Параметры подключения установлены", false},
+            {idWriteUdp, "Параметры UDP установлены", false},
+            {idWritePollTimetable, "Параметры подключения к интернету установлены", false},
+            {idWriteCaptureTimetable, "Параметры захвата установлены", false},
+            {idWriteUart0, "Параметры порта 1 установлены", false},
+            {idWriteUart1, "Параметры порта 2 установлены", false},
+            {idWriteUart2, "Параметры порта 3 установлены", false},
+            {idWriteDiscrete, "Параметры входов и выходов установлены", false},
+            {idWriteReaction, "Параметры реакций установлены", false},
+            {idWriteAutoReset, "Параметры автосброса модема установлены", false},
+        },
+        {},  // the poll reads the clock itself
+        // The settings password, the SIM card's PIN code and the connection
+        // password never reach a log in the clear.
+        {{40009, 8}, {40080, 8}},
+    };
+    return p;
+}
 
 // Fixed-length texts of the holding image.
 const std::vector<TCharsRow> kTexts = {
@@ -145,13 +134,7 @@ const char* const kPollTimes[4] = {"StartPoll1", "StopPoll1", "StartPoll2", "Sto
 const char* const kCaptureTimes[4] = {"StartCapture1", "StopCapture1", "StartCapture2", "StopCapture2"};
 
 // The write of a button: its request id and window.
-struct TWriteWindow {
-    const char* Button;
-    TRequestId Id;
-    uint16_t Register;
-    uint16_t Count;
-};
-const TWriteWindow kWrites[] = {
+const std::vector<TWriteButton> kWrites = {
     {"DataTimeButton", idWriteClock, 40094, 7},
     {"CurrentDataTimeButton", idWriteClock, 40094, 7},
     {"SetIdentificationButton", idWriteIdentification, 40001, 16},
@@ -172,30 +155,18 @@ const TWriteWindow kWrites[] = {
     {"ResetTotalTime", idWriteReset, 40142, 1},
 };
 
-const char* const kReadButtons[] = {
+const std::vector<const char*> kReadButtons = {
     "GetIdentificationParam", "GetInternetParamButton", "GetPollTimetibleParamButton",
     "GetCaptureTimetibleParamButton", "GetUartParamsButton", "GetAdditionParamButton", "GetStatisticButton",
 };
 
-constexpr int kPageRole = Qt::UserRole;  // the node's image index: its page
-
-struct TTreeNode {
-    int Level;
-    const char* Caption;
-    int Page;
-};
-const TTreeNode kTree[] = {
+const std::vector<TTreeNode> kTree = {
     {0, "Идентификация", 0},      {0, "Интернет настройки", 1}, {0, "Расписание", 2},
     {1, "Расписание подключения", 2}, {1, "Расписание захвата", 3}, {0, "Параметры портов", 4},
     {0, "Дополнительно", 5},      {0, "Статистика", 6},
 };
 
-struct TPageInfo {
-    const char* Name;
-    const char* Caption;
-    const char* HelpKeyword;
-};
-const TPageInfo kPages[7] = {
+const std::vector<TPageInfo> kPages = {
     {"IdentParam", "Идентификация", "ov_02_identification"},
     {"GprsParam", "Интернет настройки", "ov_02_internet_setup"},
     {"PollTimetable", "Расписание опроса", "ov_02_poll_timetable"},
@@ -217,12 +188,6 @@ const char* const kWeekDays[7] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт"
 
 const QString kRead = "Считать";
 const QString kSet = "Установить";
-
-template <class Fn>
-auto Guard(Fn fn)
-{
-    return [fn] { platform::Guarded(fn); };
-}
 
 uint32_t AddressFromBytes(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24; }
 
@@ -303,46 +268,18 @@ std::string DottedAddress(uint32_t v)
     return buf;
 }
 
-TOV02_Frame::TOV02_Frame(QWidget* owner) : TDeviceFrame(owner)
+TOV02_Frame::TOV02_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
 {
     setObjectName("OV02_Frame");
-    Now = [] { return QDateTime::currentDateTime(); };
     ResolveHost = LookUpHost;
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName("Splitter1");
-    layout->addWidget(splitter);
-    SelectTree = new QTreeWidget(splitter);
-    SelectTree->setObjectName("SelectTree");
-    SelectTree->setHeaderHidden(true);
-    SelectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SelectTree->setMinimumWidth(120);
-    Panel1 = new QWidget(splitter);
-    Panel1->setObjectName("Panel1");
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    // No tabs: the tree is the only way between the pages.
-    PageControl1 = new QStackedWidget(Panel1);
-    PageControl1->setObjectName("PageControl1");
-    panelLayout->addWidget(PageControl1);
-    splitter->addWidget(SelectTree);
-    splitter->addWidget(Panel1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({160, 800});
-
-    BuildTree();
-    BuildPages();
-    for (QWidget* w : findChildren<QWidget*>())
-        if (!w->objectName().isEmpty() && !controls_.contains(w->objectName())) controls_.insert(w->objectName(), w);
-    BindHandlers();
-
-    PollTimer = new QTimer(this);
-    PollTimer->setObjectName("PollTimer");
-    PollTimer->setInterval(PollInterval);
-    connect(PollTimer, &QTimer::timeout, this, Guard([this] { PollTimerTimer(); }));
-    PollTimer->start();
+    BuildPages(BuildPageTree(kTree, kPages));
+    RegisterControls();
+    BindPageButtons(kReadButtons, kWrites);
+    // The operator choice reacts to the engineer only, never to a loaded value.
+    if (auto* p = Control<QComboBox>("ProviderNames"))
+        connect(p, &QComboBox::activated, this, Guard([this] { ProviderNamesChange(); }));
+    StartPoll(PollInterval);
 
     // The form opens on "Дополнительно" while the page in use is still 0.
     PageControl1->setCurrentIndex(5);
@@ -350,34 +287,10 @@ TOV02_Frame::TOV02_Frame(QWidget* owner) : TDeviceFrame(owner)
 
 TOV02_Frame::~TOV02_Frame() = default;
 
-void TOV02_Frame::BuildTree()
+void TOV02_Frame::BuildPages(const std::vector<QWidget*>& page)
 {
-    std::vector<QTreeWidgetItem*> parents;
-    for (const TTreeNode& n : kTree) {
-        parents.resize(size_t(n.Level));
-        auto* item = parents.empty() ? new QTreeWidgetItem(SelectTree) : new QTreeWidgetItem(parents.back());
-        item->setText(0, QString::fromUtf8(n.Caption));
-        item->setData(0, kPageRole, n.Page);
-        parents.push_back(item);
-    }
-    SelectTree->expandAll();
-}
-
-void TOV02_Frame::BuildPages()
-{
-    QWidget* page[7];
-    for (int i = 0; i < 7; ++i) {
-        page[i] = new QWidget(PageControl1);
-        page[i]->setObjectName(kPages[i].Name);
-        page[i]->setWindowTitle(QString::fromUtf8(kPages[i].Caption));
-        page[i]->setProperty("HelpKeyword", kPages[i].HelpKeyword);
-        PageControl1->addWidget(page[i]);
-    }
-    auto readBar = [](TPageBuilder& b, std::vector<std::pair<QString, const char*>> buttons) {
-        b.NewRow();
-        b.Group(QString());
-        b.Buttons(buttons);
-        b.Finish();
+    auto readBar = [](TPageBuilder& b, const std::vector<std::pair<QString, const char*>>& buttons) {
+        ButtonBar(b, buttons);
     };
     {
         TPageBuilder b(page[0]);
@@ -497,25 +410,9 @@ void TOV02_Frame::BuildPages()
     }
 }
 
-void TOV02_Frame::BindHandlers()
-{
-    connect(SelectTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { platform::Guarded([this, node] { SelectTreeChange(node); }); });
-    for (const char* name : kReadButtons)
-        if (auto* b = Control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { GetParamsMessage(b); }));
-    for (const TWriteWindow& w : kWrites)
-        if (auto* b = Control<QPushButton>(w.Button))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { SetParam(b); }));
-    // The operator choice reacts to the engineer only, never to a loaded value.
-    if (auto* p = Control<QComboBox>("ProviderNames"))
-        connect(p, &QComboBox::activated, this, Guard([this] { ProviderNamesChange(); }));
-}
-
 std::string TOV02_Frame::GetDefaultFileName()
 {
-    const QLineEdit* name = Control<QLineEdit>("ObjectName");
-    return "ОВ_02_" + (name ? name->text().toStdString() : std::string());
+    return FileNameOf("ОВ_02_", "ObjectName");
 }
 
 QCheckBox* TOV02_Frame::Box(const char* pattern, int n) const
@@ -523,33 +420,7 @@ QCheckBox* TOV02_Frame::Box(const char* pattern, int n) const
     return Control<QCheckBox>(TPageBuilder::NameOf(pattern, n));
 }
 
-uint16_t& TOV02_Frame::Reg(uint16_t reg)
-{
-    if (reg >= HoldingFirst) return HoldingImage.at(size_t(reg - HoldingFirst));
-    return InputImage.at(size_t(reg - InputFirst));
-}
-
-uint32_t TOV02_Frame::Reg32(uint16_t reg)
-{
-    uint32_t v;
-    std::memcpy(&v, &Reg(reg), sizeof v);
-    return v;
-}
-
 // ---- navigation ------------------------------------------------------------------
-
-void TOV02_Frame::SelectTreeChange(QTreeWidgetItem* node)
-{
-    if (!node) return;
-    CurrentPage = node->data(0, kPageRole).toInt();
-    if (CurrentPage >= 0 && CurrentPage < PageControl1->count()) {
-        PageControl1->setCurrentIndex(CurrentPage);
-        setProperty("HelpKeyword", PageControl1->currentWidget()->property("HelpKeyword"));
-    }
-    if (IsAutoRequest()) RequestPage(CurrentPage, true);
-}
-
-void TOV02_Frame::GetParamsMessage(QObject*) { RequestPage(CurrentPage, false); }
 
 void TOV02_Frame::PollTimerTimer()
 {
@@ -568,57 +439,6 @@ void TOV02_Frame::ProviderNamesChange()
 
 // ---- requests --------------------------------------------------------------------
 
-void TOV02_Frame::Send(size_t length, TRequestId id, bool silent, uint16_t reg, uint16_t count, size_t head,
-                       bool request)
-{
-    TPacketSecrets secrets;
-    for (const TSecretRange& r : kSecretRegisters) {
-        const int lo = std::max<int>(reg, r.First);
-        const int hi = std::min<int>(reg + count, r.First + r.Count);
-        if (lo >= hi) continue;
-        const TSecretSpan span{uint16_t(head + 2 * (lo - reg)), uint16_t(2 * (hi - lo))};
-        (request ? secrets.request : secrets.answer).push_back(span);
-    }
-    const bool any = !secrets.request.empty() || !secrets.answer.empty();
-    SendPacket(RequestBuffer, uint16_t(length), id, silent, any ? &secrets : nullptr);
-}
-
-void TOV02_Frame::SendSlaveIdRequest(bool silent)
-{
-    size_t length = sizeof RequestBuffer;
-    if (BuildReportSlaveIdRequest(RequestBuffer, length, AdapterAddress))
-        SendPacket(RequestBuffer, uint16_t(length), idIdentification, silent);
-}
-
-void TOV02_Frame::SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent)
-{
-    if (IdentState != 2) SendSlaveIdRequest(silent);
-    size_t length = sizeof RequestBuffer;
-    if (BuildReadRegistersRequest(RequestBuffer, length, AdapterAddress, reg, count))
-        Send(length, id, silent, reg, count, kReadHead, false);
-}
-
-void TOV02_Frame::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count)
-{
-    if (IdentState != 2) {
-        // The write is dropped: the engineer presses the button again once the adapter is known.
-        SendSlaveIdRequest(false);
-        return;
-    }
-    if (!HoldingSpec.Holds(reg, count) || count > MODBUS_MAX_WRITE_REGISTERS) return;
-    uint8_t wire[2 * MODBUS_MAX_WRITE_REGISTERS];
-    SliceToWire(HoldingImage.data(), HoldingSpec, reg - HoldingFirst, count, wire);
-    size_t length = sizeof RequestBuffer;
-    if (BuildPresetMultipleRegistersRequest(RequestBuffer, length, AdapterAddress, wire, reg, count))
-        Send(length, id, false, reg, count, kWriteHead, true);
-}
-
-void TOV02_Frame::RequestPage(int page, bool silent)
-{
-    for (const TReadWindow& w : kReads)
-        if (w.Page == page && page >= 0) SendReadRequest(w.Id, w.Register, w.Count, silent);
-}
-
 void TOV02_Frame::ReadAll()
 {
     SendReadRequest(idIdentParams, 40001, 33, false);
@@ -627,58 +447,6 @@ void TOV02_Frame::ReadAll()
 }
 
 // ---- answers ---------------------------------------------------------------------
-
-void TOV02_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id)
-{
-    if (length < 4) return;
-    if (!IsCrc16Valid(data, length)) {
-        ConsoleMessage("Ошибка CRC");
-        return;
-    }
-    if (data[1] & MODBUS_EXCEPTION_FLAG) {
-        ConsoleMessage(ModbusExceptionText(data[2]));
-        return;
-    }
-    if (id == idIdentification) {
-        if (length == 13 && std::memcmp(data + 3, "OV02", 4) == 0) {
-            VersionMajor = data[9];
-            VersionMinor = data[10];
-            char text[64];
-            std::snprintf(text, sizeof text, "RE-02.%d.%d версия %d.%d", data[7], data[8], data[9], data[10]);
-            VersionText = text;
-            if (auto* e = Control<QLineEdit>("VersionFirmware")) e->setText(QString::fromUtf8(text));
-            if (VersionMajor < 2) {
-                IdentState = 2;
-                return;
-            }
-        }
-        VersionText.clear();
-        IdentState = 1;
-        ConsoleMessage(ov02_text::UnknownVersion);
-        return;
-    }
-    for (const TReadWindow& w : kReads) {
-        if (w.Id != id) continue;
-        const bool input = w.Register < HoldingFirst;
-        const TImageSpec& shape = input ? InputSpec : HoldingSpec;
-        uint16_t* image = input ? InputImage.data() : HoldingImage.data();
-        const size_t first = w.Register - shape.FirstRegister;
-        // Never more than the answer carries between its head and its CRC,
-        // nor more than the image holds from the window on.
-        const size_t carried = length >= kReadHead + MODBUS_CRC_LENGTH ? length - kReadHead - MODBUS_CRC_LENGTH : 0;
-        const size_t bytes = std::min<size_t>({data[2], carried, 2 * (shape.Words - first)});
-        // An answer that stops inside a 32-bit value leaves that value as it was.
-        const size_t words = WholeItemsCount(shape, first, bytes / 2);
-        std::memcpy(image + first, data + kReadHead, 2 * words);
-        if (words) ConvertWindow(image, shape, first, words);
-        ShowReply(id);
-        return;
-    }
-    if (id >= idWriteClock && id <= idWriteAutoReset) {
-        if (id == idWriteIdentification) ResetSaveFileName();
-        ConsoleMessage(kConfirmations[id - idWriteClock]);
-    }
-}
 
 void TOV02_Frame::ShowClock()
 {
@@ -803,45 +571,30 @@ void TOV02_Frame::TakeClock(const QDate& date, const QTime& time)
     Reg(40100) = uint16_t(time.second());
 }
 
-void TOV02_Frame::TakeTimetable(uint16_t first, const char* mode, const char* week, const char* month,
-                                const char* const* times, const char* last)
+void TOV02_Frame::TakeTimetable(THoldingWriter& w, uint16_t first, const char* mode, const char* const* times,
+                                const char* last)
 {
     const bool poll = first == 40101;
-    Reg(first) = uint16_t(GetComboIndex(Control<QComboBox>(mode)));
-    Reg(first + 1) = poll ? GetPollWeekMask() : GetCaptureWeekMask();
-    const uint32_t days = poll ? GetPollMonthMask() : GetCaptureMonthMask();
-    std::memcpy(&Reg(first + 2), &days, sizeof days);
-    for (int i = 0; i < 4; ++i) {
-        const auto* picker = Control<QTimeEdit>(times[i]);
-        const QTime t = picker ? picker->time() : QTime(0, 0);
-        Reg(first + 4 + i) = uint16_t(t.hour() * 60 + t.minute());
-    }
-    Reg(first + 8) = uint16_t(GetEditUInt(Control<QLineEdit>(last)));
+    w.U16(first, w.Index(mode));
+    w.U16(first + 1, poll ? GetPollWeekMask() : GetCaptureWeekMask());
+    w.U32(first + 2, poll ? GetPollMonthMask() : GetCaptureMonthMask());
+    for (int i = 0; i < 4; ++i) w.U16(uint16_t(first + 4 + i), w.Minutes(times[i]));
+    w.EditU16(uint16_t(first + 8), last);
 }
 
-void TOV02_Frame::SetParam(QObject* sender)
+bool TOV02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
 {
-    if (!sender) return;
-    const QString name = sender->objectName();
-    const TWriteWindow* write = nullptr;
-    for (const TWriteWindow& w : kWrites)
-        if (name == w.Button) write = &w;
-    if (!write) return;
-
-    THoldingWriter w([this](uint16_t r) -> uint16_t& { return Reg(r); },
-                     [this](const QString& n) { return ControlWidget(n); });
-    auto checked = [&](uint16_t reg, const char* edit, uint32_t low, uint32_t high, const char* message) {
-        const uint32_t v = w.UInt(edit);
+    auto checked = [&](uint16_t reg, const char* edit, uint64_t low, uint64_t high, const char* message) {
+        const uint64_t v = w.UInt(edit);
         if (!InRange(v, low, high)) Refuse(message);
-        w.U16(reg, v);
+        w.U16(reg, int64_t(v));
     };
     const char* const timeout = "Таймаут должен быть в диапазоне 0...9000";
     const char* const port = "Номер UDP порта должен быть в диапазоне 1...65535";
-    try {
+    {
         if (name == "DataTimeButton") {
-            const auto* d = Control<QDateEdit>("CurrentDatePicker");
-            const auto* t = Control<QTimeEdit>("CurrentTimePicker");
-            TakeClock(d ? d->date() : QDate(2000, 1, 1), t ? t->time() : QTime(0, 0));
+            const auto [date, time] = PickedClock("CurrentDatePicker", "CurrentTimePicker");
+            TakeClock(date, time);
         } else if (name == "CurrentDataTimeButton") {
             const QDateTime now = Now();
             TakeClock(now.date(), now.time());
@@ -852,7 +605,7 @@ void TOV02_Frame::SetParam(QObject* sender)
         } else if (name == "SetSmsParamsButton") {
             w.Text(40017, "SmsCenter", 16, "Длинна телефона SMS центра превышает 16 символов");
             w.Text(40025, "DispatcherNumber", 16, "Длинна телефона диспечера превышает 16 символов");
-            w.U16(40033, w.UInt("SmsRecvInterval"));
+            w.EditU16(40033, "SmsRecvInterval");
         } else if (name == "SetConnectionParam") {
             w.Text(40034, "ModemInitString", 40, "Длинна строки инициализации превышает 40 символов");
             w.Text(40054, "ApnString", 20, "Длинна точки входа превышает 20 символов");
@@ -866,13 +619,12 @@ void TOV02_Frame::SetParam(QObject* sender)
             w.U32(40088, *ip);
             checked(40090, "UdpServerPort", 1, 65535, port);
             checked(40091, "UdpDevicePort", 1, 65535, port);
-            w.U16(40092, w.UInt("UdpChanelInterval"));
-            w.U16(40093, w.UInt("UdpChanelAttempt"));
+            w.EditU16(40092, "UdpChanelInterval");
+            w.EditU16(40093, "UdpChanelAttempt");
         } else if (name == "SetPollTimetibleParamButton") {
-            TakeTimetable(40101, "PollTimetableMode", "PollWeek%d", "PollMonth%d", kPollTimes, "PollPause");
+            TakeTimetable(w, 40101, "PollTimetableMode", kPollTimes, "PollPause");
         } else if (name == "SetCaptureTimetibleParamButton") {
-            TakeTimetable(40110, "CaptureTimetableMode", "CaptureWeek%d", "CaptureMonth%d", kCaptureTimes,
-                          "IncomingRingCount");
+            TakeTimetable(w, 40110, "CaptureTimetableMode", kCaptureTimes, "IncomingRingCount");
         } else if (name == "SetUartParams_0Button") {
             w.U16(40119, w.Index("UartSpeed_0"));
             w.U16(40120, w.Check("FlowControl_0"));
@@ -900,17 +652,14 @@ void TOV02_Frame::SetParam(QObject* sender)
             w.U16(40138, w.Index("DiscreteInputSense2"));
             w.U16(40139, w.Check("IncomingRingSense"));
         } else if (name == "SetAutoResetMode") {
-            w.U16(40140, w.UInt("WatchDogModemTimer"));
+            w.EditU16(40140, "WatchDogModemTimer");
             w.U16(40141, w.Index("AutoResetOut"));
         } else {
             // The reset commands: session counters, total counters, current and total working time.
             w.U16(40142, name == "ResetSessionGPRS" ? 1 : name == "ResetTotalGPRS" ? 3 : name == "ResetCurrentTime" ? 4 : 12);
         }
-    } catch (const Exception& e) {
-        ConsoleMessage(e.what());
-        return;
     }
-    SendWriteRequest(write->Id, write->Register, write->Count);
+    return true;
 }
 
 }  // namespace OV_02_namespace

@@ -1,6 +1,5 @@
 #pragma once
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -11,15 +10,11 @@
 #include <pugixml.hpp>
 
 #include "devices/common/controlbinding.h"
-#include "devices/common/deviceframe.h"
+#include "devices/common/smallunit.h"
 #include "devices/common/registerimage.h"
 #include "devices/common/sheetexport.h"
 
 class QCheckBox;
-class QStackedWidget;
-class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace OV_02_namespace {
 
@@ -60,17 +55,13 @@ extern const devcommon::TImageSpec InputSpec, HoldingSpec;
 // The RE-02 GPRS adapter's own settings page: the adapter answers as a Modbus
 // device at address 0 on whatever channel is open. Every request stands on its
 // own; a request without an answer is simply lost.
-class TOV02_Frame : public TDeviceFrame {
+class TOV02_Frame : public devcommon::TSmallUnitFrame {
     Q_OBJECT
 public:
     explicit TOV02_Frame(QWidget* owner);
     ~TOV02_Frame() override;
 
-    // What the main window calls. The page has no loss handling.
-    void OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id) override;
-    void ResetIdentification() override { IdentState = 0; }
     void ReadAll() override;
-    void GetParamsMessage() override { GetParamsMessage(nullptr); }
     std::string GetDefaultFileName() override;
     // The settings file (ov02datafile.cpp).
     void SaveToStream(std::ostream& out) override;
@@ -79,51 +70,18 @@ public:
     void ExportToExcel() override;
 
     // Handlers of the page.
-    void GetParamsMessage(QObject* sender);
-    void SelectTreeChange(QTreeWidgetItem* node);
     void ProviderNamesChange();
-    void SetParam(QObject* sender);
-    void PollTimerTimer();
+    // Re-reads the clock of a live page; the main window forgets the
+    // identification when the channel closes.
+    void PollTimerTimer() override;
 
-    void SendSlaveIdRequest(bool silent);
-    void SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent);
-    void SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count);
-    void RequestPage(int page, bool silent);
-    void ShowReply(TRequestId id);
+    void ShowReply(TRequestId id) override;
 
     uint8_t GetPollWeekMask() const;
     uint32_t GetPollMonthMask() const;
     uint8_t GetCaptureWeekMask() const;
     uint32_t GetCaptureMonthMask() const;
 
-    template <class T>
-    T* Control(const QString& name) const
-    {
-        return qobject_cast<T*>(controls_.value(name));
-    }
-    QWidget* ControlWidget(const QString& name) const { return controls_.value(name); }
-
-    uint16_t& Reg(uint16_t reg);
-    uint32_t Reg32(uint16_t reg);
-
-    uint8_t RequestBuffer[255] = {};
-    int CurrentPage = 0;
-    std::array<uint16_t, InputWords> InputImage{};
-    std::array<uint16_t, HoldingWords> HoldingImage{};
-    int32_t IdentState = 0;  // 0 not identified, 1 unknown version, 2 identified
-    std::string VersionText;
-    uint8_t VersionMinor = 0;
-    uint8_t VersionMajor = 0;
-    // Active only during one save or load.
-    pugi::xml_document XMLDocument;
-
-    QTreeWidget* SelectTree = nullptr;
-    QWidget* Panel1 = nullptr;
-    QStackedWidget* PageControl1 = nullptr;
-    QTimer* PollTimer = nullptr;
-
-    // The computer's clock for "Текущее время"; tests set their own.
-    std::function<QDateTime()> Now;
     // Host-name lookup of the server address: the IPv4 address in network
     // order as the adapter stores it (first part in the lowest byte), nothing
     // when the name does not resolve. Tests set their own.
@@ -131,20 +89,18 @@ public:
 
     static constexpr int PollInterval = 1000;
 
+protected:
+    bool TakeWrite(const QString& button, devcommon::THoldingWriter& w) override;
+
 private:
-    void BuildTree();
-    void BuildPages();
-    void BindHandlers();
+    void BuildPages(const std::vector<QWidget*>& page);
     void ShowClock();
     void ShowTimetable(uint16_t first, const char* mode, const char* week, const char* month, const char* const* times,
                        const char* last);
-    void TakeTimetable(uint16_t first, const char* mode, const char* week, const char* month,
-                       const char* const* times, const char* last);
+    void TakeTimetable(devcommon::THoldingWriter& w, uint16_t first, const char* mode, const char* const* times,
+                       const char* last);
     void TakeClock(const QDate& date, const QTime& time);
-    void Send(size_t length, TRequestId id, bool silent, uint16_t reg, uint16_t count, size_t head, bool request);
     QCheckBox* Box(const char* pattern, int n) const;
-
-    QHash<QString, QWidget*> controls_;
 };
 
 // Every value of the settings file, in the order it is written (for tests of

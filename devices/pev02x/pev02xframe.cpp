@@ -16,12 +16,10 @@
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
-#include "channels/crc16.h"
 #include "channels/modbus.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerimage.h"
 #include "platform/prompts.h"
-#include "platform/uithread.h"
 
 namespace PEV02x_namespace {
 
@@ -34,10 +32,7 @@ constexpr uint16_t kSectorHalf = 100;  // registers per read of the sector table
 constexpr uint16_t kSettingsRegister = 40001;
 constexpr uint16_t kSettingsCount = 7;
 constexpr uint16_t kClearRegister = 40009;
-constexpr size_t kRequestCapacity = 255;
 
-constexpr size_t kIdentLength = 13;
-constexpr const char kIdentTag[] = "PV02";
 constexpr const char kHeaderTag[] = "PV02ARCH";
 constexpr size_t kHeaderTagAt = 4;
 constexpr size_t kLayoutFlagAt = 12;
@@ -47,11 +42,31 @@ constexpr size_t kDayCountAt = 26;
 constexpr size_t kMonthCountAt = 30;
 
 // Every register is one 16-bit value.
-const TLayoutEntry kHoldingLayout[] = {{LAYOUT_WORD, 10}};
-const TLayoutEntry kInputLayout[] = {{LAYOUT_WORD, 220}};
+constexpr uint16_t kHoldingWords = 9, kInputWords = 216;
+const TLayoutEntry kHoldingLayout[] = {{LAYOUT_WORD, kHoldingWords}};
+const TLayoutEntry kInputLayout[] = {{LAYOUT_WORD, kInputWords}};
+
+const devcommon::TSmallUnitProfile& UnitProfile()
+{
+    static const devcommon::TSmallUnitProfile p{
+        {"PV02", "ПЕВ-02.%d.%d версия %d.%d", kSupportedMajor, false, kCollectorAddress},
+        {kStatusRegister, kInputWords, kInputLayout, std::size(kInputLayout)},
+        {kSettingsRegister, kHoldingWords, kHoldingLayout, std::size(kHoldingLayout)},
+        {
+            {-1, idStatus, kStatusRegister, kStatusCount},
+            {-1, idListStatus, kStatusRegister, kStatusCount},
+            {-1, idReadSettings, kSettingsRegister, kSettingsCount},
+            {-1, idSectorsLow, kSectorTableRegister, kSectorHalf},
+            {-1, idSectorsHigh, uint16_t(kSectorTableRegister + kSectorHalf), kSectorHalf},
+        },
+        {{idClearMemory, "Память очищена", false}, {idWriteSettings, "Настройки установлены", false}},
+        {},  // no live pages
+        {},  // no secret registers
+    };
+    return p;
+}
 
 const char* const kNotIdentified = "Версия прибора не определена";
-const char* const kUnknownVersion = "Неизвестная версия прибора";
 const char* const kOldVersion = "Данная версия прибора не поддерживается. Пожалуйста обновите внутреннее ПО";
 
 struct TDeviceType {
@@ -144,11 +159,10 @@ std::string ShareText(unsigned count, unsigned total)
 
 // ---- the page -------------------------------------------------------------------
 
-TPev02x_Frame::TPev02x_Frame(QWidget* owner) : TDeviceFrame(owner)
+TPev02x_Frame::TPev02x_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
 {
     setObjectName("Pev02x_Frame");
     setProperty("HelpKeyword", "pe_v2_work");
-    RequestBuffer.resize(kRequestCapacity);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,10 +215,12 @@ TPev02x_Frame::TPev02x_Frame(QWidget* owner) : TDeviceFrame(owner)
     bottom->addWidget(ArchiveInfoBitBtn);
     bottom->addWidget(ArchiveInfoProgressBar, 1);
 
-    connect(ClearArchiveBitBtn, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { ClearArchiveBitBtnClick(); }); });
-    connect(ArchiveInfoBitBtn, &QPushButton::clicked, this,
-            [this] { platform::Guarded([this] { ArchiveInfoBitBtnClick(); }); });
+    connect(ClearArchiveBitBtn, &QPushButton::clicked, this, Guard([this] { ClearArchiveBitBtnClick(); }));
+    connect(ArchiveInfoBitBtn, &QPushButton::clicked, this, Guard([this] { ArchiveInfoBitBtnClick(); }));
+    RegisterControls();
+    // No poll: the timer only notices a closed channel, so that the unit at
+    // address 0 after a reconnection is identified again before any command.
+    StartPoll(ChanelWatchInterval);
 }
 
 TPev02x_Frame::~TPev02x_Frame() = default;
@@ -223,49 +239,36 @@ void TPev02x_Frame::InitTables()
 
 // ---- requests -------------------------------------------------------------------
 
-void TPev02x_Frame::Send(TRequestId id)
-{
-    SendPacket(RequestBuffer.data(), uint16_t(RequestBuffer.size()), id, 0);
-}
-
-void TPev02x_Frame::SendReadRequest(TRequestId id, uint16_t reg, uint16_t count)
-{
-    RequestBuffer.resize(kRequestCapacity);
-    size_t capacity = RequestBuffer.size();
-    if (!BuildReadRegistersRequest(RequestBuffer.data(), capacity, kCollectorAddress, reg, count)) return;
-    RequestBuffer.resize(capacity);
-    Send(id);
-}
+void TPev02x_Frame::SendReadRequest(TRequestId id, uint16_t reg, uint16_t count) { SendRead(id, reg, count, false); }
 
 void TPev02x_Frame::SendArchiveHeaderRequest()
 {
     ExpectedId = idFirstHeader + ArchiveIndex;
     const uint16_t first = ArchiveSectorTable[2 * ArchiveIndex];
     const uint8_t sector[2] = {uint8_t(first & 0xFF), uint8_t(first >> 8)};
-    RequestBuffer.resize(kRequestCapacity);
-    size_t capacity = RequestBuffer.size();
-    if (!BuildFunctionRequest(RequestBuffer.data(), capacity, kCollectorAddress, kFunctionArchiveHeader, sector,
-                              sizeof sector))
-        return;
-    RequestBuffer.resize(capacity);
-    Send(ExpectedId);
+    SendFunction(ExpectedId, kFunctionArchiveHeader, sector, sizeof sector);
 }
 
-void TPev02x_Frame::ReadAll()
+void TPev02x_Frame::ReadAll() { SendSlaveIdRequest(false); }
+
+int TPev02x_Frame::VersionState(uint8_t major) const
 {
-    RequestBuffer.resize(kRequestCapacity);
-    size_t capacity = RequestBuffer.size();
-    if (!BuildReportSlaveIdRequest(RequestBuffer.data(), capacity, kCollectorAddress)) return;
-    RequestBuffer.resize(capacity);
-    Send(idIdentify);
+    return major == kSupportedMajor ? 2 : major < kSupportedMajor ? 3 : 1;
 }
+
+const char* TPev02x_Frame::RefusalText(int state) const
+{
+    return state == 3 ? kOldVersion : TSmallUnitFrame::RefusalText(state);
+}
+
+void TPev02x_Frame::Identified() { SendReadRequest(idReadSettings, kSettingsRegister, kSettingsCount); }
 
 bool TPev02x_Frame::CheckVersion()
 {
     switch (IdentState) {
     case 2: return true;
     case 0: ConsoleMessage(kNotIdentified); break;
-    case 1: ConsoleMessage(kUnknownVersion); break;
+    case 1: ConsoleMessage(devcommon::smallunit_text::UnknownVersion); break;
     case 3: ConsoleMessage(kOldVersion); break;
     default: break;
     }
@@ -275,39 +278,36 @@ bool TPev02x_Frame::CheckVersion()
 void TPev02x_Frame::WriteAll()
 {
     if (!CheckVersion()) return;
-    HoldingImage[0] = uint16_t(GetEditUInt(SerialNumber));
-    HoldingImage[1] = uint16_t(GetComboIndex(ReadOrder));
-    QComboBox* depths[] = {HourDepth, DayDepth, MonthDepth};
-    for (int i = 0; i < 3; ++i)
-        HoldingImage[2 + i] =
-            depths[i]->currentText() == kWholeArchive ? uint16_t(0xFFFF) : uint16_t(GetComboUInt(depths[i]));
-    HoldingImage[5] = NotStaffArchiveRead->isChecked() ? 1 : 0;
-    HoldingImage[6] = JournalRead->isChecked() ? 1 : 0;
-
-    const devcommon::TImageSpec shape{kSettingsRegister, uint16_t(HoldingImage.size()), kHoldingLayout,
-                                     std::size(kHoldingLayout)};
-    uint8_t wire[2 * kSettingsCount];
-    devcommon::SliceToWire(HoldingImage.data(), shape, 0, kSettingsCount, wire);
-    RequestBuffer.resize(kRequestCapacity);
-    size_t capacity = RequestBuffer.size();
-    if (!BuildPresetMultipleRegistersRequest(RequestBuffer.data(), capacity, kCollectorAddress, wire,
-                                             kSettingsRegister, kSettingsCount))
+    try {
+        devcommon::THoldingWriter w = Writer();
+        w.EditU16(40001, "SerialNumber");
+        w.U16(40002, w.Index("ReadOrder"));
+        const char* const depths[] = {"HourDepth", "DayDepth", "MonthDepth"};
+        for (int i = 0; i < 3; ++i) {
+            const auto* depth = Control<QComboBox>(depths[i]);
+            const uint16_t reg = uint16_t(40003 + i);
+            if (depth->currentText() == kWholeArchive)
+                w.U16(reg, 0xFFFF);
+            else
+                w.U16(reg, TypedInt(depths[i]), w.FieldName(depths[i]).toStdString().c_str());
+        }
+        w.U16(40006, w.Check("NotStaffArchiveRead"));
+        w.U16(40007, w.Check("JournalRead"));
+        w.Finish();
+    } catch (const std::exception& e) {
+        ConsoleMessage(e.what());
         return;
-    RequestBuffer.resize(capacity);
-    Send(idWriteSettings);
+    }
+    SendWriteRequest(idWriteSettings, kSettingsRegister, kSettingsCount);
 }
 
 void TPev02x_Frame::ClearArchiveBitBtnClick()
 {
     if (!CheckVersion()) return;
     if (!platform::Prompts::Instance().AskYesNo("Внимание", "Память ПЕ-В2 будет очищена. Продолжить ?")) return;
-    RequestBuffer.resize(kRequestCapacity);
-    size_t capacity = RequestBuffer.size();
-    if (!BuildPresetSingleRegisterRequest(RequestBuffer.data(), capacity, kCollectorAddress, kClearRegister,
-                                          kMemoryClearCode))
-        return;
-    RequestBuffer.resize(capacity);
-    Send(idClearMemory);
+    size_t length = devcommon::BuilderCapacity;
+    if (BuildPresetSingleRegisterRequest(RequestBuffer, length, kCollectorAddress, kClearRegister, kMemoryClearCode))
+        SendBuilt(length, idClearMemory, false);
 }
 
 void TPev02x_Frame::ArchiveInfoBitBtnClick()
@@ -347,44 +347,36 @@ void TPev02x_Frame::FillArchiveInfoTable()
 
 // ---- answers --------------------------------------------------------------------
 
-void TPev02x_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id)
+void TPev02x_Frame::CrcError(TRequestId id)
 {
-    if (length < 4) return;
-    if (!IsCrc16Valid(data, length)) {
-        ConsoleMessage("Ошибка CRC");
-        if (TransferState == 1) OnLostPacket(id);
-        return;
-    }
-    if (data[1] & MODBUS_EXCEPTION_FLAG) {
-        ConsoleMessage(ModbusExceptionText(data[2]));
-        if (TransferState == 1) EndTransfer();
-        return;
-    }
+    ConsoleMessage(devcommon::smallunit_text::CrcError);
+    if (TransferState == 1) OnLostPacket(id);
+}
+
+void TPev02x_Frame::WriteConfirmed(TRequestId id)
+{
+    if (id == idClearMemory) SendReadRequest(idStatus, kStatusRegister, kStatusCount);
+}
+
+void TPev02x_Frame::OtherAnswer(const uint8_t* data, uint16_t length, TRequestId id)
+{
+    if (id >= idFirstHeader && id == ExpectedId && TransferState == 1) TakeArchiveHeader(data, length);
+}
+
+void TPev02x_Frame::ShowReply(TRequestId id)
+{
     switch (id) {
-    case idIdentify:
-        ShowIdentification(data, length);
-        break;
     case idStatus:
     case idListStatus:
-        TakeWindow(data, length, InputImage.data(), InputImage.size(), 0);
         ShowStatus(id);
         break;
     case idReadSettings:
-        TakeWindow(data, length, HoldingImage.data(), HoldingImage.size(), 0);
         ShowSettings();
-        break;
-    case idClearMemory:
-        ConsoleMessage("Память очищена");
-        SendReadRequest(idStatus, kStatusRegister, kStatusCount);
-        break;
-    case idWriteSettings:
-        ConsoleMessage("Настройки установлены");
         break;
     case idSectorsLow:
     case idSectorsHigh: {
         const size_t first = (id == idSectorsLow ? 0 : kSectorHalf);
         const size_t at = kSectorTableRegister - kStatusRegister + first;
-        TakeWindow(data, length, InputImage.data(), InputImage.size(), at);
         std::copy_n(InputImage.begin() + at, kSectorHalf, ArchiveSectorTable.begin() + first);
         if (id == idSectorsLow) {
             SendReadRequest(idSectorsHigh, uint16_t(kSectorTableRegister + kSectorHalf), kSectorHalf);
@@ -397,45 +389,7 @@ void TPev02x_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestI
         break;
     }
     default:
-        if (id >= idFirstHeader && id == ExpectedId && TransferState == 1) TakeArchiveHeader(data, length);
         break;
-    }
-}
-
-void TPev02x_Frame::TakeWindow(const uint8_t* data, uint16_t length, uint16_t* image, size_t words, size_t first)
-{
-    if (first >= words) return;
-    // Never past the answer actually received, whatever its byte count says.
-    const size_t available = length >= 3 + MODBUS_CRC_LENGTH ? length - 3 - MODBUS_CRC_LENGTH : 0;
-    const size_t count = std::min({size_t(data[2]), available, 2 * (words - first)}) / 2;
-    std::memcpy(image + first, data + 3, 2 * count);
-    const bool input = image == InputImage.data();
-    const devcommon::TImageSpec shape{uint16_t(input ? kStatusRegister : kSettingsRegister), uint16_t(words),
-                                     input ? kInputLayout : kHoldingLayout, 1};
-    devcommon::ConvertWindow(image, shape, first, count);
-}
-
-void TPev02x_Frame::ShowIdentification(const uint8_t* data, uint16_t length)
-{
-    if (length != kIdentLength || std::memcmp(data + 3, kIdentTag, 4) != 0) {
-        IdentState = 1;
-        ConsoleMessage(kUnknownVersion);
-        return;
-    }
-    VersionMajor = data[9];
-    VersionMinor = data[10];
-    char text[96];
-    std::snprintf(text, sizeof text, "ПЕВ-02.%d.%d версия %d.%d", data[7], data[8], data[9], data[10]);
-    VersionFirmware->setText(QString::fromUtf8(text));
-    if (VersionMajor == kSupportedMajor) {
-        IdentState = 2;
-        SendReadRequest(idReadSettings, kSettingsRegister, kSettingsCount);
-    } else if (VersionMajor < kSupportedMajor) {
-        IdentState = 3;
-        ConsoleMessage(kOldVersion);
-    } else {
-        IdentState = 1;
-        ConsoleMessage(kUnknownVersion);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/deviceframe.h"
+#include "devices/common/smallunit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -68,13 +68,12 @@ constexpr const char* kWholeArchive = "Весь архив";
 
 // The page of the ПЕ-В2 archive collector at address 0: identification,
 // status, settings, the list of the archives it stores and the memory clear.
-class TPev02x_Frame : public TDeviceFrame {
+class TPev02x_Frame : public devcommon::TSmallUnitFrame {
     Q_OBJECT
 public:
     explicit TPev02x_Frame(QWidget* owner);
     ~TPev02x_Frame() override;
 
-    void OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id) override;
     void OnLostPacket(TRequestId id) override;
     void InitTables() override;
     void ReadAll() override;
@@ -84,25 +83,23 @@ public:
     void ArchiveInfoBitBtnClick();
 
     bool CheckVersion();
+    // Every read goes out on its own: the commands check the identification first.
     void SendReadRequest(TRequestId id, uint16_t reg, uint16_t count);
     void SendArchiveHeaderRequest();
-    void EndTransfer();
+    void EndTransfer() override;
     void FillArchiveInfoTable();
+    void ShowReply(TRequestId id) override;
+
+    // How often the page looks whether the channel has closed.
+    static constexpr int ChanelWatchInterval = 500;
 
     int32_t Retries = 0;
     int32_t ExpectedId = 0;
-    int32_t TransferState = 0;
     uint16_t ArchiveIndex = 0;
     uint16_t ArchiveTotal = 0;
     uint16_t TotalSectors = 0;
     std::array<uint16_t, 2 * kMaxArchives> ArchiveSectorTable{};
     std::vector<ArchiveFullInfo> Archives;
-    std::vector<uint8_t> RequestBuffer;
-    std::array<uint16_t, 9> HoldingImage{};
-    std::array<uint16_t, 216> InputImage{};
-    int32_t IdentState = 0;
-    uint8_t VersionMinor = 0;
-    uint8_t VersionMajor = 0;
 
     // "Параметры"
     QLabel* VersionFirmware = nullptr;
@@ -125,11 +122,16 @@ public:
     QPushButton* ArchiveInfoBitBtn = nullptr;
     QProgressBar* ArchiveInfoProgressBar = nullptr;
 
+protected:
+    // 3 is the only major version the page speaks; an older one is refused as such.
+    int VersionState(uint8_t major) const override;
+    const char* RefusalText(int state) const override;
+    void Identified() override;
+    void CrcError(TRequestId id) override;
+    void WriteConfirmed(TRequestId id) override;
+    void OtherAnswer(const uint8_t* data, uint16_t length, TRequestId id) override;
+
 private:
-    void Send(TRequestId id);
-    // Copies the data of a read answer into image from word first and brings it into host order.
-    void TakeWindow(const uint8_t* data, uint16_t length, uint16_t* image, size_t words, size_t first);
-    void ShowIdentification(const uint8_t* data, uint16_t length);
     void ShowStatus(TRequestId id);
     void ShowSettings();
     void TakeArchiveHeader(const uint8_t* data, uint16_t length);

@@ -123,36 +123,22 @@ void TWOGU_Frame::SaveToStream(std::ostream& out)
 {
     AskSections(TSectionUse::Save, kModelKey, kDefaultSections);
     const auto selected = [](uint32_t bit) { return SaveSelectForm && SaveSelectForm->IsSelected(bit); };
-    XMLDocument.reset();
-    struct TDone {
-        pugi::xml_document& doc;
-        ~TDone() { doc.reset(); }
-    } done{XMLDocument};
-    pugi::xml_node root = NewDataDocument(XMLDocument, kRoot);
-    root.append_attribute("VersionFirmware") = VersionText.c_str();
+    TDocumentScope doc = NewDocument(kRoot);
+    const pugi::xml_node root = doc.Root;
     if (selected(SectionCurrentParams)) WriteBindings(root, CurrentBindings(), this);
     if (selected(SectionDeviceSetting)) WriteBindings(root, SettingBindings(this), this);
     // The month archive has no place in the file.
     if (selected(SectionHourArchive) && !HourRecords.empty()) WriteRecordSection(root, HourLayout, HourRecords);
     if (selected(SectionDayArchive) && !DayRecords.empty()) WriteRecordSection(root, DayLayout, DayRecords);
     if (selected(SectionJournal) && !JournalRecords.empty()) WriteRecordSection(root, JournalLayout, JournalRecords);
-    const std::string text = DataDocumentText(XMLDocument);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) throw Exception("Ошибка записи файла");
+    WriteDocument(out);
     RememberSections(TSectionUse::Save, kModelKey, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
 }
 
 void TWOGU_Frame::LoadFromStream(std::istream& in)
 {
-    XMLDocument.reset();
-    struct TDone {
-        pugi::xml_document& doc;
-        ~TDone() { doc.reset(); }
-    } done{XMLDocument};
-    const pugi::xml_node root = LoadDataDocument(XMLDocument, in, kRoot);
-    if (const pugi::xml_attribute a = root.attribute("VersionFirmware")) VersionText = a.value();
-    if (auto* edit = Control<QLineEdit>("VersionFirmware")) edit->setText(QString::fromStdString(VersionText));
+    TDocumentScope doc = LoadDocument(in, kRoot);
+    const pugi::xml_node root = doc.Root;
     ReadBindings(root, CurrentBindings(), this);
     ReadBindings(root, SettingBindings(this), this);
     ReadRecordSection(root, HourLayout, HourRecords);

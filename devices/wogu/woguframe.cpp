@@ -4,17 +4,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +27,6 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "platform/exception.h"
-#include "platform/uithread.h"
 
 namespace WOGU_namespace {
 
@@ -45,50 +41,38 @@ using namespace devcommon;
 
 namespace {
 
-constexpr size_t kReadHead = 3;        // address, function, byte count
-constexpr size_t kPageHead = 7;        // address, function, kind, -, next index (2), record count
-constexpr size_t kBuilderRoom = 255;   // what each request builder is given
-constexpr int kPageRole = Qt::UserRole;
+constexpr size_t kPageHead = 7;  // address, function, kind, -, next index (2), record count
 
-// The register window of every read, by its request id.
-struct TWindow {
-    TRequestId Id;
-    uint16_t Register;
-    uint16_t Count;
-};
-const TWindow kWindows[] = {
-    {idArchivePointers, 30007, 9}, {idJournalPointers, 30016, 3}, {idCurrent, 30019, 40},
-    {idStartTime, 30001, 6},       {idClock, 40001, 7},           {idSetup, 40008, 5},
-    {idOutputs, 40009, 8},         {idCurrents, 30021, 12},       {idReadAllInput, 30001, 58},
-    {idReadAllHolding, 40001, 16},
-};
-const TWindow* WindowOf(TRequestId id)
+// What the exchange of the unit states in tables.
+const TSmallUnitProfile& UnitProfile()
 {
-    for (const TWindow& w : kWindows)
-        if (w.Id == id) return &w;
-    return nullptr;
+    static const TSmallUnitProfile p{
+        {"WOGU", "ВО-Г.%d.%d версия %d.%d", 2, false, -1},
+        InputSpec,
+        HoldingSpec,
+        // Page reads in the order they go out, then the windows only the code asks for.
+        {
+            {0, idCurrent, 30019, 40},         {1, idCurrent, 30019, 40},        {4, idSetup, 40008, 5},
+            {5, idClock, 40001, 7},            {5, idStartTime, 30001, 6},       {6, idCurrents, 30021, 12},
+            {6, idOutputs, 40009, 8},          {-1, idArchivePointers, 30007, 9}, {-1, idJournalPointers, 30016, 3},
+            {-1, idReadAllInput, 30001, 58},   {-1, idReadAllHolding, 40001, 16},
+        },
+        {
+            {idWriteClock, "Время и дата установлены", false},
+            {idWriteClear, "Флаг сброса архива изменен", false},
+            {idWriteAddress, "Сетевой адрес установлен", false},
+            {idWriteSensor, "Тип датчика давления установлен", false},
+            {idWriteCode, "Коррекция времени разрешена", false},
+            {idWriteInputCalibration, "Калибровочные коэффициенты токового входа установлены", false},
+            {idWriteOutputCalibration, "Калибровочные коэффициенты токового выхода установлены", false},
+            {idWriteTest, "Режим токового выхода установлен", false},
+            {idWriteSerialGU, "Заводской номер ГУ установлен", false},
+        },
+        {0, 1, 5, 6},  // live pages
+        {},  // no secret registers
+    };
+    return p;
 }
-
-// The reads of each page, in the order they go out.
-struct TPageRead {
-    int Page;
-    TRequestId Id;
-};
-const TPageRead kPageReads[] = {
-    {0, idCurrent}, {1, idCurrent}, {4, idSetup}, {5, idClock}, {5, idStartTime}, {6, idCurrents}, {6, idOutputs},
-};
-
-const char* const kConfirmations[] = {
-    "Время и дата установлены",
-    "Флаг сброса архива изменен",
-    "Сетевой адрес установлен",
-    "Тип датчика давления установлен",
-    "Коррекция времени разрешена",
-    "Калибровочные коэффициенты токового входа установлены",
-    "Калибровочные коэффициенты токового выхода установлены",
-    "Режим токового выхода установлен",
-    "Заводской номер ГУ установлен",
-};
 
 TShowRow Row(TRequestId id, uint16_t reg, const char* control, TValueKind kind, const char* format,
              double scale = 1, TShowAs as = saText)
@@ -122,13 +106,7 @@ const std::vector<TShowRow>& ShowTable()
 }
 
 // The buttons of each write and their window.
-struct TWrite {
-    const char* Button;
-    TRequestId Id;
-    uint16_t Register;
-    uint16_t Count;
-};
-const TWrite kWrites[] = {
+const std::vector<TWriteButton> kWrites = {
     {"SetCurrentDataTimeButton", idWriteClock, 40001, 6},
     {"SetDataTimeButton", idWriteClock, 40001, 6},
     {"ClearArchiveButton", idWriteClear, 40007, 1},
@@ -139,25 +117,15 @@ const TWrite kWrites[] = {
     {"SetSerialGU", idWriteSerialGU, 40015, 2},
 };
 
-const char* const kReadButtons[] = {"GetMainParamButton", "BitBtn7", "GetImpulseAdjustButton", "GetMainAdjustButton",
-                                    "GetInputOutputAdjustButton"};
+const std::vector<const char*> kReadButtons = {"GetMainParamButton", "BitBtn7", "GetImpulseAdjustButton",
+                                               "GetMainAdjustButton", "GetInputOutputAdjustButton"};
 
-struct TTreeNode {
-    int Level;
-    const char* Caption;
-    int Page;
-};
-const TTreeNode kTree[] = {
+const std::vector<TTreeNode> kTree = {
     {0, "Текушие параметры", 0}, {1, "Инициализация", 1}, {0, "Архивы", 2},       {1, "Журнал оператора", 3},
     {0, "Настройки", 4},         {1, "Время и сброс", 5}, {0, "Сервис", 6},
 };
 
-struct TPageInfo {
-    const char* Name;
-    const char* Caption;
-    const char* HelpKeyword;
-};
-const TPageInfo kPages[7] = {
+const std::vector<TPageInfo> kPages = {
     {"CurrentParam", "Текущие параметры", "wogu_current_param"},
     {"ServicePage", "Параметры инициализации", "wogu_init_param"},
     {"Archive", "Архив", "wogu_archive"},
@@ -172,12 +140,6 @@ const QStringList kTestModes = {"Рабочий", "Код", "Ток (мкА)"};
 const QString kRead = "Считать";
 const QString kSet = "Установить";
 
-template <class Fn>
-auto Guard(Fn fn)
-{
-    return [fn] { platform::Guarded(fn); };
-}
-
 void SetProgress(QProgressBar* bar, int position, int maximum)
 {
     if (!bar) return;
@@ -190,87 +152,41 @@ void AddProgress(QProgressBar* bar, int n)
     if (bar) bar->setValue(std::min(bar->maximum(), bar->value() + n));
 }
 
+// Start of work and the unit's clock: year, month, day, hour, minute, second.
+constexpr TClockRegs kStartRegs{30001, 30002, 30003, 30004, 30005, 30006};
+constexpr TClockRegs kClockRegs{40001, 40002, 40003, 40004, 40005, 40006};
+
 }  // namespace
 
-TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TDeviceFrame(owner)
+TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
 {
     setObjectName("WOGU_Frame");
     setProperty("HelpKeyword", "gu_02_main");
-    Now = [] { return QDateTime::currentDateTime(); };
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName("Splitter1");
-    layout->addWidget(splitter);
-    SelectTree = new QTreeWidget(splitter);
-    SelectTree->setObjectName("SelectTree");
-    SelectTree->setHeaderHidden(true);
-    SelectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SelectTree->setMinimumWidth(120);
-    Panel1 = new QWidget(splitter);
-    Panel1->setObjectName("Panel1");
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    // No tabs: the tree is the only way between the pages.
-    PageControl1 = new QStackedWidget(Panel1);
-    PageControl1->setObjectName("PageControl1");
-    panelLayout->addWidget(PageControl1);
-    splitter->addWidget(SelectTree);
-    splitter->addWidget(Panel1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({160, 800});
-
-    BuildTree();
-    BuildPages();
-    for (QWidget* w : findChildren<QWidget*>())
-        if (!w->objectName().isEmpty() && !controls_.contains(w->objectName())) controls_.insert(w->objectName(), w);
+    BuildPages(BuildPageTree(kTree, kPages));
+    RegisterControls();
     InitArchiveTable();
     if (auto* ns = Control<TCustomBitEdit>("NotStaffCurrent"))
         ns->SetItems(std::vector<std::string>(std::begin(NotStaffNames), std::end(NotStaffNames)));
-    for (QComboBox* c : findChildren<QComboBox*>()) c->setMaxVisibleItems(std::min(c->count(), 32));
-    BindHandlers();
-
-    PollTimer = new QTimer(this);
-    PollTimer->setObjectName("PollTimer");
-    PollTimer->setInterval(PollInterval);
-    connect(PollTimer, &QTimer::timeout, this, Guard([this] { PollTimerTimer(); }));
-    PollTimer->start();
+    FitComboLists();
+    BindPageButtons(kReadButtons, kWrites);
+    for (const char* name : {"GetArchive", "GetJournal"})
+        if (auto* b = Control<QPushButton>(name))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { MultiRequest(b); }));
+    if (auto* b = Control<QPushButton>("CodeButton"))
+        connect(b, &QPushButton::clicked, this, Guard([this] { CodeButtonClick(); }));
+    for (TGoodTable* g : {HourArchive, DayArchive, MonthArchive})
+        g->SetOnSelChange([this](TGoodTable* sender) { GuardedCall([this, sender] { ArchiveSelChange(sender); }); });
+    StartPoll(PollInterval);
 
     if (SaveSelectForm) SaveSelectForm->SetVisibleMask(287);
 }
 
 TWOGU_Frame::~TWOGU_Frame() = default;
 
-void TWOGU_Frame::BuildTree()
+void TWOGU_Frame::BuildPages(const std::vector<QWidget*>& page)
 {
-    std::vector<QTreeWidgetItem*> parents;
-    for (const TTreeNode& n : kTree) {
-        parents.resize(size_t(n.Level));
-        auto* item = parents.empty() ? new QTreeWidgetItem(SelectTree) : new QTreeWidgetItem(parents.back());
-        item->setText(0, QString::fromUtf8(n.Caption));
-        item->setData(0, kPageRole, n.Page);
-        parents.push_back(item);
-    }
-    SelectTree->expandAll();
-}
-
-void TWOGU_Frame::BuildPages()
-{
-    QWidget* page[7];
-    for (int i = 0; i < 7; ++i) {
-        page[i] = new QWidget(PageControl1);
-        page[i]->setObjectName(kPages[i].Name);
-        page[i]->setWindowTitle(QString::fromUtf8(kPages[i].Caption));
-        page[i]->setProperty("HelpKeyword", kPages[i].HelpKeyword);
-        PageControl1->addWidget(page[i]);
-    }
-    auto readBar = [](TPageBuilder& b, const char* button) {
-        b.NewRow();
-        b.Group(QString());
-        b.Button(kRead, button);
-        b.Finish();
-    };
+    auto readBar = [](TPageBuilder& b, const char* button) { ButtonBar(b, {{kRead, button}}); };
     {
         TPageBuilder b(page[0]);
         b.Group("Текущие параметры");
@@ -306,31 +222,10 @@ void TWOGU_Frame::BuildPages()
     }
     {
         // Archives: the choice above, the three grids on tabs below.
-        auto* v = new QVBoxLayout(page[2]);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* archivePanel = new QWidget(page[2]);
-        archivePanel->setObjectName("ArchivePanel");
-        v->addWidget(archivePanel);
-        auto* av = new QVBoxLayout(archivePanel);
-        av->setContentsMargins(0, 0, 0, 0);
-        auto* title = new QWidget(archivePanel);
-        title->setObjectName("ArchiveTitlePanel");
-        av->addWidget(title);
-        TPageBuilder b(title);
-        b.Group("Архив");
-        b.Button(kRead, "GetArchive");
-        ArchiveProgressBar = b.Progress("", "ArchiveProgressBar");
-        b.Group("Период");
-        auto* all = b.Add("", new QRadioButton("Полный"), "AllArchiveRead");
-        b.Add("", new QRadioButton("За период"), "PeriodArchiveRead");
-        all->setChecked(true);
-        b.Date("", "ArchiveTimeBegin", "dd/MM/yyyy")->setEnabled(false);
-        b.Date("", "ArchiveTimeEnd", "dd/MM/yyyy")->setEnabled(false);
-        b.Group("Тип архива");
-        b.Check("Часовой", "HourCheckBox")->setChecked(true);
-        b.Check("Суточный", "DayCheckBox")->setChecked(true);
-        b.Check("Месячный", "MonthCheckBox")->setChecked(true);
-        auto* tabs = new QTabWidget(archivePanel);
+        QVBoxLayout* av = BuildArchiveHead(
+            page[2], {{"Часовой", "HourCheckBox"}, {"Суточный", "DayCheckBox"}, {"Месячный", "MonthCheckBox"}});
+        ArchiveProgressBar = page[2]->findChild<QProgressBar*>("ArchiveProgressBar");
+        auto* tabs = new QTabWidget(av->parentWidget());
         tabs->setObjectName("ArchivePageControl");
         av->addWidget(tabs, 1);
         const char* sheets[3][3] = {{"HourTabSheet", "Часовой", "HourArchive"},
@@ -350,25 +245,8 @@ void TWOGU_Frame::BuildPages()
         }
         HourArchive = grids[0], DayArchive = grids[1], MonthArchive = grids[2];
     }
-    {
-        auto* v = new QVBoxLayout(page[3]);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* journalPanel = new QWidget(page[3]);
-        journalPanel->setObjectName("JournalPanel");
-        v->addWidget(journalPanel);
-        auto* jv = new QVBoxLayout(journalPanel);
-        jv->setContentsMargins(0, 0, 0, 0);
-        auto* title = new QWidget(journalPanel);
-        jv->addWidget(title);
-        TPageBuilder b(title);
-        b.Group("Журнал оператора");
-        b.Button(kRead, "GetJournal");
-        JournalProgressBar = b.Progress("", "JournalProgressBar");
-        JournalListView = new TGoodTable(journalPanel);
-        JournalListView->setObjectName("JournalListView");
-        JournalListView->SetReadOnly(true);
-        jv->addWidget(JournalListView, 1);
-    }
+    JournalListView = BuildJournalPage(page[3]);
+    JournalProgressBar = page[3]->findChild<QProgressBar*>("JournalProgressBar");
     {
         TPageBuilder b(page[4]);
         b.Group("Интерфейс");
@@ -376,10 +254,7 @@ void TWOGU_Frame::BuildPages()
         b.Group("Датчик давления");
         b.Combo("", "PressureSensorType",
                 QStringList(std::begin(PressureRangeNames), std::end(PressureRangeNames)));
-        b.NewRow();
-        b.Group(QString());
-        b.Buttons({{kRead, "GetImpulseAdjustButton"}, {kSet, "SetSetupButton"}});
-        b.Finish();
+        ButtonBar(b, {{kRead, "GetImpulseAdjustButton"}, {kSet, "SetSetupButton"}});
     }
     {
         TPageBuilder b(page[5]);
@@ -421,73 +296,12 @@ void TWOGU_Frame::BuildPages()
     }
 }
 
-void TWOGU_Frame::BindHandlers()
-{
-    connect(SelectTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { platform::Guarded([this, node] { SelectTreeChange(node); }); });
-    for (const char* name : kReadButtons)
-        if (auto* b = Control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { GetParamsMessage(b); }));
-    for (const TWrite& w : kWrites)
-        if (auto* b = Control<QPushButton>(w.Button))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { SetParam(b); }));
-    for (const char* name : {"GetArchive", "GetJournal"})
-        if (auto* b = Control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { MultiRequest(b); }));
-    if (auto* b = Control<QPushButton>("CodeButton"))
-        connect(b, &QPushButton::clicked, this, Guard([this] { CodeButtonClick(); }));
-    if (auto* r = Control<QRadioButton>("AllArchiveRead"))
-        connect(r, &QRadioButton::clicked, this, Guard([this] { AllArchiveReadClick(); }));
-    if (auto* r = Control<QRadioButton>("PeriodArchiveRead"))
-        connect(r, &QRadioButton::clicked, this, Guard([this] { PeriodArchiveReadClick(); }));
-    for (TGoodTable* g : {HourArchive, DayArchive, MonthArchive})
-        g->SetOnSelChange([this](TGoodTable* sender) { platform::Guarded([this, sender] { ArchiveSelChange(sender); }); });
-}
-
 std::string TWOGU_Frame::GetDefaultFileName()
 {
-    const QLineEdit* serial = Control<QLineEdit>("Serial");
-    return "ВО_Г_" + (serial ? serial->text().toStdString() : std::string());
-}
-
-uint16_t& TWOGU_Frame::Reg(uint16_t reg)
-{
-    if (reg >= HoldingFirst) return HoldingImage.at(size_t(reg - HoldingFirst));
-    return InputImage.at(size_t(reg - InputFirst));
-}
-
-uint32_t TWOGU_Frame::Reg32(uint16_t reg)
-{
-    uint32_t v;
-    std::memcpy(&v, &Reg(reg), sizeof v);
-    return v;
+    return FileNameOf("ВО_Г_", "Serial");
 }
 
 // ---- navigation and layout ----------------------------------------------------------
-
-void TWOGU_Frame::SelectTreeChange(QTreeWidgetItem* node)
-{
-    if (!node) return;
-    CurrentPage = node->data(0, kPageRole).toInt();
-    if (CurrentPage >= 0 && CurrentPage < PageControl1->count()) {
-        PageControl1->setCurrentIndex(CurrentPage);
-        setProperty("HelpKeyword", PageControl1->currentWidget()->property("HelpKeyword"));
-    }
-    if (IsAutoRequest()) RequestPage(CurrentPage, true);
-}
-
-void TWOGU_Frame::GetParamsMessage(QObject*) { RequestPage(CurrentPage, false); }
-
-void TWOGU_Frame::PollTimerTimer()
-{
-    if (!IsChanelOpen()) {
-        IdentState = 0;
-        VersionText.clear();
-        return;
-    }
-    if (IsAutoRequest() && (CurrentPage == 0 || CurrentPage == 1 || CurrentPage == 5 || CurrentPage == 6))
-        RequestPage(CurrentPage, true);
-}
 
 void TWOGU_Frame::PageControl1Resize()
 {
@@ -513,60 +327,7 @@ void TWOGU_Frame::ArchivePanelResize()
     DayArchive->resize(DayArchive->width(), int((panel->height() - title->height()) * DayGridRatio));
 }
 
-void TWOGU_Frame::AllArchiveReadClick()
-{
-    for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"})
-        if (QWidget* w = ControlWidget(name)) w->setEnabled(false);
-}
-
-void TWOGU_Frame::PeriodArchiveReadClick()
-{
-    const QDate today = Now().date();
-    for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"})
-        if (auto* d = Control<QDateEdit>(name)) {
-            d->setEnabled(true);
-            d->setDate(today);
-        }
-}
-
 // ---- requests --------------------------------------------------------------------------
-
-void TWOGU_Frame::SendSlaveIdRequest(bool silent)
-{
-    size_t length = kBuilderRoom;
-    if (BuildReportSlaveIdRequest(RequestBuffer, length, GetNetAddress()))
-        SendPacket(RequestBuffer, uint16_t(length), idIdentification, silent);
-}
-
-void TWOGU_Frame::SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent)
-{
-    if (IdentState != 2) SendSlaveIdRequest(silent);
-    size_t length = kBuilderRoom;
-    if (BuildReadRegistersRequest(RequestBuffer, length, GetNetAddress(), reg, count))
-        SendPacket(RequestBuffer, uint16_t(length), id, silent);
-}
-
-void TWOGU_Frame::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count)
-{
-    if (IdentState != 2) {
-        // The write is dropped: the engineer presses the button again once the unit is known.
-        SendSlaveIdRequest(false);
-        return;
-    }
-    if (!HoldingSpec.Holds(reg, count)) return;
-    uint8_t wire[2 * HoldingWords];
-    SliceToWire(HoldingImage.data(), HoldingSpec, reg - HoldingFirst, count, wire);
-    size_t length = kBuilderRoom;
-    if (BuildPresetMultipleRegistersRequest(RequestBuffer, length, GetNetAddress(), wire, reg, count))
-        SendPacket(RequestBuffer, uint16_t(length), id, false);
-}
-
-void TWOGU_Frame::SendFunction(TRequestId id, uint8_t function, const uint8_t* data, size_t n)
-{
-    size_t length = kBuilderRoom;
-    if (BuildFunctionRequest(RequestBuffer, length, GetNetAddress(), function, data, n))
-        SendPacket(RequestBuffer, uint16_t(length), id, false);
-}
 
 void TWOGU_Frame::SendArchivePageRequest(TRequestId id, int kind, uint16_t start, uint16_t count)
 {
@@ -622,11 +383,7 @@ void TWOGU_Frame::SendArchiveIndexRequest()
 void TWOGU_Frame::RequestPage(int page, bool silent)
 {
     if (page == 1) SendSlaveIdRequest(true);
-    for (const TPageRead& r : kPageReads) {
-        if (r.Page != page) continue;
-        const TWindow* w = WindowOf(r.Id);
-        SendReadRequest(w->Id, w->Register, w->Count, silent);
-    }
+    TSmallUnitFrame::RequestPage(page, silent);
 }
 
 void TWOGU_Frame::ReadAll()
@@ -638,57 +395,8 @@ void TWOGU_Frame::ReadAll()
 
 // ---- answers ---------------------------------------------------------------------------
 
-void TWOGU_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id)
+void TWOGU_Frame::OtherAnswer(const uint8_t* data, uint16_t length, TRequestId id)
 {
-    if (length < 4) return;
-    if (!IsCrc16Valid(data, length)) {
-        if (TransferState != 0) OnLostPacket(id);
-        ConsoleMessage("Ошибка CRC");
-        return;
-    }
-    if (data[1] & MODBUS_EXCEPTION_FLAG) {
-        ConsoleMessage(ModbusExceptionText(data[2]));
-        EndTransfer();
-        return;
-    }
-    if (id == idIdentification) {
-        if (length == 13 && std::memcmp(data + 3, "WOGU", 4) == 0) {
-            VersionMajor = data[9];
-            VersionMinor = data[10];
-            char text[64];
-            std::snprintf(text, sizeof text, "ВО-Г.%d.%d версия %d.%d", data[7], data[8], data[9], data[10]);
-            VersionText = text;
-            if (auto* e = Control<QLineEdit>("VersionFirmware")) e->setText(QString::fromUtf8(text));
-            if (data[9] <= 2) {
-                IdentState = 2;
-                return;
-            }
-        }
-        VersionText.clear();
-        IdentState = 1;
-        ConsoleMessage(wogu_text::UnknownVersion);
-        return;
-    }
-    if (const TWindow* w = WindowOf(id)) {
-        const bool input = w->Register < HoldingFirst;
-        const TImageSpec& shape = input ? InputSpec : HoldingSpec;
-        uint16_t* image = input ? InputImage.data() : HoldingImage.data();
-        const size_t first = w->Register - shape.FirstRegister;
-        // Never more than the window, nor more than the answer carries between
-        // its head and its CRC.
-        const size_t carried = length >= kReadHead + MODBUS_CRC_LENGTH ? length - kReadHead - MODBUS_CRC_LENGTH : 0;
-        const size_t bytes = std::min<size_t>({data[2], carried, 2u * w->Count});
-        // An answer that stops inside a 32-bit value leaves that value as it was.
-        const size_t words = WholeItemsCount(shape, first, bytes / 2);
-        std::memcpy(image + first, data + kReadHead, 2 * words);
-        if (words) ConvertWindow(image, shape, first, words);
-        ShowReply(id);
-        return;
-    }
-    if (id >= idWriteClock && id <= idWriteSerialGU) {
-        ConsoleMessage(kConfirmations[id - idWriteClock]);
-        return;
-    }
     if (id >= idSearchHourBegin && id <= idSearchMonthEnd) {
         if (length >= 8) SearchIndex = uint16_t(data[6] | data[7] << 8);
         SearchAnswer(id);
@@ -705,31 +413,16 @@ void TWOGU_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId 
 
 void TWOGU_Frame::ShowStartTime()
 {
-    try {
-        const TDateTime time = EncodeTime(Reg(30004), Reg(30005), Reg(30006), 0);
-        if (auto* t = Control<QTimeEdit>("InitTimePicker")) t->setTime(DateTimeToQDateTime(time).time());
-        const TDateTime date = EncodeDate(Reg(30001) + 2000, Reg(30002), Reg(30003));
-        if (auto* d = Control<QDateEdit>("InitDatePicker")) d->setDate(DateTimeToQDateTime(date).date());
-    } catch (const EConvertError&) {
-        // The pickers keep their values.
-    }
+    ShowClockPickers(Control<QDateEdit>("InitDatePicker"), Control<QTimeEdit>("InitTimePicker"), kStartRegs);
 }
 
 void TWOGU_Frame::ShowClock()
 {
     auto* timePicker = Control<QTimeEdit>("CurrentTimePicker");
     auto* datePicker = Control<QDateEdit>("CurrentDatePicker");
-    if (!HasFocus(timePicker) && !HasFocus(datePicker)) {
-        try {
-            const TDateTime time = EncodeTime(Reg(40004), Reg(40005), Reg(40006), 0);
-            if (timePicker) timePicker->setTime(DateTimeToQDateTime(time).time());
-            const TDateTime date = EncodeDate(Reg(40001) + 2000, Reg(40002), Reg(40003));
-            if (datePicker) datePicker->setDate(DateTimeToQDateTime(date).date());
-            ClockDay = Reg(40003);
-            ClockHour = Reg(40004);
-        } catch (const EConvertError&) {
-            // The pickers and the copies keep their values.
-        }
+    if (!HasFocus(timePicker) && !HasFocus(datePicker) && ShowClockPickers(datePicker, timePicker, kClockRegs)) {
+        ClockDay = Reg(40003);
+        ClockHour = Reg(40004);
     }
     ClearArchiveFlag = Reg(40007) != 0;
     if (auto* b = Control<QPushButton>("ClearArchiveButton")) b->setText(ClearArchiveFlag ? "Отменить" : "Очистить");
@@ -778,16 +471,6 @@ void TWOGU_Frame::ShowReply(TRequestId id)
 
 // ---- writes ----------------------------------------------------------------------------
 
-void TWOGU_Frame::TakeClock(const QDate& date, const QTime& time)
-{
-    Reg(40001) = uint16_t(date.year() % 100);
-    Reg(40002) = uint16_t(date.month());
-    Reg(40003) = uint16_t(date.day());
-    Reg(40004) = uint16_t(time.hour());
-    Reg(40005) = uint16_t(time.minute());
-    Reg(40006) = uint16_t(time.second());
-}
-
 int TWOGU_Frame::SpinValue(const char* upDown) const
 {
     // The codes have no range message: a typed value stands at the nearer
@@ -796,49 +479,37 @@ int TWOGU_Frame::SpinValue(const char* upDown) const
     return u ? std::clamp(u->Position(), u->Min(), u->Max()) : 0;
 }
 
-void TWOGU_Frame::SetParam(QObject* sender)
+bool TWOGU_Frame::TakeWrite(const QString& name, THoldingWriter& w)
 {
-    if (!sender) return;
-    const QString name = sender->objectName();
-    const TWrite* write = nullptr;
-    for (const TWrite& w : kWrites)
-        if (name == w.Button) write = &w;
-    if (!write) return;
-    try {
-        THoldingWriter w([this](uint16_t r) -> uint16_t& { return Reg(r); },
-                         [this](const QString& n) { return ControlWidget(n); });
-        if (name == "SetCurrentDataTimeButton") {
-            const QDateTime now = Now();
-            TakeClock(now.date(), now.time());
-        } else if (name == "SetDataTimeButton") {
-            const auto* d = Control<QDateEdit>("CurrentDatePicker");
-            const auto* t = Control<QTimeEdit>("CurrentTimePicker");
-            TakeClock(d ? d->date() : QDate(2000, 1, 1), t ? t->time() : QTime(0, 0));
-        } else if (name == "ClearArchiveButton") {
-            w.U16(40007, ClearArchiveFlag ? 0 : 1);
-        } else if (name == "SetSetupButton") {
-            const int32_t address = GetEditInt(w.Edit("NetAddr"));
-            if (!InRange<int>(address, 1, 255)) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
-            w.U16(40008, uint32_t(address));
-            SendWriteRequest(idWriteAddress, 40008, 1);
-            w.U16(40012, w.Index("PressureSensorType"));
-            SendWriteRequest(idWriteSensor, 40012, 1);
-            return;
-        } else if (name == "SetCalibrationCurrentIn") {
-            w.U16(40013, uint32_t(GetEditInt(w.Edit("KP_A"))));
-            w.U16(40014, uint32_t(GetEditInt(w.Edit("KP_B"))));
-        } else if (name == "SetCalibrationCurrentOut") {
-            w.U16(40009, uint32_t(SpinValue("CalibrationCodeUpDown")));
-        } else if (name == "SetTestCurrentOut") {
-            w.U16(40010, uint32_t(SpinValue("TestCodeUpDown")));
-            w.U16(40011, w.Index("TestMode"));
-        } else if (name == "SetSerialGU") {
-            w.U32(40015, w.UInt("WOGUSerial"));
-        }
-        SendWriteRequest(write->Id, write->Register, write->Count);
-    } catch (const std::exception& e) {
-        ConsoleMessage(e.what());
+    if (name == "SetCurrentDataTimeButton") {
+        const QDateTime now = Now();
+        TakeClock(kClockRegs, now.date(), now.time());
+    } else if (name == "SetDataTimeButton") {
+        const auto [date, time] = PickedClock("CurrentDatePicker", "CurrentTimePicker");
+        TakeClock(kClockRegs, date, time);
+    } else if (name == "ClearArchiveButton") {
+        w.U16(40007, ClearArchiveFlag ? 0 : 1);
+    } else if (name == "SetSetupButton") {
+        const int64_t address = TypedInt("NetAddr");
+        if (!InRange<int64_t>(address, 1, 255)) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
+        w.U16(40008, address);
+        w.U16(40012, w.Index("PressureSensorType"));
+        w.Finish();
+        SendWriteRequest(idWriteAddress, 40008, 1);
+        SendWriteRequest(idWriteSensor, 40012, 1);
+        return false;
+    } else if (name == "SetCalibrationCurrentIn") {
+        w.EditU16(40013, "KP_A");
+        w.I16(40014, TypedInt("KP_B"), w.FieldName("KP_B").toStdString().c_str());
+    } else if (name == "SetCalibrationCurrentOut") {
+        w.U16(40009, SpinValue("CalibrationCodeUpDown"));
+    } else if (name == "SetTestCurrentOut") {
+        w.U16(40010, SpinValue("TestCodeUpDown"));
+        w.U16(40011, w.Index("TestMode"));
+    } else if (name == "SetSerialGU") {
+        w.EditU32(40015, "WOGUSerial");
     }
+    return true;
 }
 
 void TWOGU_Frame::CodeButtonClick()
@@ -1098,22 +769,11 @@ void TWOGU_Frame::OnLostPacket(TRequestId id)
 
 void TWOGU_Frame::InitArchiveTable()
 {
-    for (TGoodTable* g : {HourArchive, DayArchive, MonthArchive}) {
-        g->SetColCount(11);
-        for (int c = 0; c < 11; ++c) {
-            g->SetCaptions(c, ArchiveColumnTitles[c]);
-            g->SetWidths(c, ArchiveColumnWidths[c]);
-            g->SetColReadOnly(c, true);
-        }
-    }
+    for (TGoodTable* g : {HourArchive, DayArchive, MonthArchive})
+        SetColumns(g, ArchiveColumnTitles, ArchiveColumnWidths, 11);
     HourArchive->SetCaptions(0, "Дата/Время");
     HourArchive->SetWidths(0, 120);
-    JournalListView->SetColCount(4);
-    for (int c = 0; c < 4; ++c) {
-        JournalListView->SetCaptions(c, JournalColumnTitles[c]);
-        JournalListView->SetWidths(c, JournalColumnWidths[c]);
-        JournalListView->SetColReadOnly(c, true);
-    }
+    SetColumns(JournalListView, JournalColumnTitles, JournalColumnWidths, 4);
 }
 
 void TWOGU_Frame::FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind)

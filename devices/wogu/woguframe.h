@@ -1,6 +1,5 @@
 #pragma once
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -11,15 +10,11 @@
 #include <pugixml.hpp>
 
 #include "devices/common/controlbinding.h"
-#include "devices/common/deviceframe.h"
+#include "devices/common/smallunit.h"
 #include "devices/common/sheetexport.h"
 #include "devices/wogu/wogucore.h"
 
 class QProgressBar;
-class QStackedWidget;
-class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TGoodTable;
 
 namespace WOGU_namespace {
@@ -70,17 +65,14 @@ constexpr uint16_t CodeGuard = WOGU_CODE_GUARD;
 // The ВО-Г page: values, settings, clock, current input and output, archives
 // and the operator journal of the unit. At most one request of a transfer is
 // in flight; the next goes out from the answer or the loss of the previous one.
-class TWOGU_Frame : public TDeviceFrame {
+class TWOGU_Frame : public devcommon::TSmallUnitFrame {
     Q_OBJECT
 public:
     explicit TWOGU_Frame(QWidget* owner);
     ~TWOGU_Frame() override;
 
-    void OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id) override;
     void OnLostPacket(TRequestId id) override;
-    void ResetIdentification() override { IdentState = 0; }
     void ReadAll() override;
-    void GetParamsMessage() override { GetParamsMessage(nullptr); }
     std::string GetDefaultFileName() override;
     // The data file (woguDatafile.cpp).
     void SaveToStream(std::ostream& out) override;
@@ -97,27 +89,18 @@ public:
     void ExportJournalRecord(const JournalStruct& record, TExcelBlock& block, int row, int column);
 
     // Handlers of the page.
-    void SelectTreeChange(QTreeWidgetItem* node);
-    void PollTimerTimer();
-    void GetParamsMessage(QObject* sender);
-    void SetParam(QObject* sender);
     void PageControl1Resize();
     void MultiRequest(QObject* sender);
-    void AllArchiveReadClick();
-    void PeriodArchiveReadClick();
     void ArchivePanelResize();
     void Splitter2Moved();
     void ArchiveSelChange(QObject* sender);
     void CodeButtonClick();
 
-    void SendSlaveIdRequest(bool silent);
-    void SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent);
-    void SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count);
     void SendArchivePageRequest(TRequestId id, int kind, uint16_t start, uint16_t count);
     void SendArchiveIndexRequest();
-    void RequestPage(int page, bool silent);
-    void ShowReply(TRequestId id);
-    void EndTransfer();
+    void RequestPage(int page, bool silent) override;
+    void ShowReply(TRequestId id) override;
+    void EndTransfer() override;
 
     // Grids (Part of the records): column set-up and filling from the vectors.
     void InitArchiveTable();
@@ -126,26 +109,7 @@ public:
     void FillMonthArchiveTable();
     void FillJournalTable();
 
-    template <class T>
-    T* Control(const QString& name) const
-    {
-        return qobject_cast<T*>(controls_.value(name));
-    }
-    QWidget* ControlWidget(const QString& name) const { return controls_.value(name); }
-
-    uint16_t& Reg(uint16_t reg);
-    uint32_t Reg32(uint16_t reg);
-
-    uint8_t RequestBuffer[510] = {};
-    int32_t CurrentPage = 0;
-    std::array<uint16_t, InputWords> InputImage{};
-    std::array<uint16_t, HoldingWords> HoldingImage{};
     bool ClearArchiveFlag = false;
-    int32_t IdentState = 0;  // 0 not identified, 1 unknown version, 2 identified
-    std::string VersionText;
-    uint8_t VersionMajor = 0;
-    uint8_t VersionMinor = 0;
-    int32_t TransferState = 0;
     int32_t TransferKind = 0;
     uint16_t PageStart = 0, PageRemaining = 0;
     uint16_t MonthBegin = 0, MonthCount = 0, DayBegin = 0, DayCount = 0, HourBegin = 0, HourCount = 0;
@@ -161,13 +125,6 @@ public:
     // Set while one archive grid moves the other.
     static bool SyncFlag;
 
-    // Active only during one save or load.
-    pugi::xml_document XMLDocument;
-
-    QTreeWidget* SelectTree = nullptr;
-    QWidget* Panel1 = nullptr;
-    QStackedWidget* PageControl1 = nullptr;
-    QTimer* PollTimer = nullptr;
     TGoodTable* HourArchive = nullptr;
     TGoodTable* DayArchive = nullptr;
     TGoodTable* MonthArchive = nullptr;
@@ -175,18 +132,16 @@ public:
     QProgressBar* ArchiveProgressBar = nullptr;
     QProgressBar* JournalProgressBar = nullptr;
 
-    // The computer's clock for "Текущее время" and the period pickers; tests set their own.
-    std::function<QDateTime()> Now;
-
     static constexpr int PollInterval = 2000;
 
+protected:
+    void OtherAnswer(const uint8_t* data, uint16_t length, TRequestId id) override;
+    bool TakeWrite(const QString& button, devcommon::THoldingWriter& w) override;
+
 private:
-    void BuildTree();
-    void BuildPages();
-    void BindHandlers();
+    void BuildPages(const std::vector<QWidget*>& page);
     void ShowClock();
     void ShowStartTime();
-    void TakeClock(const QDate& date, const QTime& time);
     int SpinValue(const char* upDown) const;
     void SectionStart();
     void ArchivePage(const uint8_t* data, uint16_t length);
@@ -195,9 +150,6 @@ private:
     void ArchivePointers();
     void SearchAnswer(TRequestId id);
     void FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind);
-    void SendFunction(TRequestId id, uint8_t function, const uint8_t* data, size_t n);
-
-    QHash<QString, QWidget*> controls_;
 };
 
 

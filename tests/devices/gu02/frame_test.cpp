@@ -1,3 +1,4 @@
+#include <QProgressBar>
 #include <cmath>
 #include <sstream>
 
@@ -149,18 +150,39 @@ TEST_F(Gu02Test, WritesCheckTheirValuesBeforeSending)
         {"Pkr1", "25.5", "SetPressureAdjustButton", 40031, 255, nullptr},
         {"Pkr1", "25.6", "SetPressureAdjustButton", 40031, -1, "P_нп должен быть в пределах 0...25.5"},
         {"Pkr1", "12.25", "SetPressureAdjustButton", 40031, 123, nullptr},
-        {"CalibrationKoef", "65536", "CalibrationButton", 40041, -1, "Калибровочный коэффициент не должен быть равен 0"},
+        // A coefficient the register cannot hold is refused, not cut to a
+        // value that then passes the "not 0" check.
+        {"CalibrationKoef", "0", "CalibrationButton", 40041, -1, "Калибровочный коэффициент не должен быть равен 0"},
+        {"CalibrationKoef", "65536", "CalibrationButton", 40041, -1,
+         "Значение CalibrationKoef должно быть в диапазоне 0...65535"},
+        {"CalibrationKoef", "65537", "CalibrationButton", 40041, -1,
+         "Значение CalibrationKoef должно быть в диапазоне 0...65535"},
+        {"CalibrationKoef", "65535", "CalibrationButton", 40041, 65535, nullptr},
+        {"TimeCorrection", "-5", "TimeCorrectionButton", 40009, 0xFFFB, nullptr},
+        {"NetAddress", "4294967297", "UartButton", 40053, -1, "Сетевой адрес должен быть в диапазоне 1...255"},
+        {"PacketDelay", "70000", "UartButton", 40055, -1,
+         "Значение Задержка таймаута, мс должно быть в диапазоне 0...65535"},
+        {"Du", "65536", "SetImpulseAdjustButton", 40027, -1, "Значение Ду прибора, мм должно быть в диапазоне 0...65535"},
+        {"Du", "-1", "SetImpulseAdjustButton", 40027, -1, "Значение Ду прибора, мм должно быть в диапазоне 0...65535"},
+        {"RingCount", "65536", "ModemSetupButton", 40076, -1,
+         "Значение Число звонков должно быть в диапазоне 0...65535"},
+        {"StopOutputSignal", "99999999999", "SetDozatorAdjustButton", 40096, -1,
+         "Значение Длительность сигнала СТОП (мс) должно быть в диапазоне 0...65535"},
+        {"SerialNumber", "-1", "SetSerialNumButton", 40001, -1, "Некоректный заводской номер. Введите 8-ми значное число"},
         {"SerialNumber", "100000000", "SetSerialNumButton", 40001, -1,
          "Некоректный заводской номер. Введите 8-ми значное число"},
         {"ObjectName", std::string(17, 'A'), "SetNameObjectButton", 40011, -1, "Длинна имени превышает 16 символов"},
         {"ObjectName", std::string(16, 'A'), "SetNameObjectButton", 40018, 0x4141, nullptr},
     };
     SetText("Gmin", "1");
+    SetText("NetAddress", "1");
+    C<QComboBox>("ImpulseWeight")->setEditText("1");
     for (const Case& c : cases) {
         dev.Reg(c.reg) = 0x5555;
         Clear();
         SetText(c.edit, c.text);
         Click(c.button);
+        SetText(c.edit, "1");  // the next case of the same button sees a valid value here
         if (c.written < 0) {
             EXPECT_TRUE(host.pool.sent.empty()) << c.button << " " << c.text;
             EXPECT_EQ(Lines(), std::vector<std::string>{c.message});
@@ -182,6 +204,19 @@ TEST_F(Gu02Test, ClearArchiveTogglesWithTheShownFlag)
         Click("ClearArchiveButton");
         EXPECT_EQ(dev.RegValue(40010), shown ? 0 : 1);
         EXPECT_EQ(Lines(), std::vector<std::string>{"Флаг сброса архива изменен"});
+    }
+}
+
+// The clearing progress is a 16-bit register: the bar shows every value of it
+// instead of keeping its old position for one beyond 100.
+TEST_F(Gu02Test, ClearingProgressShowsEveryRegisterValue)
+{
+    Identify();
+    auto* bar = C<QProgressBar>("ClaerArchiveProgressBar");
+    for (uint16_t v : {uint16_t(40), uint16_t(5000), uint16_t(65535), uint16_t(0)}) {
+        dev.Reg(30008) = v;
+        frame->RequestPage(3, false);
+        EXPECT_EQ(bar->value(), v);
     }
 }
 
@@ -248,6 +283,11 @@ TEST_F(Gu02Test, GridsCarryTheirColumns)
         EXPECT_EQ(g->GetCaptions(2), "P (кгс/см2)");
         EXPECT_EQ(g->GetCaptions(6), "СО");
     }
+    // The hour grid's first column holds the hour as well as the date.
+    EXPECT_EQ(frame->HourArchive->GetCaptions(0), "Дата/Время");
+    EXPECT_EQ(frame->HourArchive->GetWidths(0), 120);
+    EXPECT_EQ(frame->DayArchive->GetCaptions(0), "Дата");
+    EXPECT_EQ(frame->DayArchive->GetWidths(0), 70);
     ASSERT_EQ(frame->JournalListView->ColCount(), 4);
     EXPECT_EQ(frame->JournalListView->GetCaptions(3), "Новое значение");
 }

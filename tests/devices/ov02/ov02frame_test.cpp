@@ -318,6 +318,11 @@ TEST_F(Ov02Test, WritesTakeTheirGroupInAdapterOrder)
     SetText("UdpDevicePort", "1");
     SetText("UdpChanelInterval", "70000");
     SetText("UdpChanelAttempt", "3");
+    // A value the register cannot hold is refused instead of going out cut.
+    Click("SetUdpParam");
+    EXPECT_TRUE(SentIds().empty());
+    EXPECT_EQ(LastLine(), "Значение Интервал удержания канала, cек должно быть в диапазоне 0...65535");
+    SetText("UdpChanelInterval", "4464");
     Click("SetUdpParam");
     ASSERT_EQ(SentIds(), (std::vector<TRequestId>{13}));
     const sim::Bytes& q = LastSent().data;
@@ -333,7 +338,7 @@ TEST_F(Ov02Test, WritesTakeTheirGroupInAdapterOrder)
     Clear();
     SetText("SmsCenter", "");
     SetText("DispatcherNumber", "0123456789ABCDEF");
-    SetText("SmsRecvInterval", "70000");
+    SetText("SmsRecvInterval", "4464");  // 70000 is refused (RefusedValuesSendNothing)
     Click("SetSmsParamsButton");
     EXPECT_EQ(dev.RegValue(40033), 4464);
     EXPECT_EQ(dev.RegValue(40025), '0' << 8 | '1');
@@ -398,6 +403,19 @@ TEST_F(Ov02Test, RefusedValuesSendNothing)
         {"PinCode", "123456789", "SetIdentificationButton", "Длинна PIN кода превышает 8 символов"},
         {"Password", "12345678901234567", "SetConnectionParam", "Длинна пароля превышает 16 символов"},
         {"ApnString", "абвгдеёжзийклмнопрст", "SetConnectionParam", nullptr},  // twenty Cyrillic bytes
+        // Typed values that do not fit their register go out nowhere, not cut.
+        {"SmsRecvInterval", "70000", "SetSmsParamsButton",
+         "Значение Интервал опроса входящих SMS, сек должно быть в диапазоне 0...65535"},
+        {"SmsRecvInterval", "65535", "SetSmsParamsButton", nullptr},
+        {"UdpChanelAttempt", "-1", "SetUdpParam", "Значение Попытки удержания канала должно быть в диапазоне 0...65535"},
+        {"UdpServerPort", "4294967297", "SetUdpParam", port},
+        {"TxTimeout_1", "4294967297", "SetUartParams_1Button", timeout},
+        {"WatchDogModemTimer", "65536", "SetAutoResetMode",
+         "Значение Интервал сторожевого таймера, мин должно быть в диапазоне 0...65535"},
+        {"PollPause", "65536", "SetPollTimetibleParamButton",
+         "Значение Пауза между подключениями, сек должно быть в диапазоне 0...65535"},
+        {"IncomingRingCount", "99999999999999999999", "SetCaptureTimetibleParamButton",
+         "Значение Число звонков должно быть в диапазоне 0...65535"},
     };
     // Host names resolve through the test's own table only.
     frame->ResolveHost = [](const std::string& h) -> std::optional<uint32_t> {

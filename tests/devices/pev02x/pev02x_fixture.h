@@ -13,6 +13,7 @@
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "devices/pev02x/pev02xframe.h"
+#include "tests/devices/common/smallunit_fixture.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/pev02collector.h"
@@ -21,40 +22,16 @@ namespace pevtest {
 
 using PEV02x_namespace::TPev02x_Frame;
 
-// The main window's part: console, save-name resets and a channel whose
-// other end is the simulated collector.
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override { ++saveNameClears; }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    int saveNameClears = 0;
-};
-
-class PevTest : public ::testing::Test {
+class PevTest : public smallunittest::TUnitTest<TPev02x_Frame> {
 protected:
     void SetUp() override
     {
         test::Prompts();
-        SetServiceHost(&host);
-        host.pool.answerSynchronously = true;
-        host.pool.responder = [this](const sim::Bytes& request, TRequestId) { return dev.Answer(request); };
-        frame = std::make_unique<TPev02x_Frame>(nullptr);
-        frame->InitTables();
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        SetServiceHost(nullptr);
+        Start([this](const sim::Bytes& request) { return dev.Answer(request); }, [] {
+            auto f = std::make_unique<TPev02x_Frame>(nullptr);
+            f->InitTables();
+            return f;
+        });
     }
 
     // Identified with a supported version; the requests of the identification are forgotten.
@@ -62,8 +39,7 @@ protected:
     {
         frame->ReadAll();
         ASSERT_EQ(frame->IdentState, 2);
-        host.pool.sent.clear();
-        host.console.clear();
+        Clear();
     }
     // Requests are kept but not answered: the test delivers them one by one.
     void Hold() { host.pool.responder = nullptr; }
@@ -77,27 +53,6 @@ protected:
         host.pool.Deliver(*answer, last.id);
     }
 
-    std::vector<TRequestId> SentIds() const
-    {
-        std::vector<TRequestId> ids;
-        for (const auto& s : host.pool.sent) ids.push_back(s.id);
-        return ids;
-    }
-    // Console lines without their time prefix.
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& l : host.console) {
-            const size_t dash = l.find(" - ");
-            out.push_back(dash == std::string::npos ? l : l.substr(dash + 3));
-        }
-        return out;
-    }
-    std::string LastLine() const
-    {
-        auto l = Lines();
-        return l.empty() ? "" : l.back();
-    }
     std::string Cell(int r, int c) const { return frame->ArchiveInfoTable->GetCells(r, c); }
     std::vector<std::string> Row(int r) const
     {
@@ -106,9 +61,7 @@ protected:
         return row;
     }
 
-    THost host;
     sim::TPev02Collector dev;
-    std::unique_ptr<TPev02x_Frame> frame;
 };
 
 }  // namespace pevtest

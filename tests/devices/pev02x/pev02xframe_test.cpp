@@ -92,12 +92,36 @@ TEST_F(PevTest, CommandsRefusedUntilSupportedVersion)
         EXPECT_TRUE(host.pool.sent.empty());
     }
     EXPECT_TRUE(test::Prompts().questions.empty());
-    // The state is the page's own: closing the channel does not touch it.
-    frame->IdentState = 2;
-    host.pool.SetState(csClosed);
+}
+
+// After a reconnection another unit may answer at address 0: the page forgets
+// the identification once it sees the channel closed, and no write or clear
+// reaches the unit before it is identified again.
+TEST_F(PevTest, ClosedChannelForgetsTheIdentification)
+{
+    Identify();
     host.pool.SetState(csOpen);
+    frame->PollTimerTimer();  // an open channel keeps it
+    EXPECT_EQ(frame->IdentState, 2);
+    EXPECT_TRUE(host.pool.sent.empty());
+
+    host.pool.SetState(csClosed);
+    frame->PollTimerTimer();
+    host.pool.SetState(csOpen);
+    EXPECT_EQ(frame->IdentState, 0);
+    test::Prompts().yesNoAnswers = {true};
+    frame->WriteAll();
+    frame->ClearArchiveBitBtn->click();
     frame->ArchiveInfoBitBtn->click();
-    EXPECT_EQ(SentIds(), std::vector<TRequestId>{5});
+    EXPECT_EQ(Lines(), std::vector<std::string>(3, "Версия прибора не определена"));
+    EXPECT_TRUE(host.pool.sent.empty());
+    EXPECT_TRUE(test::Prompts().questions.empty());
+
+    frame->ReadAll();  // identifies again
+    ASSERT_EQ(frame->IdentState, 2);
+    host.pool.sent.clear();
+    frame->ArchiveInfoBitBtn->click();
+    EXPECT_EQ(SentIds().front(), 5);
 }
 
 TEST_F(PevTest, SettingsAndStatusShown)
@@ -159,7 +183,7 @@ TEST_F(PevTest, ReadAnswerShorterThanItsCount)
 TEST_F(PevTest, WriteAllGathersSevenRegisters)
 {
     Identify();
-    frame->SerialNumber->setText("70000");
+    frame->SerialNumber->setText("4464");
     frame->ReadOrder->setCurrentIndex(2);
     frame->HourDepth->setEditText("Весь архив");
     frame->DayDepth->setEditText("65535");
@@ -183,6 +207,45 @@ TEST_F(PevTest, WriteAllGathersSevenRegisters)
     frame->WriteAll();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dev.RegValue(uint16_t(40001 + i)), 0) << i;
     EXPECT_EQ(dev.RegValue(40007), 1);
+}
+
+// A typed value that its register cannot hold refuses the whole write with a
+// range message, instead of going out cut (70000 as 4464, 65536 as 0).
+TEST_F(PevTest, WriteAllRefusesValuesTheirRegistersCannotHold)
+{
+    Identify();
+    struct TCase {
+        QWidget* control;
+        const char* text;
+        const char* message;  // nullptr: written
+    };
+    const TCase cases[] = {
+        {frame->SerialNumber, "70000", "Значение Заводской номер должно быть в диапазоне 0...65535"},
+        {frame->SerialNumber, "-1", "Значение Заводской номер должно быть в диапазоне 0...65535"},
+        {frame->SerialNumber, "65535", nullptr},
+        {frame->HourDepth, "65536", "Значение Глубина часового архива должно быть в диапазоне 0...65535"},
+        {frame->DayDepth, "-5", "Значение Глубина суточного архива должно быть в диапазоне 0...65535"},
+        {frame->MonthDepth, "99999999999999999999", "Значение Глубина месячного архива должно быть в диапазоне 0...65535"},
+        {frame->MonthDepth, "65534", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        host.pool.sent.clear();
+        host.console.clear();
+        auto set = [&](const char* text) {
+            if (auto* e = qobject_cast<QLineEdit*>(c.control)) e->setText(text);
+            if (auto* b = qobject_cast<QComboBox*>(c.control)) b->setEditText(text);
+        };
+        set(c.text);
+        frame->WriteAll();
+        if (c.message) {
+            EXPECT_TRUE(host.pool.sent.empty());
+            EXPECT_EQ(Lines(), std::vector<std::string>{c.message});
+        } else {
+            EXPECT_EQ(SentIds(), std::vector<TRequestId>{4});
+        }
+        set("1");
+    }
 }
 
 // Prompts that also keep the caption of each question.

@@ -245,6 +245,53 @@ TEST_F(WoguTest, WritesSendTheirWindowsInWireOrder)
     EXPECT_EQ(LastLine(), "Заводской номер ГУ установлен");
 }
 
+// A typed value its register cannot hold refuses the write with a range
+// message instead of going out cut; valid negatives of the signed coefficient pass.
+TEST_F(WoguTest, TypedWritesRefuseWhatTheRegistersCannotHold)
+{
+    frame->SendSlaveIdRequest(true);
+    ASSERT_EQ(frame->IdentState, 2);
+    struct TCase {
+        const char* edit;
+        const char* text;
+        const char* button;
+        uint16_t reg;
+        int written;  // -1: refused with the message
+        const char* message;
+    };
+    const TCase cases[] = {
+        {"KP_A", "65535", "SetCalibrationCurrentIn", 40013, 65535, nullptr},
+        {"KP_A", "65536", "SetCalibrationCurrentIn", 40013, -1, "Значение KP_A должно быть в диапазоне 0...65535"},
+        {"KP_A", "-1", "SetCalibrationCurrentIn", 40013, -1, "Значение KP_A должно быть в диапазоне 0...65535"},
+        {"KP_B", "-32768", "SetCalibrationCurrentIn", 40014, 0x8000, nullptr},
+        {"KP_B", "32767", "SetCalibrationCurrentIn", 40014, 32767, nullptr},
+        {"KP_B", "32768", "SetCalibrationCurrentIn", 40014, -1, "Значение KP_B должно быть в диапазоне -32768...32767"},
+        {"KP_B", "-4294967291", "SetCalibrationCurrentIn", 40014, -1,
+         "Значение KP_B должно быть в диапазоне -32768...32767"},
+        {"WOGUSerial", "4294967295", "SetSerialGU", 40016, 0xFFFF, nullptr},
+        {"WOGUSerial", "4294967296", "SetSerialGU", 40016, -1,
+         "Значение Заводской номер должно быть в диапазоне 0...4294967295"},
+        {"NetAddr", "4294967297", "SetSetupButton", 40008, -1, "Сетевой адрес должен быть в диапазоне 1...255"},
+    };
+    SetText("NetAddr", "1");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " = " + c.text);
+        dev.Reg(c.reg) = 0x5555;
+        Clear();
+        SetText(c.edit, c.text);
+        Click(c.button);
+        if (c.written < 0) {
+            EXPECT_TRUE(host.pool.sent.empty());
+            EXPECT_EQ(Lines(), std::vector<std::string>{c.message});
+            EXPECT_EQ(dev.Reg(c.reg), 0x5555);
+        } else {
+            EXPECT_FALSE(host.pool.sent.empty());
+            EXPECT_EQ(dev.Reg(c.reg), c.written);
+        }
+        SetText(c.edit, "1");
+    }
+}
+
 TEST_F(WoguTest, CorrectionCodeFromPairedSerialAndClock)
 {
     FillUnit(dev);

@@ -21,6 +21,7 @@
 #include "app/services/services.h"
 #include "channels/crc16.h"
 #include "devices/wogu/woguframe.h"
+#include "tests/devices/common/smallunit_fixture.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/modbusinstrument.h"
@@ -28,21 +29,6 @@
 namespace wogutest {
 
 using namespace WOGU_namespace;
-
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override { ++saveNameClears; }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    bool autoRequest = false;
-    int saveNameClears = 0;
-};
 
 // A simulated ВО-Г unit: its two images, its identification, archive and
 // journal rings behind function 65 and the search by date of function 66.
@@ -141,96 +127,28 @@ inline sim::Bytes JournalBytes(const JournalStruct& r)
     return b;
 }
 
-class WoguTest : public ::testing::Test {
+class WoguTest : public smallunittest::TUnitTest<TWOGU_Frame> {
 protected:
     void SetUp() override
     {
-        SetServiceHost(&host);
-        host.pool.answerSynchronously = true;
-        host.pool.responder = [this](const sim::Bytes& request, TRequestId) { return dev.Reply(request); };
         saveSelect = std::make_unique<TSaveSelectForm>();
         SaveSelectForm = saveSelect.get();
-        frame = std::make_unique<TWOGU_Frame>(nullptr);
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
+        Start([this](const sim::Bytes& request) { return dev.Reply(request); },
+              [] { return std::make_unique<TWOGU_Frame>(nullptr); });
         frame->PollTimer->stop();  // the tests tick it by hand
         frame->Now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)); };
     }
     void TearDown() override
     {
-        frame.reset();
+        TUnitTest::TearDown();
         SaveSelectForm = nullptr;
         saveSelect.reset();
-        SetServiceHost(nullptr);
     }
 
-    template <class T>
-    T* C(const char* name)
-    {
-        T* w = frame->Control<T>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    std::string Text(const char* name)
-    {
-        if (auto* e = frame->Control<QLineEdit>(name)) return e->text().toStdString();
-        if (auto* c = frame->Control<QComboBox>(name)) return c->currentText().toStdString();
-        return "<missing " + std::string(name) + ">";
-    }
-    void SetText(const char* name, const std::string& text)
-    {
-        C<QLineEdit>(name)->setText(QString::fromStdString(text));
-    }
-    void Click(const char* button) { C<QPushButton>(button)->click(); }
-
-    QTreeWidgetItem* NodeOf(int page)
-    {
-        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toInt() == page) return *it;
-        return nullptr;
-    }
-    void Select(int page) { frame->SelectTree->setCurrentItem(NodeOf(page)); }
-
-    std::vector<TRequestId> SentIds() const
-    {
-        std::vector<TRequestId> ids;
-        for (const auto& s : host.pool.sent) ids.push_back(s.id);
-        return ids;
-    }
-    const sim::TFakeChanelPool::Sent& LastSent() const { return host.pool.sent.back(); }
-    std::string LastLine() const
-    {
-        if (host.console.empty()) return "";
-        const std::string& l = host.console.back();
-        const size_t dash = l.find(" - ");
-        return dash == std::string::npos ? l : l.substr(dash + 3);
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& l : host.console) {
-            const size_t dash = l.find(" - ");
-            out.push_back(dash == std::string::npos ? l : l.substr(dash + 3));
-        }
-        return out;
-    }
-    void Clear()
-    {
-        host.pool.sent.clear();
-        host.console.clear();
-    }
-    void Deliver(sim::Bytes answer, TRequestId id)
-    {
-        answer = sim::TModbusInstrument::WithCrc(answer);
-        frame->OnRecvPacket(answer.data(), uint16_t(answer.size()), id);
-    }
     std::string Cell(TGoodTable* g, int r, int c) { return g->GetCells(r, c); }
 
-    THost host;
     TUnit dev;
     std::unique_ptr<TSaveSelectForm> saveSelect;
-    std::unique_ptr<TWOGU_Frame> frame;
 };
 
 }  // namespace wogutest

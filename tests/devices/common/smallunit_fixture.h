@@ -1,0 +1,125 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services/services.h"
+#include "tests/sim/fakepool.h"
+#include "tests/sim/modbusinstrument.h"
+
+namespace smallunittest {
+
+// The main window's part for a small unit's page: console, auto-request and
+// data log switches, save-name resets and a channel whose other end the test plays.
+class THost : public TServiceHost {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return &pool; }
+    bool AutoRequestOn() override { return autoRequest; }
+    bool DataLogOn() override { return dataLog; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override { ++saveNameClears; }
+
+    sim::TFakeChanelPool pool;
+    std::vector<std::string> console;
+    bool autoRequest = false;
+    bool dataLog = false;
+    int saveNameClears = 0;
+};
+
+// What a test of a small unit's page does with it: plugs it into an open
+// channel answered synchronously, finds its controls by name, and reads the
+// requests it sent and the console lines it wrote.
+template <class Frame>
+class TUnitTest : public ::testing::Test {
+protected:
+    using Responder = std::function<std::optional<sim::Bytes>(const sim::Bytes& request)>;
+
+    // The host plugged in with respond answering every request, then the page made by make.
+    void Start(Responder respond, const std::function<std::unique_ptr<Frame>()>& make)
+    {
+        SetServiceHost(&host);
+        host.pool.answerSynchronously = true;
+        host.pool.responder = [respond](const sim::Bytes& request, TRequestId) { return respond(request); };
+        frame = make();
+        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
+        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
+        host.pool.SetState(csOpen);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SetServiceHost(nullptr);
+    }
+
+    template <class T>
+    T* C(const char* name)
+    {
+        T* w = frame->template Control<T>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    std::string Text(const char* name)
+    {
+        if (auto* e = frame->template Control<QLineEdit>(name)) return e->text().toStdString();
+        if (auto* c = frame->template Control<QComboBox>(name)) return c->currentText().toStdString();
+        return "<missing " + std::string(name) + ">";
+    }
+    void SetText(const char* name, const std::string& text) { C<QLineEdit>(name)->setText(QString::fromStdString(text)); }
+    void Click(const char* button) { C<QPushButton>(button)->click(); }
+
+    QTreeWidgetItem* NodeOf(int page)
+    {
+        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == page) return *it;
+        return nullptr;
+    }
+    void Select(int page) { frame->SelectTree->setCurrentItem(NodeOf(page)); }
+
+    std::vector<TRequestId> SentIds() const
+    {
+        std::vector<TRequestId> ids;
+        for (const auto& s : host.pool.sent) ids.push_back(s.id);
+        return ids;
+    }
+    const sim::TFakeChanelPool::Sent& LastSent() const { return host.pool.sent.back(); }
+    // Console lines without their time prefix.
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : host.console) {
+            const size_t dash = l.find(" - ");
+            out.push_back(dash == std::string::npos ? l : l.substr(dash + 3));
+        }
+        return out;
+    }
+    std::string LastLine() const
+    {
+        const auto l = Lines();
+        return l.empty() ? "" : l.back();
+    }
+    void Clear()
+    {
+        host.pool.sent.clear();
+        host.console.clear();
+    }
+    // An answer with its CRC delivered to the page.
+    void Deliver(sim::Bytes answer, TRequestId id)
+    {
+        answer = sim::TModbusInstrument::WithCrc(answer);
+        frame->OnRecvPacket(answer.data(), uint16_t(answer.size()), id);
+    }
+
+    THost host;
+    std::unique_ptr<Frame> frame;
+};
+
+}  // namespace smallunittest
