@@ -36,7 +36,7 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {12, "КЛР-Н130", [](QWidget* owner) -> TDeviceFrame* { return new KLR_130_namespace::TKLR130_Frame(owner); },
          true, false, true},
         {13, "ПЕ-В2", [](QWidget* owner) -> TDeviceFrame* { return new PEV02x_namespace::TPev02x_Frame(owner); },
-         true, true, false},
+         true, true, true},
         {14, "Тест канала", [](QWidget* owner) -> TDeviceFrame* { return new TEST_namespace::TTest_Frame(owner); },
          false, false, false},
     };

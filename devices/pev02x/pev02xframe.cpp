@@ -218,9 +218,9 @@ TPev02x_Frame::TPev02x_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfil
     connect(ClearArchiveBitBtn, &QPushButton::clicked, this, Guard([this] { ClearArchiveBitBtnClick(); }));
     connect(ArchiveInfoBitBtn, &QPushButton::clicked, this, Guard([this] { ArchiveInfoBitBtnClick(); }));
     RegisterControls();
-    // No poll: the timer only notices a closed channel, so that the unit at
-    // address 0 after a reconnection is identified again before any command.
-    StartPoll(ChanelWatchInterval);
+    // No poll. The main window resets the identification when the channel
+    // closes, so the unit at address 0 after a reconnection is identified
+    // again before any command.
 }
 
 TPev02x_Frame::~TPev02x_Frame() = default;

@@ -91,7 +91,6 @@ public:
     void ShowReply(TRequestId id) override;
 
     // How often the page looks whether the channel has closed.
-    static constexpr int ChanelWatchInterval = 500;
 
     int32_t Retries = 0;
     int32_t ExpectedId = 0;

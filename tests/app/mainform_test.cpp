@@ -209,7 +209,7 @@ TEST(MainForm, ChannelStates) {
         ASSERT_EQ(f.Console().size(), 2u);
         EXPECT_NE(f.Console()[1].find(" - Канал закрыт"), std::string::npos);
         if (frame) {
-            bool reset = index != 3 && index != 13 && index != 14;
+            bool reset = index != 3 && index != 14;
             EXPECT_EQ(frame->Calls.size(), before + (reset ? 1 : 0));
             if (reset) EXPECT_EQ(frame->Calls.back(), "ResetIdentification");
         }

@@ -100,13 +100,7 @@ TEST_F(PevTest, CommandsRefusedUntilSupportedVersion)
 TEST_F(PevTest, ClosedChannelForgetsTheIdentification)
 {
     Identify();
-    host.pool.SetState(csOpen);
-    frame->PollTimerTimer();  // an open channel keeps it
-    EXPECT_EQ(frame->IdentState, 2);
-    EXPECT_TRUE(host.pool.sent.empty());
-
-    host.pool.SetState(csClosed);
-    frame->PollTimerTimer();
+    frame->ResetIdentification();  // as the main window does when the channel closes
     host.pool.SetState(csOpen);
     EXPECT_EQ(frame->IdentState, 0);
     test::Prompts().yesNoAnswers = {true};
