@@ -24,6 +24,14 @@ using namespace KLR_130_namespace;
 
 namespace {
 
+// A field of a packed record, by value: EXPECT_EQ binds its arguments to
+// references, and a reference to a misaligned field is undefined behaviour.
+template <class T>
+T Field(T value)
+{
+    return value;
+}
+
 struct TCalibrationPoint {
     double P1, P2, P3, P4, T, R;
 };
@@ -456,9 +464,9 @@ TEST_F(KLR130DataFile, HandWrittenValues)
     EXPECT_EQ(p.Find<QLineEdit>("SerialNumber")->text(), "");  // a missing value element empties its edit
     EXPECT_EQ(p.Find<QComboBox>("UnitOfMeasure")->currentIndex(), -1);
     ASSERT_EQ(p.hours.size(), 1u);
-    EXPECT_EQ(p.hours[0].t1, -5);
-    EXPECT_EQ(p.hours[0].P1, 1235);
-    EXPECT_EQ(p.hours[0].CHNS, 0x80000001u);
+    EXPECT_EQ(Field(p.hours[0].t1), -5);
+    EXPECT_EQ(Field(p.hours[0].P1), 1235);
+    EXPECT_EQ(Field(p.hours[0].CHNS), 0x80000001u);
 }
 
 // Not a timed test: run with --gtest_also_run_disabled_tests to see the times.
