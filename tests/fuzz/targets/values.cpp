@@ -1,10 +1,16 @@
 // The text forms of data-file values: every reader either gives a value or
 // raises the program's conversion error, and what it gives is written back in
-// a form that reads to the same value.
+// a form that reads to the same value. Then the forgiving readers of typed
+// values and the channel test page's hex text, into a buffer of exactly the
+// size it is told.
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include <memory>
+
+#include "app/testframe.h"
+#include "app/util/sysutil.h"
 #include "devices/common/datafile.h"
 #include "platform/exception.h"
 #include "tests/fuzz/fuzztarget.h"
@@ -46,4 +52,10 @@ PARVOLITE_FUZZ_TARGET(values)
     Try([&] { (void)FormatHundredths(ParseHundredths(text)); });
     Try([&] { (void)FormatThousandths(ParseThousandths(text)); });
     Try([&] { (void)ParseDateTime(text); });
+    (void)TextToFloat(text);
+    (void)TextToInt(text);
+    (void)TextToUInt(text);
+    const size_t limit = size % 64;
+    auto buffer = std::make_unique<uint8_t[]>(limit ? limit : 1);
+    if (TEST_namespace::TTest_Frame::HexToBytes(text, buffer.get(), limit) > limit) std::abort();
 }
