@@ -635,12 +635,21 @@ void TAdapterQueueChanel::Close() {
         ReleaseProtocol();
     }
     if (link_) ReleaseLink();
+    std::map<uint16_t, QUEUE_IDENT_STRUCT> owed;
+    owed.swap(pending_);
     SetState(csClosed);
     retries_ = countdown_ = 0;
     packetNumber_ = 1;
-    pending_.clear();
     ResetOwn();
     step_ = 0;
+    // A packet still on its way when the link went will never be answered: its
+    // sender hears of it as of any loss, or a transfer would wait for ever.
+    // Reported last, on a closed channel, since a handler may send or close.
+    if (ShuttingDown()) return;
+    for (const auto& [number, q] : owed) {
+        if (!q.silent) WriteConsole("Пакет потерян");
+        RaiseLostPacket(q.requestID);
+    }
 }
 
 }  // namespace adapter

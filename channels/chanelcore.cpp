@@ -82,3 +82,9 @@ void TChanelObject::Post(std::function<void()> fn) {
     QMetaObject::invokeMethod(
         this, [f = std::move(fn)] { platform::Guarded(f); }, Qt::QueuedConnection);
 }
+
+bool TQueueIDChanel::SendOrLose(const uint8_t* data, uint16_t length, TRequestId id, bool silent) {
+    if (Send(data, length, id, silent)) return true;
+    if (State() != csOpen) Post([this, id] { RaiseLostPacket(id); });
+    return false;
+}

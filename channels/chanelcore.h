@@ -105,6 +105,8 @@ protected:
     virtual void CloseOnDestroy() { Close(); }
     // Stops whatever runs on its own (a worker thread) before members go.
     virtual void Release() {}
+    // True from the start of Shutdown: nobody is left to hear events.
+    bool ShuttingDown() const { return down_; }
     // Runs fn on the UI thread later, unless this channel is gone by then.
     // Safe from any thread.
     void Post(std::function<void()> fn);
@@ -131,6 +133,11 @@ public:
     const TRecvPacketEvent& OnRecvPacketEvent() const { return onRecv_; }
     void SetOnLostPacketEvent(TLostPacketEvent e) { onLost_ = std::move(e); }
     const TLostPacketEvent& OnLostPacketEvent() const { return onLost_; }
+    // Send, and when a channel that is not open refuses the request, its loss
+    // event later: a transfer that repeats lost requests then runs out of
+    // repeats and ends, as after a lost answer, instead of waiting for ever.
+    bool SendOrLose(const uint8_t* data, uint16_t length, TRequestId id, bool silent);
+
     // Adapter channels report an adapter's error for a request here when set.
     void SetOnErrorPacketEvent(TLostPacketEvent e) { onError_ = std::move(e); }
     const TLostPacketEvent& OnErrorPacketEvent() const { return onError_; }

@@ -220,7 +220,7 @@ void TChanelPoolForm::CloseChanel() {
 bool TChanelPoolForm::IsOpen() { return chanel_ && chanel_->State() == csOpen; }
 
 int TChanelPoolForm::SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent) {
-    if (queue_) return queue_->Send(data, length, id, silent != 0) ? 1 : 0;
+    if (queue_) return queue_->SendOrLose(data, length, id, silent != 0) ? 1 : 0;
     if (async_) return async_->Send(data, length, 0, true) ? 1 : 0;
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ constexpr uint32_t kRelayListMaxRecords = 65535;
 
 // The device id of a record as text.
 std::string RelayDeviceId(const GPRS_UDP_CHANEL_DATA& record);
+
+// The list exchange over any byte link: the greeting, the count and the
+// records, each answer checked; appends the records when every step was
+// answered. recv returns what one receive got (<= 0 for nothing).
+using TRelaySend = std::function<void(const uint8_t* data, size_t n)>;
+using TRelayRecv = std::function<int(uint8_t* buffer, size_t n)>;
+bool RelayListExchange(const TRelaySend& send, const TRelayRecv& recv, std::vector<GPRS_UDP_CHANEL_DATA>& list);
 
 // Asks the relay server at host:port for the devices connected to it over one
 // short TCP connection and appends them to list in the order received. True

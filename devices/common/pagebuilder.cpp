@@ -237,9 +237,17 @@ TUpDown::TUpDown(QLineEdit* associate, int min, int max, QWidget* parent)
     connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-int TUpDown::Position() const { return int(GetEditInt(associate_)); }
+int TUpDown::Position() const
+{
+    const int value = int(GetEditInt(associate_));
+    return holdsRange_ ? std::clamp(value, min_, max_) : value;
+}
 
-void TUpDown::SetPosition(int value) { associate_->setText(QString::number(value)); }
+void TUpDown::SetPosition(int value)
+{
+    if (holdsRange_) value = std::clamp(value, min_, max_);
+    associate_->setText(QString::number(value));
+}
 
 void TUpDown::Step(int delta)
 {
@@ -434,6 +442,13 @@ TUpDown* TPageBuilder::UpDownEdit(const QString& label, const char* editName, co
     h->addWidget(upDown);
     h->addStretch(1);
     Add(label, box, nullptr);
+    return upDown;
+}
+
+TUpDown* TPageBuilder::SpinEdit(const QString& label, const char* editName, const char* upDownName, int min, int max)
+{
+    TUpDown* upDown = UpDownEdit(label, editName, upDownName, min, max);
+    upDown->SetHoldsRange(true);
     return upDown;
 }
 

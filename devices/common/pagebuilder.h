@@ -61,6 +61,10 @@ public:
     int Position() const;
     // Shows the value in the edit as it is, in range or not.
     void SetPosition(int value);
+    // A spin edit: a value outside Min..Max, set or read, is held at the
+    // nearer bound, whoever sets it (a data file, an instrument's register).
+    void SetHoldsRange(bool on) { holdsRange_ = on; }
+    bool HoldsRange() const { return holdsRange_; }
     // One arrow step: +1 up, -1 down.
     void Step(int delta);
 
@@ -75,6 +79,7 @@ private:
     QToolButton* up_;
     QToolButton* down_;
     int min_, max_;
+    bool holdsRange_ = false;
 };
 
 // Columns of groups side by side, carried over to a new line when the width
@@ -130,6 +135,8 @@ public:
     QProgressBar* Progress(const QString& label, const char* name);
     // An edit named editName with arrows named upDownName.
     TUpDown* UpDownEdit(const QString& label, const char* editName, const char* upDownName, int min, int max);
+    // The same as a spin edit, which holds its value within min..max.
+    TUpDown* SpinEdit(const QString& label, const char* editName, const char* upDownName, int min, int max);
     // Any control, labelled.
     template <class W>
     W* Add(const QString& label, W* widget, const char* name)

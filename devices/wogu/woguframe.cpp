@@ -250,7 +250,7 @@ void TWOGU_Frame::BuildPages(const std::vector<QWidget*>& page)
     {
         TPageBuilder b(page[4]);
         b.Group("Интерфейс");
-        b.UpDownEdit("Сетевой адрес", "NetAddr", "NetAddrUpDown", 1, 254);
+        b.SpinEdit("Сетевой адрес", "NetAddr", "NetAddrUpDown", 1, 254);
         b.Group("Датчик давления");
         b.Combo("", "PressureSensorType",
                 QStringList(std::begin(PressureRangeNames), std::end(PressureRangeNames)));
@@ -283,11 +283,11 @@ void TWOGU_Frame::BuildPages(const std::vector<QWidget*>& page)
         b.Group("Токовый выход");
         b.Edit("Значение тока, мА", "CurrentValue", 0, true);
         b.Note("Тест");
-        b.UpDownEdit("Тестовый код", "TestCode", "TestCodeUpDown", 0, 16383);
+        b.SpinEdit("Тестовый код", "TestCode", "TestCodeUpDown", 0, 16383);
         b.Combo("Тестовый режим", "TestMode", kTestModes);
         b.Button(kSet, "SetTestCurrentOut");
         b.Note("Калибровка");
-        b.UpDownEdit("Код 20 мА (KI_A)", "CalibrationCode", "CalibrationCodeUpDown", 0, 16383);
+        b.SpinEdit("Код 20 мА (KI_A)", "CalibrationCode", "CalibrationCodeUpDown", 0, 16383);
         b.Button(kSet, "SetCalibrationCurrentOut");
         b.Group("Заводской номер ГУ");
         b.Edit("Заводской номер", "WOGUSerial");

@@ -48,7 +48,7 @@ TPtyInstrument::~TPtyInstrument() {
     thread_.join();
     ::close(stop_);
     ::close(slave_);
-    ::close(master_);
+    if (master_ >= 0) ::close(master_);
 }
 
 void TPtyInstrument::SetScript(Script s) {
@@ -126,6 +126,11 @@ void TPtyInstrument::Run() {
         }
         seen_.notify_all();
         std::optional<Reply> reply = script ? script(request) : std::nullopt;
+        if (hangUp_) {
+            ::close(master_);
+            master_ = -1;
+            return;
+        }
         if (!reply) continue;
         if (reply->delayMs > 0) {
             pollfd s{stop_, POLLIN, 0};

@@ -37,6 +37,10 @@ public:
     size_t RequestCount();
     // Waits (without an event loop) until n requests were seen.
     bool WaitRequests(size_t n, int ms);
+    // Closes the instrument's end of the line, as an unplugged cable or a
+    // vanished USB adapter does: the program's reads and writes fail from then
+    // on. Safe from inside the script; the script is not called again.
+    void HangUp() { hangUp_ = true; }
     // Writes bytes to the program at once.
     void Send(const Bytes& b);
 
@@ -56,6 +60,7 @@ private:
     std::condition_variable seen_;
     Script script_;
     std::vector<Bytes> requests_;
+    std::atomic<bool> hangUp_{false};
     std::thread thread_;
 };
 

@@ -21,6 +21,7 @@ Bytes TRelayPeer::DeviceId() {
 
 void TRelayPeer::Serve(int fd) {
     constexpr int kStepMs = 3000;
+    if (Gone) return;
     Bytes b = net::ReadExactly(fd, 1, kStepMs);
     if (b != Bytes{0x00}) return;
     Bytes greeting{0x00, 'R', 'U', 'D', 'I', 'R', 'U', 'R', Version[0], Version[1], Version[2], Version[3]};
@@ -51,7 +52,9 @@ void TRelayPeer::Serve(int fd) {
         }
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) return;
+        if (Gone) return;
         Bytes answer = adapter_.HandleStream(Bytes(buf, buf + n));
+        if (Gone) return;
         if (!answer.empty()) net::WriteAll(fd, answer);
     }
 }

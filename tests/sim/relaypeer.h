@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,9 @@ public:
     Bytes DeviceId();
 
     uint8_t Version[4] = {2, 0, 1, 7};
+    // Set from any thread (the adapter's instrument too), the relay goes away:
+    // it hangs up without passing on the answer in hand.
+    std::atomic<bool> Gone{false};
 
 private:
     void Serve(int fd);

@@ -151,3 +151,32 @@ TEST(SaveSelect, AskSectionsRemembersPerModelAndUse) {
         }
     }
 }
+
+// During a save the section choice waits for the file: committed, it is
+// stored; dropped (the write failed), the earlier choice stays. An export's
+// choice is never held.
+TEST(SaveSelect, HeldChoiceIsStoredOnlyOnCommit) {
+    test::ResetSettings();
+    auto stored = [](const char* value) {
+        platform::TRegistry r;
+        if (!r.OpenKey("\\Software\\Kestrane\\Parvolite\\WOGU", false) || !r.ValueExists(value)) return -1;
+        return int(r.ReadInteger(value));
+    };
+    RememberSections(TSectionUse::Save, "WOGU", 4);
+    {
+        TSectionChoiceHold hold;
+        RememberSections(TSectionUse::Save, "WOGU", 8);
+        RememberSections(TSectionUse::Export, "WOGU", 16);
+        EXPECT_EQ(stored("SaveParams"), 4);
+        EXPECT_EQ(stored("ExportParams"), 16);
+    }
+    EXPECT_EQ(stored("SaveParams"), 4);
+    {
+        TSectionChoiceHold hold;
+        hold.Commit();  // nothing remembered: nothing stored
+        EXPECT_EQ(stored("SaveParams"), 4);
+        RememberSections(TSectionUse::Save, "WOGU", 8);
+        hold.Commit();
+        EXPECT_EQ(stored("SaveParams"), 8);
+    }
+}

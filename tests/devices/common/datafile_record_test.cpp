@@ -13,6 +13,14 @@ using namespace devcommon;
 
 namespace {
 
+// A field of a packed record, by value: EXPECT_EQ binds its arguments to
+// references, and a reference to a misaligned field is undefined behaviour.
+template <class T>
+T Field(T value)
+{
+    return value;
+}
+
 #pragma pack(push, 1)
 struct TSample {
     uint8_t Day;
@@ -114,9 +122,9 @@ TEST(RecordTable, DayPagesCarryPeriodAndTotal)
     std::vector<TSampleDay> back;
     ReadRecordSection(root, kDayLayout, back);
     ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].Period.Count, 1440);
-    EXPECT_EQ(back[0].Total.Ton, 100000u);
-    EXPECT_EQ(back[1].Total.Ton, 0xFFFFFFFFu);
+    EXPECT_EQ(Field(back[0].Period.Count), 1440);
+    EXPECT_EQ(Field(back[0].Total.Ton), 100000u);
+    EXPECT_EQ(Field(back[1].Total.Ton), 0xFFFFFFFFu);
 }
 
 TEST(RecordTable, MissedAndErasedRecordsSurvive)
@@ -137,12 +145,12 @@ TEST(RecordTable, MissedAndErasedRecordsSurvive)
     // The text form has no room for a NaN's payload: a NaN comes back as a NaN.
     EXPECT_TRUE(std::isnan(back[1].Q));
     EXPECT_TRUE(std::isnan(back[1].R));
-    EXPECT_EQ(back[1].Day, 0xFF);
-    EXPECT_EQ(back[1].Count, 0xFFFF);
-    EXPECT_EQ(back[1].Flags, 0xFFFFFFFFu);
-    EXPECT_EQ(back[1].Word, 0xFFFF);
-    EXPECT_EQ(back[1].t, -1);
-    EXPECT_EQ(back[1].P, 0xFFFF);
+    EXPECT_EQ(Field(back[1].Day), 0xFF);
+    EXPECT_EQ(Field(back[1].Count), 0xFFFF);
+    EXPECT_EQ(Field(back[1].Flags), 0xFFFFFFFFu);
+    EXPECT_EQ(Field(back[1].Word), 0xFFFF);
+    EXPECT_EQ(Field(back[1].t), -1);
+    EXPECT_EQ(Field(back[1].P), 0xFFFF);
 }
 
 TEST(RecordTable, ReadingFromHandWrittenFiles)
@@ -160,12 +168,12 @@ TEST(RecordTable, ReadingFromHandWrittenFiles)
     std::vector<TSample> list = {Sample(50)};
     EXPECT_THROW(ReadRecordSection(doc.child("R"), kSampleLayout, list), EConvertError);
     ASSERT_EQ(list.size(), 2u);  // the pages before the bad value stay, the bad one is not appended
-    EXPECT_EQ(list[0].t, -5);
-    EXPECT_EQ(list[0].P, 1235);
-    EXPECT_EQ(list[0].Word, (1u << 12) | 904u);
-    EXPECT_EQ(list[1].Day, 2);
-    EXPECT_EQ(list[1].Count, 7);
-    EXPECT_EQ(list[1].Word, list[0].Word);
+    EXPECT_EQ(Field(list[0].t), -5);
+    EXPECT_EQ(Field(list[0].P), 1235);
+    EXPECT_EQ(Field(list[0].Word), (1u << 12) | 904u);
+    EXPECT_EQ(Field(list[1].Day), 2);
+    EXPECT_EQ(Field(list[1].Count), 7);
+    EXPECT_EQ(Field(list[1].Word), Field(list[0].Word));
 
     ASSERT_TRUE(doc.load_string("<R><Archive><Page Day=\"256\"/></Archive></R>"));
     EXPECT_THROW(ReadRecordSection(doc.child("R"), kSampleLayout, list), EConvertError);

@@ -29,7 +29,7 @@ public:
     explicit TChanelSender(TQueueIDChanel& c) : chanel(c) {}
     void Send(const uint8_t* data, uint16_t length, TRequestId id, bool silent, const TPacketSecrets*) override
     {
-        chanel.Send(data, length, id, silent);
+        chanel.SendOrLose(data, length, id, silent);
     }
     void Console(const std::string& text) override { console.push_back(text); }
     uint8_t NetAddress() override { return 1; }

@@ -7,6 +7,14 @@
 using namespace KLR_130_namespace;
 
 namespace {
+
+// A field of a packed record, by value: EXPECT_EQ binds its arguments to
+// references, and a reference to a misaligned field is undefined behaviour.
+template <class T>
+T Field(T value)
+{
+    return value;
+}
 HourArchiveStruct Hour(uint8_t y, uint8_t m, uint8_t d, uint8_t h)
 {
     HourArchiveStruct r{};
@@ -210,8 +218,8 @@ TEST(KLR130NotStaff, OneEventPerChangedBitInOrder)
     };
     NotStaffDecodedStruct d;
     for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].Group, expected[i].group) << i;
-        EXPECT_EQ(events[i].BitAndState, expected[i].bitAndState) << i;
+        EXPECT_EQ(Field(events[i].Group), expected[i].group) << i;
+        EXPECT_EQ(Field(events[i].BitAndState), expected[i].bitAndState) << i;
         ASSERT_TRUE(d.Decode(events[i]));
         EXPECT_EQ(d.DateTimeText, "05/03/24 14:30:05");
         EXPECT_EQ(d.EventText, expected[i].event) << i;

@@ -8,6 +8,14 @@ using namespace KLR_30_namespace;
 
 namespace {
 
+// A field of a packed record, by value: EXPECT_EQ binds its arguments to
+// references, and a reference to a misaligned field is undefined behaviour.
+template <class T>
+T Field(T value)
+{
+    return value;
+}
+
 JournalStruct Journal(uint16_t index, uint8_t type, uint32_t oldVal, uint32_t newVal)
 {
     JournalStruct r{};
@@ -153,8 +161,8 @@ TEST(KLR30Journal, NotStaffEventsAndTheirTexts)
     };
     NotStaffDecodedStruct d;
     for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].Group, expect[i].group) << i;
-        EXPECT_EQ(events[i].Bit, expect[i].bit) << i;
+        EXPECT_EQ(Field(events[i].Group), expect[i].group) << i;
+        EXPECT_EQ(Field(events[i].Bit), expect[i].bit) << i;
         EXPECT_TRUE(d.Decode(events[i]));
         EXPECT_EQ(d.DateTimeText, "31/12/23 23:59:58");
         EXPECT_EQ(d.FlagText, expect[i].flag) << i;

@@ -240,6 +240,23 @@ TEST_F(WoguDataFile, LoadOfPartialFiles)
                  EConvertError);
 }
 
+// A spin edit holds its range as its value is set, so a load that stops at a
+// later value that does not convert leaves no out-of-range value to be saved.
+TEST_F(WoguDataFile, SpinEditsHoldTheirRangeWhenALoadStops)
+{
+    Fill();
+    EXPECT_THROW(Load("<?xml version=\"1.0\"?><WOGU><DeviceSetting NetAddr=\"0\" PressureSensorType=\"x\" "
+                      "CalibrationCode=\"20000\"/></WOGU>"),
+                 EConvertError);
+    EXPECT_EQ(Text("NetAddr"), "1");
+    EXPECT_EQ(Text("CalibrationCode"), "1000");  // after the failing value: untouched
+    pugi::xml_document doc;
+    EXPECT_STREQ(Root(doc, Save()).child("DeviceSetting").attribute("NetAddr").value(), "1");
+    // A value typed past the range is held at the bound too when it is read.
+    SetText("TestCode", "99999");
+    EXPECT_STREQ(Root(doc, Save()).child("DeviceSetting").attribute("TestCode").value(), "16383");
+}
+
 TEST_F(WoguDataFile, EveryBoundControlExists)
 {
     EXPECT_TRUE(devcommon::UnboundControls(WOGUCurrentBindings(), frame.get()).empty());

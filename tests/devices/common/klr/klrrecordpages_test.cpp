@@ -15,6 +15,14 @@ using namespace devcommon::klr;
 
 namespace {
 
+// A field of a packed record, by value: EXPECT_EQ binds its arguments to
+// references, and a reference to a misaligned field is undefined behaviour.
+template <class T>
+T Field(T value)
+{
+    return value;
+}
+
 std::vector<std::string> AttributeNames(pugi::xml_node e) {
     std::vector<std::string> out;
     for (pugi::xml_attribute a : e.attributes()) out.push_back(a.name());
@@ -130,12 +138,12 @@ TEST(KlrRecordPages, ReadingScaledFieldsJournalWordsAndPartialPages) {
     h.tcw = 99;
     h.Reserved[0] = h.Reserved[1] = 0xAA;
     LoadHourRecord(h, r.child("HourPage"));
-    EXPECT_EQ(h.t1, 2150);
-    EXPECT_EQ(h.t2, -500);
-    EXPECT_EQ(h.P1, 65535);
-    EXPECT_EQ(h.P2, 1235);
+    EXPECT_EQ(Field(h.t1), 2150);
+    EXPECT_EQ(Field(h.t2), -500);
+    EXPECT_EQ(Field(h.P1), 65535);
+    EXPECT_EQ(Field(h.P2), 1235);
     EXPECT_EQ(h.tcw, 0);  // a scaled text that is no number reads 0
-    EXPECT_EQ(h.CHNS, 0xFFFFFFFFu);
+    EXPECT_EQ(Field(h.CHNS), 0xFFFFFFFFu);
     EXPECT_EQ(h.Reserved[0], 0xAA);  // bytes the file does not carry stay
     EXPECT_THROW(LoadHourRecord(h, r.last_child()), EConvertError);
 
@@ -151,16 +159,16 @@ TEST(KlrRecordPages, ReadingScaledFieldsJournalWordsAndPartialPages) {
     j.Index = 0x123;
     LoadJournalRecord(j, r.child("JournalPage").next_sibling().next_sibling());
     EXPECT_EQ(j.Type, 3);  // 19: only its low four bits
-    EXPECT_EQ(j.Index, 0x123);
+    EXPECT_EQ(Field(j.Index), 0x123);
 
     DayArchiveStruct d{};
     d.Period.Ton = 1, d.Total.Ton = 2;
     LoadDayRecord(d, r.child("DayPage"));
-    EXPECT_EQ(d.Period.Ton, 10);
-    EXPECT_EQ(d.Total.Ton, 2u);
+    EXPECT_EQ(Field(d.Period.Ton), 10);
+    EXPECT_EQ(Field(d.Total.Ton), 2u);
     LoadDayRecord(d, r.child("DayPage").next_sibling());
-    EXPECT_EQ(d.Period.Ton, 10);
-    EXPECT_EQ(d.Total.Ton, 20u);
+    EXPECT_EQ(Field(d.Period.Ton), 10);
+    EXPECT_EQ(Field(d.Total.Ton), 20u);
 
     CalibrationDataType c{9, 9, 9, 9, 9, 9};
     devcommon::ReadRecord(CalibrationLayout, &c, r.child("Measure"));

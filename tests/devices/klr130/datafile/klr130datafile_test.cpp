@@ -30,6 +30,14 @@ using TPage130 = klrtest::TPage<klrtest::TKLR130>;
 
 namespace {
 
+// A field of a packed record, by value: EXPECT_EQ binds its arguments to
+// references, and a reference to a misaligned field is undefined behaviour.
+template <class T>
+T Field(T value)
+{
+    return value;
+}
+
 class KLR130DataFile : public klrtest::TDataFileTest<klrtest::TKLR130> {};
 
 }  // namespace
@@ -109,9 +117,9 @@ TEST_F(KLR130DataFile, HandWrittenValues)
     EXPECT_EQ(p.Find<QLineEdit>("SerialNumber")->text(), "");  // a missing value element empties its edit
     EXPECT_EQ(p.Find<QComboBox>("UnitOfMeasure")->currentIndex(), -1);
     ASSERT_EQ(p.hours.size(), 1u);
-    EXPECT_EQ(p.hours[0].t1, -5);
-    EXPECT_EQ(p.hours[0].P1, 1235);
-    EXPECT_EQ(p.hours[0].CHNS, 0x80000001u);
+    EXPECT_EQ(Field(p.hours[0].t1), -5);
+    EXPECT_EQ(Field(p.hours[0].P1), 1235);
+    EXPECT_EQ(Field(p.hours[0].CHNS), 0x80000001u);
 }
 
 // Not a timed test: run with --gtest_also_run_disabled_tests to see the times.
