@@ -89,9 +89,10 @@ TEST_F(PtyTransfer, ArchivesJournalsAndBulkReadArriveInTheGrids)
     EXPECT_EQ(ex.InputWord(30114), 19) << "hour ring size in host order";
 }
 
-// Not part of the suite: reads 10,000 hour records with no line delay and
-// prints records per second and the time the same bytes need at 115200 baud.
-// Run with --gtest_also_run_disabled_tests.
+// Not part of the suite: reads 10,000 hour records over a line that keeps
+// the pace of 115200 baud and prints the time against the wire time of the
+// bytes plus the pauses every request must keep (1 ms per request byte, 20 ms
+// after the answer). Run with --gtest_also_run_disabled_tests.
 TEST_F(PtyTransfer, DISABLED_BenchmarkTenThousandHourRecords)
 {
     {
@@ -101,6 +102,7 @@ TEST_F(PtyTransfer, DISABLED_BenchmarkTenThousandHourRecords)
             device.Hour.push_back(Record(100, 24, uint8_t(1 + i / 744 % 12), uint8_t(1 + i / 24 % 28), uint8_t(i % 24), i));
         device.SetRings();
     }
+    pty.SetPace(115200);
     for (const char* name : {"DayCheckBox", "MonthCheckBox"})
         qobject_cast<QCheckBox*>(controls.value(name))->setChecked(false);
     answered = 0;
@@ -114,7 +116,9 @@ TEST_F(PtyTransfer, DISABLED_BenchmarkTenThousandHourRecords)
         for (const auto& r : device.Log) requested += r.size(), ++requests;
     }
     const double wire = double(requested + answered) * 10 / 115200;
-    std::printf("%zu requests, %zu bytes out, %zu bytes in, %.2f s: %.0f records/s; "
-                "at 115200 baud the bytes take %.2f s, measured/wire = %.2f\n",
-                requests, requested, size_t(answered), seconds, 10000 / seconds, wire, seconds / wire);
+    const double pauses = (double(requested) + 20.0 * double(requests)) / 1000;
+    std::printf("archive: %zu requests, %zu bytes out, %zu bytes in, %.2f s: %.0f records/s; "
+                "wire %.2f s + pauses %.2f s, ratio %.3f (goal <= 1.05)\n",
+                requests, requested, size_t(answered), seconds, 10000 / seconds, wire, pauses,
+                seconds / (wire + pauses));
 }
