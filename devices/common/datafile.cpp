@@ -1,5 +1,6 @@
 #include "devices/common/datafile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -8,9 +9,12 @@
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <ostream>
+#include <type_traits>
 
 #include "app/services/saveselect.h"
+#include "devices/common/recordtable.h"
 #include "app/util/cp1251.h"
 #include "app/util/sysutil.h"
 #include "platform/exception.h"
@@ -23,27 +27,45 @@ namespace {
 
 constexpr const char* kIndent = "    ";
 
-// pugixml always ends lines with LF; the files have CR LF.
+// pugixml always ends lines with LF; the files have CR LF. Sink is a
+// std::string or a std::ostream: a file is printed straight into its stream.
+template <class Sink>
 class TCrLfWriter : public pugi::xml_writer {
 public:
-    explicit TCrLfWriter(std::string& out) : out_(out) {}
+    explicit TCrLfWriter(Sink& out) : out_(out) {}
+    ~TCrLfWriter() override { Flush(); }
     void write(const void* data, size_t size) override {
         const char* p = static_cast<const char*>(data);
         const char* end = p + size;
         while (p < end) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             if (!nl) {
-                out_.append(p, end);
+                Put(p, size_t(end - p));
                 break;
             }
-            out_.append(p, nl);
-            out_ += "\r\n";
+            Put(p, size_t(nl - p));
+            Put("\r\n", 2);
             p = nl + 1;
         }
     }
+    void Flush() {
+        if constexpr (std::is_same_v<Sink, std::string>)
+            out_.append(buf_, used_);
+        else
+            out_.write(buf_, std::streamsize(used_));
+        used_ = 0;
+    }
 
 private:
-    std::string& out_;
+    void Put(const char* p, size_t n) {
+        if (used_ + n > sizeof buf_) Flush();
+        std::memcpy(buf_ + used_, p, n);  // n never exceeds pugixml's own chunk, far below the buffer
+        used_ += n;
+    }
+
+    Sink& out_;
+    size_t used_ = 0;
+    char buf_[64 * 1024];
 };
 
 const char* ParseStatusText(pugi::xml_parse_status status) {
@@ -67,6 +89,53 @@ const char* ParseStatusText(pugi::xml_parse_status status) {
 std::string ReadAll(std::istream& in) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The rest of a stream in memory from pugixml's own allocator, so that a
+// document can take it over and be parsed where it lies. A stream that can
+// tell its size is read in one read.
+class TStreamText {
+public:
+    explicit TStreamText(std::istream& in) {
+        const std::streampos start = in.tellg();
+        std::streamoff size = -1;
+        if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+            size = std::streamoff(in.tellg() - start);
+            in.seekg(start);
+        }
+        in.clear();
+        std::string unsized;
+        if (size < 0) {
+            unsized = ReadAll(in);
+            size = std::streamoff(unsized.size());
+        }
+        data_ = static_cast<char*>(pugi::get_memory_allocation_function()(size_t(size) + 1));
+        if (!data_) throw std::bad_alloc();
+        if (unsized.empty()) {
+            in.read(data_, size);
+            size_ = size_t(in.gcount());
+        } else {
+            std::memcpy(data_, unsized.data(), unsized.size());
+            size_ = unsized.size();
+        }
+    }
+    ~TStreamText() {
+        if (owned_) pugi::get_memory_deallocation_function()(data_);
+    }
+    TStreamText(const TStreamText&) = delete;
+    TStreamText& operator=(const TStreamText&) = delete;
+
+    std::string_view View() const { return {data_, size_}; }
+    // The document takes the memory over; View stays valid while it lives.
+    char* Release() {
+        owned_ = false;
+        return data_;
+    }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    bool owned_ = true;
+};
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -93,7 +162,7 @@ std::string DeclaredEncoding(std::string_view text) {
 
 // Parses text into doc; pugixml knows the Unicode forms and Latin-1 by
 // itself, the Cyrillic code page of older files is converted first.
-pugi::xml_parse_result Parse(pugi::xml_document& doc, const std::string& text) {
+pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string_view text) {
     const std::string enc = DeclaredEncoding(text);
     if (EqualNoCase(enc, "windows-1251") || EqualNoCase(enc, "cp1251")) {
         const std::string utf8 = Cp1251ToUtf8(text);
@@ -102,7 +171,17 @@ pugi::xml_parse_result Parse(pugi::xml_document& doc, const std::string& text) {
     return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
 }
 
-[[noreturn]] void ThrowParseError(const pugi::xml_parse_result& result, const std::string& text) {
+// UTF-8 text (the files this program writes) is parsed where it lies, with
+// no copy; other encodings are converted as Parse does.
+pugi::xml_parse_result Parse(pugi::xml_document& doc, TStreamText& text) {
+    const std::string_view t = text.View();
+    const std::string enc = DeclaredEncoding(t);
+    const bool utf8Bytes = t.substr(0, 3) == "\xEF\xBB\xBF" || (!t.empty() && t[0] == '<');
+    if (!utf8Bytes || !(enc.empty() || EqualNoCase(enc, "utf-8"))) return Parse(doc, t);
+    return doc.load_buffer_inplace_own(text.Release(), t.size(), pugi::parse_default, pugi::encoding_utf8);
+}
+
+[[noreturn]] void ThrowParseError(const pugi::xml_parse_result& result, std::string_view text) {
     // pugixml reports a byte offset; the engineer looks for a line.
     int line = 1, column = 1;
     const size_t at = std::min(size_t(std::max<ptrdiff_t>(result.offset, 0)), text.size());
@@ -193,17 +272,26 @@ pugi::xml_node NewDataDocument(pugi::xml_document& doc, const char* rootName) {
     return doc.append_child(rootName);
 }
 
+namespace {
+template <class Sink>
+void PrintDocument(const pugi::xml_document& doc, Sink& out) {
+    TCrLfWriter<Sink> writer(out);
+    doc.save(writer, kIndent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+}
+}  // namespace
+
 std::string DataDocumentText(const pugi::xml_document& doc) {
     std::string text;
-    TCrLfWriter writer(text);
-    doc.save(writer, kIndent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    PrintDocument(doc, text);
     return text;
 }
 
 pugi::xml_node LoadDataDocument(pugi::xml_document& doc, std::istream& in, const char* rootName) {
-    const std::string text = ReadAll(in);
+    TStreamText text(in);
     const pugi::xml_parse_result result = Parse(doc, text);
-    if (!result) ThrowParseError(result, text);
+    // The position is counted in the text the parser left, which differs from
+    // the file only inside references it had already replaced.
+    if (!result) ThrowParseError(result, text.View());
     pugi::xml_node root = doc.child(rootName);
     if (!root) throw Exception(kWrongFileStructure);
     return root;
@@ -222,9 +310,66 @@ std::string PeekRootName(std::istream& in) {
 
 // ---- sections --------------------------------------------------------------------
 
+namespace {
+// The save under way on this thread, whose record sections wait for Finish.
+thread_local TDataFileSave* activeSave = nullptr;
+
+class TStringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+constexpr unsigned kPrintFlags = pugi::format_indent | pugi::format_no_declaration;
+}  // namespace
+
 TDataFileSave::TDataFileSave(std::string modelKey, const char* rootName) : modelKey_(std::move(modelKey)) {
     AskSections(TSectionUse::Save, modelKey_, -1);
     root_ = NewDataDocument(doc_, rootName);
+    outer_ = activeSave;
+    activeSave = this;
+}
+
+TDataFileSave::~TDataFileSave() {
+    if (activeSave == this) activeSave = outer_;
+}
+
+bool TDataFileSave::DeferRecords(pugi::xml_node section, const TRecordLayout& layout, const void* records,
+                                 size_t count) {
+    TDataFileSave* save = activeSave;
+    if (!save || section.parent() != save->root_) return false;
+    save->deferred_.push_back(
+        {section, &layout, std::string(static_cast<const char*>(records), count * layout.size), count});
+    return true;
+}
+
+// The document printed node by node, each deferred section's pages straight
+// from its records: the same text as printing the whole document.
+void TDataFileSave::PrintWithRecords(std::ostream& out) const {
+    TCrLfWriter<std::ostream> writer(out);
+    for (pugi::xml_node n = doc_.first_child(); n; n = n.next_sibling()) {
+        if (n != root_) {
+            n.print(writer, kIndent, kPrintFlags, pugi::encoding_utf8, 0);
+            continue;
+        }
+        // The root's opening tag, attributes escaped, as the library prints it.
+        pugi::xml_document shell;
+        pugi::xml_node copy = shell.append_child(root_.name());
+        for (pugi::xml_attribute a = root_.first_attribute(); a; a = a.next_attribute()) copy.append_copy(a);
+        copy.append_child("x");
+        TStringWriter head;
+        copy.print(head, kIndent, kPrintFlags, pugi::encoding_utf8, 0);
+        writer.write(head.text.data(), head.text.find('\n') + 1);
+        for (pugi::xml_node c = root_.first_child(); c; c = c.next_sibling()) {
+            const auto d = std::find_if(deferred_.begin(), deferred_.end(), [&](const TDeferred& x) { return x.section == c; });
+            if (d == deferred_.end())
+                c.print(writer, kIndent, kPrintFlags, pugi::encoding_utf8, 1);
+            else
+                PrintRecordSection(writer, *d->layout, d->bytes.data(), d->count, 1);
+        }
+        const std::string close = std::string("</") + root_.name() + ">\n";
+        writer.write(close.data(), close.size());
+    }
 }
 
 bool TDataFileSave::Selected(uint32_t sectionMask) const {
@@ -232,8 +377,10 @@ bool TDataFileSave::Selected(uint32_t sectionMask) const {
 }
 
 void TDataFileSave::Finish(std::ostream& out) {
-    const std::string text = DataDocumentText(doc_);
-    out.write(text.data(), std::streamsize(text.size()));
+    if (deferred_.empty())
+        PrintDocument(doc_, out);
+    else
+        PrintWithRecords(out);
     out.flush();
     if (!out) throw Exception("Ошибка записи файла");
     RememberSections(TSectionUse::Save, modelKey_, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
@@ -271,12 +418,18 @@ bool ParseFlag(std::string_view text) {
     ThrowNotA(text, "допустимым логическим значением");
 }
 
+size_t FormatRealTo(double value, char* buf) {
+    if (std::isnan(value)) return std::memcpy(buf, "NAN", 3), 3;
+    if (std::isinf(value)) return value > 0 ? (std::memcpy(buf, "INF", 3), 3) : (std::memcpy(buf, "-INF", 4), 4);
+    // The text of "%.15g" in the "C" locale, without the printf machinery or
+    // its locale: this runs for every real of every archive record.
+    const auto r = std::to_chars(buf, buf + kRealTextSize, value, std::chars_format::general, 15);
+    return size_t(r.ptr - buf);
+}
+
 std::string FormatReal(double value) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
+    char buf[kRealTextSize];
+    return std::string(buf, FormatRealTo(value, buf));
 }
 
 double ParseReal(std::string_view text) {
@@ -285,16 +438,25 @@ double ParseReal(std::string_view text) {
     return v;
 }
 
-std::string FormatHundredths(int32_t raw) {
-    return FormatReal(static_cast<float>(static_cast<long double>(raw) * 0.01L));
-}
+float HundredthsValue(int32_t raw) { return static_cast<float>(static_cast<long double>(raw) * 0.01L); }
+float ThousandthsValue(int32_t raw) { return static_cast<float>(static_cast<long double>(raw) * 0.001L); }
+std::string FormatHundredths(int32_t raw) { return FormatReal(HundredthsValue(raw)); }
+std::string FormatThousandths(int32_t raw) { return FormatReal(ThousandthsValue(raw)); }
 
-std::string FormatThousandths(int32_t raw) {
-    return FormatReal(static_cast<float>(static_cast<long double>(raw) * 0.001L));
+namespace {
+// TextToFloat without its copy and locale switch for the plain decimal text
+// the program writes; anything else (a comma, blanks, a sign, garbage) goes
+// the forgiving way.
+double ForgivingReal(std::string_view text) {
+    double v;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (!text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(v)) return v;
+    return TextToFloat(std::string(text));
 }
+}  // namespace
 
-int32_t ParseHundredths(std::string_view text) { return RoundHundredths(TextToFloat(std::string(text))); }
-int32_t ParseThousandths(std::string_view text) { return RoundThousandths(TextToFloat(std::string(text))); }
+int32_t ParseHundredths(std::string_view text) { return RoundHundredths(ForgivingReal(text)); }
+int32_t ParseThousandths(std::string_view text) { return RoundThousandths(ForgivingReal(text)); }
 
 std::string FormatDate(const QDate& date) {
     char buf[32];

@@ -239,3 +239,28 @@ TEST(DataFileSave, SectionChoiceAndRememberedMask)
     EXPECT_EQ(reg.ReadInteger("SaveParams"), 1023);
     SaveSelectForm = saved;
 }
+
+// Reals are printed without printf, to the very text of "%.15g".
+TEST(DataFileCodec, RealTextIsThatOfFifteenDigitPrintf)
+{
+    std::mt19937_64 random(27);
+    auto check = [](double v) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        ASSERT_EQ(FormatReal(v), expected);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = random();
+        float f;
+        const uint32_t low = uint32_t(bits);
+        std::memcpy(&f, &low, 4);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        if (std::isfinite(f)) check(f);
+        if (std::isfinite(d)) check(d);
+        check(double(int32_t(low)) / 100.0);
+    }
+    for (double v : {0.0, -0.0, 1e15, 1e16, 123456789012345.0, 1234567890123456.0, 9.999999999999995e14, 1e-5, 1e-4,
+                     0.0001, 5e-324, 1.7976931348623157e308})
+        check(v);
+}
