@@ -1,6 +1,7 @@
 #include "devices/common/datafile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -320,6 +321,15 @@ public:
     std::string text;
 };
 
+class TStreamWriter : public pugi::xml_writer {
+public:
+    explicit TStreamWriter(std::ostream& out) : out_(out) {}
+    void write(const void* data, size_t size) override { out_.write(static_cast<const char*>(data), std::streamsize(size)); }
+
+private:
+    std::ostream& out_;
+};
+
 constexpr unsigned kPrintFlags = pugi::format_indent | pugi::format_no_declaration;
 }  // namespace
 
@@ -364,8 +374,12 @@ void TDataFileSave::PrintWithRecords(std::ostream& out) const {
             const auto d = std::find_if(deferred_.begin(), deferred_.end(), [&](const TDeferred& x) { return x.section == c; });
             if (d == deferred_.end())
                 c.print(writer, kIndent, kPrintFlags, pugi::encoding_utf8, 1);
-            else
-                PrintRecordSection(writer, *d->layout, d->bytes.data(), d->count, 1);
+            else {
+                // The pages bring their own CR LF: no need to look for line ends in them.
+                writer.Flush();
+                TStreamWriter direct(out);
+                PrintRecordSection(direct, *d->layout, d->bytes.data(), d->count, 1, "\r\n");
+            }
         }
         const std::string close = std::string("</") + root_.name() + ">\n";
         writer.write(close.data(), close.size());
@@ -418,11 +432,118 @@ bool ParseFlag(std::string_view text) {
     ThrowNotA(text, "допустимым логическим значением");
 }
 
+namespace {
+
+using u128 = unsigned __int128;
+
+// 10^0 .. 10^38, all that 128 bits hold.
+const std::array<u128, 39>& Powers10() {
+    static const std::array<u128, 39> table = [] {
+        std::array<u128, 39> t;
+        t[0] = 1;
+        for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    return table;
+}
+u128 Pow10(int n) { return Powers10()[size_t(n)]; }
+
+// "%.15g" by exact integer arithmetic for the magnitudes measured values have
+// (about 1e-8 to 1e38); 0 when the value is outside them and the library must
+// do it. The 15 digits are value x 10^k rounded half to even, as printf does.
+size_t FifteenDigits(double value, char* buf) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF) return 0;  // zero, subnormal, not finite
+    const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int shift = biased - 1075;  // value = mantissa x 2^shift
+    // The decimal exponent is floor(log10(2) x binary exponent) or one more.
+    int exponent = ((biased - 1023) * 78913) >> 18;
+    static const u128 kLow = Pow10(14), kHigh = Pow10(15);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int k = 14 - exponent;
+        // value x 10^k = num / den, den a power of two or of ten (both even).
+        u128 num, den = 1;
+        int denShift = 0;
+        if (k >= 0) {
+            if (k > 22) return 0;  // num would not fit
+            num = u128(mantissa) * Pow10(k);
+            if (shift >= 0) {
+                if (shift > 0 && (num >> (127 - shift)) != 0) return 0;
+                num <<= shift;
+            } else {
+                if (-shift > 126) return 0;
+                denShift = -shift;
+                den = u128(1) << denShift;
+            }
+        } else {
+            if (shift < 0 || shift > 127 - 53 || -k > 38) return 0;
+            num = u128(mantissa) << shift;
+            den = Pow10(-k);
+        }
+        // A power of two divides by a shift: 128-bit division is slow.
+        u128 q = denShift ? num >> denShift : num / den;
+        const u128 rem = denShift ? num & (den - 1) : num % den;
+        if (q >= kHigh) {  // the estimate was one too low
+            ++exponent;
+            continue;
+        }
+        if (q < kLow) return 0;  // cannot happen; leave it to the library
+        if (den > 1 && (rem > den / 2 || (rem == den / 2 && (q & 1)))) ++q;
+        if (q == kHigh) {  // 999...9.5 rounded up to a new digit
+            q = kLow;
+            ++exponent;
+        }
+        char digits[16];
+        uint64_t d = uint64_t(q);
+        for (int i = 14; i >= 0; --i, d /= 10) digits[i] = char('0' + d % 10);
+        int used = 15;
+        while (used > 1 && digits[used - 1] == '0') --used;
+        char* p = buf;
+        if (bits >> 63) *p++ = '-';
+        if (exponent < -4 || exponent >= 15) {
+            *p++ = digits[0];
+            if (used > 1) {
+                *p++ = '.';
+                std::memcpy(p, digits + 1, size_t(used - 1));
+                p += used - 1;
+            }
+            *p++ = 'e';
+            *p++ = exponent < 0 ? '-' : '+';
+            const int x = exponent < 0 ? -exponent : exponent;
+            if (x >= 100) *p++ = char('0' + x / 100);
+            *p++ = char('0' + x / 10 % 10);
+            *p++ = char('0' + x % 10);
+        } else if (exponent >= 0) {
+            const int whole = exponent + 1;
+            std::memcpy(p, digits, size_t(whole));
+            p += whole;
+            if (used > whole) {
+                *p++ = '.';
+                std::memcpy(p, digits + whole, size_t(used - whole));
+                p += used - whole;
+            }
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = -1; i > exponent; --i) *p++ = '0';
+            std::memcpy(p, digits, size_t(used));
+            p += used;
+        }
+        return size_t(p - buf);
+    }
+    return 0;
+}
+
+}  // namespace
+
 size_t FormatRealTo(double value, char* buf) {
     if (std::isnan(value)) return std::memcpy(buf, "NAN", 3), 3;
     if (std::isinf(value)) return value > 0 ? (std::memcpy(buf, "INF", 3), 3) : (std::memcpy(buf, "-INF", 4), 4);
     // The text of "%.15g" in the "C" locale, without the printf machinery or
     // its locale: this runs for every real of every archive record.
+    if (const size_t n = FifteenDigits(value, buf)) return n;
     const auto r = std::to_chars(buf, buf + kRealTextSize, value, std::chars_format::general, 15);
     return size_t(r.ptr - buf);
 }
@@ -438,8 +559,31 @@ double ParseReal(std::string_view text) {
     return v;
 }
 
-float HundredthsValue(int32_t raw) { return static_cast<float>(static_cast<long double>(raw) * 0.01L); }
-float ThousandthsValue(int32_t raw) { return static_cast<float>(static_cast<long double>(raw) * 0.001L); }
+namespace {
+float Scaled(int32_t raw, long double scale) { return static_cast<float>(static_cast<long double>(raw) * scale); }
+
+// Every 16-bit field's value worked out once: the long double product is
+// slow, and archive records carry these fields by the million.
+template <class Raw>
+const std::array<float, 65536>& ScaledTable(long double scale) {
+    static const std::array<float, 65536> table = [scale] {
+        std::array<float, 65536> t;
+        for (int i = 0; i < 65536; ++i) t[size_t(i)] = Scaled(int32_t(Raw(uint16_t(i))), scale);
+        return t;
+    }();
+    return table;
+}
+}  // namespace
+
+float HundredthsValue(int32_t raw) {
+    if (raw >= INT16_MIN && raw <= INT16_MAX) return ScaledTable<int16_t>(0.01L)[uint16_t(raw)];
+    return Scaled(raw, 0.01L);
+}
+
+float ThousandthsValue(int32_t raw) {
+    if (raw >= 0 && raw <= UINT16_MAX) return ScaledTable<uint16_t>(0.001L)[size_t(raw)];
+    return Scaled(raw, 0.001L);
+}
 std::string FormatHundredths(int32_t raw) { return FormatReal(HundredthsValue(raw)); }
 std::string FormatThousandths(int32_t raw) { return FormatReal(ThousandthsValue(raw)); }
 

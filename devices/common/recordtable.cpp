@@ -120,13 +120,16 @@ namespace {
 // Text gathered in large pieces before it goes to the writer.
 class TPrintBuffer {
 public:
-    explicit TPrintBuffer(pugi::xml_writer& out) : out_(out) { text_.reserve(kPiece + 4096); }
+    TPrintBuffer(pugi::xml_writer& out, const char* newline) : out_(out), newline_(newline) {
+        text_.reserve(kPiece + 4096);
+    }
     ~TPrintBuffer() { Flush(); }
     void Put(const char* p, size_t n) { text_.append(p, n); }
     void Put(const char* s) { text_.append(s); }
     void Indent(unsigned depth) {
         for (unsigned i = 0; i < depth; ++i) text_.append("    ", 4);
     }
+    void EndLine() { text_.append(newline_); }
     void MaybeFlush() {
         if (text_.size() >= kPiece) Flush();
     }
@@ -138,6 +141,7 @@ public:
 private:
     static constexpr size_t kPiece = 256 * 1024;
     pugi::xml_writer& out_;
+    const char* newline_;
     std::string text_;
 };
 
@@ -167,37 +171,43 @@ void PrintPage(TPrintBuffer& b, const TRecordLayout& layout, const uint8_t* reco
             PrintAttributes(b, part, record);
     }
     if (!children) {
-        b.Put(" />\n", 4);
+        b.Put(" />", 3);
+        b.EndLine();
         return;
     }
-    b.Put(">\n", 2);
+    b.Put(">", 1);
+    b.EndLine();
     for (const TRecordPart& part : layout.parts) {
         if (!part.child) continue;
         b.Indent(depth + 1);
         b.Put("<", 1);
         b.Put(part.child);
         PrintAttributes(b, part, record);
-        b.Put(" />\n", 4);
+        b.Put(" />", 3);
+        b.EndLine();
     }
     b.Indent(depth);
     b.Put("</", 2);
     b.Put(layout.page);
-    b.Put(">\n", 2);
+    b.Put(">", 1);
+    b.EndLine();
 }
 
 }  // namespace
 
 void PrintRecordSection(pugi::xml_writer& out, const TRecordLayout& layout, const void* records, size_t count,
-                        unsigned depth) {
-    TPrintBuffer b(out);
+                        unsigned depth, const char* newline) {
+    TPrintBuffer b(out, newline);
     b.Indent(depth);
     b.Put("<", 1);
     b.Put(layout.section);
     if (count == 0) {
-        b.Put(" />\n", 4);
+        b.Put(" />", 3);
+        b.EndLine();
         return;
     }
-    b.Put(">\n", 2);
+    b.Put(">", 1);
+    b.EndLine();
     const uint8_t* p = static_cast<const uint8_t*>(records);
     for (size_t i = 0; i < count; ++i, p += layout.size) {
         PrintPage(b, layout, p, depth + 1);
@@ -206,7 +216,8 @@ void PrintRecordSection(pugi::xml_writer& out, const TRecordLayout& layout, cons
     b.Indent(depth);
     b.Put("</", 2);
     b.Put(layout.section);
-    b.Put(">\n", 2);
+    b.Put(">", 1);
+    b.EndLine();
 }
 
 void ReadRecordSection(pugi::xml_node parent, const TRecordLayout& layout,

@@ -454,17 +454,19 @@ TEST_F(KLR130DataFile, DISABLED_Benchmark100000Records)
     a.Fill(1);
     FillRecords(a, 100000);
     SetSaveParams(SectionHourArchive);
-    std::vector<double> ours, library, ratios;
+    std::vector<double> ours, library, ratios, saves;
     size_t bytes = 0;
     for (int round = 0; round < 5; ++round) {
         auto t0 = clock::now();
         const std::string text = Save(a);
+        const auto saved = clock::now();
         {
             TPage b;
             Load(b, text);
             ASSERT_EQ(b.hours.size(), a.hours.size());
         }
         auto t1 = clock::now();
+        saves.push_back(ms(t0, saved));
         {
             pugi::xml_document doc;
             ASSERT_TRUE(doc.load_buffer(text.data(), text.size()));
@@ -477,8 +479,9 @@ TEST_F(KLR130DataFile, DISABLED_Benchmark100000Records)
         library.push_back(ms(t1, t2));
         ratios.push_back(ours.back() / library.back());
     }
-    for (auto* v : {&ours, &library, &ratios}) std::sort(v->begin(), v->end());
+    for (auto* v : {&ours, &library, &ratios, &saves}) std::sort(v->begin(), v->end());
     std::printf("data file: %zu records, %zu bytes; save + load min %.0f median %.0f ms, XML library parse + print "
-                "min %.0f median %.0f ms; ratio min %.2f median %.2f (goal <= 1.5)\n",
-                a.hours.size(), bytes, ours.front(), ours[2], library.front(), library[2], ratios.front(), ratios[2]);
+                "min %.0f median %.0f ms; ratio min %.2f median %.2f (goal <= 1.5); the save alone median %.0f ms\n",
+                a.hours.size(), bytes, ours.front(), ours[2], library.front(), library[2], ratios.front(), ratios[2],
+                saves[2]);
 }
