@@ -27,7 +27,7 @@ protected:
             if (!reply.Data) return std::nullopt;
             return sim::TPtyInstrument::Reply{*reply.Data, reply.DelayMs};
         });
-        ASSERT_EQ(chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
+        ASSERT_EQ(chanel.Open(1, 115200, totalTimeout, byteTimeout, false, false, false), kOpenConnecting);
         ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
     }
     void TearDown() override
@@ -38,6 +38,17 @@ protected:
 
     sim::TPtyInstrument pty;
     std::vector<std::string> saved;
+    uint32_t totalTimeout = 300, byteTimeout = 5;
+};
+
+// The serial settings' defaults: 1000 ms in all, 20 ms between bytes.
+class PacedTransfer : public PtyTransfer {
+protected:
+    PacedTransfer()
+    {
+        totalTimeout = 1000;
+        byteTimeout = 20;
+    }
 };
 
 }  // namespace
@@ -93,7 +104,7 @@ TEST_F(PtyTransfer, ArchivesJournalsAndBulkReadArriveInTheGrids)
 // the pace of 115200 baud and prints the time against the wire time of the
 // bytes plus the pauses every request must keep (1 ms per request byte, 20 ms
 // after the answer). Run with --gtest_also_run_disabled_tests.
-TEST_F(PtyTransfer, DISABLED_BenchmarkTenThousandHourRecords)
+TEST_F(PacedTransfer, DISABLED_BenchmarkTenThousandHourRecords)
 {
     {
         std::lock_guard<std::mutex> g(deviceLock);
@@ -107,7 +118,7 @@ TEST_F(PtyTransfer, DISABLED_BenchmarkTenThousandHourRecords)
         qobject_cast<QCheckBox*>(controls.value(name))->setChecked(false);
     answered = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Run(TModbusExchange::mrArchive, "Архив считан", 600000));
+    ASSERT_TRUE(Run(TModbusExchange::mrArchive, "Архив считан", 600000)) << testing::PrintToString(sender.console);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_EQ(ex.HourRecords.size(), 10000u);
     size_t requested = 0, requests = 0;
