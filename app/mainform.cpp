@@ -20,6 +20,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -525,17 +526,23 @@ void TMainForm::LoadModelFile(std::istream& in, bool mayPickModel) {
     if (index == kDevicePev02x) throw Exception("ПЕ-В2 не поддерживает загрузку данных");
     if (index != 0 && frame_) {
         frame_->LoadFromStream(in);
+        // The file's text and document are freed by now; a large archive
+        // leaves their memory with the allocator unless it is handed back.
+        malloc_trim(0);
         return;
     }
     // The second pass after picking a model never picks again.
     if (!mayPickModel) throw Exception(kChooseModel);
-    pugi::xml_document doc;
-    if (!doc.load(in)) throw Exception("Ошибка в структуре XML-документа");
     int found = 0;
-    for (const TRootModel& m : kRootModels) {
-        if (doc.child(m.root)) {
-            found = m.index;
-            break;
+    {
+        // Gone before the model's reader parses the file again.
+        pugi::xml_document doc;
+        if (!doc.load(in)) throw Exception("Ошибка в структуре XML-документа");
+        for (const TRootModel& m : kRootModels) {
+            if (doc.child(m.root)) {
+                found = m.index;
+                break;
+            }
         }
     }
     // A model the device list does not offer (the channel test while it is

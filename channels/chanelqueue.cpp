@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "channels/modbus.h"
+
 namespace {
 // The serial settings' defaults, used when both read time-outs are zero.
 constexpr uint32_t kDefaultTotalTimeout = 1000;
@@ -96,7 +98,9 @@ void TQueueIDThreadChanel::ExecuteCommand(int32_t command, ChanelCommonStruct& d
             port.Write(d.Request, d.RequestLength);
             // The line needs about a millisecond per byte before the answer can start.
             worker_.Pause(d.RequestLength);
-            d.AnswerLength = uint16_t(port.Read(d.Answer, kQueuePacketSize));
+            d.AnswerLength = uint16_t(port.Read(d.Answer, kQueuePacketSize, [&d](const uint8_t* a, uint32_t got) {
+                return ModbusAnswerComplete(d.Request, d.RequestLength, a, got);
+            }));
             worker_.PostMessage(kMsgActivity, 0);
             worker_.Pause(kPauseAfterAnswer);
             break;

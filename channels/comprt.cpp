@@ -225,7 +225,7 @@ void ComPort::Close() {
     adopted_ = false;
 }
 
-uint32_t ComPort::Read(void* buffer, uint32_t size) {
+uint32_t ComPort::Read(void* buffer, uint32_t size, const AnswerComplete& complete) {
     CheckOpen();
     uint32_t got = 0;
     {
@@ -248,6 +248,9 @@ uint32_t ComPort::Read(void* buffer, uint32_t size) {
             if (hungUp) wait = 0;
             pollfd fds[2] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
             int rc = ::poll(fds, cancelFd_ >= 0 ? 2 : 1, wait);
+            // The wake-up is the arrival: the interval runs from there, not from
+            // whenever this thread got round to reading.
+            const Clock::time_point woke = Clock::now();
             if (rc < 0) {
                 if (errno == EINTR) continue;
                 throw win_error(errno);
@@ -257,7 +260,8 @@ uint32_t ComPort::Read(void* buffer, uint32_t size) {
             ssize_t n = ::read(fd_, out + got, size - got);
             if (n > 0) {
                 got += uint32_t(n);
-                lastByte = Clock::now();
+                lastByte = woke;
+                if (complete && complete(out, got)) break;
             } else if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
                 throw win_error(errno);
             } else if (hungUp) {

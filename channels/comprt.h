@@ -104,9 +104,13 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     int Handle() const { return fd_; }
 
-    // Reads until size bytes came, the interval passed after a byte or the total
-    // time-out passed; nothing at all throws "Прибор не отвечает".
-    uint32_t Read(void* buffer, uint32_t size);
+    // Tells, from the bytes read so far, that the answer is whole.
+    using AnswerComplete = std::function<bool(const uint8_t* data, uint32_t got)>;
+
+    // Reads until size bytes came, the interval passed after a byte's arrival,
+    // the total time-out passed, or `complete` (when set) holds for the bytes
+    // read; nothing at all throws "Прибор не отвечает".
+    uint32_t Read(void* buffer, uint32_t size, const AnswerComplete& complete = {});
     void Write(const void* data, uint32_t count);
     uint32_t InQueue();
     void Purge();

@@ -74,6 +74,37 @@ bool BuildFunctionRequest(uint8_t* buffer, size_t& capacity, uint8_t address, ui
     return true;
 }
 
+size_t ModbusAnswerLength(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got) {
+    // Address, function and CRC at least; a request without a right CRC
+    // belongs to another protocol, whose answers end some other way.
+    if (requestLength < 4 || !IsCrc16Valid(request, requestLength)) return 0;
+    if (got < 2 || answer[0] != request[0]) return 0;
+    const uint8_t function = request[1];
+    if ((answer[1] & ~MODBUS_EXCEPTION_FLAG) != function) return 0;
+    constexpr size_t kExceptionLength = 5;   // address, function | 0x80, code, CRC
+    constexpr size_t kWriteEchoLength = 8;   // address, function, register, value or count, CRC
+    constexpr size_t kCountedHead = 3;       // address, function, byte count
+    if (answer[1] & MODBUS_EXCEPTION_FLAG) return kExceptionLength;
+    switch (function) {
+        case MODBUS_FC_READ_HOLDING_REGISTERS:
+        case MODBUS_FC_READ_INPUT_REGISTERS:
+        case MODBUS_FC_REPORT_SLAVE_ID:
+            return got < kCountedHead ? 0 : kCountedHead + answer[2] + MODBUS_CRC_LENGTH;
+        case MODBUS_FC_WRITE_SINGLE_REGISTER:
+        case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+            return kWriteEchoLength;
+        default:
+            return 0;
+    }
+}
+
+bool ModbusAnswerComplete(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got) {
+    // A wrong CRC or bytes beyond the frame are left to the byte time-out, so
+    // whatever else the line brings still reaches the exchange as before.
+    const size_t length = ModbusAnswerLength(request, requestLength, answer, got);
+    return length != 0 && got == length && IsCrc16Valid(answer, got);
+}
+
 uint16_t SwapBytes16(uint16_t value) { return uint16_t((value >> 8) | (value << 8)); }
 
 void SwapWord(void* word) {

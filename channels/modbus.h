@@ -37,6 +37,17 @@ bool BuildPresetMultipleRegistersRequest(uint8_t* buffer, size_t& capacity, uint
 bool BuildFunctionRequest(uint8_t* buffer, size_t& capacity, uint8_t address, uint8_t function, const void* data,
                           size_t length);
 
+// The whole length of the answer to `request` that the first `got` bytes of
+// `answer` announce: exception answers, reads (3, 4) and the identification
+// (17) by their byte count, writes (6, 16) by their fixed size. 0 while the
+// bytes cannot tell yet, and for good when the request is no Modbus frame,
+// the answer comes from another address or function, or the function is one
+// of the instruments' own (their answers' sizes depend on the model).
+size_t ModbusAnswerLength(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got);
+// True when `answer` is exactly one whole answer to `request` with a right
+// CRC: a read may stop there instead of waiting out the byte time-out.
+bool ModbusAnswerComplete(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got);
+
 uint16_t SwapBytes16(uint16_t value);
 // In place; the pointers need no alignment (fields of packed records).
 void SwapWord(void* word);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "channels/modbus.h"
+
 TMoxaQueueIDChanel::TMoxaQueueIDChanel() { port_.SetCancelFd(Worker().CancelFd()); }
 
 TMoxaQueueIDChanel::~TMoxaQueueIDChanel() { Shutdown(); }
@@ -54,7 +56,9 @@ void TMoxaQueueIDChanel::ExecuteCommand(int32_t command, ChanelCommonStruct& d) 
             Worker().PostMessage(kMsgActivity, 1);
             port_.DiscardInput();
             TMoxaPort::Check(port_.Write(d.Request, d.RequestLength));
-            int n = port_.Read(d.Answer, kAnswerSize);
+            int n = port_.Read(d.Answer, kAnswerSize, [&d](const uint8_t* a, int got) {
+                return ModbusAnswerComplete(d.Request, d.RequestLength, a, size_t(got));
+            });
             if (n < 0) throw Exception("Ошибка при чтении");
             if (n == 0) throw Exception("Нет ответа");
             d.AnswerLength = uint16_t(n);

@@ -65,10 +65,10 @@ void TMoxaPort::Close() {
     command_.reset();
 }
 
-int TMoxaPort::Read(void* buffer, int size) {
+int TMoxaPort::Read(void* buffer, int size, const std::function<bool(const uint8_t*, int)>& complete) {
     if (!SocketsStarted()) return MOXA_SOCKET_INIT;
     if (!data_) return MOXA_NO_PORT;
-    return data_->Recv(buffer, size, 0);
+    return data_->RecvUntil(buffer, size, 0, complete);
 }
 
 void TMoxaPort::DiscardInput() {

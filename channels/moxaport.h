@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,7 +45,8 @@ public:
     void Close();
     bool IsOpen() const { return data_ != nullptr; }
 
-    int Read(void* buffer, int size);
+    // `complete`, when set, ends the read as soon as it holds for the bytes read.
+    int Read(void* buffer, int size, const std::function<bool(const uint8_t*, int)>& complete = {});
     // Throws away bytes already waiting on the data connection, without waiting:
     // a late answer to a request given up must not pass for the next one's.
     void DiscardInput();

@@ -433,7 +433,9 @@ int TSyncSocket::Send(const void* data, int length, int flags) {
     return sent;
 }
 
-int TSyncSocket::Recv(void* buffer, int size, int flags) {
+int TSyncSocket::Recv(void* buffer, int size, int flags) { return RecvUntil(buffer, size, flags, {}); }
+
+int TSyncSocket::RecvUntil(void* buffer, int size, int flags, const AnswerComplete& complete) {
     if (socket_ == -1) return Fail(ENOTSOCK);
     auto* p = static_cast<uint8_t*>(buffer);
     int got = 0;
@@ -454,6 +456,7 @@ int TSyncSocket::Recv(void* buffer, int size, int flags) {
         }
         if (n == 0) break;  // the peer closed: no further chunk can come
         got += int(n);
+        if (complete && complete(p, got)) break;
         wait = byteTimeout_;
         if (byteTimeout_ == 0) break;
     }

@@ -125,6 +125,10 @@ public:
     bool Accept(TAsyncSocket& newSocket, sockaddr_in* address, socklen_t* addressLength) override;
     void Close() override;
     int Recv(void* buffer, int size, int flags) override;
+    // Tells, from the bytes received so far, that the answer is whole.
+    using AnswerComplete = std::function<bool(const uint8_t* data, int got)>;
+    // Recv that also stops as soon as `complete` holds for what came.
+    int RecvUntil(void* buffer, int size, int flags, const AnswerComplete& complete);
     int Send(const void* data, int length, int flags) override;
     bool Connect(const sockaddr_in& address) override;
     int RecvFrom(void* buffer, int size, sockaddr_in* address, socklen_t* addressLength,

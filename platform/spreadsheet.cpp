@@ -24,6 +24,12 @@ constexpr long long kMaxFormattedCells = 8'000'000;
 
 bool SizeAllowed(const TCellRange& r) { return (long long)r.rows * r.columns <= kMaxFormattedCells; }
 
+// The length the spreadsheet program counts (UTF-16 units) is never more than
+// the UTF-8 bytes: only a text longer than the limit in bytes needs counting.
+bool TextFits(const std::string& text) {
+    return text.size() <= size_t(kMaxCellTextLength) || QString::fromStdString(text).size() <= kMaxCellTextLength;
+}
+
 uint8_t HorzOf(THorzAlign a) {
     switch (a) {
         case THorzAlign::General: return LXW_ALIGN_NONE;
@@ -81,9 +87,115 @@ bool TCellRange::InBounds() const {
            (long long)column + columns - 1 <= kMaxSheetColumns;
 }
 
+TSheet::TSheet(std::string name) : name_(std::move(name)), texts_{std::string()}, styles_{TCellStyle()} {
+    styleIds_.emplace(TCellStyle(), 0);
+}
+
+TSheet::TSlot& TSheet::Slot(int row, int column) {
+    if (size_t(row) > rows_.size()) rows_.resize(size_t(row));
+    TRow& r = rows_[size_t(row - 1)];
+    if (r.items.empty()) r.first = column;
+    if (column < r.first) {
+        r.items.insert(r.items.begin(), size_t(r.first - column), TSlot());
+        r.first = column;
+    }
+    const size_t at = size_t(column - r.first);
+    if (at >= r.items.size()) r.items.resize(at + 1);
+    TSlot& s = r.items[at];
+    if (!s.present) {
+        s.present = true;
+        ++count_;
+    }
+    return s;
+}
+
+const TSheet::TSlot* TSheet::FindSlot(int row, int column) const {
+    if (row < 1 || size_t(row) > rows_.size()) return nullptr;
+    const TRow& r = rows_[size_t(row - 1)];
+    if (column < r.first || size_t(column - r.first) >= r.items.size()) return nullptr;
+    const TSlot& s = r.items[size_t(column - r.first)];
+    return s.present ? &s : nullptr;
+}
+
+void TSheet::Store(TSlot& slot, const TCellValue& value) {
+    slot.kind = value.GetKind();
+    slot.number = value.AsNumber();
+    slot.text = 0;
+    if (slot.kind == TCellValue::Kind::Text && !value.AsText().empty()) {
+        slot.text = uint32_t(texts_.size());
+        texts_.push_back(value.AsText());
+    }
+}
+
+TCellValue TSheet::ValueOf(const TSlot& slot) const {
+    switch (slot.kind) {
+        case TCellValue::Kind::Empty: return TCellValue();
+        case TCellValue::Kind::Boolean: return TCellValue(slot.number != 0);
+        case TCellValue::Kind::Number: return TCellValue(slot.number);
+        case TCellValue::Kind::Text: return TCellValue(texts_[slot.text]);
+    }
+    return TCellValue();
+}
+
+uint32_t TSheet::StyleId(const TCellStyle& style) {
+    auto it = styleIds_.find(style);
+    if (it != styleIds_.end()) return it->second;
+    const uint32_t id = uint32_t(styles_.size());
+    styles_.push_back(style);
+    styleIds_.emplace(style, id);
+    return id;
+}
+
+template <class Fn>
+void TSheet::ForEachSlot(const TCellRange& range, Fn&& fn) {
+    found_.clear();
+    for (int r = range.row; r <= range.LastRow(); ++r) {
+        // The rightmost cell first, so that the row grows once.
+        Slot(r, range.LastColumn());
+        for (int c = range.column; c <= range.LastColumn(); ++c) fn(Slot(r, c));
+    }
+}
+
 const TCell* TSheet::Find(int row, int column) const {
-    auto it = cells_.find({row, column});
-    return it == cells_.end() ? nullptr : &it->second;
+    const TSlot* s = FindSlot(row, column);
+    if (!s) return nullptr;
+    TCell& cell = found_[{row, column}];
+    cell.value = ValueOf(*s);
+    cell.style = styles_[s->style];
+    return &cell;
+}
+
+TSheetCells::iterator TSheetCells::begin() const {
+    iterator it(&sheet_, 0, 0);
+    it.Settle();
+    return it;
+}
+
+TSheetCells::iterator TSheetCells::end() const { return iterator(&sheet_, sheet_.rows_.size(), 0); }
+
+size_t TSheetCells::size() const { return sheet_.count_; }
+
+void TSheetCells::iterator::Settle() {
+    while (row_ < sheet_->rows_.size()) {
+        const auto& items = sheet_->rows_[row_].items;
+        while (index_ < items.size() && !items[index_].present) ++index_;
+        if (index_ < items.size()) return;
+        ++row_;
+        index_ = 0;
+    }
+    index_ = 0;
+}
+
+TSheetCells::iterator& TSheetCells::iterator::operator++() {
+    ++index_;
+    Settle();
+    return *this;
+}
+
+TSheetCells::value_type TSheetCells::iterator::operator*() const {
+    const TSheet::TRow& r = sheet_->rows_[row_];
+    const TSheet::TSlot& s = r.items[index_];
+    return {{int(row_) + 1, r.first + int(index_)}, TCell{sheet_->ValueOf(s), sheet_->styles_[s.style]}};
 }
 
 bool TSheet::SetValue(const TCellRange& range, const TCellValue& value) {
@@ -93,18 +205,37 @@ bool TSheet::SetValue(const TCellRange& range, const TCellValue& value) {
     // costing the whole export.
     if (value.GetKind() == TCellValue::Kind::Number && !std::isfinite(value.AsNumber()))
         return SetValue(range, TCellValue());
-    if (value.GetKind() == TCellValue::Kind::Text &&
-        QString::fromStdString(value.AsText()).size() > kMaxCellTextLength)
-        return false;
-    for (int r = range.row; r <= range.LastRow(); ++r)
-        for (int c = range.column; c <= range.LastColumn(); ++c) cells_[{r, c}].value = value;
+    if (value.GetKind() == TCellValue::Kind::Text && !TextFits(value.AsText())) return false;
+    // A text goes into the pool once, however many cells show it.
+    bool done = false;
+    TSlot model;
+    ForEachSlot(range, [&](TSlot& slot) {
+        if (!done) {
+            Store(slot, value);
+            model = slot;
+            done = true;
+            return;
+        }
+        slot.kind = model.kind;
+        slot.number = model.number;
+        slot.text = model.text;
+    });
     return true;
 }
 
 bool TSheet::Format(const TCellRange& range, const std::function<void(TCellStyle&)>& edit) {
     if (!range.InBounds() || !SizeAllowed(range)) return false;
-    for (int r = range.row; r <= range.LastRow(); ++r)
-        for (int c = range.column; c <= range.LastColumn(); ++c) edit(cells_[{r, c}].style);
+    // The edit is the same for every cell: each old style becomes its new one once.
+    std::map<uint32_t, uint32_t> edited;
+    ForEachSlot(range, [&](TSlot& slot) {
+        auto it = edited.find(slot.style);
+        if (it == edited.end()) {
+            TCellStyle s = styles_[slot.style];
+            edit(s);
+            it = edited.emplace(slot.style, StyleId(s)).first;
+        }
+        slot.style = it->second;
+    });
     return true;
 }
 
@@ -120,12 +251,15 @@ bool TSheet::Merge(const TCellRange& range) {
     for (const TCellRange& m : merges_)
         if (m.Overlaps(range)) return false;
     merges_.push_back(range);
-    for (auto& [pos, cell] : cells_) {
-        auto [r, c] = pos;
-        if (r >= range.row && r <= range.LastRow() && c >= range.column && c <= range.LastColumn() &&
-            !(r == range.row && c == range.column))
-            cell.value = TCellValue();
-    }
+    found_.clear();
+    for (int r = range.row; r <= range.LastRow(); ++r)
+        for (int c = range.column; c <= range.LastColumn(); ++c)
+            if (!(r == range.row && c == range.column) && FindSlot(r, c)) {
+                TSlot& slot = Slot(r, c);
+                slot.kind = TCellValue::Kind::Empty;
+                slot.number = 0;
+                slot.text = 0;
+            }
     return true;
 }
 
@@ -185,6 +319,9 @@ void TWorkbook::SaveAs(const std::string& path) const {
 
     bool ok = true;
     for (const auto& sheet : sheets_) {
+        // One library format per style number, resolved once for the sheet.
+        std::vector<lxw_format*> formatById(sheet->styles_.size());
+        for (size_t id = 0; id < formatById.size(); ++id) formatById[id] = formatOf(sheet->styles_[id]);
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->Name().c_str());
         if (!ws) {
             ok = false;
@@ -200,25 +337,30 @@ void TWorkbook::SaveAs(const std::string& path) const {
                                         lxw_col_t(m.LastColumn() - 1), "",
                                         first ? formatOf(first->style) : nullptr) == LXW_NO_ERROR;
         }
-        for (const auto& [pos, cell] : sheet->Cells()) {
-            lxw_row_t r = lxw_row_t(pos.first - 1);
-            lxw_col_t c = lxw_col_t(pos.second - 1);
-            lxw_format* f = formatOf(cell.style);
-            lxw_error e = LXW_NO_ERROR;
-            switch (cell.value.GetKind()) {
-                case TCellValue::Kind::Empty:
-                    if (f) e = worksheet_write_blank(ws, r, c, f);
-                    break;
-                case TCellValue::Kind::Boolean: e = worksheet_write_boolean(ws, r, c, cell.value.AsBool(), f); break;
-                case TCellValue::Kind::Number: e = worksheet_write_number(ws, r, c, cell.value.AsNumber(), f); break;
-                case TCellValue::Kind::Text:
-                    if (cell.value.AsText().empty())
-                        e = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
-                    else
-                        e = worksheet_write_string(ws, r, c, cell.value.AsText().c_str(), f);
-                    break;
+        for (size_t row = 0; row < sheet->rows_.size(); ++row) {
+            const TSheet::TRow& cells = sheet->rows_[row];
+            for (size_t i = 0; i < cells.items.size(); ++i) {
+                const TSheet::TSlot& slot = cells.items[i];
+                if (!slot.present) continue;
+                const lxw_row_t r = lxw_row_t(row);
+                const lxw_col_t c = lxw_col_t(cells.first - 1 + int(i));
+                lxw_format* f = formatById[slot.style];
+                lxw_error e = LXW_NO_ERROR;
+                switch (slot.kind) {
+                    case TCellValue::Kind::Empty:
+                        if (f) e = worksheet_write_blank(ws, r, c, f);
+                        break;
+                    case TCellValue::Kind::Boolean: e = worksheet_write_boolean(ws, r, c, slot.number != 0, f); break;
+                    case TCellValue::Kind::Number: e = worksheet_write_number(ws, r, c, slot.number, f); break;
+                    case TCellValue::Kind::Text:
+                        if (slot.text == 0)
+                            e = f ? worksheet_write_blank(ws, r, c, f) : LXW_NO_ERROR;
+                        else
+                            e = worksheet_write_string(ws, r, c, sheet->texts_[slot.text].c_str(), f);
+                        break;
+                }
+                ok &= e == LXW_NO_ERROR;
             }
-            ok &= e == LXW_NO_ERROR;
         }
     }
     ok &= workbook_close(wb) == LXW_NO_ERROR;

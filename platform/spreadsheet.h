@@ -84,12 +84,44 @@ struct TCellRange {
     bool operator==(const TCellRange&) const = default;
 };
 
+class TSheet;
+
+// The cells of a sheet in row, then column order, each seen as a
+// ((row, column), cell) pair made when it is reached.
+class TSheetCells {
+public:
+    using value_type = std::pair<std::pair<int, int>, TCell>;
+    class iterator {
+    public:
+        value_type operator*() const;
+        iterator& operator++();
+        bool operator==(const iterator& o) const { return row_ == o.row_ && index_ == o.index_; }
+        bool operator!=(const iterator& o) const { return !(*this == o); }
+
+    private:
+        friend class TSheetCells;
+        iterator(const TSheet* sheet, size_t row, size_t index) : sheet_(sheet), row_(row), index_(index) {}
+        void Settle();
+        const TSheet* sheet_;
+        size_t row_, index_;
+    };
+    explicit TSheetCells(const TSheet& sheet) : sheet_(sheet) {}
+    iterator begin() const;
+    iterator end() const;
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+
+private:
+    const TSheet& sheet_;
+};
+
 class TSheet {
 public:
-    explicit TSheet(std::string name) : name_(std::move(name)) {}
+    explicit TSheet(std::string name);
 
     const std::string& Name() const { return name_; }
-    // Null for a cell never written nor formatted.
+    // Null for a cell never written nor formatted. The cell is a copy that
+    // stays valid until the sheet changes.
     const TCell* Find(int row, int column) const;
     // Every cell of range gets value; false (nothing changed) for a range out
     // of bounds or a text too long for a cell, or a number that is not finite.
@@ -103,14 +135,45 @@ public:
     // as the spreadsheet program drops them.
     bool Merge(const TCellRange& range);
 
-    const std::map<std::pair<int, int>, TCell>& Cells() const { return cells_; }
+    TSheetCells Cells() const { return TSheetCells(*this); }
     const std::map<int, double>& ColumnWidths() const { return widths_; }
     const std::vector<TCellRange>& Merges() const { return merges_; }
 
 private:
     friend class TWorkbook;
+    friend class TSheetCells;
+
+    // Cells are kept densely by row with a small style number: an export of
+    // some four million cells would otherwise spend a tree node and a whole
+    // style on each.
+    struct TSlot {
+        double number = 0;
+        uint32_t text = 0;   // into texts_
+        uint32_t style = 0;  // into styles_; 0 is the default style
+        TCellValue::Kind kind = TCellValue::Kind::Empty;
+        bool present = false;
+    };
+    struct TRow {
+        int first = 1;  // column of items[0]
+        std::vector<TSlot> items;
+    };
+
+    TSlot& Slot(int row, int column);
+    const TSlot* FindSlot(int row, int column) const;
+    void Store(TSlot& slot, const TCellValue& value);
+    TCellValue ValueOf(const TSlot& slot) const;
+    uint32_t StyleId(const TCellStyle& style);
+    // Calls fn with the slot of every cell of range, made when missing.
+    template <class Fn>
+    void ForEachSlot(const TCellRange& range, Fn&& fn);
+
     std::string name_;
-    std::map<std::pair<int, int>, TCell> cells_;  // by (row, column)
+    std::vector<TRow> rows_;  // by row - 1
+    size_t count_ = 0;
+    std::vector<std::string> texts_;
+    std::vector<TCellStyle> styles_;
+    std::map<TCellStyle, uint32_t> styleIds_;
+    mutable std::map<std::pair<int, int>, TCell> found_;
     std::map<int, double> widths_;
     std::vector<TCellRange> merges_;
 };

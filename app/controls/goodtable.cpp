@@ -142,6 +142,42 @@ void TGoodTable::RedrawCell(int r, int c) {
 // Only the selection changes look with the focus.
 void TGoodTable::DrawSelection() { RedrawCell(FRow, FCol); }
 
+// ---- rows ----
+
+namespace {
+constexpr QRgb kBlack = 0xff000000;
+}
+
+void TGridRow::Resize(int columns) {
+    const size_t n = size_t(columns);
+    if (n < Ends.size()) Texts.resize(n ? Ends[n - 1] : 0);
+    Ends.resize(n, Ends.empty() ? 0 : Ends.back());
+    Checked.resize(n);
+    if (!Colors.empty()) Colors.resize(n, kBlack);
+}
+
+std::string_view TGridRow::Text(int c) const {
+    const uint32_t begin = c ? Ends[size_t(c - 1)] : 0;
+    return std::string_view(Texts).substr(begin, Ends[size_t(c)] - begin);
+}
+
+void TGridRow::SetText(int c, std::string_view text) {
+    const uint32_t begin = c ? Ends[size_t(c - 1)] : 0, end = Ends[size_t(c)];
+    Texts.replace(begin, end - begin, text);
+    const int64_t delta = int64_t(text.size()) - int64_t(end - begin);
+    for (size_t k = size_t(c); k < Ends.size(); ++k) Ends[k] = uint32_t(int64_t(Ends[k]) + delta);
+}
+
+QRgb TGridRow::Color(int c) const { return Colors.empty() ? kBlack : Colors[size_t(c)]; }
+
+void TGridRow::SetColor(int c, QRgb color) {
+    if (Colors.empty()) {
+        if (color == kBlack) return;
+        Colors.assign(Ends.size(), kBlack);
+    }
+    Colors[size_t(c)] = color;
+}
+
 // ---- properties ----
 
 void TGoodTable::SetColCount(int n) {
@@ -151,7 +187,7 @@ void TGoodTable::SetColCount(int n) {
     // Without an item of its own a new section would be captioned by its number.
     for (int c = old; c < n; ++c) Captions->setHorizontalHeaderItem(c, new QStandardItem());
     ColInfos.resize(n);
-    for (auto& row : Cells.Rows) row.resize(n);
+    for (auto& row : Cells.Rows) row.Resize(n);
     Cells.ColCount = n;
     SetCol(std::min(FCol, n - 1));
     HeaderSectionResize();
@@ -159,7 +195,9 @@ void TGoodTable::SetColCount(int n) {
 
 void TGoodTable::SetRowCount(int n) {
     n = std::max(n, 0);
-    Cells.Rows.resize(n, std::vector<Cell>(Cells.ColCount));
+    TGridRow empty;
+    empty.Resize(Cells.ColCount);
+    Cells.Rows.resize(n, empty);
     if (FRow > n - 1) SetRow(n - 1);
     VertSBUpdate();
 }
@@ -198,32 +236,32 @@ void TGoodTable::Change() {
 
 void TGoodTable::SetCells(int r, int c, const std::string& text) {
     if (!ValidCell(r, c)) return;
-    Cells.Rows[r][c].Text = text;
+    Cells.Rows[r].SetText(c, text);
     RedrawCell(r, c);
 }
 
 std::string TGoodTable::GetCells(int r, int c) const {
-    return ValidCell(r, c) ? Cells.Rows[r][c].Text : std::string();
+    return ValidCell(r, c) ? std::string(Cells.Rows[r].Text(c)) : std::string();
 }
 
 void TGoodTable::SetCellsChecked(int r, int c, bool checked) {
     if (!ValidCell(r, c)) return;
-    Cells.Rows[r][c].Checked = checked;
+    Cells.Rows[r].Checked[c] = checked;
     RedrawCell(r, c);
 }
 
 bool TGoodTable::GetCellsChecked(int r, int c) const {
-    return ValidCell(r, c) && Cells.Rows[r][c].Checked;
+    return ValidCell(r, c) && Cells.Rows[r].Checked[c];
 }
 
 void TGoodTable::SetCellsTextColor(int r, int c, const QColor& color) {
     if (!ValidCell(r, c)) return;
-    Cells.Rows[r][c].TextColor = color.rgba();
+    Cells.Rows[r].SetColor(c, color.rgba());
     RedrawCell(r, c);
 }
 
 QColor TGoodTable::GetCellsTextColor(int r, int c) const {
-    return ValidCell(r, c) ? QColor::fromRgba(Cells.Rows[r][c].TextColor) : QColor(Qt::black);
+    return ValidCell(r, c) ? QColor::fromRgba(Cells.Rows[r].Color(c)) : QColor(Qt::black);
 }
 
 void TGoodTable::SetCaptions(int c, const std::string& text) { SetCaptionsW(c, QString::fromStdString(text)); }
@@ -326,7 +364,7 @@ void TGoodTable::DrawCell(QPainter& p, const QRect& rect, int row, bool selected
         return;
     }
     const ColInfo& info = ColInfos[col];
-    const Cell& cell = Cells.Rows[row][col];
+    const TGridRow& cells = Cells.Rows[row];
     const bool focused = hasFocus();
     const QColor background = selected ? pal.color(focused ? QPalette::Highlight : QPalette::Button)
                                        : pal.color(info.ReadOnly ? QPalette::Midlight : QPalette::Base);
@@ -336,13 +374,14 @@ void TGoodTable::DrawCell(QPainter& p, const QRect& rect, int row, bool selected
         QStyleOptionButton box;
         box.initFrom(this);
         box.rect = CheckBoxRect(rect);
-        box.state = QStyle::State_Enabled | (cell.Checked ? QStyle::State_On : QStyle::State_Off);
+        box.state = QStyle::State_Enabled | (cells.Checked[col] ? QStyle::State_On : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
         return;
     }
-    if (cell.Text.empty()) return;
+    const std::string_view utf8 = cells.Text(col);
+    if (utf8.empty()) return;
 
-    const QString text = QString::fromStdString(cell.Text);
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     const QFontMetrics fm = p.fontMetrics();
     const int width = fm.horizontalAdvance(text);
     const int right = rect.left() + rect.width(), bottom = rect.top() + rect.height();
@@ -353,7 +392,7 @@ void TGoodTable::DrawCell(QPainter& p, const QRect& rect, int row, bool selected
     default: tx = (rect.left() + right - width) / 2; break;
     }
     const int ty = (rect.top() + bottom - fm.height()) >> 1;
-    p.setPen(selected && focused ? pal.color(QPalette::HighlightedText) : QColor::fromRgba(cell.TextColor));
+    p.setPen(selected && focused ? pal.color(QPalette::HighlightedText) : QColor::fromRgba(cells.Color(col)));
     p.setClipRect(rect);
     p.drawText(tx, ty + fm.ascent(), text);
     p.setClipping(false);
@@ -496,8 +535,7 @@ void TGoodTable::Action() {
 
 void TGoodTable::InvChecking() {
     if (!SelectionValid() || FReadOnly || ColInfos[FCol].ReadOnly || ColInfos[FCol].Type == ctText) return;
-    Cell& cell = Cells.Rows[FRow][FCol];
-    cell.Checked = !cell.Checked;
+    Cells.Rows[FRow].Checked[FCol] = !Cells.Rows[FRow].Checked[FCol];
     RedrawCell(FRow, FCol);
     Change();
 }
@@ -507,7 +545,7 @@ void TGoodTable::InvChecking() {
 void TGoodTable::ShowEditor() {
     if (!SelectionValid() || ColInfos[FCol].Type != ctText || FReadOnly || ColInfos[FCol].ReadOnly) return;
     Editor->setGeometry(SectionLeft(FCol) - HP(), (FRow - VP() + 1) * kRow, GetWidths(FCol) - 1, kRow - 1);
-    Editor->setText(QString::fromStdString(Cells.Rows[FRow][FCol].Text));  // no textEdited: not an edit
+    Editor->setText(QString::fromStdString(GetCells(FRow, FCol)));  // no textEdited: not an edit
     Editor->show();
     Editor->setFocus();
     SetTabStop(false);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/controls/scrolls.h"
@@ -25,19 +26,25 @@ struct ColInfo {
     TAlignment Alignment = taCenter;
 };
 
-// Archives run to hundreds of thousands of cells, so a cell is kept small: the
-// text as UTF-8 (short texts need no allocation of their own) and the colour
-// as a packed RGB value.
-struct Cell {
-    std::string Text;
-    bool Checked = false;
-    QRgb TextColor = 0xff000000;  // black
+// Archives run to hundreds of thousands of rows, so a row keeps its cells'
+// texts (UTF-8) back to back in one string with the end of each, its check
+// marks as bits, and colours only once one of its cells is not black.
+struct TGridRow {
+    std::string Texts;
+    std::vector<uint32_t> Ends;  // Ends[c]: where column c's text ends in Texts
+    std::vector<bool> Checked;
+    std::vector<QRgb> Colors;    // empty: every cell black
+
+    void Resize(int columns);
+    std::string_view Text(int c) const;
+    void SetText(int c, std::string_view text);
+    QRgb Color(int c) const;
+    void SetColor(int c, QRgb color);
 };
 
 // Rows of cells; every row has exactly ColCount cells.
-template <class T>
-struct vector2d {
-    std::vector<std::vector<T>> Rows;
+struct TGridRows {
+    std::vector<TGridRow> Rows;
     int32_t ColCount = 0;
 };
 
@@ -169,6 +176,6 @@ private:
     TKeyPressEvent OnKeyPress;
     bool FReadOnly = false;
     std::vector<std::string> FItems;
-    vector2d<Cell> Cells;
+    TGridRows Cells;
     std::vector<ColInfo> ColInfos;
 };

@@ -1,5 +1,7 @@
 #include "devices/common/datafile.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -8,9 +10,12 @@
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <ostream>
+#include <type_traits>
 
 #include "app/services/saveselect.h"
+#include "devices/common/recordtable.h"
 #include "app/util/cp1251.h"
 #include "app/util/sysutil.h"
 #include "platform/exception.h"
@@ -23,27 +28,45 @@ namespace {
 
 constexpr const char* kIndent = "    ";
 
-// pugixml always ends lines with LF; the files have CR LF.
+// pugixml always ends lines with LF; the files have CR LF. Sink is a
+// std::string or a std::ostream: a file is printed straight into its stream.
+template <class Sink>
 class TCrLfWriter : public pugi::xml_writer {
 public:
-    explicit TCrLfWriter(std::string& out) : out_(out) {}
+    explicit TCrLfWriter(Sink& out) : out_(out) {}
+    ~TCrLfWriter() override { Flush(); }
     void write(const void* data, size_t size) override {
         const char* p = static_cast<const char*>(data);
         const char* end = p + size;
         while (p < end) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             if (!nl) {
-                out_.append(p, end);
+                Put(p, size_t(end - p));
                 break;
             }
-            out_.append(p, nl);
-            out_ += "\r\n";
+            Put(p, size_t(nl - p));
+            Put("\r\n", 2);
             p = nl + 1;
         }
     }
+    void Flush() {
+        if constexpr (std::is_same_v<Sink, std::string>)
+            out_.append(buf_, used_);
+        else
+            out_.write(buf_, std::streamsize(used_));
+        used_ = 0;
+    }
 
 private:
-    std::string& out_;
+    void Put(const char* p, size_t n) {
+        if (used_ + n > sizeof buf_) Flush();
+        std::memcpy(buf_ + used_, p, n);  // n never exceeds pugixml's own chunk, far below the buffer
+        used_ += n;
+    }
+
+    Sink& out_;
+    size_t used_ = 0;
+    char buf_[64 * 1024];
 };
 
 const char* ParseStatusText(pugi::xml_parse_status status) {
@@ -67,6 +90,53 @@ const char* ParseStatusText(pugi::xml_parse_status status) {
 std::string ReadAll(std::istream& in) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The rest of a stream in memory from pugixml's own allocator, so that a
+// document can take it over and be parsed where it lies. A stream that can
+// tell its size is read in one read.
+class TStreamText {
+public:
+    explicit TStreamText(std::istream& in) {
+        const std::streampos start = in.tellg();
+        std::streamoff size = -1;
+        if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+            size = std::streamoff(in.tellg() - start);
+            in.seekg(start);
+        }
+        in.clear();
+        std::string unsized;
+        if (size < 0) {
+            unsized = ReadAll(in);
+            size = std::streamoff(unsized.size());
+        }
+        data_ = static_cast<char*>(pugi::get_memory_allocation_function()(size_t(size) + 1));
+        if (!data_) throw std::bad_alloc();
+        if (unsized.empty()) {
+            in.read(data_, size);
+            size_ = size_t(in.gcount());
+        } else {
+            std::memcpy(data_, unsized.data(), unsized.size());
+            size_ = unsized.size();
+        }
+    }
+    ~TStreamText() {
+        if (owned_) pugi::get_memory_deallocation_function()(data_);
+    }
+    TStreamText(const TStreamText&) = delete;
+    TStreamText& operator=(const TStreamText&) = delete;
+
+    std::string_view View() const { return {data_, size_}; }
+    // The document takes the memory over; View stays valid while it lives.
+    char* Release() {
+        owned_ = false;
+        return data_;
+    }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    bool owned_ = true;
+};
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -93,7 +163,7 @@ std::string DeclaredEncoding(std::string_view text) {
 
 // Parses text into doc; pugixml knows the Unicode forms and Latin-1 by
 // itself, the Cyrillic code page of older files is converted first.
-pugi::xml_parse_result Parse(pugi::xml_document& doc, const std::string& text) {
+pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string_view text) {
     const std::string enc = DeclaredEncoding(text);
     if (EqualNoCase(enc, "windows-1251") || EqualNoCase(enc, "cp1251")) {
         const std::string utf8 = Cp1251ToUtf8(text);
@@ -102,7 +172,17 @@ pugi::xml_parse_result Parse(pugi::xml_document& doc, const std::string& text) {
     return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
 }
 
-[[noreturn]] void ThrowParseError(const pugi::xml_parse_result& result, const std::string& text) {
+// UTF-8 text (the files this program writes) is parsed where it lies, with
+// no copy; other encodings are converted as Parse does.
+pugi::xml_parse_result Parse(pugi::xml_document& doc, TStreamText& text) {
+    const std::string_view t = text.View();
+    const std::string enc = DeclaredEncoding(t);
+    const bool utf8Bytes = t.substr(0, 3) == "\xEF\xBB\xBF" || (!t.empty() && t[0] == '<');
+    if (!utf8Bytes || !(enc.empty() || EqualNoCase(enc, "utf-8"))) return Parse(doc, t);
+    return doc.load_buffer_inplace_own(text.Release(), t.size(), pugi::parse_default, pugi::encoding_utf8);
+}
+
+[[noreturn]] void ThrowParseError(const pugi::xml_parse_result& result, std::string_view text) {
     // pugixml reports a byte offset; the engineer looks for a line.
     int line = 1, column = 1;
     const size_t at = std::min(size_t(std::max<ptrdiff_t>(result.offset, 0)), text.size());
@@ -225,18 +305,27 @@ void ReplaceCharsXmlCannotHold(pugi::xml_node node) {
     for (pugi::xml_node child : node.children()) ReplaceCharsXmlCannotHold(child);
 }
 
+namespace {
+template <class Sink>
+void PrintDocument(const pugi::xml_document& doc, Sink& out) {
+    TCrLfWriter<Sink> writer(out);
+    doc.save(writer, kIndent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+}
+}  // namespace
+
 std::string DataDocumentText(const pugi::xml_document& doc) {
     ReplaceCharsXmlCannotHold(doc);
     std::string text;
-    TCrLfWriter writer(text);
-    doc.save(writer, kIndent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    PrintDocument(doc, text);
     return text;
 }
 
 pugi::xml_node LoadDataDocument(pugi::xml_document& doc, std::istream& in, const char* rootName) {
-    const std::string text = ReadAll(in);
+    TStreamText text(in);
     const pugi::xml_parse_result result = Parse(doc, text);
-    if (!result) ThrowParseError(result, text);
+    // The position is counted in the text the parser left, which differs from
+    // the file only inside references it had already replaced.
+    if (!result) ThrowParseError(result, text.View());
     pugi::xml_node root = doc.child(rootName);
     if (!root) throw Exception(kWrongFileStructure);
     return root;
@@ -255,9 +344,79 @@ std::string PeekRootName(std::istream& in) {
 
 // ---- sections --------------------------------------------------------------------
 
+namespace {
+// The save under way on this thread, whose record sections wait for Finish.
+thread_local TDataFileSave* activeSave = nullptr;
+
+class TStringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+class TStreamWriter : public pugi::xml_writer {
+public:
+    explicit TStreamWriter(std::ostream& out) : out_(out) {}
+    void write(const void* data, size_t size) override { out_.write(static_cast<const char*>(data), std::streamsize(size)); }
+
+private:
+    std::ostream& out_;
+};
+
+constexpr unsigned kPrintFlags = pugi::format_indent | pugi::format_no_declaration;
+}  // namespace
+
 TDataFileSave::TDataFileSave(std::string modelKey, const char* rootName) : modelKey_(std::move(modelKey)) {
     AskSections(TSectionUse::Save, modelKey_, -1);
     root_ = NewDataDocument(doc_, rootName);
+    outer_ = activeSave;
+    activeSave = this;
+}
+
+TDataFileSave::~TDataFileSave() {
+    if (activeSave == this) activeSave = outer_;
+}
+
+bool TDataFileSave::DeferRecords(pugi::xml_node section, const TRecordLayout& layout, const void* records,
+                                 size_t count) {
+    TDataFileSave* save = activeSave;
+    if (!save || section.parent() != save->root_) return false;
+    save->deferred_.push_back(
+        {section, &layout, std::string(static_cast<const char*>(records), count * layout.size), count});
+    return true;
+}
+
+// The document printed node by node, each deferred section's pages straight
+// from its records: the same text as printing the whole document.
+void TDataFileSave::PrintWithRecords(std::ostream& out) const {
+    TCrLfWriter<std::ostream> writer(out);
+    for (pugi::xml_node n = doc_.first_child(); n; n = n.next_sibling()) {
+        if (n != root_) {
+            n.print(writer, kIndent, kPrintFlags, pugi::encoding_utf8, 0);
+            continue;
+        }
+        // The root's opening tag, attributes escaped, as the library prints it.
+        pugi::xml_document shell;
+        pugi::xml_node copy = shell.append_child(root_.name());
+        for (pugi::xml_attribute a = root_.first_attribute(); a; a = a.next_attribute()) copy.append_copy(a);
+        copy.append_child("x");
+        TStringWriter head;
+        copy.print(head, kIndent, kPrintFlags, pugi::encoding_utf8, 0);
+        writer.write(head.text.data(), head.text.find('\n') + 1);
+        for (pugi::xml_node c = root_.first_child(); c; c = c.next_sibling()) {
+            const auto d = std::find_if(deferred_.begin(), deferred_.end(), [&](const TDeferred& x) { return x.section == c; });
+            if (d == deferred_.end())
+                c.print(writer, kIndent, kPrintFlags, pugi::encoding_utf8, 1);
+            else {
+                // The pages bring their own CR LF: no need to look for line ends in them.
+                writer.Flush();
+                TStreamWriter direct(out);
+                PrintRecordSection(direct, *d->layout, d->bytes.data(), d->count, 1, "\r\n");
+            }
+        }
+        const std::string close = std::string("</") + root_.name() + ">\n";
+        writer.write(close.data(), close.size());
+    }
 }
 
 bool TDataFileSave::Selected(uint32_t sectionMask) const {
@@ -265,8 +424,11 @@ bool TDataFileSave::Selected(uint32_t sectionMask) const {
 }
 
 void TDataFileSave::Finish(std::ostream& out) {
-    const std::string text = DataDocumentText(doc_);
-    out.write(text.data(), std::streamsize(text.size()));
+    ReplaceCharsXmlCannotHold(doc_);
+    if (deferred_.empty())
+        PrintDocument(doc_, out);
+    else
+        PrintWithRecords(out);
     out.flush();
     if (!out) throw Exception("Ошибка записи файла");
     RememberSections(TSectionUse::Save, modelKey_, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
@@ -304,12 +466,125 @@ bool ParseFlag(std::string_view text) {
     ThrowNotA(text, "допустимым логическим значением");
 }
 
+namespace {
+
+using u128 = unsigned __int128;
+
+// 10^0 .. 10^38, all that 128 bits hold.
+const std::array<u128, 39>& Powers10() {
+    static const std::array<u128, 39> table = [] {
+        std::array<u128, 39> t;
+        t[0] = 1;
+        for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    return table;
+}
+u128 Pow10(int n) { return Powers10()[size_t(n)]; }
+
+// "%.15g" by exact integer arithmetic for the magnitudes measured values have
+// (about 1e-8 to 1e38); 0 when the value is outside them and the library must
+// do it. The 15 digits are value x 10^k rounded half to even, as printf does.
+size_t FifteenDigits(double value, char* buf) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF) return 0;  // zero, subnormal, not finite
+    const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int shift = biased - 1075;  // value = mantissa x 2^shift
+    // The decimal exponent is floor(log10(2) x binary exponent) or one more.
+    int exponent = ((biased - 1023) * 78913) >> 18;
+    static const u128 kLow = Pow10(14), kHigh = Pow10(15);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int k = 14 - exponent;
+        // value x 10^k = num / den, den a power of two or of ten (both even).
+        u128 num, den = 1;
+        int denShift = 0;
+        if (k >= 0) {
+            if (k > 22) return 0;  // num would not fit
+            num = u128(mantissa) * Pow10(k);
+            if (shift >= 0) {
+                if (shift > 0 && (num >> (127 - shift)) != 0) return 0;
+                num <<= shift;
+            } else {
+                if (-shift > 126) return 0;
+                denShift = -shift;
+                den = u128(1) << denShift;
+            }
+        } else {
+            if (shift < 0 || shift > 127 - 53 || -k > 38) return 0;
+            num = u128(mantissa) << shift;
+            den = Pow10(-k);
+        }
+        // A power of two divides by a shift: 128-bit division is slow.
+        u128 q = denShift ? num >> denShift : num / den;
+        const u128 rem = denShift ? num & (den - 1) : num % den;
+        if (q >= kHigh) {  // the estimate was one too low
+            ++exponent;
+            continue;
+        }
+        if (q < kLow) return 0;  // cannot happen; leave it to the library
+        if (den > 1 && (rem > den / 2 || (rem == den / 2 && (q & 1)))) ++q;
+        if (q == kHigh) {  // 999...9.5 rounded up to a new digit
+            q = kLow;
+            ++exponent;
+        }
+        char digits[16];
+        uint64_t d = uint64_t(q);
+        for (int i = 14; i >= 0; --i, d /= 10) digits[i] = char('0' + d % 10);
+        int used = 15;
+        while (used > 1 && digits[used - 1] == '0') --used;
+        char* p = buf;
+        if (bits >> 63) *p++ = '-';
+        if (exponent < -4 || exponent >= 15) {
+            *p++ = digits[0];
+            if (used > 1) {
+                *p++ = '.';
+                std::memcpy(p, digits + 1, size_t(used - 1));
+                p += used - 1;
+            }
+            *p++ = 'e';
+            *p++ = exponent < 0 ? '-' : '+';
+            const int x = exponent < 0 ? -exponent : exponent;
+            if (x >= 100) *p++ = char('0' + x / 100);
+            *p++ = char('0' + x / 10 % 10);
+            *p++ = char('0' + x % 10);
+        } else if (exponent >= 0) {
+            const int whole = exponent + 1;
+            std::memcpy(p, digits, size_t(whole));
+            p += whole;
+            if (used > whole) {
+                *p++ = '.';
+                std::memcpy(p, digits + whole, size_t(used - whole));
+                p += used - whole;
+            }
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = -1; i > exponent; --i) *p++ = '0';
+            std::memcpy(p, digits, size_t(used));
+            p += used;
+        }
+        return size_t(p - buf);
+    }
+    return 0;
+}
+
+}  // namespace
+
+size_t FormatRealTo(double value, char* buf) {
+    if (std::isnan(value)) return std::memcpy(buf, "NAN", 3), 3;
+    if (std::isinf(value)) return value > 0 ? (std::memcpy(buf, "INF", 3), 3) : (std::memcpy(buf, "-INF", 4), 4);
+    // The text of "%.15g" in the "C" locale, without the printf machinery or
+    // its locale: this runs for every real of every archive record.
+    if (const size_t n = FifteenDigits(value, buf)) return n;
+    const auto r = std::to_chars(buf, buf + kRealTextSize, value, std::chars_format::general, 15);
+    return size_t(r.ptr - buf);
+}
+
 std::string FormatReal(double value) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
+    char buf[kRealTextSize];
+    return std::string(buf, FormatRealTo(value, buf));
 }
 
 double ParseReal(std::string_view text) {
@@ -318,16 +593,48 @@ double ParseReal(std::string_view text) {
     return v;
 }
 
-std::string FormatHundredths(int32_t raw) {
-    return FormatReal(static_cast<float>(static_cast<long double>(raw) * 0.01L));
+namespace {
+float Scaled(int32_t raw, long double scale) { return static_cast<float>(static_cast<long double>(raw) * scale); }
+
+// Every 16-bit field's value worked out once: the long double product is
+// slow, and archive records carry these fields by the million.
+template <class Raw>
+const std::array<float, 65536>& ScaledTable(long double scale) {
+    static const std::array<float, 65536> table = [scale] {
+        std::array<float, 65536> t;
+        for (int i = 0; i < 65536; ++i) t[size_t(i)] = Scaled(int32_t(Raw(uint16_t(i))), scale);
+        return t;
+    }();
+    return table;
+}
+}  // namespace
+
+float HundredthsValue(int32_t raw) {
+    if (raw >= INT16_MIN && raw <= INT16_MAX) return ScaledTable<int16_t>(0.01L)[uint16_t(raw)];
+    return Scaled(raw, 0.01L);
 }
 
-std::string FormatThousandths(int32_t raw) {
-    return FormatReal(static_cast<float>(static_cast<long double>(raw) * 0.001L));
+float ThousandthsValue(int32_t raw) {
+    if (raw >= 0 && raw <= UINT16_MAX) return ScaledTable<uint16_t>(0.001L)[size_t(raw)];
+    return Scaled(raw, 0.001L);
 }
+std::string FormatHundredths(int32_t raw) { return FormatReal(HundredthsValue(raw)); }
+std::string FormatThousandths(int32_t raw) { return FormatReal(ThousandthsValue(raw)); }
 
-int32_t ParseHundredths(std::string_view text) { return RoundHundredths(TextToFloat(std::string(text))); }
-int32_t ParseThousandths(std::string_view text) { return RoundThousandths(TextToFloat(std::string(text))); }
+namespace {
+// TextToFloat without its copy and locale switch for the plain decimal text
+// the program writes; anything else (a comma, blanks, a sign, garbage) goes
+// the forgiving way.
+double ForgivingReal(std::string_view text) {
+    double v;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (!text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(v)) return v;
+    return TextToFloat(std::string(text));
+}
+}  // namespace
+
+int32_t ParseHundredths(std::string_view text) { return RoundHundredths(ForgivingReal(text)); }
+int32_t ParseThousandths(std::string_view text) { return RoundThousandths(ForgivingReal(text)); }
 
 std::string FormatDate(const QDate& date) {
     char buf[32];

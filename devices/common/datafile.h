@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -49,9 +50,14 @@ inline bool HasAttribute(pugi::xml_node element, const char* name) { return bool
 // dialog is cancelled and "Нет данных для сохранения" when no shown section is
 // checked. Finish writes the whole document in one step and only then keeps
 // the choice for the next save.
+struct TRecordLayout;
+
 class TDataFileSave {
 public:
     TDataFileSave(std::string modelKey, const char* rootName);
+    ~TDataFileSave();
+    TDataFileSave(const TDataFileSave&) = delete;
+    TDataFileSave& operator=(const TDataFileSave&) = delete;
 
     pugi::xml_node Root() const { return root_; }
     pugi::xml_document& Document() { return doc_; }
@@ -59,10 +65,27 @@ public:
     bool Selected(uint32_t sectionMask) const;
     void Finish(std::ostream& out);
 
+    // Takes a copy of the records of a record section just appended to the
+    // root of the save under way, to print them straight into the file when
+    // it finishes instead of building millions of attributes first; the
+    // element stays empty in the document meanwhile. False (nothing taken)
+    // for a section anywhere else.
+    static bool DeferRecords(pugi::xml_node section, const TRecordLayout& layout, const void* records, size_t count);
+
 private:
+    struct TDeferred {
+        pugi::xml_node section;
+        const TRecordLayout* layout;
+        std::string bytes;
+        size_t count;
+    };
+    void PrintWithRecords(std::ostream& out) const;
+
     std::string modelKey_;
     pugi::xml_document doc_;
     pugi::xml_node root_;
+    std::vector<TDeferred> deferred_;
+    TDataFileSave* outer_ = nullptr;
 };
 
 // ---- value codecs ------------------------------------------------------------
@@ -88,6 +111,10 @@ bool ParseFlag(std::string_view text);
 // "-INF" for the special values. A float passes through widened exactly, so
 // that the text reads back to the same float.
 std::string FormatReal(double value);
+// The same text into buf, which holds kRealTextSize characters; returns its
+// length. No terminating zero.
+constexpr size_t kRealTextSize = 32;
+size_t FormatRealTo(double value, char* buf);
 // Decimal with "." (exponent allowed), or NAN / INF / -INF in any case.
 double ParseReal(std::string_view text);
 // Scaled: a fixed-point field times its scale, rounded to a float, as a Real
@@ -95,6 +122,9 @@ double ParseReal(std::string_view text);
 // a comma counts as the point, no number reads 0) and rounds back.
 std::string FormatHundredths(int32_t raw);
 std::string FormatThousandths(int32_t raw);
+// The fixed-point value as a float, exactly as the two above print it.
+float HundredthsValue(int32_t raw);
+float ThousandthsValue(int32_t raw);
 int32_t ParseHundredths(std::string_view text);    // RoundHundredths
 int32_t ParseThousandths(std::string_view text);   // RoundThousandths
 // Date "dd.MM.yyyy" and time "hh:mm:ss", whatever the regional settings.

@@ -1,5 +1,6 @@
 #include "devices/common/recordtable.h"
 
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,16 +41,21 @@ void PutUnsigned(uint8_t* p, uint8_t size, uint32_t v) {
 
 uint32_t MaxOf(uint8_t size) { return size >= 4 ? UINT32_MAX : (1u << (8 * size)) - 1; }
 
-std::string FieldText(const TField& f, const uint8_t* p) {
+// The field's text into buf (kRealTextSize + 1 characters), zero-terminated:
+// millions of fields per file, so no string of their own.
+const char* FieldText(const TField& f, const uint8_t* p, char* buf) {
+    char* end = buf;
+    auto integer = [&](auto v) { end = std::to_chars(buf, buf + kRealTextSize, v).ptr; };
     switch (f.type) {
-    case TFieldType::Unsigned: return FormatUnsigned(GetUnsigned(p, f.size));
-    case TFieldType::Number: return FormatInt(Get<int32_t>(p));
-    case TFieldType::Real: return f.size == 4 ? FormatReal(Get<float>(p)) : FormatReal(Get<double>(p));
-    case TFieldType::Hundredths: return FormatHundredths(Get<int16_t>(p));
-    case TFieldType::Thousandths: return FormatThousandths(Get<uint16_t>(p));
-    case TFieldType::Bits: return FormatUnsigned((Get<uint16_t>(p) >> f.shift) & ((1u << f.width) - 1));
+    case TFieldType::Unsigned: integer(GetUnsigned(p, f.size)); break;
+    case TFieldType::Number: integer(Get<int32_t>(p)); break;
+    case TFieldType::Real: end = buf + FormatRealTo(f.size == 4 ? Get<float>(p) : Get<double>(p), buf); break;
+    case TFieldType::Hundredths: end = buf + FormatRealTo(HundredthsValue(Get<int16_t>(p)), buf); break;
+    case TFieldType::Thousandths: end = buf + FormatRealTo(ThousandthsValue(Get<uint16_t>(p)), buf); break;
+    case TFieldType::Bits: integer((Get<uint16_t>(p) >> f.shift) & ((1u << f.width) - 1)); break;
     }
-    return {};
+    *end = '\0';
+    return buf;
 }
 
 void SetField(const TField& f, uint8_t* p, const char* text) {
@@ -77,10 +83,11 @@ void SetField(const TField& f, uint8_t* p, const char* text) {
 
 void WriteRecord(const TRecordLayout& layout, const void* record, pugi::xml_node page) {
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
+    char buf[kRealTextSize + 1];
     for (const TRecordPart& part : layout.parts) {
         pugi::xml_node e = part.child ? page.append_child(part.child) : page;
         for (const TField& f : part.fields)
-            e.append_attribute(f.attribute).set_value(FieldText(f, bytes + part.base + f.offset).c_str());
+            e.append_attribute(f.attribute).set_value(FieldText(f, bytes + part.base + f.offset, buf));
     }
 }
 
@@ -89,19 +96,128 @@ void ReadRecord(const TRecordLayout& layout, void* record, pugi::xml_node page) 
     for (const TRecordPart& part : layout.parts) {
         const pugi::xml_node e = part.child ? page.child(part.child) : page;
         if (!e) continue;
-        // Files keep the attributes in table order; the hint makes each lookup
-        // start where the previous one ended.
-        pugi::xml_attribute hint = e.first_attribute();
-        for (const TField& f : part.fields)
-            if (const pugi::xml_attribute a = e.attribute(f.attribute, hint))
-                SetField(f, bytes + part.base + f.offset, a.value());
+        // Files keep the attributes in table order: the next one is tried
+        // first, and only a file written some other way is searched by name.
+        pugi::xml_attribute next = e.first_attribute();
+        for (const TField& f : part.fields) {
+            pugi::xml_attribute a = next && std::strcmp(next.name(), f.attribute) == 0 ? next : e.attribute(f.attribute);
+            if (!a) continue;
+            SetField(f, bytes + part.base + f.offset, a.value());
+            next = a.next_attribute();
+        }
     }
 }
 
 void WriteRecordSection(pugi::xml_node parent, const TRecordLayout& layout, const void* records, size_t count) {
     pugi::xml_node section = parent.append_child(layout.section);
+    if (TDataFileSave::DeferRecords(section, layout, records, count)) return;
     const uint8_t* p = static_cast<const uint8_t*>(records);
     for (size_t i = 0; i < count; ++i, p += layout.size) WriteRecord(layout, p, section.append_child(layout.page));
+}
+
+namespace {
+
+// Text gathered in large pieces before it goes to the writer.
+class TPrintBuffer {
+public:
+    TPrintBuffer(pugi::xml_writer& out, const char* newline) : out_(out), newline_(newline) {
+        text_.reserve(kPiece + 4096);
+    }
+    ~TPrintBuffer() { Flush(); }
+    void Put(const char* p, size_t n) { text_.append(p, n); }
+    void Put(const char* s) { text_.append(s); }
+    void Indent(unsigned depth) {
+        for (unsigned i = 0; i < depth; ++i) text_.append("    ", 4);
+    }
+    void EndLine() { text_.append(newline_); }
+    void MaybeFlush() {
+        if (text_.size() >= kPiece) Flush();
+    }
+    void Flush() {
+        if (!text_.empty()) out_.write(text_.data(), text_.size());
+        text_.clear();
+    }
+
+private:
+    static constexpr size_t kPiece = 256 * 1024;
+    pugi::xml_writer& out_;
+    const char* newline_;
+    std::string text_;
+};
+
+// The attributes of a part; the values are numbers, which need no escaping.
+void PrintAttributes(TPrintBuffer& b, const TRecordPart& part, const uint8_t* record) {
+    char buf[kRealTextSize + 1];
+    for (const TField& f : part.fields) {
+        b.Put(" ", 1);
+        b.Put(f.attribute);
+        b.Put("=\"", 2);
+        b.Put(FieldText(f, record + part.base + f.offset, buf));
+        b.Put("\"", 1);
+    }
+}
+
+// As the library prints them: "<name a=\"1\" />" without children, else the
+// opening tag, the children one level deeper and the closing tag.
+void PrintPage(TPrintBuffer& b, const TRecordLayout& layout, const uint8_t* record, unsigned depth) {
+    bool children = false;
+    b.Indent(depth);
+    b.Put("<", 1);
+    b.Put(layout.page);
+    for (const TRecordPart& part : layout.parts) {
+        if (part.child)
+            children = true;
+        else
+            PrintAttributes(b, part, record);
+    }
+    if (!children) {
+        b.Put(" />", 3);
+        b.EndLine();
+        return;
+    }
+    b.Put(">", 1);
+    b.EndLine();
+    for (const TRecordPart& part : layout.parts) {
+        if (!part.child) continue;
+        b.Indent(depth + 1);
+        b.Put("<", 1);
+        b.Put(part.child);
+        PrintAttributes(b, part, record);
+        b.Put(" />", 3);
+        b.EndLine();
+    }
+    b.Indent(depth);
+    b.Put("</", 2);
+    b.Put(layout.page);
+    b.Put(">", 1);
+    b.EndLine();
+}
+
+}  // namespace
+
+void PrintRecordSection(pugi::xml_writer& out, const TRecordLayout& layout, const void* records, size_t count,
+                        unsigned depth, const char* newline) {
+    TPrintBuffer b(out, newline);
+    b.Indent(depth);
+    b.Put("<", 1);
+    b.Put(layout.section);
+    if (count == 0) {
+        b.Put(" />", 3);
+        b.EndLine();
+        return;
+    }
+    b.Put(">", 1);
+    b.EndLine();
+    const uint8_t* p = static_cast<const uint8_t*>(records);
+    for (size_t i = 0; i < count; ++i, p += layout.size) {
+        PrintPage(b, layout, p, depth + 1);
+        b.MaybeFlush();
+    }
+    b.Indent(depth);
+    b.Put("</", 2);
+    b.Put(layout.section);
+    b.Put(">", 1);
+    b.EndLine();
 }
 
 void ReadRecordSection(pugi::xml_node parent, const TRecordLayout& layout,

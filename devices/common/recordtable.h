@@ -58,8 +58,15 @@ void WriteRecord(const TRecordLayout& layout, const void* record, pugi::xml_node
 // A value that does not convert raises EConvertError and leaves its field as it was.
 void ReadRecord(const TRecordLayout& layout, void* record, pugi::xml_node page);
 
-// Appends the section element to parent and one page per record.
+// Appends the section element to parent and one page per record. Under the
+// root of a save under way the pages are printed only when it finishes
+// (TDataFileSave::DeferRecords).
 void WriteRecordSection(pugi::xml_node parent, const TRecordLayout& layout, const void* records, size_t count);
+// Prints the section and its pages at depth (four blanks a level, lines
+// ended by newline) exactly as the XML library prints the elements
+// WriteRecordSection would build.
+void PrintRecordSection(pugi::xml_writer& out, const TRecordLayout& layout, const void* records, size_t count,
+                        unsigned depth, const char* newline = "\n");
 // Reads the pages of the first section element of parent, in document order,
 // into one working record that is not cleared between pages (a page lacking
 // an attribute inherits the previous page's field), handing a copy to append

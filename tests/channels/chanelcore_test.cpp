@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -323,4 +324,61 @@ TEST_F(SerialQueueTest, LampsFollowTheExchange) {
     chanel->OnTimer();
     EXPECT_EQ(rx.Last(), TIndicatorColor::Green);
     EXPECT_EQ(tx.Last(), TIndicatorColor::Green);
+}
+
+// A read ends as soon as a Modbus answer is whole; anything it cannot tell
+// whole waits out the byte time-out as before, so bytes that follow within it
+// (here 0xEE 0xEE, 80 ms later) still join the answer.
+TEST_F(SerialQueueTest, ReadEndsAtAWholeModbusAnswerOnly) {
+    const Bytes read = sim::TPtyInstrument::WithCrc({1, 3, 0, 0, 0, 2});
+    const Bytes whole = sim::TPtyInstrument::ReadAnswer(1, 3, {0, 7, 0, 9});
+    Bytes spoiled = whole;
+    spoiled.back() ^= 0xFF;
+    const Bytes cut = Bytes(whole.begin(), whole.end() - 3);
+    const Bytes exception = sim::TPtyInstrument::WithCrc({1, 0x83, 2});
+    const Bytes foreign = {0x7E, 0x01, 0x22, 0x7E};  // another protocol's request: no Modbus CRC
+    const Bytes trailer = {0xEE, 0xEE};
+    auto plus = [&](Bytes b) {
+        b.insert(b.end(), trailer.begin(), trailer.end());
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes request;
+        std::vector<sim::TPtyInstrument::Piece> pieces;
+        Bytes expected;
+    } cases[] = {
+        {"whole at once", read, {{whole, 0}}, whole},
+        {"whole in pieces",
+         read,
+         {{Bytes(whole.begin(), whole.begin() + 2), 0}, {Bytes(whole.begin() + 2, whole.begin() + 5), 30},
+          {Bytes(whole.begin() + 5, whole.end()), 30}},
+         whole},
+        {"exception answer", read, {{exception, 0}}, exception},
+        {"wrong CRC", read, {{spoiled, 0}}, plus(spoiled)},
+        {"cut short", read, {{cut, 0}}, plus(cut)},
+        {"not Modbus", foreign, {{whole, 0}}, plus(whole)},
+    };
+    std::atomic<const Case*> current{nullptr};
+    dev.SetScript([&](const Bytes& r) -> std::optional<sim::TPtyInstrument::Reply> {
+        const Case* c = current;
+        if (!c || c->request != r) return std::nullopt;
+        sim::TPtyInstrument::Reply reply{c->pieces[0].bytes, 0, {}};
+        reply.more.assign(c->pieces.begin() + 1, c->pieces.end());
+        reply.more.push_back({trailer, 80});
+        return reply;
+    });
+    OpenOk(3000, 400);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        const size_t before = log.answers.size();
+        ASSERT_TRUE(chanel->Send(c.request.data(), uint16_t(c.request.size()), 1, false));
+        ASSERT_TRUE(test::WaitFor([&] { return log.Results() > before; }, 5000));
+        ASSERT_EQ(log.answers.size(), before + 1);
+        EXPECT_EQ(log.answers.back().second, c.expected);
+        // The trailer of an early end must not spill into the next answer.
+        test::WaitFor([] { return false; }, 120);
+    }
+    EXPECT_TRUE(log.lines.empty());
 }

@@ -173,3 +173,59 @@ TEST(Modbus, ExceptionTexts) {
     };
     for (const auto& c : cases) EXPECT_EQ(ModbusExceptionText(c.code), c.text) << int(c.code);
 }
+
+// How long an answer is, told from its first bytes, and when it is whole.
+TEST(Modbus, AnswerEndFromItsFirstBytes) {
+    auto withCrc = [](TBytes f) {
+        f.resize(f.size() + 2);
+        AppendCrc16(f.data(), f.size() - 2);
+        return f;
+    };
+    const TBytes read = withCrc({1, 3, 0, 0, 0, 2});
+    const TBytes write = withCrc({1, 6, 0, 1, 0, 5});
+    const TBytes writeMany = withCrc({1, 0x10, 0, 1, 0, 1, 2, 0, 5});
+    const TBytes ident = withCrc({1, 0x11});
+    const TBytes page = withCrc({1, 65, 0, 0, 0x10, 0, 5});
+    const TBytes foreign = {0x10, 0x20, 0x30, 0x40};  // no Modbus CRC
+    struct Case {
+        const char* name;
+        const TBytes& request;
+        TBytes answer;
+        size_t length;
+    } cases[] = {
+        {"one byte tells nothing", read, {1}, 0},
+        {"the count is still missing", read, {1, 3}, 0},
+        {"read: head, count, CRC", read, {1, 3, 4}, 9},
+        {"read of input registers", withCrc({1, 4, 0, 0, 0, 1}), {1, 4, 2}, 7},
+        {"exception", read, {1, 0x83}, 5},
+        {"another address", read, {2, 3, 4}, 0},
+        {"another function", read, {1, 4, 4}, 0},
+        {"write echo", write, {1, 6}, 8},
+        {"write many echo", writeMany, {1, 0x10}, 8},
+        {"identification", ident, {1, 0x11, 20}, 25},
+        {"an instrument's own function", page, {1, 65, 0, 0, 0x11, 0, 5}, 0},
+        {"its exception is known", page, {1, 65 | 0x80}, 5},
+        {"no Modbus request", foreign, {0x10, 3, 4}, 0},
+        {"a request too short", TBytes{1, 3, 0}, {1, 3, 4}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ModbusAnswerLength(c.request.data(), c.request.size(), c.answer.data(), c.answer.size()), c.length);
+    }
+
+    const TBytes whole = withCrc({1, 3, 4, 0, 1, 0, 2});
+    auto complete = [&](const TBytes& request, const TBytes& a) {
+        return ModbusAnswerComplete(request.data(), request.size(), a.data(), a.size());
+    };
+    EXPECT_TRUE(complete(read, whole));
+    EXPECT_FALSE(complete(read, TBytes(whole.begin(), whole.end() - 1))) << "short";
+    TBytes longer = whole;
+    longer.push_back(0);
+    EXPECT_FALSE(complete(read, longer)) << "bytes beyond the frame wait for the time-out";
+    TBytes spoiled = whole;
+    spoiled[4] ^= 1;
+    EXPECT_FALSE(complete(read, spoiled)) << "a wrong CRC waits for the time-out";
+    EXPECT_TRUE(complete(read, withCrc({1, 0x83, 2})));
+    EXPECT_TRUE(complete(write, write)) << "the echo of a write";
+    EXPECT_FALSE(complete(foreign, whole));
+}

@@ -108,6 +108,24 @@ TEST(SyncSocket, ReceiveTiming) {
     }
 }
 
+// A receive told how to recognise a whole answer stops there; what follows
+// within the byte time-out is left for the next receive.
+TEST(SyncSocket, ReceiveUntilTheAnswerIsWhole) {
+    sim::TTcpPeer peer([](int fd) {
+        net::WriteAll(fd, {1, 2});
+        net::SleepMs(30);
+        net::WriteAll(fd, {3});
+        net::SleepMs(60);
+        net::WriteAll(fd, {4, 5});
+        net::WaitClosed(fd, 2000);
+    });
+    auto s = SyncConnected(peer.Port(), 3000, 1500);
+    uint8_t buf[16];
+    EXPECT_EQ(s->RecvUntil(buf, sizeof buf, 0, [](const uint8_t* p, int got) { return got >= 3 && p[2] == 3; }), 3);
+    EXPECT_EQ(s->RecvUntil(buf, sizeof buf, 0, [](const uint8_t*, int got) { return got == 2; }), 2);
+    EXPECT_EQ(buf[0], 4);
+}
+
 TEST(SyncSocket, ReceiveEndsWhenThePeerCloses) {
     sim::TTcpPeer peer([](int fd) { net::WriteAll(fd, {7, 8, 9}); });
     auto s = SyncConnected(peer.Port(), 3000, 3000);

@@ -169,3 +169,32 @@ TEST(Spreadsheet, UnwritableFolderRaisesAndLeavesNothing) {
     }
     QFile::setPermissions(dir.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+// Cells written in any order, overwritten and formatted are all kept, and
+// are visited in row, then column order.
+TEST(Spreadsheet, CellsInAnyOrder) {
+    TSheet s("x");
+    ASSERT_TRUE(s.SetValue({5, 10, 1, 1}, "j"));
+    ASSERT_TRUE(s.SetValue({5, 3, 1, 1}, 3.5));  // left of the row's first cell
+    ASSERT_TRUE(s.SetValue({2, 7, 1, 1}, true));
+    ASSERT_TRUE(s.SetValue({1, 1, 1, 1}, "a"));
+    ASSERT_TRUE(s.SetValue({1, 1, 1, 1}, 2));      // a text overwritten by a number
+    ASSERT_TRUE(s.Format({5, 2, 1, 3}, [](TCellStyle& st) { st.italic = true; }));
+    EXPECT_EQ(s.Find(5, 5), nullptr) << "a gap in a row is no cell";
+    EXPECT_EQ(s.Find(3, 1), nullptr);
+    const TCell* a = s.Find(5, 3);
+    const TCell* b = s.Find(5, 10);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->value.AsNumber(), 3.5);
+    EXPECT_TRUE(a->style.italic);
+    EXPECT_EQ(b->value.AsText(), "j");
+    EXPECT_FALSE(b->style.italic);
+    EXPECT_TRUE(s.Find(5, 2)->value.IsEmpty()) << "formatting made the cell";
+
+    std::vector<std::pair<int, int>> order;
+    for (const auto& [at, cell] : s.Cells()) order.push_back(at);
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{1, 1}, {2, 7}, {5, 2}, {5, 3}, {5, 4}, {5, 10}}));
+    EXPECT_EQ(s.Cells().size(), 6u);
+    EXPECT_EQ(s.Find(1, 1)->value, TCellValue(2));
+    EXPECT_TRUE(s.Find(2, 7)->value.AsBool());
+}

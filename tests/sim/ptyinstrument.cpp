@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
@@ -97,8 +98,30 @@ TPtyInstrument::Bytes TPtyInstrument::ReadAnswer(uint8_t address, uint8_t functi
     return WithCrc(f);
 }
 
+bool TPtyInstrument::SendPaced(const Bytes& b, TimePoint start) {
+    // The default slack of 50 us would stretch every byte time at 115200 baud.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
+    const std::chrono::nanoseconds byteTime(10'000'000'000LL / pace_.load());
+    size_t sent = 0;
+    while (sent < b.size()) {
+        const auto now = std::chrono::steady_clock::now();
+        size_t due = now < start ? 0 : size_t((now - start) / byteTime) + 1;
+        if (due > b.size()) due = b.size();
+        if (due > sent) {
+            Send(Bytes(b.begin() + long(sent), b.begin() + long(due)));
+            sent = due;
+            continue;
+        }
+        pollfd s{stop_, POLLIN, 0};
+        if (::poll(&s, 1, 0) > 0) return false;
+        std::this_thread::sleep_until(start + byteTime * long(sent));
+    }
+    return true;
+}
+
 void TPtyInstrument::Run() {
     Bytes pending;
+    TimePoint firstArrival{};
     for (;;) {
         pollfd fds[2] = {{stop_, POLLIN, 0}, {master_, POLLIN, 0}};
         int rc = ::poll(fds, 2, pending.empty() ? -1 : kRequestGapMs);
@@ -107,8 +130,14 @@ void TPtyInstrument::Run() {
         if (rc > 0 && (fds[1].revents & POLLIN)) {
             uint8_t buf[1024];
             ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n > 0) pending.insert(pending.end(), buf, buf + n);
-            continue;
+            if (n > 0) {
+                if (pending.empty()) firstArrival = std::chrono::steady_clock::now();
+                pending.insert(pending.end(), buf, buf + n);
+            }
+            // A paced line hears a whole frame at once, without the quiet time.
+            const bool whole = pace_ && pending.size() >= 4 &&
+                               ModbusCrc(pending.data(), pending.size()) == 0;
+            if (!whole) continue;
         }
         if (fds[1].revents & (POLLHUP | POLLERR)) {
             // Nobody holds the slave: wait a little instead of spinning.
@@ -132,11 +161,24 @@ void TPtyInstrument::Run() {
             return;
         }
         if (!reply) continue;
-        if (reply->delayMs > 0) {
-            pollfd s{stop_, POLLIN, 0};
-            if (::poll(&s, 1, reply->delayMs) > 0) return;
+        if (pace_) {
+            const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / pace_.load());
+            TimePoint start = firstArrival + byteTime * long(request.size()) + std::chrono::milliseconds(reply->delayMs);
+            if (!SendPaced(reply->bytes, start)) return;
+            for (const Piece& piece : reply->more)
+                if (!SendPaced(piece.bytes, std::chrono::steady_clock::now() + std::chrono::milliseconds(piece.delayMs)))
+                    return;
+            continue;
         }
-        Send(reply->bytes);
+        std::vector<Piece> pieces{{reply->bytes, reply->delayMs}};
+        pieces.insert(pieces.end(), reply->more.begin(), reply->more.end());
+        for (const Piece& piece : pieces) {
+            if (piece.delayMs > 0) {
+                pollfd s{stop_, POLLIN, 0};
+                if (::poll(&s, 1, piece.delayMs) > 0) return;
+            }
+            Send(piece.bytes);
+        }
     }
 }
 

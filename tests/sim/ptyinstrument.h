@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,9 +19,14 @@ namespace sim {
 class TPtyInstrument {
 public:
     using Bytes = std::vector<uint8_t>;
+    struct Piece {
+        Bytes bytes;
+        int delayMs = 0;  // after the piece before
+    };
     struct Reply {
         Bytes bytes;
         int delayMs = 0;
+        std::vector<Piece> more;  // sent after the first bytes, each after its delay
     };
     // nullopt: the instrument stays silent.
     using Script = std::function<std::optional<Reply>(const Bytes& request)>;
@@ -32,6 +38,12 @@ public:
     int MasterFd() const { return master_; }
 
     void SetScript(Script s);
+    // Keeps the pace of a real line at this baud rate (10 bits a byte): a
+    // request counts as heard one wire time after its first byte came, and
+    // the answer's bytes go out one by one at that rate. A request ends as
+    // soon as it is a Modbus frame with a right CRC. 0 (the default) moves
+    // everything at once, as a bare pseudo-terminal does.
+    void SetPace(uint32_t baud) { pace_ = baud; }
     // Requests seen so far.
     std::vector<Bytes> Requests();
     size_t RequestCount();
@@ -51,6 +63,9 @@ public:
 
 private:
     void Run();
+    using TimePoint = std::chrono::steady_clock::time_point;
+    // Sends b at the line's pace, its first byte complete one byte time after start.
+    bool SendPaced(const Bytes& b, TimePoint start);
 
     int master_ = -1;
     int slave_ = -1;
@@ -62,6 +77,7 @@ private:
     std::vector<Bytes> requests_;
     std::atomic<bool> hangUp_{false};
     std::thread thread_;
+    std::atomic<uint32_t> pace_{0};
 };
 
 }  // namespace sim

@@ -531,3 +531,32 @@ TEST_F(GridFixture, BenchmarkHundredThousandRowsByFortyOne) {
 }
 
 }  // namespace
+
+// A row keeps its texts back to back: a text written in any column, longer
+// or shorter than before, leaves its neighbours as they were.
+TEST_F(GridFixture, CellTextsChangeInAnyOrder) {
+    Build(4, 2);
+    const char* texts[4] = {"01/03/24", "", "Длинный текст", "7"};
+    for (int c : {3, 0, 2, 1}) grid->SetCells(1, c, texts[c]);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(grid->GetCells(1, c), texts[c]) << c;
+    grid->SetCells(1, 2, "x");
+    grid->SetCells(1, 0, "a much longer text than before");
+    grid->SetCells(1, 3, "");
+    EXPECT_EQ(grid->GetCells(1, 0), "a much longer text than before");
+    EXPECT_EQ(grid->GetCells(1, 1), "");
+    EXPECT_EQ(grid->GetCells(1, 2), "x");
+    EXPECT_EQ(grid->GetCells(1, 3), "");
+    EXPECT_EQ(grid->GetCells(0, 2), "") << "the other row";
+
+    grid->SetCellsTextColor(1, 2, Qt::red);
+    EXPECT_EQ(grid->GetCellsTextColor(1, 2), QColor(Qt::red));
+    EXPECT_EQ(grid->GetCellsTextColor(1, 1), QColor(Qt::black));
+    grid->SetColCount(6);
+    EXPECT_EQ(grid->GetCellsTextColor(1, 5), QColor(Qt::black));
+    EXPECT_EQ(grid->GetCells(1, 5), "");
+    grid->SetCells(1, 5, "end");
+    EXPECT_EQ(grid->GetCells(1, 2), "x");
+    EXPECT_EQ(grid->GetCells(1, 5), "end");
+    grid->SetRowCount(3);
+    EXPECT_EQ(grid->GetCells(2, 5), "") << "a new row starts empty";
+}

@@ -239,3 +239,43 @@ TEST(DataFileSave, SectionChoiceAndRememberedMask)
     EXPECT_EQ(reg.ReadInteger("SaveParams"), 1023);
     SaveSelectForm = saved;
 }
+
+// Reals are printed without printf, to the very text of "%.15g".
+TEST(DataFileCodec, RealTextIsThatOfFifteenDigitPrintf)
+{
+    std::mt19937_64 random(27);
+    auto check = [](double v) {
+        if (!std::isfinite(v)) return;  // "NAN" and "INF" are tested above
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        ASSERT_EQ(FormatReal(v), expected);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = random();
+        float f;
+        const uint32_t low = uint32_t(bits);
+        std::memcpy(&f, &low, 4);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        if (std::isfinite(f)) check(f);
+        if (std::isfinite(d)) check(d);
+        check(double(int32_t(low)) / 100.0);
+    }
+    // Around every power of ten: where the digit count and the form change.
+    for (int e = -12; e <= 40; ++e) {
+        const double p = std::pow(10.0, e);
+        double v = p;
+        for (int i = 0; i < 4; ++i) v = std::nextafter(v, 0.0);
+        for (int i = 0; i < 8; ++i, v = std::nextafter(v, HUGE_VAL)) {
+            check(v);
+            check(-v);
+            check(double(float(v)));
+            check(double(std::nextafter(float(v), 0.0f)));
+        }
+        check(p * 0.99999999999999949);
+        check(p * 9.9999999999999995);
+    }
+    for (double v : {0.0, -0.0, 1e15, 1e16, 123456789012345.0, 1234567890123456.0, 9.999999999999995e14, 1e-5, 1e-4,
+                     0.0001, 5e-324, 1.7976931348623157e308})
+        check(v);
+}

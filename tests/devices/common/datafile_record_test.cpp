@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <sstream>
 #include <vector>
 
+#include "app/services/saveselect.h"
 #include "devices/common/datafile.h"
 #include "devices/common/recordtable.h"
 #include "platform/exception.h"
+#include "tests/main/testsupport.h"
 
 using namespace devcommon;
 
@@ -183,4 +188,68 @@ TEST(RecordTable, ReadingFromHandWrittenFiles)
     list = {Sample(1)};
     ReadRecordSection(doc.child("R"), kSampleLayout, list);  // no section: an empty list
     EXPECT_TRUE(list.empty());
+}
+
+// A save prints its record sections straight from the records; the file must
+// be the very text the document would print with every page built in it.
+TEST(RecordTable, SavePrintsRecordsAsTheDocumentWould)
+{
+    test::ResetSettings();
+    TSaveSelectForm form;
+    TSaveSelectForm* const saved = SaveSelectForm;
+    SaveSelectForm = &form;
+    form.SetVisibleMask(927);
+
+    TSample erased;
+    std::memset(&erased, 0xFF, sizeof erased);
+    TSample odd = Sample(9);
+    odd.Q = -0.0f;
+    odd.R = std::numeric_limits<double>::infinity();
+    TSample tiny = Sample(10);
+    tiny.Q = std::numeric_limits<float>::denorm_min();
+    tiny.R = -1.25e-300;
+    const std::vector<TSample> samples = {Sample(1), TSample{}, erased, odd, tiny};
+    TSampleDay day{};
+    day.Period = Sample(3);
+    day.Total.Ton = 0xFFFFFFFFu;
+    const std::vector<TSampleDay> days = {day, day};
+    // Page attributes and a child element on one page.
+    const TRecordPart mixedParts[] = {{nullptr, kTotalFields, offsetof(TSampleDay, Total)},
+                                      {"Period", kSampleFields, offsetof(TSampleDay, Period)}};
+    const TRecordLayout mixed{"Mixed", "MixedPage", sizeof(TSampleDay), mixedParts};
+
+    auto fill = [&](pugi::xml_node root) {
+        root.append_attribute("VersionFirmware") = "1.2 <\"&>";
+        root.append_child("CurrentParams").append_attribute("A") = "x";
+        WriteRecordSection(root, kSampleLayout, samples);
+        WriteRecordSection(root, kDayLayout, days);
+        WriteRecordSection(root, mixed, days);
+        WriteRecordSection(root, kSampleLayout, std::vector<TSample>{});
+        root.append_child("After").append_child("Inner");
+    };
+    pugi::xml_document doc;
+    fill(NewDataDocument(doc, "KLRTEST"));
+    const std::string expected = DataDocumentText(doc);
+
+    test::Prompts().dialogResults = {QDialog::Accepted};
+    std::ostringstream out;
+    {
+        TDataFileSave save("KLRTEST", "KLRTEST");
+        fill(save.Root());
+        save.Finish(out);
+    }
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_NE(expected.find("<Archive />"), std::string::npos) << "an empty section";
+    EXPECT_NE(expected.find("Q=\"NAN\""), std::string::npos);
+
+    // And it reads back to the same records.
+    pugi::xml_document back;
+    std::istringstream in(out.str());
+    const pugi::xml_node root = LoadDataDocument(back, in, "KLRTEST");
+    std::vector<TSampleDay> mixedBack;
+    ReadRecordSection(root, mixed, mixedBack);
+    ASSERT_EQ(mixedBack.size(), 2u);
+    EXPECT_EQ(mixedBack[1].Total.Ton, 0xFFFFFFFFu);
+    EXPECT_EQ(mixedBack[1].Period.Count, 1440);
+    SaveSelectForm = saved;
 }

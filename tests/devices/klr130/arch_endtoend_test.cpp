@@ -27,7 +27,7 @@ protected:
             if (!reply.Data) return std::nullopt;
             return sim::TPtyInstrument::Reply{*reply.Data, reply.DelayMs};
         });
-        ASSERT_EQ(chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
+        ASSERT_EQ(chanel.Open(1, 115200, totalTimeout, byteTimeout, false, false, false), kOpenConnecting);
         ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
     }
     void TearDown() override
@@ -38,6 +38,17 @@ protected:
 
     sim::TPtyInstrument pty;
     std::vector<std::string> saved;
+    uint32_t totalTimeout = 300, byteTimeout = 5;
+};
+
+// The serial settings' defaults: 1000 ms in all, 20 ms between bytes.
+class PacedTransfer : public PtyTransfer {
+protected:
+    PacedTransfer()
+    {
+        totalTimeout = 1000;
+        byteTimeout = 20;
+    }
 };
 
 }  // namespace
@@ -89,10 +100,11 @@ TEST_F(PtyTransfer, ArchivesJournalsAndBulkReadArriveInTheGrids)
     EXPECT_EQ(ex.InputWord(30114), 19) << "hour ring size in host order";
 }
 
-// Not part of the suite: reads 10,000 hour records with no line delay and
-// prints records per second and the time the same bytes need at 115200 baud.
-// Run with --gtest_also_run_disabled_tests.
-TEST_F(PtyTransfer, DISABLED_BenchmarkTenThousandHourRecords)
+// Not part of the suite: reads 10,000 hour records over a line that keeps
+// the pace of 115200 baud and prints the time against the wire time of the
+// bytes plus the pauses every request must keep (1 ms per request byte, 20 ms
+// after the answer). Run with --gtest_also_run_disabled_tests.
+TEST_F(PacedTransfer, DISABLED_BenchmarkTenThousandHourRecords)
 {
     {
         std::lock_guard<std::mutex> g(deviceLock);
@@ -101,11 +113,12 @@ TEST_F(PtyTransfer, DISABLED_BenchmarkTenThousandHourRecords)
             device.Hour.push_back(Record(100, 24, uint8_t(1 + i / 744 % 12), uint8_t(1 + i / 24 % 28), uint8_t(i % 24), i));
         device.SetRings();
     }
+    pty.SetPace(115200);
     for (const char* name : {"DayCheckBox", "MonthCheckBox"})
         qobject_cast<QCheckBox*>(controls.value(name))->setChecked(false);
     answered = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Run(TModbusExchange::mrArchive, "Архив считан", 600000));
+    ASSERT_TRUE(Run(TModbusExchange::mrArchive, "Архив считан", 600000)) << testing::PrintToString(sender.console);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_EQ(ex.HourRecords.size(), 10000u);
     size_t requested = 0, requests = 0;
@@ -114,7 +127,9 @@ TEST_F(PtyTransfer, DISABLED_BenchmarkTenThousandHourRecords)
         for (const auto& r : device.Log) requested += r.size(), ++requests;
     }
     const double wire = double(requested + answered) * 10 / 115200;
-    std::printf("%zu requests, %zu bytes out, %zu bytes in, %.2f s: %.0f records/s; "
-                "at 115200 baud the bytes take %.2f s, measured/wire = %.2f\n",
-                requests, requested, size_t(answered), seconds, 10000 / seconds, wire, seconds / wire);
+    const double pauses = (double(requested) + 20.0 * double(requests)) / 1000;
+    std::printf("archive: %zu requests, %zu bytes out, %zu bytes in, %.2f s: %.0f records/s; "
+                "wire %.2f s + pauses %.2f s, ratio %.3f (goal <= 1.05)\n",
+                requests, requested, size_t(answered), seconds, 10000 / seconds, wire, pauses,
+                seconds / (wire + pauses));
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -123,6 +124,8 @@ TEST_F(KLR130DataFile, HandWrittenValues)
 }
 
 // Not a timed test: run with --gtest_also_run_disabled_tests to see the times.
+// Our save + load of the file against the XML library's own parse + print of
+// the same text, in interleaved rounds.
 TEST_F(KLR130DataFile, DISABLED_Benchmark100000Records)
 {
     using clock = std::chrono::steady_clock;
@@ -133,20 +136,34 @@ TEST_F(KLR130DataFile, DISABLED_Benchmark100000Records)
     a.Fill(1);
     FillRecords(a, 100000);
     SetSaveParams(SectionHourArchive);
-    auto t0 = clock::now();
-    const std::string text = Save(a);
-    auto t1 = clock::now();
-    TPage130 b;
-    Load(b, text);
-    auto t2 = clock::now();
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(text.data(), text.size()));
-    auto t3 = clock::now();
-    std::ostringstream printed;
-    doc.save(printed, "    ");
-    auto t4 = clock::now();
-    EXPECT_EQ(b.hours.size(), a.hours.size());
-    std::printf("records %zu, document %zu bytes\n", a.hours.size(), text.size());
-    std::printf("save %.0f ms, load %.0f ms, pugixml parse %.0f ms, pugixml print %.0f ms\n", ms(t0, t1), ms(t1, t2),
-                ms(t2, t3), ms(t3, t4));
+    std::vector<double> ours, library, ratios, saves;
+    size_t bytes = 0;
+    for (int round = 0; round < 5; ++round) {
+        auto t0 = clock::now();
+        const std::string text = Save(a);
+        const auto saved = clock::now();
+        {
+            TPage130 b;
+            Load(b, text);
+            ASSERT_EQ(b.hours.size(), a.hours.size());
+        }
+        auto t1 = clock::now();
+        saves.push_back(ms(t0, saved));
+        {
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_buffer(text.data(), text.size()));
+            std::ostringstream printed;
+            doc.save(printed, "    ");
+        }
+        auto t2 = clock::now();
+        bytes = text.size();
+        ours.push_back(ms(t0, t1));
+        library.push_back(ms(t1, t2));
+        ratios.push_back(ours.back() / library.back());
+    }
+    for (auto* v : {&ours, &library, &ratios, &saves}) std::sort(v->begin(), v->end());
+    std::printf("data file: %zu records, %zu bytes; save + load min %.0f median %.0f ms, XML library parse + print "
+                "min %.0f median %.0f ms; ratio min %.2f median %.2f (goal <= 1.5); the save alone median %.0f ms\n",
+                a.hours.size(), bytes, ours.front(), ours[2], library.front(), library[2], ratios.front(), ratios[2],
+                saves[2]);
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -402,48 +403,70 @@ TEST_F(ExportTest, NonFiniteValuesBecomeEmptyCells) {
     EXPECT_EQ(Num(cal.Cell(2, 5)), 5.25);
 }
 
-// Not a test: the time of a 100,000-row hour archive sheet through the
-// export, against libxlsxwriter writing the same cells directly. Run with
-// --gtest_also_run_disabled_tests.
+// Not a test: a 100,000-row hour archive sheet through the export against
+// libxlsxwriter writing the same cells with the same formats directly, in
+// interleaved rounds. Run with --gtest_also_run_disabled_tests.
 TEST_F(ExportTest, DISABLED_Benchmark100kHourRows) {
     const char* rowsEnv = std::getenv("PARVOLITE_BENCH_ROWS");
     const size_t n = rowsEnv ? size_t(std::atol(rowsEnv)) : 100000;
     std::vector<HourArchiveStruct> records;
     records.reserve(n);
     for (size_t i = 0; i < n; ++i) records.push_back(Hour(uint8_t(1 + i % 28), uint8_t(i % 24)));
-    QElapsedTimer t;
-    t.start();
-    try {
-        TExcelExport x;
-        x.StartServer();
-        x.AddWorkbook(1);
-        x.SetVisible(true);
-        TKLR130ExportLinks links;
-        links.HourRecords = &records;
-        devcommon::klr::ExportSection(x, SheetModel(), links, 2);
-        const qint64 filled = t.elapsed();
-        x.Finish();
-        std::printf("export of %zu rows: sheet filled in %lld ms, file written after %lld ms\n", n, filled,
-                    t.elapsed());
-    } catch (const Exception& e) {
-        std::printf("export of %zu rows refused after %lld ms: %s\n", n, t.elapsed(), e.what());
-    }
-    t.restart();
+    // The cells the library is handed, made once and not timed.
     TExcelBlock block(1, int(n), 1, 41);
     for (size_t i = 0; i < n; ++i) devcommon::klr::ExportHourRecord(RecordTables(), records[i], block, int(i) + 1, 1);
-    const qint64 rows = t.elapsed();
-    const std::string raw = (dir_.path() + "/raw.xlsx").toStdString();
-    lxw_workbook* wb = workbook_new(raw.c_str());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    for (size_t i = 0; i < n; ++i)
-        for (int c = 1; c <= 41; ++c) {
-            const TCellValue& v = block(int(i) + 1, c);
-            if (v.GetKind() == TCellValue::Kind::Text)
-                worksheet_write_string(ws, lxw_row_t(i + 1), lxw_col_t(c - 1), v.AsText().c_str(), nullptr);
-            else if (v.GetKind() == TCellValue::Kind::Number)
-                worksheet_write_number(ws, lxw_row_t(i + 1), lxw_col_t(c - 1), v.AsNumber(), nullptr);
+    std::vector<double> ours, library, ratios;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        // The number format of each column, as the export gives it.
+        std::vector<std::string> columnFormats(42);
+        {
+            TExcelExport x;
+            x.StartServer();
+            x.AddWorkbook(1);
+            x.SetVisible(true);
+            TKLR130ExportLinks links;
+            links.HourRecords = &records;
+            devcommon::klr::ExportSection(x, SheetModel(), links, 2);
+            const double filled = double(t.elapsed());
+            for (int c = 1; c <= 41; ++c)
+                if (const platform::TCell* cell = x.Workbook()->Sheet(1).Find(int(n) + 1, c))
+                    columnFormats[size_t(c)] = cell->style.numberFormat;
+            t.restart();  // the look at the formats is not the export's
+            x.Finish();
+            ours.push_back(filled + double(t.elapsed()));
         }
-    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
-    std::printf("raw libxlsxwriter, %zu rows: cells built in %lld ms, file written after %lld ms\n", n, rows,
-                t.elapsed());
+        t.restart();
+        const std::string raw = (dir_.path() + "/raw.xlsx").toStdString();
+        lxw_workbook* wb = workbook_new(raw.c_str());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        // One format per number format, as the export makes one per style.
+        std::vector<lxw_format*> formats(42, nullptr);
+        std::map<std::string, lxw_format*> byText;
+        for (size_t c = 1; c < formats.size(); ++c)
+            if (!columnFormats[c].empty()) {
+                lxw_format*& f = byText[columnFormats[c]];
+                if (!f) {
+                    f = workbook_add_format(wb);
+                    format_set_num_format(f, columnFormats[c].c_str());
+                }
+                formats[c] = f;
+            }
+        for (size_t i = 0; i < n; ++i)
+            for (int c = 1; c <= 41; ++c) {
+                const TCellValue& v = block(int(i) + 1, c);
+                if (v.GetKind() == TCellValue::Kind::Text)
+                    worksheet_write_string(ws, lxw_row_t(i + 1), lxw_col_t(c - 1), v.AsText().c_str(), formats[size_t(c)]);
+                else if (v.GetKind() == TCellValue::Kind::Number)
+                    worksheet_write_number(ws, lxw_row_t(i + 1), lxw_col_t(c - 1), v.AsNumber(), formats[size_t(c)]);
+            }
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+        library.push_back(double(t.elapsed()));
+        ratios.push_back(ours.back() / library.back());
+    }
+    for (auto* v : {&ours, &library, &ratios}) std::sort(v->begin(), v->end());
+    std::printf("export of %zu x 41 cells: export min %.0f median %.0f ms, libxlsxwriter directly min %.0f median "
+                "%.0f ms; ratio min %.2f median %.2f (goal <= 1.3)\n",
+                n, ours.front(), ours[1], library.front(), library[1], ratios.front(), ratios[1]);
 }
