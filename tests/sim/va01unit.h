@@ -41,7 +41,7 @@ public:
                 uint16_t tw1 = 1440, uint16_t tw2 = 1440, uint16_t tns1 = 0, uint16_t tns2 = 0, uint8_t ns1 = 0,
                 uint8_t ns2 = 0);
     // stampHour: the hour that ends the recorded hour (0..23); day: of the stamp.
-    void AddHour(int stampHour, int day, uint64_t v1, uint64_t v2, uint8_t tw1 = 60, uint8_t tw2 = 60,
+    void AddHour(int stampHour, int day, uint64_t v1, uint64_t v2 = 0, uint8_t tw1 = 60, uint8_t tw2 = 60,
                  uint8_t tns1 = 0, uint8_t tns2 = 0, uint8_t ns1 = 0, uint8_t ns2 = 0);
     void AddJournal(DateTime when, uint8_t index, const std::array<uint8_t, 6>& value);
 
