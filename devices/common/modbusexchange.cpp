@@ -488,7 +488,9 @@ void TModbusExchange::ShowAllPages()
     std::vector<TRequestId> ids;
     for (const auto& w : Prof.Windows)
         if (w.Page >= 0) ids.push_back(w.Id);
+    // A window that serves two pages is shown once.
     std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     for (TRequestId id : ids) View->ShowReply(id);
 }
 
