@@ -15,6 +15,8 @@ namespace exchange_text {
 const char* const CrcError = "Ошибка CRC";
 const char* const UnknownVersion = "Неизвестная версия прибора";
 const char* const RetriesExhausted = "Истекли попытки запроса";
+const char* const UnknownModel = "Неизвестная модификация";
+const char* const RepeatAfterReadAll = "Повторите запрос после чтения параметров";
 }  // namespace exchange_text
 
 namespace {
@@ -53,6 +55,15 @@ public:
 };
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) { return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16; }
+
+// Month, day, hour: each archive's ring at 3 x its kind in the pointer block.
+const std::vector<TArchiveKindEntry> ClassicKinds = {
+    {akMonth, akMonth, 3 * akMonth, true},
+    {akDay, akDay, 3 * akDay, false},
+    {akHour, akHour, 3 * akHour, false},
+};
+constexpr size_t MicroIdAnswerLength = 16;
 bool IsInputRegister(uint16_t reg) { return reg / 10000 == 3; }
 }  // namespace
 
@@ -72,8 +83,10 @@ TModbusExchange::TModbusExchange(const TExchangeProfile& profile, IExchangeSende
       HoldingImage(profile.Holding.Words, 0),
       Sender(sender),
       View(&QuietView),
-      Prof(profile)
+      Prof(profile),
+      Kinds(profile.ArchiveKinds.empty() ? ClassicKinds : profile.ArchiveKinds)
 {
+    ModelFlag = profile.Identification.InitialModelFlag;
 }
 
 const TRegisterWindow* TModbusExchange::FindWindow(TRequestId id) const
@@ -92,7 +105,7 @@ const TRegisterWindow* TModbusExchange::FindWrite(TRequestId id) const
 
 const TRegisterWindow* TModbusExchange::Chunk(int state) const
 {
-    const int i = state - tsReadAllFirst;
+    const int i = state - ReadAllFirstState();
     return i >= 0 && size_t(i) < Prof.Chunks.size() ? &Prof.Chunks[size_t(i)] : nullptr;
 }
 
@@ -132,8 +145,16 @@ void TModbusExchange::SendReadRequest(TRequestId id, uint16_t reg, uint16_t coun
     Send(length, id, silent, &secrets);
 }
 
+bool TModbusExchange::RefuseWhileReadAll()
+{
+    if (!Prof.RefuseDuringReadAll || TransferState < ReadAllFirstState()) return false;
+    Sender.Console(exchange_text::RepeatAfterReadAll);
+    return true;
+}
+
 void TModbusExchange::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count)
 {
+    if (RefuseWhileReadAll()) return;
     if (IdentificationState != 2) {
         // The write is dropped: the engineer repeats it once the device is known.
         SendSlaveIdRequest(false);
@@ -155,13 +176,25 @@ void TModbusExchange::SendWrite(TRequestId id)
 
 void TModbusExchange::RequestPage(int page, int subPage, bool silent)
 {
+    if (page < 0 || RefuseWhileReadAll()) return;
+    // A page of one heat system shows the first for 0 and the second for any other.
+    const int heatSystem = subPage == 0 ? 0 : 1;
     for (const auto& w : Prof.Windows)
-        if (w.Page == page && page >= 0) SendReadRequest(w.Id, w.Register, w.Count, silent);
+        if (w.Page == page && (w.HeatSystem < 0 || w.HeatSystem == heatSystem))
+            SendReadRequest(w.Id, w.Register, w.Count, silent);
+}
+
+void TModbusExchange::SendMicroIdRequest()
+{
+    size_t length = BuilderCapacity;
+    if (Prof.MicroIdId &&
+        BuildFunctionRequest(SendBuffer, length, Sender.NetAddress(), FunctionMicroId, nullptr, 0))
+        Send(length, Prof.MicroIdId, false);
 }
 
 void TModbusExchange::SendArchivePageRequest(TRequestId id, uint8_t kind, uint16_t start, uint16_t count)
 {
-    const uint8_t data[5] = {kind, 0, uint8_t(start & 0xFF), uint8_t(start >> 8),
+    const uint8_t data[5] = {kind, PartsMask, uint8_t(start & 0xFF), uint8_t(start >> 8),
                              uint8_t(std::min<uint16_t>(count, 255))};
     size_t length = BuilderCapacity;
     if (BuildFunctionRequest(SendBuffer, length, Sender.NetAddress(), FunctionArchivePage, data, sizeof data))
@@ -181,24 +214,24 @@ void TModbusExchange::SendArchiveIndexRequest()
         EndTransfer();
         return;
     }
-    if (TransferState < tsSearchFirst || TransferState > tsSearchLast) {
+    if (TransferState < tsSearchFirst || TransferState > SearchLastState()) {
         EndTransfer();
         return;
     }
     // Odd states search the first record of the period, even states the one
     // after its end; the end is raised by one month or day without carrying
     // into the next year or month, as the instrument expects.
-    static const uint8_t kinds[6] = {akMonth, akMonth, akDay, akDay, akHour, akHour};
     const int step = TransferState - tsSearchFirst;
+    const TArchiveKindEntry& archive = Kinds[size_t(step / 2)];
     const bool atEnd = step % 2 == 1;
     TPeriodDate d = atEnd ? end : begin;
     if (atEnd) {
-        if (kinds[step] == akMonth)
+        if (archive.EndByMonth)
             ++d.Month;
         else
             ++d.Day;
     }
-    const uint8_t data[4] = {kinds[step], uint8_t(d.Year % 100), uint8_t(d.Month), uint8_t(d.Day)};
+    const uint8_t data[4] = {archive.Wire, uint8_t(d.Year % 100), uint8_t(d.Month), uint8_t(d.Day)};
     size_t length = BuilderCapacity;
     if (BuildFunctionRequest(SendBuffer, length, Sender.NetAddress(), FunctionArchiveSearch, data, sizeof data))
         Send(length, Prof.FirstSearchId + step, false);
@@ -220,14 +253,20 @@ void TModbusExchange::MultiRequest(TMultiRequest what)
     case mrJournal: w = FindWindow(Prof.JournalPointersId); break;
     case mrNotStaff: w = FindWindow(Prof.NotStaffPointersId); break;
     case mrArchive:
-        if (!View->ArchiveWanted(akDay) && !View->ArchiveWanted(akHour) && !View->ArchiveWanted(akMonth)) {
+        if (std::none_of(Kinds.begin(), Kinds.end(), [&](const auto& k) { return View->ArchiveWanted(k.Kind); })) {
             Sender.Console(NoArchiveKind);
             return;
         }
         w = FindWindow(Prof.ArchivePointersId);
         break;
     case mrReadAll:
-        TransferState = tsReadAllIdent;
+        if (Prof.SkipKnownIdentification && IdentificationState == 2) {
+            TransferState = ReadAllFirstState();
+            if (Prof.RetryFirstChunk) RetryCount = ExchangeRetries;
+            SendReadAllRequest();
+            return;
+        }
+        TransferState = ReadAllIdentState();
         SendSlaveIdRequest(false);
         return;
     }
@@ -265,6 +304,10 @@ void TModbusExchange::OnRecvPacket(const uint8_t* answer, uint16_t length, TRequ
         IdentificationAnswer(answer, length);
         return;
     }
+    if (Prof.MicroIdId && id == Prof.MicroIdId) {
+        MicroIdAnswer(answer, length);
+        return;
+    }
     if (const TRegisterWindow* w = FindWindow(id)) {
         WindowAnswer(*w, answer, length);
         return;
@@ -282,7 +325,7 @@ void TModbusExchange::OnRecvPacket(const uint8_t* answer, uint16_t length, TRequ
             return;
         }
     }
-    if (id >= Prof.FirstSearchId && id < Prof.FirstSearchId + (tsSearchLast - tsSearchFirst + 1)) {
+    if (id >= Prof.FirstSearchId && id < Prof.FirstSearchId + TRequestId(SearchLastState())) {
         SearchAnswer(id, answer, length);
         return;
     }
@@ -295,6 +338,10 @@ void TModbusExchange::OnRecvPacket(const uint8_t* answer, uint16_t length, TRequ
 
 void TModbusExchange::IdentificationAnswer(const uint8_t* answer, uint16_t length)
 {
+    if (Prof.Identification.Length) {
+        TableIdentificationAnswer(answer, length);
+        return;
+    }
     const bool tagged = length == 15 && std::memcmp(answer + 3, Prof.IdentTag, 6) == 0;
     if (tagged) {
         VersionMajor = answer[11];
@@ -306,18 +353,79 @@ void TModbusExchange::IdentificationAnswer(const uint8_t* answer, uint16_t lengt
         View->ShowVersion(VersionText);
     }
     if (tagged && VersionMajor <= Prof.MaxMajor) {
-        IdentificationState = 2;
-        if (TransferState == tsReadAllIdent) {
-            TransferState = tsReadAllFirst;
-            if (Prof.RetryFirstChunk) RetryCount = ExchangeRetries;
-            SendReadAllRequest();
-        }
+        IdentificationAccepted();
         return;
     }
+    IdentificationRefused(true);
+}
+
+void TModbusExchange::TableIdentificationAnswer(const uint8_t* answer, uint16_t length)
+{
+    const TIdentification& ident = Prof.Identification;
+    auto tagIs = [&](const char* tag) { return std::memcmp(answer + 3, tag, std::strlen(tag)) == 0; };
+    if (length != ident.Length || (ident.FamilyTag && !tagIs(ident.FamilyTag))) {
+        IdentificationRefused(true);
+        return;
+    }
+    const TIdentModel* model = nullptr;
+    for (const auto& m : ident.Models)
+        if (tagIs(m.Tag) && (m.Modification < 0 || answer[ident.ModificationOffset] == m.Modification)) model = &m;
+    if (!model) {
+        Sender.Console(exchange_text::UnknownModel);
+        // Without a family tag the answer may come from any instrument, so its
+        // version says nothing about what this program can talk to.
+        if (!ident.FamilyTag) {
+            IdentificationRefused(false);
+            return;
+        }
+    }
+    VersionMajor = answer[ident.MajorOffset];
+    VersionMinor = answer[ident.MinorOffset];
+    VersionText.clear();
+    if (model) {
+        char text[96];
+        std::snprintf(text, sizeof text, model->VersionFormat, int(VersionMajor), int(VersionMinor));
+        VersionText = text;
+        ModelFlag = model->ModelFlag;
+    }
+    View->ShowVersion(VersionText);
+    if (VersionMajor <= Prof.MaxMajor)
+        IdentificationAccepted();
+    else
+        IdentificationRefused(true);
+}
+
+void TModbusExchange::IdentificationAccepted()
+{
+    IdentificationState = 2;
+    View->Identified();
+    if (TransferState == ReadAllIdentState()) {
+        TransferState = ReadAllFirstState();
+        if (Prof.RetryFirstChunk) RetryCount = ExchangeRetries;
+        SendReadAllRequest();
+    }
+}
+
+void TModbusExchange::IdentificationRefused(bool sayUnknownVersion)
+{
     EndTransfer();
     VersionText.clear();
     IdentificationState = 1;
-    Sender.Console(exchange_text::UnknownVersion);
+    if (sayUnknownVersion) Sender.Console(exchange_text::UnknownVersion);
+}
+
+void TModbusExchange::MicroIdAnswer(const uint8_t* answer, uint16_t length)
+{
+    if (length != MicroIdAnswerLength) return;
+    TMicroId id;
+    id.HardRev = answer[2];
+    id.FirmRev = answer[3];
+    id.LotId = Le32(answer + 4);
+    id.XPos = Le16(answer + 8);
+    id.YPos = Le16(answer + 10);
+    id.Test = Le16(answer + 12);
+    std::copy(answer + 2, answer + 14, id.Bytes.begin());
+    View->ShowMicroId(id);
 }
 
 void TModbusExchange::StoreWindow(const TRegisterWindow& w, const uint8_t* data, size_t bytes, bool convert)
@@ -357,7 +465,7 @@ void TModbusExchange::WindowAnswer(const TRegisterWindow& w, const uint8_t* answ
 void TModbusExchange::ChunkAnswer(size_t chunk, const uint8_t* answer, uint16_t length, TRequestId id)
 {
     // A chunk that arrives after its bulk read was cancelled is not taken.
-    if (TransferState != tsReadAllFirst + int(chunk)) return;
+    if (TransferState != ReadAllFirstState() + int(chunk)) return;
     const size_t carried = length >= ReadHead + MODBUS_CRC_LENGTH ? length - ReadHead - MODBUS_CRC_LENGTH : 0;
     StoreWindow(Prof.Chunks[chunk], answer + ReadHead, std::min<size_t>(answer[2], carried),
                 Prof.ConvertChunksOnArrival);
@@ -380,60 +488,71 @@ void TModbusExchange::ShowAllPages()
     std::vector<TRequestId> ids;
     for (const auto& w : Prof.Windows)
         if (w.Page >= 0) ids.push_back(w.Id);
+    // A window that serves two pages is shown once.
     std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     for (TRequestId id : ids) View->ShowReply(id);
 }
 
 void TModbusExchange::ArchivePointers()
 {
-    const TRegisterWindow* w = FindWindow(Prof.ArchivePointersId);
-    const uint16_t base = w->Register;  // hour {size, first, last}, then day, then month
-    HourRingSize = InputWord(base);
-    DayRingSize = InputWord(base + 3);
-    MonthRingSize = InputWord(base + 6);
-    ClearRecords(akDay);
-    ClearRecords(akHour);
-    ClearRecords(akMonth);
+    const uint16_t base = FindWindow(Prof.ArchivePointersId)->Register;  // {size, first, last} per ring
+    for (const auto& k : Kinds) {
+        RingSize[k.Kind] = InputWord(base + k.PointerOffset);
+        ClearRecords(k.Kind);
+    }
     if (View->PeriodRead()) {
         if (Prof.RetryFirstSearchStep) RetryCount = ExchangeRetries;
         TransferState = tsSearchFirst;
         SendArchiveIndexRequest();
         return;
     }
-    MonthFirst = InputWord(base + 7);
-    MonthCount = RingCount(MonthFirst, InputWord(base + 8), MonthRingSize);
-    DayFirst = InputWord(base + 4);
-    DayCount = RingCount(DayFirst, InputWord(base + 5), DayRingSize);
-    HourFirst = InputWord(base + 1);
-    HourCount = RingCount(HourFirst, InputWord(base + 2), HourRingSize);
+    for (const auto& k : Kinds) {
+        const uint16_t ring = base + k.PointerOffset;
+        RangeFirst[k.Kind] = InputWord(ring + 1);
+        RangeCount[k.Kind] = RingCount(RangeFirst[k.Kind], InputWord(ring + 2), RingSize[k.Kind]);
+    }
     StartArchivePages();
 }
 
 void TModbusExchange::StartArchivePages()
 {
-    if (!View->ArchiveWanted(akDay)) DayCount = 0;
-    if (!View->ArchiveWanted(akHour)) HourCount = 0;
-    if (!View->ArchiveWanted(akMonth)) MonthCount = 0;
-    if (MonthCount == 0 && DayCount == 0 && HourCount == 0) {
+    for (const auto& k : Kinds)
+        if (!View->ArchiveWanted(k.Kind)) RangeCount[k.Kind] = 0;
+    if (std::all_of(Kinds.begin(), Kinds.end(), [&](const auto& k) { return RangeCount[k.Kind] == 0; })) {
         View->FillTables(tsArchiveTables);
         Sender.Console(NoArchiveRecords);
         return;
     }
-    int maximum;
-    if (MonthCount > 0) {
-        TransferState = tsMonthPages, PageKind = akMonth, PageStart = MonthFirst, PageRemaining = MonthCount;
-        maximum = MonthCount + DayCount + HourCount;
-    } else if (DayCount > 0) {
-        TransferState = tsDayPages, PageKind = akDay, PageStart = DayFirst, PageRemaining = DayCount;
-        maximum = DayCount + HourCount;
-    } else {
-        TransferState = tsHourPages, PageKind = akHour, PageStart = HourFirst, PageRemaining = HourCount;
-        maximum = HourCount;
+    if (!Prof.RecordParts.empty()) {
+        uint8_t all = 0;
+        for (const auto& p : Prof.RecordParts) all |= p.Flag;
+        PartsMask = View->ArchiveParts(all);
     }
+    size_t first = 0;
+    while (RangeCount[Kinds[first].Kind] == 0) ++first;
+    int maximum = 0;
+    for (size_t i = first; i < Kinds.size(); ++i) maximum += RangeCount[Kinds[i].Kind];
     SetProgress(pbArchive, 0, maximum);
     RetryCount = ExchangeRetries;
     PageRequestId = ArchivePageFirstId;
-    SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
+    StartArchiveAt(first);
+}
+
+void TModbusExchange::StartArchiveAt(size_t from)
+{
+    while (from < Kinds.size() && RangeCount[Kinds[from].Kind] == 0) ++from;
+    if (from == Kinds.size()) {
+        Sender.Console(ArchiveRead);
+        EndTransfer();
+        return;
+    }
+    const TArchiveKindEntry& k = Kinds[from];
+    TransferState = PagesFirstState() + int(from);
+    PageKind = k.Wire;
+    PageStart = RangeFirst[k.Kind];
+    PageRemaining = RangeCount[k.Kind];
+    SendNextArchivePage();
 }
 
 void TModbusExchange::JournalPointers(bool notStaff)
@@ -448,22 +567,62 @@ void TModbusExchange::JournalPointers(bool notStaff)
         Sender.Console(notStaff ? NotStaffEmpty : JournalEmpty);
         return;
     }
-    TransferState = notStaff ? tsNotStaffPages : tsJournalPages;
-    PageKind = kind;
+    TransferState = notStaff ? NotStaffPagesState() : JournalPagesState();
+    PageKind = notStaff ? Prof.NotStaffWire : Prof.JournalWire;
     SetProgress(notStaff ? pbNotStaff : pbJournal, 0, PageRemaining);
     PageRequestId = notStaff ? NotStaffPageId : JournalPageId;
     RetryCount = ExchangeRetries;
     SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
 }
 
+const TArchiveKindEntry* TModbusExchange::ArchiveOfWire(uint8_t wire) const
+{
+    for (const auto& k : Kinds)
+        if (k.Wire == wire) return &k;
+    return nullptr;
+}
+
+size_t TModbusExchange::WireRecordSize(int kind, uint8_t parts) const
+{
+    if (kind < 0 || kind >= ArchiveKindCount) return 0;
+    const bool archive = kind != akNotStaff && kind != akJournal;
+    if (!archive || Prof.RecordParts.empty()) return Prof.RecordSize[size_t(kind)];
+    size_t size = 0;
+    for (const auto& p : Prof.RecordParts)
+        if (parts & p.Flag) size += p.Size;
+    return size;
+}
+
 bool TModbusExchange::PageIsWhole(const uint8_t* answer, uint16_t length, int kind) const
 {
     // The next index and the count must be there; a page with no record while
     // records remain moves nothing on; and every record it counts must lie
-    // before the CRC. Anything less is as good as lost, so the page is asked again.
+    // before the CRC. Anything less is as good as lost, so the page is asked
+    // again. So is a page of records in parts that names none of them.
     if (length < PageHead + MODBUS_CRC_LENGTH || answer[6] == 0) return false;
-    const size_t size = kind >= 0 && kind <= akJournal ? Prof.RecordSize[size_t(kind)] : 0;
+    const size_t size = WireRecordSize(kind, answer[3]);
+    if (kind >= 0 && size == 0) return false;
     return length >= PageHead + MODBUS_CRC_LENGTH + size_t(answer[6]) * size;
+}
+
+void TModbusExchange::AppendPage(TArchiveKind kind, const uint8_t* records, uint8_t parts, size_t count)
+{
+    if (Prof.RecordParts.empty()) {
+        AppendRecords(kind, records, count);
+        return;
+    }
+    // Each record's parts follow one another in table order; a part the page
+    // does not carry stays zero.
+    const size_t size = Prof.AssembledRecordSize;
+    Assembled.assign(count * size, 0);
+    for (size_t i = 0; i < count; ++i) {
+        for (const auto& p : Prof.RecordParts) {
+            if (!(parts & p.Flag)) continue;
+            if (p.Offset + p.Size <= size) std::memcpy(Assembled.data() + i * size + p.Offset, records, p.Size);
+            records += p.Size;
+        }
+    }
+    AppendRecords(kind, Assembled.data(), count);
 }
 
 void TModbusExchange::SendNextArchivePage()
@@ -478,8 +637,9 @@ void TModbusExchange::SendNextArchivePage()
 
 void TModbusExchange::ArchivePageAnswer(const uint8_t* answer, uint16_t length, TRequestId id)
 {
-    if (id != PageRequestId || TransferState < tsMonthPages || TransferState > tsHourPages) return;
-    if (!PageIsWhole(answer, length, answer[2] <= akMonth ? answer[2] : -1)) {
+    if (id != PageRequestId || TransferState < PagesFirstState() || TransferState > PagesLastState()) return;
+    const TArchiveKindEntry* archive = length > 2 ? ArchiveOfWire(answer[2]) : nullptr;
+    if (!PageIsWhole(answer, length, archive ? archive->Kind : -1)) {
         OnLostPacket(id);
         return;
     }
@@ -487,34 +647,20 @@ void TModbusExchange::ArchivePageAnswer(const uint8_t* answer, uint16_t length, 
     PageStart = Le16(answer + 4);
     PageRemaining = n < PageRemaining ? uint16_t(PageRemaining - n) : 0;
     SetProgress(pbArchive, ProgressPosition[pbArchive] + n, ProgressMaximum[pbArchive]);
-    if (answer[2] <= akMonth) AppendRecords(TArchiveKind(answer[2]), answer + PageHead, n);
+    if (archive) AppendPage(archive->Kind, answer + PageHead, answer[3], n);
     RetryCount = ExchangeRetries;
     ++PageRequestId;
     if (PageRemaining > 0) {
         SendNextArchivePage();
         return;
     }
-    if (TransferState == tsMonthPages) {
-        if (DayCount > 0) {
-            PageStart = DayFirst, PageRemaining = DayCount, TransferState = tsDayPages, PageKind = akDay;
-            SendNextArchivePage();
-            return;
-        }
-        TransferState = tsDayPages;
-    }
-    if (TransferState == tsDayPages && HourCount > 0) {
-        PageStart = HourFirst, PageRemaining = HourCount, TransferState = tsHourPages, PageKind = akHour;
-        SendNextArchivePage();
-        return;
-    }
-    Sender.Console(ArchiveRead);
-    EndTransfer();
+    StartArchiveAt(size_t(TransferState - PagesFirstState() + 1));
 }
 
 void TModbusExchange::JournalPageAnswer(const uint8_t* answer, uint16_t length, TRequestId id)
 {
     const bool notStaff = id <= NotStaffPageLastId;
-    if (id != PageRequestId || TransferState != (notStaff ? tsNotStaffPages : tsJournalPages)) return;
+    if (id != PageRequestId || TransferState != (notStaff ? NotStaffPagesState() : JournalPagesState())) return;
     if (!PageIsWhole(answer, length, notStaff ? akNotStaff : akJournal)) {
         OnLostPacket(id);
         return;
@@ -536,23 +682,21 @@ void TModbusExchange::JournalPageAnswer(const uint8_t* answer, uint16_t length, 
 
 void TModbusExchange::SearchAnswer(TRequestId id, const uint8_t* answer, uint16_t length)
 {
-    const int state = tsSearchFirst + (id - Prof.FirstSearchId);
+    const int state = tsSearchFirst + int(id - Prof.FirstSearchId);
     if (length < SearchIndexOffset + 2 + MODBUS_CRC_LENGTH) {
         if (TransferState == state) OnLostPacket(id);
         return;
     }
     SearchIndex = Le16(answer + SearchIndexOffset);
     if (TransferState != state) return;
-    switch (state) {
-    case 1: MonthFirst = SearchIndex; break;
-    case 2: MonthCount = RingCount(MonthFirst, SearchIndex, MonthRingSize); break;
-    case 3: DayFirst = SearchIndex; break;
-    case 4: DayCount = RingCount(DayFirst, SearchIndex, DayRingSize); break;
-    case 5: HourFirst = SearchIndex; break;
-    case 6:
-        HourCount = RingCount(HourFirst, SearchIndex, HourRingSize);
+    const TArchiveKind kind = Kinds[size_t((state - tsSearchFirst) / 2)].Kind;
+    if (state % 2 == 1)
+        RangeFirst[kind] = SearchIndex;
+    else
+        RangeCount[kind] = RingCount(RangeFirst[kind], SearchIndex, RingSize[kind]);
+    if (state == SearchLastState()) {
         EndTransfer();
-        if (MonthCount == 0 && DayCount == 0 && HourCount == 0) {
+        if (std::all_of(Kinds.begin(), Kinds.end(), [&](const auto& k) { return RangeCount[k.Kind] == 0; })) {
             if (Prof.RefillOnEmptyPeriod) View->FillTables(tsArchiveTables);
             Sender.Console(NothingInPeriod);
         } else {
@@ -571,7 +715,7 @@ void TModbusExchange::OnLostPacket(TRequestId id)
 {
     // The bulk read waits for its identification with polling held back, so
     // a lost identification ends it rather than leaving it waiting.
-    if (TransferState == tsReadAllIdent && id == IdentificationId) {
+    if (TransferState == ReadAllIdentState() && id == IdentificationId) {
         Sender.Console(exchange_text::RetriesExhausted);
         EndTransfer();
         return;
@@ -585,9 +729,9 @@ void TModbusExchange::OnLostPacket(TRequestId id)
         return;
     }
     --RetryCount;
-    if (TransferState >= tsMonthPages && TransferState <= tsJournalPages && id == PageRequestId)
+    if (TransferState >= PagesFirstState() && TransferState <= JournalPagesState() && id == PageRequestId)
         SendArchivePageRequest(PageRequestId, uint8_t(PageKind), PageStart, PageRemaining);
-    else if (TransferState >= tsSearchFirst && TransferState <= tsSearchLast)
+    else if (TransferState >= tsSearchFirst && TransferState <= SearchLastState())
         SendArchiveIndexRequest();
     else if (Chunk(TransferState))
         SendReadAllRequest();
@@ -597,11 +741,11 @@ void TModbusExchange::OnLostPacket(TRequestId id)
 
 void TModbusExchange::EndTransfer()
 {
-    if (TransferState >= tsMonthPages && TransferState <= tsHourPages)
+    if (TransferState >= PagesFirstState() && TransferState <= PagesLastState())
         View->FillTables(tsArchiveTables);
-    else if (TransferState == tsNotStaffPages)
+    else if (TransferState == NotStaffPagesState())
         View->FillTables(tsNotStaffTable);
-    else if (TransferState == tsJournalPages)
+    else if (TransferState == JournalPagesState())
         View->FillTables(tsJournalTable);
     TransferState = tsIdle;
     for (TProgressBar bar : {pbArchive, pbNotStaff, pbJournal}) SetProgress(bar, 0, ProgressMaximum[bar]);

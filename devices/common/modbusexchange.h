@@ -28,11 +28,25 @@ IExchangeSender& ServiceSender();
 
 enum TProgressBar { pbArchive = 0, pbNotStaff = 1, pbJournal = 2 };
 enum TTableSet { tsArchiveTables, tsNotStaffTable, tsJournalTable };
-// Archive and journal kinds as the instrument numbers them (first byte of the
-// page and search functions).
+// Archive and journal kinds as the program keeps their records. The models
+// with three archives number them the same on the wire (first byte of the
+// page and search functions); a profile with more archives maps each to its
+// own wire byte (TArchiveKindEntry).
 enum TArchiveKind { akHour = 0, akDay = 1, akMonth = 2, akNotStaff = 3, akJournal = 4 };
+// The running-total archives only some models keep; outside the enumeration
+// so that the switches of the three-archive models stay complete.
+constexpr TArchiveKind akTotalDay = TArchiveKind(5), akTotalMonth = TArchiveKind(6);
+constexpr int ArchiveKindCount = 7;
 struct TPeriodDate {
     int Year = 0, Month = 0, Day = 0;
+};
+// The microcontroller identification (function 79): the twelve bytes after
+// the function byte and their fields (multi-byte fields low byte first).
+struct TMicroId {
+    uint8_t HardRev = 0, FirmRev = 0;
+    uint32_t LotId = 0;
+    uint16_t XPos = 0, YPos = 0, Test = 0;
+    std::array<uint8_t, 12> Bytes{};
 };
 
 // What the exchange asks of the page that shows it. Every method has a quiet
@@ -44,6 +58,10 @@ public:
     virtual void ShowReply(TRequestId id) {}
     // The version text of an identification answer with the right tag.
     virtual void ShowVersion(const std::string& text) {}
+    // The instrument has just been identified (its version is accepted).
+    virtual void Identified() {}
+    // A microcontroller identification answer of the right length.
+    virtual void ShowMicroId(const TMicroId& id) {}
     // A write was confirmed (its console line, if any, is already written).
     virtual void WriteConfirmed(TRequestId id) {}
     // A transfer ended: show what its vectors hold now.
@@ -54,16 +72,22 @@ public:
     virtual TPeriodDate PeriodBegin() { return {}; }
     virtual TPeriodDate PeriodEnd() { return {}; }
     virtual bool ArchiveWanted(TArchiveKind kind) { return true; }
+    // The parts byte of an archive read, from `all` (every part the profile
+    // knows); asked when the page read starts.
+    virtual uint8_t ArchiveParts(uint8_t all) { return all; }
 };
 
 // A register window: what one request id reads and where its answer lands.
 // Page is the page whose read buttons and polls ask for it, -1 for a window
 // that only a transfer, the calibration or a write asks for.
+// HeatSystem: the heat system (0 or 1) whose page asks for it, -1 for a
+// window every heat system of the page reads.
 struct TRegisterWindow {
     int Page;
     TRequestId Id;
     uint16_t Register;
     uint16_t Count;
+    int HeatSystem = -1;
 };
 // The console line that confirms a write; Text nullptr for an id no write uses.
 struct TWriteConfirmation {
@@ -75,6 +99,42 @@ struct TWriteConfirmation {
 struct TRegisterRange {
     uint16_t First;
     uint16_t Count;
+};
+
+// One archive of a model with a table of archive kinds, in the order the
+// archives are searched and read.
+struct TArchiveKindEntry {
+    TArchiveKind Kind;      // which records, which check box
+    uint8_t Wire;           // kind byte of the page and search functions
+    uint8_t PointerOffset;  // its {size, first, last} in the archive pointer block
+    bool EndByMonth;        // a period's end is searched a month on (else a day on)
+};
+// One part of an assembled archive record: present on the wire when Flag is
+// set in the parts byte of the page answer, stored at Offset.
+struct TArchivePart {
+    uint8_t Flag;
+    uint16_t Offset, Size;
+};
+// A model the identification answer names.
+struct TIdentModel {
+    const char* Tag;            // characters from byte 3 on
+    int Modification;           // the byte at ModificationOffset; -1: not looked at
+    uint8_t ModelFlag;
+    const char* VersionFormat;  // printf format of major and minor
+};
+// Identification answers of a fixed length that name the model by tag (and
+// modification byte). Length 0: the classic answer, IdentTag and four version
+// bytes.
+struct TIdentification {
+    uint16_t Length = 0;
+    // A tag every model of the family shares: an answer with it and an unknown
+    // modification still identifies the instrument, with no version text. An
+    // answer without it, and without FamilyTag an unknown tag, is refused.
+    const char* FamilyTag = nullptr;
+    int ModificationOffset = -1;
+    uint8_t MajorOffset = 11, MinorOffset = 12;
+    std::vector<TIdentModel> Models;
+    uint8_t InitialModelFlag = 0;
 };
 
 // Everything in which one Modbus heat computer differs from another in its
@@ -96,7 +156,7 @@ struct TExchangeProfile {
     TRequestId FirstSearchId = 0;     // date search of state 1; state s uses FirstSearchId + s - 1
     TRequestId LossThreshold = 0;     // losses of lower ids are never retried
     std::vector<TWriteConfirmation> Confirmations;
-    std::array<uint16_t, 5> RecordSize{};  // by TArchiveKind
+    std::array<uint16_t, ArchiveKindCount> RecordSize{};  // by TArchiveKind, for records taken whole
     std::vector<int> LivePages;       // pages the poll re-reads
     std::vector<TRegisterRange> SecretRegisters;
     // Whether the first request of a date search and of the bulk read may be
@@ -109,9 +169,30 @@ struct TExchangeProfile {
     bool ConvertChunksOnArrival = true;
     // After a date search that found nothing, show the emptied archive grids.
     bool RefillOnEmptyPeriod = true;
+
+    // Archives in search and read order; empty: month, day, hour, each with
+    // its kind as wire byte and its ring at 3 x kind in the pointer block.
+    std::vector<TArchiveKindEntry> ArchiveKinds;
+    uint8_t NotStaffWire = akNotStaff, JournalWire = akJournal;
+    // Archive records in parts: each record is assembled into
+    // AssembledRecordSize zeroed bytes from the parts its page carries, and
+    // the page's parts byte says how long a record is on the wire. Empty:
+    // records come whole (RecordSize).
+    std::vector<TArchivePart> RecordParts;
+    uint16_t AssembledRecordSize = 0;
+    TIdentification Identification;
+    // A read-all of an identified instrument starts with its first chunk.
+    bool SkipKnownIdentification = false;
+    // While the chunks of a read-all run, page reads and writes are refused.
+    bool RefuseDuringReadAll = false;
+    // Request id of the microcontroller identification (function 79); 0: none.
+    TRequestId MicroIdId = 0;
 };
 
-// Transfer states: one integer for the whole multi-request chain.
+// Transfer states: one integer for the whole multi-request chain. The values
+// below are those of a profile with three archives; with N archives the
+// searches are 1..2N, the archive pages 2N+1..3N, then the two journals, the
+// identification of the bulk read and its chunks (TModbusExchange tells them).
 enum : int {
     tsIdle = 0,
     tsSearchFirst = 1,   // 1..6: date searches month begin/end, day begin/end, hour begin/end
@@ -130,6 +211,7 @@ constexpr TRequestId NotStaffPageId = 5000, NotStaffPageLastId = 14999;
 constexpr TRequestId JournalPageId = 15000, JournalPageLastId = 29999;
 constexpr uint8_t FunctionArchivePage = 65;
 constexpr uint8_t FunctionArchiveSearch = 66;
+constexpr uint8_t FunctionMicroId = 79;
 constexpr int ExchangeRetries = 3;
 constexpr size_t SendBufferSize = 510;
 constexpr size_t BuilderCapacity = 255;
@@ -166,6 +248,11 @@ public:
     void SendArchivePageRequest(TRequestId id, uint8_t kind, uint16_t start, uint16_t count);
     void SendArchiveIndexRequest();
     void SendReadAllRequest();
+    // Function 79; goes out whether or not the instrument is identified.
+    void SendMicroIdRequest();
+    // With RefuseDuringReadAll and a read-all's chunks running: says so on the
+    // console and returns true. Page reads and writes ask it first.
+    bool RefuseWhileReadAll();
     // The read buttons of the archive and journal pages and the bulk read; any
     // of them ends a running transfer instead.
     void MultiRequest(TMultiRequest what);
@@ -180,6 +267,15 @@ public:
     void ResetIdentification() { IdentificationState = 0; }
 
     const TRegisterWindow* FindWindow(TRequestId id) const;
+    // The archives in read order and the transfer states of this profile.
+    const std::vector<TArchiveKindEntry>& ArchiveKinds() const { return Kinds; }
+    int SearchLastState() const { return 2 * int(Kinds.size()); }
+    int PagesFirstState() const { return SearchLastState() + 1; }
+    int PagesLastState() const { return 3 * int(Kinds.size()); }
+    int NotStaffPagesState() const { return PagesLastState() + 1; }
+    int JournalPagesState() const { return PagesLastState() + 2; }
+    int ReadAllIdentState() const { return PagesLastState() + 3; }
+    int ReadAllFirstState() const { return PagesLastState() + 4; }
     const TRegisterWindow* FindWrite(TRequestId id) const;
     uint16_t& InputWord(uint16_t reg) { return InputImage[reg - Prof.Input.FirstRegister]; }
     uint16_t& HoldingWord(uint16_t reg) { return HoldingImage[reg - Prof.Holding.FirstRegister]; }
@@ -189,14 +285,20 @@ public:
     int IdentificationState = 0;  // 0 not identified, 1 refused, 2 identified
     std::string VersionText;
     uint8_t VersionMajor = 0, VersionMinor = 0;
+    uint8_t ModelFlag = 0;  // of the model the last accepted identification named
     int TransferState = tsIdle;
-    int PageKind = 0;
+    int PageKind = 0;       // wire kind of the pages being read
+    uint8_t PartsMask = 0;  // parts byte of page requests, set when an archive read starts
     uint16_t PageStart = 0, PageRemaining = 0;
-    uint16_t MonthFirst = 0, MonthCount = 0, DayFirst = 0, DayCount = 0, HourFirst = 0, HourCount = 0;
+    // Range to read and ring size of each archive, by TArchiveKind.
+    std::array<uint16_t, ArchiveKindCount> RangeFirst{}, RangeCount{}, RingSize{};
+    uint16_t &MonthFirst = RangeFirst[akMonth], &MonthCount = RangeCount[akMonth];
+    uint16_t &DayFirst = RangeFirst[akDay], &DayCount = RangeCount[akDay];
+    uint16_t &HourFirst = RangeFirst[akHour], &HourCount = RangeCount[akHour];
     uint32_t RetryCount = 0;
     TRequestId PageRequestId = 0;
     uint16_t SearchIndex = 0;
-    uint16_t DayRingSize = 0, HourRingSize = 0, MonthRingSize = 0;
+    uint16_t &DayRingSize = RingSize[akDay], &HourRingSize = RingSize[akHour], &MonthRingSize = RingSize[akMonth];
     std::array<int, 3> ProgressPosition{}, ProgressMaximum{};
 
 protected:
@@ -214,6 +316,10 @@ private:
     void Send(size_t length, TRequestId id, bool silent, const TPacketSecrets* secrets = nullptr);
     TPacketSecrets SecretsOf(uint16_t reg, uint16_t count, size_t offset, bool inRequest) const;
     void IdentificationAnswer(const uint8_t* answer, uint16_t length);
+    void TableIdentificationAnswer(const uint8_t* answer, uint16_t length);
+    void IdentificationAccepted();
+    void IdentificationRefused(bool sayUnknownVersion);
+    void MicroIdAnswer(const uint8_t* answer, uint16_t length);
     void WindowAnswer(const TRegisterWindow& w, const uint8_t* answer, uint16_t length);
     void ChunkAnswer(size_t chunk, const uint8_t* answer, uint16_t length, TRequestId id);
     void SearchAnswer(TRequestId id, const uint8_t* answer, uint16_t length);
@@ -222,8 +328,16 @@ private:
     void StartArchivePages();
     void ArchivePageAnswer(const uint8_t* answer, uint16_t length, TRequestId id);
     void JournalPageAnswer(const uint8_t* answer, uint16_t length, TRequestId id);
+    // The archive of a wire kind byte; null for a kind not in the table.
+    const TArchiveKindEntry* ArchiveOfWire(uint8_t wire) const;
+    // Bytes one record of this kind takes in a page whose parts byte is
+    // `parts`; 0 for a kind whose records are not taken.
+    size_t WireRecordSize(int kind, uint8_t parts) const;
     // kind: the record kind the page carries, -1 for one whose records are not taken.
     bool PageIsWhole(const uint8_t* answer, uint16_t length, int kind) const;
+    // The first archive at or after table position `from` with records to read.
+    void StartArchiveAt(size_t from);
+    void AppendPage(TArchiveKind kind, const uint8_t* records, uint8_t parts, size_t count);
     // The next archive page, or the end when the page ids are spent.
     void SendNextArchivePage();
     void SetProgress(TProgressBar bar, int position, int maximum);
@@ -231,6 +345,8 @@ private:
     void ShowAllPages();
 
     const TExchangeProfile& Prof;
+    std::vector<TArchiveKindEntry> Kinds;
+    std::vector<uint8_t> Assembled;
     IExchangeView QuietView;
     uint8_t SendBuffer[SendBufferSize] = {};
 };
@@ -240,6 +356,8 @@ namespace exchange_text {
 extern const char* const CrcError;          // "Ошибка CRC"
 extern const char* const UnknownVersion;    // "Неизвестная версия прибора"
 extern const char* const RetriesExhausted;  // "Истекли попытки запроса"
+extern const char* const UnknownModel;      // "Неизвестная модификация"
+extern const char* const RepeatAfterReadAll;  // "Повторите запрос после чтения параметров"
 }  // namespace exchange_text
 
 }  // namespace devcommon

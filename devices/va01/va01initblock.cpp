@@ -1,0 +1,222 @@
+#include "devices/va01/va01initblock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/util/sysutil.h"
+#include "devices/va01/va01protocol.h"
+#include "platform/exception.h"
+
+namespace GU01_namespace {
+
+const std::array<int, MaskCount> MaskBits{5, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1};
+const std::array<double, WeightCount> WeightValues{0.00005, 0.0001, 0.0005, 0.001, 0.005,
+                                                   0.01,    0.05,   0.1,    0.5,   1};
+const std::array<const char*, WeightCount> WeightTexts{"0.00005", "0.0001", "0.0005", "0.001", "0.005",
+                                                       "0.01",    "0.05",   "0.1",    "0.5",   "1"};
+const std::array<const char*, 8> NsNames1{"Неисправность линии ПР1", "Сигнал на входе 1", "g1 < g_нп1",
+                                          "g1 > g_вп1",              "Сигнал на входе 3", "Пониженное напряжение",
+                                          "Системный сброс",         "Сброс питания"};
+const std::array<const char*, 5> NsNames2{"Неисправность линии ПР2", "Сигнал входе 2", "g2 < g_нп2", "g2 > g_вп2",
+                                          "Сигнал таймера"};
+const std::array<const char*, 3> ReactionNames1{"Сигнал на выходе", "Счет t1нс", "Останов счета t1р,G1"};
+const std::array<const char*, 3> ReactionNames2{"Сигнал на выходе", "Счет t2нс", "Останов счета t2р,G2"};
+const std::array<const char*, 3> InputNames{"Вход 1", "Вход 2", "Вход 3"};
+
+namespace {
+
+uint16_t Word(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
+void PutWord(uint8_t* b, uint32_t v) {
+    b[0] = uint8_t(v);
+    b[1] = uint8_t(v >> 8);
+}
+
+// A time counter: BCD minutes byte, then the hours as 5 BCD digits.
+uint32_t TimeCounter(const uint8_t* b) { return uint32_t(BcdToInt(b + 1, 5)) * 60 + uint32_t(BcdToInt(b, 2)); }
+void PutTimeCounter(uint8_t* b, uint32_t minutes) {
+    b[0] = ToBcd(uint8_t(minutes % 60));
+    ToBcdDigits(b + 1, minutes / 60, 5);
+}
+
+// x in steps of `unit`, to the nearest step; never below 0 (a BCD field has no sign).
+uint64_t Steps(double x, double perUnit) {
+    const double v = std::round(x * perUnit);
+    if (!(v > 0)) return 0;
+    if (v >= 1.8e19) return UINT64_MAX;
+    return uint64_t(v);
+}
+
+TDateTime TimeOf(uint8_t bcdHour, uint8_t bcdMinute) {
+    return EncodeTime(BcdToInt(&bcdHour, 2), BcdToInt(&bcdMinute, 2), 0, 0);
+}
+
+// Hour and minute of a time of day, as stored.
+void HourMinute(TDateTime t, int& hour, int& minute) {
+    const QTime time = DateTimeToQDateTime(t).time();
+    hour = time.hour();
+    minute = time.minute();
+}
+
+}  // namespace
+
+int DecodeInitBlock(InitParams& r, const uint8_t* block) {
+    r.Serial = Word(block + 43);
+    r.NetAddress = block[42];
+    const uint8_t magnitude = block[73] & 0x3F;
+    int32_t correction = BcdToInt(&magnitude, 2);
+    if (block[73] & 0x40) correction = -correction;
+    r.TimeCorrection = correction - 1;
+    r.InitDate = EncodeDate(2000 + BcdToInt(block + 5, 2), BcdToInt(block + 4, 2), BcdToInt(block + 3, 2));
+    r.InitTime = TimeOf(block[2], block[1]);
+    r.AlarmStart = TimeOf(block[39], block[38]);
+    r.AlarmStop = TimeOf(block[41], block[40]);
+    r.Ton = TimeCounter(block + 6);
+
+    r.ImpulseWeight1 = block[45];
+    std::copy_n(block + 47, 3, r.Flags.begin());
+    r.V1 = double(BcdToReal(block + 26, 11) * 0.00001L);
+    r.Twork1 = TimeCounter(block + 10);
+    r.Tns1 = TimeCounter(block + 18);
+    r.g_min1 = Word(block + 53) * 0.001;
+    r.g_max1 = Word(block + 57);
+    r.g_low1 = double(BcdToReal(block + 61, 6) * 0.001L);
+    r.g_hi1 = double(BcdToReal(block + 64, 6) * 0.001L);
+
+    r.ImpulseWeight2 = block[46];
+    std::copy_n(block + 50, 3, r.Flags.begin() + 3);
+    r.V2 = double(BcdToReal(block + 32, 11) * 0.00001L);
+    r.Twork2 = TimeCounter(block + 14);
+    r.Tns2 = TimeCounter(block + 22);
+    r.g_min2 = Word(block + 55) * 0.001;
+    r.g_max2 = Word(block + 59);
+    r.g_low2 = double(BcdToReal(block + 67, 6) * 0.001L);
+    r.g_hi2 = double(BcdToReal(block + 70, 6) * 0.001L);
+    return 0;
+}
+
+void EncodeInitBlock(uint8_t* block, const InitParams& r, uint8_t mode) {
+    int hour = 0, minute = 0;
+    HourMinute(r.InitTime, hour, minute);
+    block[1] = ToBcd(uint8_t(minute));
+    block[2] = ToBcd(uint8_t(hour));
+    const QDate date = DateTimeToQDateTime(r.InitDate).date();
+    block[3] = ToBcd(uint8_t(date.day()));
+    block[4] = ToBcd(uint8_t(date.month()));
+    block[5] = ToBcd(uint8_t(date.year() % 100));
+
+    if (mode & EncodeParams) {
+        PutWord(block + 43, r.Serial);
+        block[42] = r.NetAddress;
+        const int s = std::clamp<int>(int8_t(r.TimeCorrection & 0xFF), -21, 19) + 1;
+        block[73] = s < 0 ? uint8_t(0x40 + ToBcd(uint8_t(-s))) : ToBcd(uint8_t(s));
+        HourMinute(r.AlarmStart, hour, minute);
+        block[38] = ToBcd(uint8_t(minute));
+        block[39] = ToBcd(uint8_t(hour));
+        HourMinute(r.AlarmStop, hour, minute);
+        block[40] = ToBcd(uint8_t(minute));
+        block[41] = ToBcd(uint8_t(hour));
+        block[45] = r.ImpulseWeight1;
+        block[46] = r.ImpulseWeight2;
+        std::copy(r.Flags.begin(), r.Flags.end(), block + InitFlagsOffset);
+        PutWord(block + 53, uint32_t(std::min<uint64_t>(Steps(r.g_min1, 1000), 0xFFFF)));
+        PutWord(block + 55, uint32_t(std::min<uint64_t>(Steps(r.g_min2, 1000), 0xFFFF)));
+        PutWord(block + 57, uint32_t(std::min<uint64_t>(Steps(r.g_max1, 1), 0xFFFF)));
+        PutWord(block + 59, uint32_t(std::min<uint64_t>(Steps(r.g_max2, 1), 0xFFFF)));
+        ToBcdDigits(block + 61, Steps(r.g_low1, 1000), 6);
+        ToBcdDigits(block + 64, Steps(r.g_hi1, 1000), 6);
+        ToBcdDigits(block + 67, Steps(r.g_low2, 1000), 6);
+        ToBcdDigits(block + 70, Steps(r.g_hi2, 1000), 6);
+    }
+    if (mode & EncodeCounters) {
+        PutTimeCounter(block + 6, r.Ton);
+        PutTimeCounter(block + 10, r.Twork1);
+        PutTimeCounter(block + 14, r.Twork2);
+        PutTimeCounter(block + 18, r.Tns1);
+        PutTimeCounter(block + 22, r.Tns2);
+        ToBcdDigits(block + 26, Steps(r.V1, 100000), 11);
+        ToBcdDigits(block + 32, Steps(r.V2, 100000), 11);
+    }
+}
+
+namespace {
+bool Bit(uint8_t b, int n) { return (b >> n) & 1; }
+void Put(uint8_t& b, int n, bool on) {
+    if (on) b = uint8_t(b | 1u << n);
+}
+}  // namespace
+
+void DecodeFlags(NsMasks& m, const uint8_t* f) {
+    m.fill(0);
+    for (int k = 0; k < 5; ++k) {
+        Put(m[MaskNotStaffEnable1], k, Bit(f[k], 6));
+        Put(m[MaskNotStaffEnable2], k, Bit(f[k], 7));
+    }
+    for (int k = 0; k < 3; ++k) Put(m[MaskInPolarity], k, Bit(f[k + 1], 5));
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < 5; ++i) Put(m[MaskNSReaction1_1 + i], r, Bit(f[r], i));
+        Put(m[MaskNSReaction5_11], r, Bit(f[3 + r], 4));
+        for (int j = 0; j < 4; ++j) Put(m[MaskNSReaction1_2 + j], r, Bit(f[3 + r], j));
+    }
+    Put(m[MaskNSReaction5_2], 0, Bit(f[0], 5));
+}
+
+void EncodeFlags(uint8_t* f, const NsMasks& masks) {
+    NsMasks m = masks;
+    // Input 3 drives the reaction of both channels: its output bit is one.
+    if ((m[MaskNSReaction5_1] | m[MaskNSReaction5_11]) & 1) {
+        m[MaskNSReaction5_1] |= 1;
+        m[MaskNSReaction5_11] |= 1;
+    }
+    std::fill_n(f, InitFlagBytes, uint8_t(0));
+    for (int k = 0; k < 5; ++k) {
+        Put(f[k], 6, Bit(m[MaskNotStaffEnable1], k));
+        Put(f[k], 7, Bit(m[MaskNotStaffEnable2], k));
+    }
+    for (int k = 0; k < 3; ++k) Put(f[k + 1], 5, Bit(m[MaskInPolarity], k));
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < 5; ++i) Put(f[r], i, Bit(m[MaskNSReaction1_1 + i], r));
+        Put(f[3 + r], 4, Bit(m[MaskNSReaction5_11], r));
+        for (int j = 0; j < 4; ++j) Put(f[3 + r], j, Bit(m[MaskNSReaction1_2 + j], r));
+    }
+    Put(f[0], 5, Bit(m[MaskNSReaction5_2], 0));
+    f[2] |= 1;
+    f[5] |= 1;
+}
+
+bool ValidWeight(double minimumFlow, double maximumFlow, uint8_t weightIndex) {
+    if (!(minimumFlow > 0 && minimumFlow < 10) || !(maximumFlow > 0 && maximumFlow < 1000) ||
+        weightIndex >= WeightCount)
+        return false;
+    const double w = WeightValues[weightIndex];
+    const double atMax = w * 3600 / maximumFlow, atMin = w * 3600 / minimumFlow;
+    return atMax >= 0.025 && atMax <= 1022 && atMin >= 2 && atMin <= 1022;
+}
+
+namespace {
+// The leading decimal number of a text, as the edits are read; 0 without one.
+// Saturates instead of wrapping, so a huge value is still refused.
+uint64_t LeadingNumber(const std::string& text) {
+    const char* p = text.c_str();
+    while (*p == ' ') ++p;
+    if (*p < '0' || *p > '9') return 0;
+    errno = 0;
+    const unsigned long long v = std::strtoull(p, nullptr, 10);
+    return errno == ERANGE ? UINT64_MAX : v;
+}
+}  // namespace
+
+uint8_t ReadNetAddress(const std::string& text) {
+    const uint64_t v = LeadingNumber(text);
+    if (v > MaxNetAddress) throw Exception("Сетевой адрес должен быть <= 62");
+    return uint8_t(v);
+}
+
+uint16_t ReadSerial(const std::string& text) {
+    const uint64_t v = LeadingNumber(text);
+    if (v > 0xFFFF) throw Exception("Заводской номер должен быть <= 65535");
+    return uint16_t(v);
+}
+
+}  // namespace GU01_namespace

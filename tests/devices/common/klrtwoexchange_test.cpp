@@ -1,0 +1,560 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "devices/common/klrtwoexchange.h"
+#include "tests/sim/modbusinstrument.h"
+
+using namespace devcommon;
+using namespace devcommon::klrtwo;
+using sim::Bytes;
+
+namespace {
+
+// The two models of the family as their folders set them up: the КЛР-Н90/Н60
+// names its model by tag, the ЗНТ-9 by a modification byte after a common tag.
+TTwoModel Klr90()
+{
+    TIdentification ident{.Length = 15,
+                          .Models = {{"KLR090", -1, 0, "КЛР-Н90 версия %d.%d"}, {"KLR060", -1, 1, "КЛР-Н60 версия %d.%d"}},
+                          .InitialModelFlag = 1};
+    return {ident, 61, 71};
+}
+TTwoModel Znt9()
+{
+    TIdentification ident{.Length = 13,
+                          .FamilyTag = "ZNT9",
+                          .ModificationOffset = 7,
+                          .MajorOffset = 9,
+                          .MinorOffset = 10,
+                          .Models = {{"ZNT9", 1, 1, "ЗНТ-9-01 версия %d.%d"}, {"ZNT9", 2, 2, "ЗНТ-9-02 версия %d.%d"}},
+                          .InitialModelFlag = 1};
+    return {ident, 60, 70};
+}
+const TExchangeProfile& Klr90Profile()
+{
+    static const TExchangeProfile p = TwoSystemProfile(Klr90());
+    return p;
+}
+const TExchangeProfile& Znt9Profile()
+{
+    static const TExchangeProfile p = TwoSystemProfile(Znt9());
+    return p;
+}
+
+class TSender : public IExchangeSender {
+public:
+    struct Sent {
+        Bytes Data;
+        TRequestId Id;
+    };
+    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool, const TPacketSecrets*) override
+    {
+        sent.push_back({Bytes(data, data + length), id});
+        queue.push_back(sent.back());
+    }
+    void Console(const std::string& text) override { console.push_back(text); }
+    uint8_t NetAddress() override { return 1; }
+    void ResetSaveFileName() override {}
+
+    std::vector<Sent> sent;
+    std::deque<Sent> queue;
+    std::vector<std::string> console;
+};
+
+class TView : public IExchangeView {
+public:
+    void ShowReply(TRequestId id) override { shown.push_back(id); }
+    void ShowVersion(const std::string& text) override { version = text; }
+    void ShowMicroId(const TMicroId& id) override { micro.push_back(id); }
+    void FillTables(TTableSet set) override { filled.push_back(set); }
+    bool PeriodRead() override { return period; }
+    TPeriodDate PeriodBegin() override { return begin; }
+    TPeriodDate PeriodEnd() override { return end; }
+    bool ArchiveWanted(TArchiveKind kind) override { return wanted[kind]; }
+    uint8_t ArchiveParts(uint8_t all) override { return parts; }
+
+    std::vector<TRequestId> shown;
+    std::vector<TTableSet> filled;
+    std::vector<TMicroId> micro;
+    std::string version;
+    bool period = false;
+    TPeriodDate begin{2023, 12, 31}, end{2023, 12, 31};
+    bool wanted[ArchiveKindCount] = {true, true, true, true, true, true, true};
+    uint8_t parts = 0x38;
+};
+
+// Records of the scripted instrument: the three parts of an archive record
+// whole, as it keeps them; a page answers with the parts the request asks for
+// unless PartsAnswered says otherwise.
+Bytes ArchiveRecord(uint8_t marker)
+{
+    Bytes r(RecordSize, 0);
+    r[0] = 24, r[1] = 3, r[2] = 5, r[3] = marker;  // date, the hour byte tells records apart
+    r[4] = marker;                                 // in Qgen
+    r[GeneralPartSize] = uint8_t(0x10 | marker);   // heat system 1
+    r[GeneralPartSize + TsPartSize] = uint8_t(0x20 | marker);
+    return r;
+}
+
+// An instrument answering the images, the identification, the page function
+// by its rings and the search function from a script.
+class TScripted : public sim::TModbusInstrument {
+public:
+    TScripted() : TModbusInstrument(klrtwo::InputFirst, InputWords, klrtwo::HoldingFirst, HoldingWords)
+    {
+        Tag = "KLR090";
+        VersionBytes[2] = 1, VersionBytes[3] = 5;
+        UserFunctions[65] = [this](const Bytes& q) { return Page(q); };
+        UserFunctions[66] = [this](const Bytes& q) {
+            const uint16_t index = Found.empty() ? 0 : Found.front();
+            if (!Found.empty()) Found.pop_front();
+            return WithCrc({Address, 66, q[2], 0, 0, 0, uint8_t(index), uint8_t(index >> 8)});
+        };
+    }
+    // Ring of a wire kind: records by ring index; {size, first, last} go to
+    // the pointer block.
+    void SetRing(uint8_t kind, std::vector<Bytes> records, uint16_t first)
+    {
+        Rings[kind] = records;
+        const uint16_t at = uint16_t(30008 + 3 * kind);
+        Reg(at) = uint16_t(records.size());
+        Reg(at + 1) = first;
+        Reg(at + 2) = uint16_t(records.size());
+    }
+
+    std::map<uint8_t, std::vector<Bytes>> Rings;
+    std::deque<uint16_t> Found;
+    std::deque<int> PartsAnswered;  // -1: the parts asked for
+    std::deque<int> Shortened;      // bytes a page loses before its CRC
+    size_t PerPage = 255;
+
+private:
+    std::optional<Bytes> Page(const Bytes& q)
+    {
+        const uint8_t kind = q[2];
+        int parts = q[3];
+        if (!PartsAnswered.empty()) {
+            if (PartsAnswered.front() >= 0) parts = PartsAnswered.front();
+            PartsAnswered.pop_front();
+        }
+        const auto& ring = Rings[kind];
+        const uint16_t start = uint16_t(q[4] | q[5] << 8);
+        const size_t n = std::min<size_t>({q[6], PerPage, ring.size() - std::min<size_t>(start, ring.size())});
+        Bytes a{Address, 65, kind, uint8_t(parts), uint8_t((start + n) & 0xFF), uint8_t((start + n) >> 8),
+                uint8_t(n)};
+        const bool journal = kind == 4 || kind == 5;
+        for (size_t i = 0; i < n; ++i) {
+            const Bytes& r = ring[start + i];
+            if (journal) {
+                a.insert(a.end(), r.begin(), r.begin() + 16);
+                continue;
+            }
+            if (parts & GeneralPartFlag) a.insert(a.end(), r.begin(), r.begin() + GeneralPartSize);
+            if (parts & Ts1PartFlag)
+                a.insert(a.end(), r.begin() + GeneralPartSize, r.begin() + GeneralPartSize + TsPartSize);
+            if (parts & Ts2PartFlag) a.insert(a.end(), r.begin() + GeneralPartSize + TsPartSize, r.end());
+        }
+        if (!Shortened.empty()) {
+            a.resize(a.size() - size_t(Shortened.front()));
+            Shortened.pop_front();
+        }
+        return WithCrc(a);
+    }
+};
+
+class TwoExchange : public ::testing::Test {
+protected:
+    explicit TwoExchange(const TExchangeProfile& profile = Klr90Profile()) : ex(profile, sender) { ex.SetView(&view); }
+
+    void Pump()
+    {
+        while (!sender.queue.empty()) {
+            const auto s = sender.queue.front();
+            sender.queue.pop_front();
+            const auto reply = device.Respond(s.Data);
+            if (reply.Data)
+                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
+            else
+                ex.OnLostPacket(s.Id);
+        }
+    }
+    void Identify()
+    {
+        ex.SendSlaveIdRequest(false);
+        Pump();
+        ASSERT_EQ(ex.IdentificationState, 2);
+        sender.sent.clear();
+    }
+    std::vector<TRequestId> Ids() const
+    {
+        std::vector<TRequestId> ids;
+        for (const auto& s : sender.sent) ids.push_back(s.Id);
+        return ids;
+    }
+    // The data of a user-function request: bytes after the function, before the CRC.
+    std::vector<Bytes> FunctionData(uint8_t function) const
+    {
+        std::vector<Bytes> out;
+        for (const auto& s : sender.sent)
+            if (s.Data[1] == function) out.emplace_back(s.Data.begin() + 2, s.Data.end() - 2);
+        return out;
+    }
+    void Answer(Bytes frame, TRequestId id)
+    {
+        const Bytes a = sim::TModbusInstrument::WithCrc(frame);
+        ex.OnRecvPacket(a.data(), uint16_t(a.size()), id);
+    }
+
+    TSender sender;
+    TView view;
+    TScripted device;
+    TTwoSystemExchange ex;
+};
+
+Bytes Read(uint8_t function, uint16_t reg, uint16_t count)
+{
+    const uint16_t wire = uint16_t(reg % 10000 - 1);
+    return sim::TModbusInstrument::WithCrc(
+        {1, function, uint8_t(wire >> 8), uint8_t(wire), uint8_t(count >> 8), uint8_t(count)});
+}
+
+}  // namespace
+
+// ---- identification ------------------------------------------------------------------
+
+TEST_F(TwoExchange, IdentificationByTag)
+{
+    struct Case {
+        const char* tag;
+        uint8_t major, minor;
+        size_t length;
+        int state;
+        uint8_t flag;
+        const char* version;
+        const char* line;
+    } cases[] = {
+        {"KLR090", 1, 5, 15, 2, 0, "КЛР-Н90 версия 1.5", nullptr},
+        {"KLR060", 0, 9, 15, 2, 1, "КЛР-Н60 версия 0.9", nullptr},
+        // Another instrument's tag is refused; its version bytes are not taken.
+        {"KLR030", 1, 0, 15, 1, 1, "", "Неизвестная модификация"},
+        {"KLR090", 2, 0, 15, 1, 0, "", "Неизвестная версия прибора"},
+        {"KLR090", 1, 0, 14, 1, 1, "", "Неизвестная версия прибора"},
+    };
+    for (const auto& c : cases) {
+        TSender s;
+        TTwoSystemExchange e(Klr90Profile(), s);
+        e.ModelFlag = 1;
+        Bytes a{1, 17, 10};
+        a.insert(a.end(), c.tag, c.tag + 6);
+        a.insert(a.end(), {0, 0, c.major, c.minor});
+        a.resize(c.length - 2);
+        a = sim::TModbusInstrument::WithCrc(a);
+        e.OnRecvPacket(a.data(), uint16_t(a.size()), 0);
+        EXPECT_EQ(e.IdentificationState, c.state) << c.tag;
+        EXPECT_EQ(e.ModelFlag, c.flag) << c.tag;
+        EXPECT_EQ(e.VersionText, c.version) << c.tag;
+        EXPECT_EQ(s.console, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.tag;
+        if (c.line && std::string(c.line) == "Неизвестная модификация")
+            EXPECT_EQ(e.VersionMajor, 0) << "an unknown tag leaves the stored version";
+    }
+}
+
+TEST_F(TwoExchange, IdentificationByModification)
+{
+    struct Case {
+        const char* tag;
+        uint8_t modification, major, minor;
+        size_t length;
+        int state;
+        uint8_t flag;
+        const char* version;
+        const char* line;
+    } cases[] = {
+        {"ZNT9", 1, 1, 2, 13, 2, 1, "ЗНТ-9-01 версия 1.2", nullptr},
+        {"ZNT9", 2, 1, 0, 13, 2, 2, "ЗНТ-9-02 версия 1.0", nullptr},
+        // The family is known: identified, with no version text and the model kept.
+        {"ZNT9", 3, 1, 2, 13, 2, 1, "", "Неизвестная модификация"},
+        {"ZNT9", 1, 2, 0, 13, 1, 1, "", "Неизвестная версия прибора"},
+        {"ZNT8", 1, 1, 0, 13, 1, 1, "", "Неизвестная версия прибора"},
+        {"ZNT9", 1, 1, 0, 14, 1, 1, "", "Неизвестная версия прибора"},
+    };
+    for (const auto& c : cases) {
+        TSender s;
+        TView v;
+        TTwoSystemExchange e(Znt9Profile(), s);
+        e.SetView(&v);
+        Bytes a{1, 17, 8};
+        a.insert(a.end(), c.tag, c.tag + 4);
+        a.insert(a.end(), {c.modification, 0, c.major, c.minor});
+        a.resize(c.length - 2);
+        a = sim::TModbusInstrument::WithCrc(a);
+        e.OnRecvPacket(a.data(), uint16_t(a.size()), 0);
+        EXPECT_EQ(e.IdentificationState, c.state) << int(c.modification);
+        EXPECT_EQ(e.ModelFlag, c.flag) << int(c.modification);
+        EXPECT_EQ(e.VersionText, c.version) << int(c.modification);
+        if (c.state == 2) EXPECT_EQ(e.VersionMinor, c.minor);
+        EXPECT_EQ(s.console, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+    }
+}
+
+// ---- pages, heat systems and the read-all -----------------------------------------
+
+TEST_F(TwoExchange, PagesReadTheWindowsOfTheirHeatSystem)
+{
+    Identify();
+    struct Case {
+        int page, heatSystem;
+        std::vector<TRequestId> ids;
+    } cases[] = {
+        {1, 0, {5}}, {1, 1, {6}}, {1, 7, {6}}, {11, 0, {17}}, {12, 1, {18}},
+        {5, 0, {10, 11}}, {20, 0, {24, 23}}, {2, 0, {}}, {21, 0, {}},
+    };
+    for (const auto& c : cases) {
+        sender.sent.clear();
+        ex.RequestPage(c.page, c.heatSystem, true);
+        EXPECT_EQ(Ids(), c.ids) << c.page << "/" << c.heatSystem;
+    }
+    sender.sent.clear();
+    ex.RequestPage(1, 1, true);
+    EXPECT_EQ(sender.sent[0].Data, Read(4, 30243, 121));
+}
+
+TEST_F(TwoExchange, ReadAllIdentifiesOnceThenReadsTenChunks)
+{
+    for (uint16_t r = 0; r < InputWords; ++r) device.Reg(uint16_t(klrtwo::InputFirst + r)) = r;
+    device.SetU32(30042, 0x01020304);
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    Pump();
+    std::vector<TRequestId> expected{0};
+    for (TRequestId id = 61; id <= 70; ++id) expected.push_back(id);
+    EXPECT_EQ(Ids(), expected);
+    EXPECT_EQ(sender.sent[1].Data, Read(4, 30001, 127));
+    EXPECT_EQ(sender.sent[5].Data, Read(4, 30509, 34));
+    EXPECT_EQ(sender.sent[10].Data, Read(3, 40509, 66));
+    EXPECT_EQ(ex.TransferState, tsIdle);
+    EXPECT_EQ(ex.InputWord(30020), 19);
+    uint32_t value;
+    std::memcpy(&value, &ex.InputWord(30042), 4);
+    EXPECT_EQ(value, 0x01020304u) << "the images are in host order after the last chunk";
+    // Every page window is shown once, the heat-system settings window too.
+    EXPECT_EQ(std::count(view.shown.begin(), view.shown.end(), idTs1Settings), 1);
+    EXPECT_EQ(std::count(view.shown.begin(), view.shown.end(), idTs2Settings), 1);
+
+    sender.sent.clear();
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    ASSERT_FALSE(sender.sent.empty());
+    EXPECT_EQ(sender.sent[0].Id, 61) << "an identified instrument is not asked again";
+}
+
+TEST_F(TwoExchange, PageReadsAndWritesWaitForTheReadAll)
+{
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    ex.RequestPage(0, 0, false);
+    EXPECT_EQ(Ids(), (std::vector<TRequestId>{0, 0, 4})) << "identifying is not reading yet";
+    sender.queue.clear();
+    sender.sent.clear();
+    Answer({1, 17, 10, 'K', 'L', 'R', '0', '9', '0', 0, 0, 1, 0}, 0);
+    ASSERT_EQ(Ids(), (std::vector<TRequestId>{61}));
+    ex.RequestPage(0, 0, false);
+    ex.SendWriteRequest(28, 40001, 2);
+    EXPECT_EQ(Ids(), (std::vector<TRequestId>{61}));
+    EXPECT_EQ(sender.console, std::vector<std::string>(2, "Повторите запрос после чтения параметров"));
+    EXPECT_TRUE(ex.RefuseWhileReadAll());
+    ex.EndTransfer();
+    EXPECT_FALSE(ex.RefuseWhileReadAll());
+}
+
+TEST_F(TwoExchange, MicroIdentificationAnswer)
+{
+    ex.SendMicroIdRequest();
+    ASSERT_EQ(sender.sent.size(), 1u) << "sent whether or not the instrument is identified";
+    EXPECT_EQ(sender.sent[0].Id, idMicroId);
+    EXPECT_EQ(sender.sent[0].Data, sim::TModbusInstrument::WithCrc({1, 79}));
+    const Bytes fields{1, 79, 0xA1, 0x07, 0x44, 0x33, 0x22, 0x11, 0x34, 0x12, 0x78, 0x56, 0xCD, 0xAB};
+    Answer(Bytes(fields.begin(), fields.end() - 1), idMicroId);
+    EXPECT_TRUE(view.micro.empty()) << "an answer of another length is ignored";
+    Answer(fields, idMicroId);
+    ASSERT_EQ(view.micro.size(), 1u);
+    const TMicroId& m = view.micro[0];
+    EXPECT_EQ(m.HardRev, 0xA1);
+    EXPECT_EQ(m.FirmRev, 0x07);
+    EXPECT_EQ(m.LotId, 0x11223344u);
+    EXPECT_EQ(m.XPos, 0x1234);
+    EXPECT_EQ(m.YPos, 0x5678);
+    EXPECT_EQ(m.Test, 0xABCD);
+    EXPECT_EQ(m.Bytes[0], 0xA1);
+    EXPECT_EQ(m.Bytes[11], 0xAB);
+}
+
+// ---- archives ------------------------------------------------------------------------
+
+TEST_F(TwoExchange, ArchivesAreReadInTableOrderWithThePartsAskedFor)
+{
+    Identify();
+    device.SetRing(2, {ArchiveRecord(1), ArchiveRecord(2)}, 0);  // month
+    device.SetRing(6, {ArchiveRecord(3)}, 0);                    // total month
+    device.SetRing(1, {}, 0);                                    // day: empty
+    device.SetRing(3, {ArchiveRecord(4)}, 0);                    // total day
+    std::vector<Bytes> hours;
+    for (uint8_t i = 0; i < 3; ++i) hours.push_back(ArchiveRecord(uint8_t(10 + i)));
+    device.SetRing(0, hours, 0);
+    device.PerPage = 2;
+    view.parts = 0x28;  // the general part and heat system 2
+    ex.MultiRequest(TModbusExchange::mrArchive);
+    Pump();
+
+    EXPECT_EQ(sender.sent[0].Data, Read(4, 30008, 21));
+    EXPECT_EQ(Ids(), (std::vector<TRequestId>{1, 1000, 1001, 1002, 1003, 1004}));
+    const std::vector<Bytes> expected{
+        {2, 0x28, 0, 0, 2}, {6, 0x28, 0, 0, 1}, {3, 0x28, 0, 0, 1}, {0, 0x28, 0, 0, 3}, {0, 0x28, 2, 0, 1},
+    };
+    EXPECT_EQ(FunctionData(65), expected);
+    EXPECT_EQ(sender.console, std::vector<std::string>{"Архив считан"});
+    EXPECT_EQ(view.filled, std::vector<TTableSet>{tsArchiveTables});
+
+    ASSERT_EQ(ex.MonthRecords.size(), 2u);
+    ASSERT_EQ(ex.TotalMonthRecords.size(), 1u);
+    ASSERT_EQ(ex.TotalDayRecords.size(), 1u);
+    ASSERT_EQ(ex.HourRecords.size(), 3u);
+    EXPECT_TRUE(ex.DayRecords.empty());
+    const auto* month = reinterpret_cast<const uint8_t*>(&ex.MonthRecords[1]);
+    EXPECT_EQ(month[3], 2);
+    EXPECT_EQ(month[GeneralPartSize], 0) << "heat system 1 was not asked for";
+    EXPECT_EQ(month[GeneralPartSize + TsPartSize], 0x22) << "heat system 2 lands at its place";
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&ex.TotalDayRecords[0])[3], 4);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&ex.HourRecords[2])[GeneralPartSize + TsPartSize], 0x2C);
+}
+
+TEST_F(TwoExchange, RecordSizesFollowThePartsTheAnswerCarries)
+{
+    Identify();
+    device.SetRing(2, {ArchiveRecord(1), ArchiveRecord(2)}, 0);
+    for (TArchiveKind k : {akDay, akHour, akTotalDay, akTotalMonth}) view.wanted[k] = false;
+    // The page says it carries heat system 1 although heat system 2 was asked
+    // for; then a page that names no part, and one whose last record is cut,
+    // are asked again with the same id.
+    device.PartsAnswered = {0x00, -1, 0x18};
+    device.Shortened = {0, 10, 0};
+    view.parts = 0x28;
+    ex.MultiRequest(TModbusExchange::mrArchive);
+    Pump();
+    EXPECT_EQ(Ids(), (std::vector<TRequestId>{1, 1000, 1000, 1000}));
+    ASSERT_EQ(ex.MonthRecords.size(), 2u);
+    const auto* r = reinterpret_cast<const uint8_t*>(&ex.MonthRecords[0]);
+    EXPECT_EQ(r[0], 24);
+    EXPECT_EQ(r[3], 1);
+    EXPECT_EQ(r[GeneralPartSize], 0x11);
+    EXPECT_EQ(r[GeneralPartSize + TsPartSize], 0);
+}
+
+TEST_F(TwoExchange, PeriodSearchesTenStepsInTableOrder)
+{
+    Identify();
+    view.period = true;
+    // month 0..2, total month 1..1 (none), day 5..9, total day 3..4, hour 98..2 of 100
+    device.Found = {0, 2, 1, 1, 5, 9, 3, 4, 98, 2};
+    for (uint8_t kind : {0, 1, 2, 3, 6}) {
+        std::vector<Bytes> ring(kind == 0 ? 100 : 10);
+        for (size_t i = 0; i < ring.size(); ++i) ring[i] = ArchiveRecord(uint8_t(i));
+        device.SetRing(kind, ring, 0);
+    }
+    ex.MultiRequest(TModbusExchange::mrArchive);
+    Pump();
+    std::vector<TRequestId> searchIds;
+    for (TRequestId id : Ids())
+        if (id >= 71 && id <= 80) searchIds.push_back(id);
+    EXPECT_EQ(searchIds, (std::vector<TRequestId>{71, 72, 73, 74, 75, 76, 77, 78, 79, 80}));
+    const std::vector<Bytes> searches{
+        {2, 23, 12, 31}, {2, 23, 13, 31}, {6, 23, 12, 31}, {6, 23, 13, 31}, {1, 23, 12, 31},
+        {1, 23, 12, 32}, {3, 23, 12, 31}, {3, 23, 12, 32}, {0, 23, 12, 31}, {0, 23, 12, 32},
+    };
+    EXPECT_EQ(FunctionData(66), searches);
+    EXPECT_EQ(ex.MonthCount, 2);
+    EXPECT_EQ(ex.RangeCount[akTotalMonth], 0);
+    EXPECT_EQ(ex.DayCount, 4);
+    EXPECT_EQ(ex.RangeCount[akTotalDay], 1);
+    EXPECT_EQ(ex.HourCount, 100 - 98 + 2 + 1) << "the hour ring goes round";
+    const std::vector<Bytes> pages{
+        {2, 0x38, 0, 0, 2}, {1, 0x38, 5, 0, 4}, {3, 0x38, 3, 0, 1}, {0, 0x38, 98, 0, 5},
+    };
+    auto data = FunctionData(65);
+    ASSERT_GE(data.size(), 4u);
+    EXPECT_EQ(std::vector<Bytes>(data.begin(), data.begin() + 4), pages);
+}
+
+TEST_F(TwoExchange, JournalsUseTheirKindsAndTheLastPartsByte)
+{
+    Identify();
+    std::vector<Bytes> ns;
+    for (uint8_t i = 0; i < 3; ++i) ns.push_back(Bytes{24, 3, 5, 1, 2, i, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    device.SetRing(4, ns, 0);
+    device.SetRing(5, {ns[0]}, 0);
+    device.PerPage = 2;
+    ex.MultiRequest(TModbusExchange::mrNotStaff);
+    Pump();
+    EXPECT_EQ(Ids(), (std::vector<TRequestId>{2, 5000, 5000}));
+    EXPECT_EQ(FunctionData(65), (std::vector<Bytes>{{4, 0, 0, 0, 3}, {4, 0, 2, 0, 1}}))
+        << "no archive read yet: parts byte 0";
+    ASSERT_EQ(ex.NotStaffJournal.size(), 3u);
+    EXPECT_EQ(ex.NotStaffJournal[2].Sec, 2);
+    EXPECT_EQ(ex.NotStaffJournal[2].Index, 3);
+
+    device.SetRing(2, {ArchiveRecord(1)}, 0);
+    view.parts = 0x18;
+    ex.MultiRequest(TModbusExchange::mrArchive);
+    Pump();
+    sender.sent.clear();
+    ex.MultiRequest(TModbusExchange::mrJournal);
+    Pump();
+    EXPECT_EQ(Ids(), (std::vector<TRequestId>{3, 15000}));
+    EXPECT_EQ(FunctionData(65), (std::vector<Bytes>{{5, 0x18, 0, 0, 1}}));
+    EXPECT_EQ(ex.OperatorJournal.size(), 1u);
+    EXPECT_EQ(sender.console.back(), "Журнал оператора считан");
+}
+
+TEST_F(TwoExchange, LostChunksAreRetriedThreeTimes)
+{
+    Identify();
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    device.Faults = {sim::TModbusInstrument::fNone, sim::TModbusInstrument::fNoAnswer,
+                     sim::TModbusInstrument::fNoAnswer, sim::TModbusInstrument::fNoAnswer,
+                     sim::TModbusInstrument::fNoAnswer};
+    Pump();
+    EXPECT_EQ(Ids(), (std::vector<TRequestId>{61, 62, 62, 62, 62}));
+    EXPECT_EQ(sender.console, std::vector<std::string>{"Истекли попытки запроса"});
+    EXPECT_EQ(ex.TransferState, tsIdle);
+}
+
+class ZntExchange : public TwoExchange {
+protected:
+    ZntExchange() : TwoExchange(Znt9Profile()) {}
+};
+
+TEST_F(ZntExchange, TwinIdsOfBulkReadAndSearches)
+{
+    // The instrument's own identification is the classic one; the twin's comes by hand.
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    sender.queue.clear();
+    Answer({1, 17, 8, 'Z', 'N', 'T', '9', 2, 0, 1, 2}, 0);
+    Pump();
+    std::vector<TRequestId> expected{0};
+    for (TRequestId id = 60; id <= 69; ++id) expected.push_back(id);
+    EXPECT_EQ(Ids(), expected);
+
+    sender.sent.clear();
+    view.period = true;
+    device.Found = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ex.MultiRequest(TModbusExchange::mrArchive);
+    Pump();
+    std::vector<TRequestId> searches{1};
+    for (TRequestId id = 70; id <= 79; ++id) searches.push_back(id);
+    EXPECT_EQ(Ids(), searches);
+    EXPECT_EQ(sender.console.back(), "Нет записей в заданном периоде");
+    EXPECT_TRUE(view.filled.empty()) << "an empty period only says so";
+}
