@@ -161,154 +161,72 @@ const std::vector<TShowRow>& ShowTable()
 }
 
 const std::vector<TCharsRow> kCharsRows = {
-    {5, 40011, 16, "ObjectName"},         {15, 40242, 40, "ModemInitString"}, {16, 40299, 20, "ApnString"},
-    {16, 40309, 16, "ProviderNumber"},    {16, 40317, 16, "Login"},           {16, 40325, 16, "PPPPassword"},
-    {26, 40356, 16, "DispatcherNumber"},  {26, 40364, 16, "AdditionalInfo"},
+    {15, 40242, 40, "ModemInitString"}, {16, 40299, 20, "ApnString"},   {16, 40309, 16, "ProviderNumber"},
+    {16, 40317, 16, "Login"},           {16, 40325, 16, "PPPPassword"}, {26, 40356, 16, "DispatcherNumber"},
+    {26, 40364, 16, "AdditionalInfo"},
 };
-
-// A time of day given as minutes after midnight; false for none.
-bool MinutesTime(uint16_t m, QTime& t)
-{
-    t = QTime(m / 60, m % 60);
-    return t.isValid();
-}
 
 }  // namespace
 
-void TKLR130_Frame::ShowReply(TRequestId id)
+void TKLR130_Frame::ShowWindow(TRequestId id)
 {
     switch (id) {
-    case idCurrentParams:
-        ShowCurrentParams();
-        return;
-    case idInternalTemperature: {
-        const long double t = (long double)Reg(30213) / 65535.0L * 1444.4444444444443L - 273.15L;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "Температура внутри прибора %.2f °С", double(float(t)));
-        ConsoleMessage(buf);
-        return;
-    }
-    case idCalibrationPoll:
-        CalibrationPage.ShowMeasurement();
-        return;
-    case 62:
-        for (TRequestId i = 4; i <= 20; ++i) ShowReply(i);
-        for (TRequestId i : {24, 25, 26}) ShowReply(i);
-        return;
-    default:
-        break;
-    }
-    if (id < 5 || id > 26 || id == 21 || id == 22 || id == 23) return;
-
-    // Windows that need more than a table row, first part.
-    if (id == 5) {
-        SetControlText(Control<QLineEdit>("SerialNumber"), Reg32(40001), "%08lu");
-        ResetSaveFileName();
-        if (auto* p = Control<QLineEdit>("Password"); p && !p->hasFocus()) p->setText(PasswordPlaceholder);
-        if (auto* c = Control<QCheckBox>("EnablePassword")) c->setChecked(Reg(40027) & 0x01);
-        if (auto* c = Control<QCheckBox>("ProtectSetup")) c->setChecked(Reg(40027) & 0x02);
-        auto* timePicker = Control<QTimeEdit>("CurrentTimePicker");
-        auto* datePicker = Control<QDateEdit>("CurrentDatePicker");
-        if (!HasFocus(timePicker) && !HasFocus(datePicker)) {
-            const QTime t(Reg(40006), Reg(40007), Reg(40008));
-            const QDate d(Reg(40003) + 2000, Reg(40004), Reg(40005));
-            if (!QTime::isValid(Reg(40006), Reg(40007), Reg(40008))) {
-                ConsoleMessage(frame_text::BadTime);
-                return;
-            }
-            if (timePicker) timePicker->setTime(t);
-            if (!QDate::isValid(Reg(40003) + 2000, Reg(40004), Reg(40005))) {
-                ConsoleMessage(frame_text::BadTime);
-                return;
-            }
-            if (datePicker) datePicker->setDate(d);
-        }
+    case 5: {
+        if (!ShowIdentityAndClock()) return;
         const uint16_t correction = Reg(40009);
         const int amount = correction & 0x1F;
         SetControlText(Control<QLineEdit>("TimeCorrection"), (correction & 0x20) ? amount : -amount, "%d");
         if (auto* c = Control<QCheckBox>("FTOutBox")) c->setChecked(correction & 0x40);
         if (auto* c = Control<QCheckBox>("AutoTranslationTime")) c->setChecked(correction >> 8);
-        SetEditChars(Control<QLineEdit>("ObjectName"), &Reg(40011), 16);
-        ClearArchivePending = Reg(40010) != 0;
-        if (auto* b = Control<QPushButton>("ClearArchiveButton"))
-            b->setText(ClearArchivePending ? frame_text::CancelClear : frame_text::ClearArchive);
+        ShowArchiveReset();
         return;
     }
-    if (id == 6) {
-        if (QTime::isValid(Reg(30005), Reg(30006), Reg(30007))) {
-            if (auto* t = Control<QTimeEdit>("InitTimePicker")) t->setTime(QTime(Reg(30005), Reg(30006), Reg(30007)));
-            if (QDate::isValid(Reg(30002) + 2000, Reg(30003), Reg(30004)))
-                if (auto* d = Control<QDateEdit>("InitDatePicker"))
-                    d->setDate(QDate(Reg(30002) + 2000, Reg(30003), Reg(30004)));
-        }
-        if (auto* p = Control<QProgressBar>("ClaerArchiveProgressBar")) p->setValue(Reg(30008));
+    case 6:
+        ShowArchiveStart();
         return;
+    default:
+        break;
     }
+    if (id < 7 || id > 26) return;
 
-    auto reg = [this](uint16_t r) -> uint16_t& { return Reg(r); };
-    auto lookup = [this](const QString& name) { return ControlWidget(name); };
-    ShowRows(ShowTable(), id, lookup, reg);
-    ShowChars(kCharsRows, id, lookup, reg);
+    ShowRows(ShowTable(), id, Lookup(), Registers());
+    ShowChars(kCharsRows, id, Lookup(), Registers());
 
-    // Windows that need more than a table row, last part.
+    // Windows that need more than a table row.
     switch (id) {
     case 9:
-        for (auto [name, reg] : {std::pair{"SummerPeriodStart", 40149}, std::pair{"WinterPeriodStart", 40151}}) {
-            auto* picker = Control<QDateEdit>(name);
-            if (HasFocus(picker)) continue;
-            if (!QDate::isValid(2000, Reg(reg), Reg(reg + 1))) {
-                ConsoleMessage(frame_text::BadTime);
-                return;
-            }
-            if (picker) picker->setDate(QDate(2000, Reg(reg), Reg(reg + 1)));
-        }
+        ShowSeasonStarts(40149);
         break;
     case 10:
         ShowSchemeConfiguration();
         EnableSchemeControls();
         break;
-    case 14: {
-        const char* const rows[4][3] = {{"ComboCondition1", "Param1Condition1", "Param2Condition1"},
-                                        {"ComboCondition2", "Param1Condition2", "Param2Condition2"},
-                                        {"FreqFormula1", "Param1Freq1", "Param2Freq1"},
-                                        {"FreqFormula2", "Param1Freq2", "Param2Freq2"}};
-        const uint16_t regs[4] = {40279, 40283, 40287, 40293};
-        for (int i = 0; i < 4; ++i) {
-            const uint32_t v = Reg32(regs[i]);
-            for (int k = 0; k < 3; ++k) SetComboIndex(Control<QComboBox>(rows[i][k]), int((v >> (8 * k)) & 0xFF));
-        }
+    case 14:
+        ShowPackedCombos(40279, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
+        ShowPackedCombos(40283, {"ComboCondition2", "Param1Condition2", "Param2Condition2"});
+        ShowPackedCombos(40287, {"FreqFormula1", "Param1Freq1", "Param2Freq1"});
+        ShowPackedCombos(40293, {"FreqFormula2", "Param1Freq2", "Param2Freq2"});
         break;
-    }
     case 15: {
         auto* start = Control<QTimeEdit>("StartLineCapture");
         auto* stop = Control<QTimeEdit>("StopLineCapture");
         QTime t;
-        if (!HasFocus(start) && !HasFocus(stop) && MinutesTime(Reg(40263), t)) {
+        if (!HasFocus(start) && !HasFocus(stop) && devcommon::klr::MinutesTime(Reg(40263), t)) {
             if (start) start->setTime(t);
-            if (MinutesTime(Reg(40264), t) && stop) stop->setTime(t);
+            if (devcommon::klr::MinutesTime(Reg(40264), t) && stop) stop->setTime(t);
         }
         break;
     }
     case 17:
         for (auto [name, reg] : {std::pair{"StartPoll", 40344}, std::pair{"StopPoll", 40345}}) {
             QTime t;
-            if (auto* picker = Control<QTimeEdit>(name); picker && MinutesTime(Reg(reg), t)) picker->setTime(t);
+            if (auto* picker = Control<QTimeEdit>(name); picker && devcommon::klr::MinutesTime(Reg(reg), t))
+                picker->setTime(t);
         }
-        break;
-    case 24:
-        for (const char* name : {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"})
-            SetTextColor(ControlWidget(name), Qt::black);
         break;
     default:
         break;
     }
-}
-
-void TKLR130_Frame::WriteConfirmed(TRequestId id)
-{
-    if (id != idWriteCalibration) return;
-    for (const char* name : {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"})
-        SetTextColor(ControlWidget(name), Qt::black);
 }
 
 }  // namespace KLR_130_namespace

@@ -136,124 +136,48 @@ const std::vector<TCharsRow> kCharsRows = {
     {26, 40273, 16, "AdditionalInfo"},
 };
 
-const char* const kCoefficientEdits[] = {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"};
-
-// A time of day given as minutes after midnight; false for none.
-bool MinutesTime(uint16_t m, QTime& t)
-{
-    t = QTime(m / 60, m % 60);
-    return t.isValid();
-}
-
 }  // namespace
 
-void TKLR30_Frame::ShowReply(TRequestId id)
+void TKLR30_Frame::ShowWindow(TRequestId id)
 {
-    auto reg = [this](uint16_t r) -> uint16_t& { return Reg(r); };
-    auto lookup = [this](const QString& name) { return ControlWidget(name); };
     switch (id) {
-    case idCurrentParams:
-        ShowCurrentParams();
-        return;
-    case idInternalTemperature: {
-        const long double t = (long double)Reg(30213) * (1.0L / 65535.0L) * 1444.4444444444443L - 273.15L;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "Температура внутри прибора %.2f °С", double(float(t)));
-        ConsoleMessage(buf);
-        return;
-    }
-    case idCalibrationPoll:
-        ShowCalibrationSample();
-        return;
-    case idLastChunk:
-        for (TRequestId i = 4; i <= 20; ++i) ShowReply(i);
-        for (TRequestId i : {24, 25, 26}) ShowReply(i);
-        return;
-    case idMainAdjust: {
-        SetControlText(Control<QLineEdit>("SerialNumber"), Reg32(40001), "%08lu");
-        ResetSaveFileName();
-        if (auto* p = Control<QLineEdit>("Password"); p && !p->hasFocus()) p->setText(PasswordPlaceholder);
-        if (auto* c = Control<QCheckBox>("EnablePassword")) c->setChecked(Reg(40027) & 0x01);
-        if (auto* c = Control<QCheckBox>("ProtectSetup")) c->setChecked(Reg(40027) & 0x02);
-        auto* timePicker = Control<QTimeEdit>("CurrentTimePicker");
-        auto* datePicker = Control<QDateEdit>("CurrentDatePicker");
-        if (!devcommon::HasFocus(timePicker) && !devcommon::HasFocus(datePicker)) {
-            if (!QTime::isValid(Reg(40006), Reg(40007), Reg(40008))) {
-                ConsoleMessage(frame_text::BadTime);
-                return;
-            }
-            if (timePicker) timePicker->setTime(QTime(Reg(40006), Reg(40007), Reg(40008)));
-            if (!QDate::isValid(Reg(40003) + 2000, Reg(40004), Reg(40005))) {
-                ConsoleMessage(frame_text::BadTime);
-                return;
-            }
-            if (datePicker) datePicker->setDate(QDate(Reg(40003) + 2000, Reg(40004), Reg(40005)));
-        }
+    case idMainAdjust:
+        if (!ShowIdentityAndClock()) return;
         if (auto* u = Control<devcommon::TUpDown>("UpDownTimeCorrection")) u->SetPosition(int8_t(Reg(40009) & 0xFF));
         if (auto* c = Control<QCheckBox>("AutoTranslationTime")) c->setChecked(Reg(40009) >> 8);
-        SetEditChars(Control<QLineEdit>("ObjectName"), &Reg(40011), 16);
-        ArchiveResetFlag = Reg(40010) != 0;
-        if (auto* b = Control<QPushButton>("ClearArchiveButton"))
-            b->setText(ArchiveResetFlag ? frame_text::CancelClear : frame_text::ClearArchive);
+        ShowArchiveReset();
         return;
-    }
     case idMainAdjustInput:
-        if (QTime::isValid(Reg(30005), Reg(30006), Reg(30007))) {
-            if (auto* t = Control<QTimeEdit>("InitTimePicker")) t->setTime(QTime(Reg(30005), Reg(30006), Reg(30007)));
-            if (QDate::isValid(Reg(30002) + 2000, Reg(30003), Reg(30004)))
-                if (auto* d = Control<QDateEdit>("InitDatePicker"))
-                    d->setDate(QDate(Reg(30002) + 2000, Reg(30003), Reg(30004)));
-        }
-        if (auto* p = Control<QProgressBar>("ClaerArchiveProgressBar")) p->setValue(Reg(30008));
+        ShowArchiveStart();
         return;
     default:
         break;
     }
-    if (id < 7 || id > 26 || id == idCalibrationStart) return;
+    if (id < idImpulseAdjust || id > idSms) return;
 
-    devcommon::ShowRows(ShowTable(), id, lookup, reg);
-    devcommon::ShowChars(kCharsRows, id, lookup, reg);
+    devcommon::ShowRows(ShowTable(), id, Lookup(), Registers());
+    devcommon::ShowChars(kCharsRows, id, Lookup(), Registers());
 
     // Windows that need more than a table row.
     switch (id) {
     case idMainMeasure:
-        for (auto [name, r] : {std::pair{"SummerPeriodStart", 40150}, std::pair{"WinterPeriodStart", 40152}}) {
-            auto* picker = Control<QDateEdit>(name);
-            if (devcommon::HasFocus(picker)) continue;
-            if (!QDate::isValid(2000, Reg(uint16_t(r)), Reg(uint16_t(r + 1)))) {
-                ConsoleMessage(frame_text::BadTime);
-                return;
-            }
-            if (picker) picker->setDate(QDate(2000, Reg(uint16_t(r)), Reg(uint16_t(r + 1))));
-        }
+        ShowSeasonStarts(40150);
         break;
     case idContureSetup:
         ShowSchemeConfiguration();
         EnableSchemeControls();
         break;
-    case idOutputs: {
-        const uint32_t v = Reg32(40255);
-        const char* const combos[3] = {"ComboCondition1", "Param1Condition1", "Param2Condition1"};
-        for (int k = 0; k < 3; ++k) SetComboIndex(Control<QComboBox>(combos[k]), int((v >> (8 * k)) & 0xFF));
+    case idOutputs:
+        ShowPackedCombos(40255, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
         for (auto [name, r] : {std::pair{"StartDoutTime", 40263}, std::pair{"StopDoutTime", 40264}}) {
             QTime t;
-            if (auto* picker = Control<QTimeEdit>(name); picker && MinutesTime(Reg(uint16_t(r)), t))
+            if (auto* picker = Control<QTimeEdit>(name); picker && devcommon::klr::MinutesTime(Reg(uint16_t(r)), t))
                 picker->setTime(t);
         }
-        break;
-    }
-    case idCalibrationCoefficients:
-        for (const char* name : kCoefficientEdits) devcommon::SetTextColor(ControlWidget(name), Qt::black);
         break;
     default:
         break;
     }
-}
-
-void TKLR30_Frame::WriteConfirmed(TRequestId id)
-{
-    if (id != idWriteCalibration) return;
-    for (const char* name : kCoefficientEdits) devcommon::SetTextColor(ControlWidget(name), Qt::black);
 }
 
 }  // namespace KLR_30_namespace

@@ -25,123 +25,16 @@
 
 namespace KLR_30_namespace {
 
-namespace {
-
 using devcommon::TPageBuilder;
+using namespace devcommon::klr;
 
-struct TPageInfo {
-    const char* Name;
-    const char* Caption;
-    const char* HelpKeyword;
-};
-const TPageInfo kPages[PageCount] = {
-    {"CurrentParam", "Текущие параметры", "klr_n30_current_params"},
-    {"Archive", "Архив", "klr_n30_archive"},
-    {"NotStaffArchive", "Журнал НС", "klr_n30_archive_not_staff"},
-    {"Journal", "Журнал оператора", "klr_n30_journal"},
-    {"MainAdjust", "Основные настройки", "klr_n30_main_adjust"},
-    {"ImpulseAdjust", "Импульсный вход", "klr_n30_impulse_adjust"},
-    {"TemperatureAdjust", "Темпер / Давление", "klr_n30_temp_pressure_adjust"},
-    {"MainMeasurePage", "Общие параметры", "klr_n120_measure_params"},
-    {"ThermoContureSetup", "Настройки ТС", "klr_n120_conture_setup"},
-    {"ChanelReaction", "Канальные Реакции", "klr_n30_chanel_reaction"},
-    {"ContureReaction", "Реакции ТС", "klr_n30_conture_reaction"},
-    {"NotStaffConture", "События", "klr_n30_event"},
-    {"Outputs", "Выходы", "klr_n30_out_adjust"},
-    {"SetupPage", "Установки", "klr_n30_setup"},
-    {nullptr, "", ""},
-    {nullptr, "", ""},
-    {"ServicePage", "Сервис", "klr_n30_impulse_service"},
-    {"TabSheet1", "Каналы TP", "klr_n30_temperature_pressure_service"},
-    {"Diagnostic", "Счетчики ошибок", "klr_n30_system_errors_counters"},
-    {"CalibrationPage", "Калибровка", "klr_n30_adc_calibration"},
-    {"SMS", "SMS", "klr_n30_sms"},
-};
-
-const QString kRead = "Считать";
-const QString kSet = "Установить";
-
-QStringList Headers(const char* pattern, int count)
-{
-    QStringList h;
-    for (int i = 1; i <= count; ++i) h << TPageBuilder::NameOf(pattern, i);
-    return h;
-}
-
-QLineEdit* NamedEdit(const char* name, bool readOnly = false)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QComboBox* NamedCombo(const QString& name)
-{
-    auto* c = new QComboBox;
-    c->setObjectName(name);
-    return c;
-}
-
-TGoodTable* Grid(const char* name)
-{
-    auto* g = new TGoodTable;
-    g->setObjectName(name);
-    return g;
-}
-
-// A page whose controls are fixed in a grid: the read and write buttons of a
-// settings group stand at its foot.
-void SetButtons(TPageBuilder& b, const char* setName, const char* getName)
-{
-    std::vector<std::pair<QString, const char*>> buttons;
-    if (setName) buttons.push_back({kSet, setName});
-    if (getName) buttons.push_back({kRead, getName});
-    b.Buttons(buttons);
-}
-
-// A 32-bit bit editor takes two rows of 16 cells so the page stays narrow.
-TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits)
-{
-    TBitEditComboBox* m = b.Bits(label, name);
-    if (bits > 16) m->SetColumnCount(16);
-    return m;
-}
-
-// The transfer pages: what is read, its progress, and the grids.
-QWidget* TransferBar(QWidget* parent, const char* button, const char* progress)
-{
-    auto* bar = new QWidget(parent);
-    auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* b = new QPushButton(kRead, bar);
-    b->setObjectName(button);
-    auto* p = new QProgressBar(bar);
-    p->setObjectName(progress);
-    p->setRange(0, 100);
-    p->setValue(0);
-    h->addWidget(b);
-    h->addWidget(p, 1);
-    return bar;
-}
-
+namespace {
+const QString kRead = ReadCaption;
+const QString kSet = SetCaption;
 }  // namespace
 
-void TKLR30_Frame::BuildPages()
+void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
 {
-    QWidget* inner[PageCount];
-    for (int i = 0; i < PageCount; ++i) {
-        auto* scroll = new QScrollArea(PageControl1);
-        if (kPages[i].Name) scroll->setObjectName(kPages[i].Name);
-        scroll->setWindowTitle(QString::fromUtf8(kPages[i].Caption));
-        scroll->setProperty("HelpKeyword", kPages[i].HelpKeyword);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        inner[i] = new QWidget;
-        scroll->setWidget(inner[i]);
-        PageControl1->addWidget(scroll);
-    }
-
     // 0: current values.
     {
         TPageBuilder b(inner[pgCurrentParam]);
@@ -185,63 +78,11 @@ void TKLR30_Frame::BuildPages()
         b.Finish();
     }
 
-    // 1: archives.
-    {
-        auto* panel = new QWidget(inner[pgArchive]);
-        panel->setObjectName("ArchivePanel");
-        (new QVBoxLayout(inner[pgArchive]))->addWidget(panel);
-        auto* v = new QVBoxLayout(panel);
-        v->setContentsMargins(4, 4, 4, 4);
-        v->addWidget(TransferBar(panel, "GetArchive", "ArchiveProgressBar"));
-        auto* choice = new QWidget(panel);
-        auto* h = new QHBoxLayout(choice);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* all = new QRadioButton("Полный", choice);
-        all->setObjectName("AllArchiveRead");
-        all->setChecked(true);
-        auto* period = new QRadioButton("За период", choice);
-        period->setObjectName("PeriodArchiveRead");
-        auto* begin = new QDateEdit(QDate::currentDate(), choice);
-        begin->setObjectName("ArchiveTimeBegin");
-        begin->setEnabled(false);
-        auto* end = new QDateEdit(QDate::currentDate(), choice);
-        end->setObjectName("ArchiveTimeEnd");
-        end->setEnabled(false);
-        h->addWidget(all);
-        h->addWidget(period);
-        h->addWidget(begin);
-        h->addWidget(end);
-        for (auto [name, caption] : {std::pair{"HourCheckBox", "Часовой"}, std::pair{"DayCheckBox", "Суточный"},
-                                     std::pair{"MonthCheckBox", "Месячный"}}) {
-            auto* c = new QCheckBox(caption, choice);
-            c->setObjectName(name);
-            h->addWidget(c);
-        }
-        h->addStretch(1);
-        v->addWidget(choice);
-        auto* tabs = new QTabWidget(panel);
-        tabs->setObjectName("ArchivePageControl");
-        tabs->addTab(Grid("HourArchive"), "Часовой");
-        tabs->addTab(Grid("DayArchive"), "Суточный");
-        tabs->addTab(Grid("DayTotalArchive"), "Итоговый суточный");
-        tabs->addTab(Grid("MonthArchive"), "Месячный");
-        tabs->addTab(Grid("MonthTotalArchive"), "Итоговый месячный");
-        tabs->setCurrentIndex(0);
-        v->addWidget(tabs, 1);
-    }
-
-    // 2, 3: journals.
-    for (auto [page, panelName, button, progress, table] :
-         {std::tuple{int(pgNotStaffArchive), "NotStaffPanel", "GetNotStaffArchive", "NotStaffProgressBar", "NotStaffTable"},
-          std::tuple{int(pgJournal), "JournalPanel", "GetJournal", "JournalProgressBar", "JournalTable"}}) {
-        auto* panel = new QWidget(inner[page]);
-        panel->setObjectName(panelName);
-        (new QVBoxLayout(inner[page]))->addWidget(panel);
-        auto* v = new QVBoxLayout(panel);
-        v->setContentsMargins(4, 4, 4, 4);
-        v->addWidget(TransferBar(panel, button, progress));
-        v->addWidget(Grid(table), 1);
-    }
+    // 1: archives; 2, 3: journals.
+    BuildArchivePage(inner[pgArchive], true);
+    BuildJournalPage(inner[pgNotStaffArchive], "NotStaffPanel", "GetNotStaffArchive", "NotStaffProgressBar",
+                     "NotStaffTable");
+    BuildJournalPage(inner[pgJournal], "JournalPanel", "GetJournal", "JournalProgressBar", "JournalTable");
 
     // 4: main settings.
     {
@@ -521,41 +362,7 @@ void TKLR30_Frame::BuildPages()
     }
 
     // 19: ADC calibration.
-    {
-        TPageBuilder b(inner[pgCalibrationPage]);
-        b.Group("Калибровка АЦП");
-        Mask(b, "Каналы  калибровки t", "CalibrationChanel", 4);
-        b.Combo("Сопротивление", "CalibrationResistence", true, 100);
-        b.Group("Измерение");
-        b.Columns({"Средний код", "Уход при измерении", "Шум"});
-        // The mean codes may be typed over before a point is added.
-        for (int n = 1; n <= 4; ++n)
-            b.EditRow(QString("P%1").arg(n),
-                      QStringList{QString("PCode%1").arg(n), QString("DriftCodeP%1").arg(n), QString("NoiseP%1").arg(n)},
-                      true)[0]
-                ->setReadOnly(false);
-        b.EditRow("t", QStringList{"TMidleCode", "DriftCodeT", "NoiseT"}, true)[0]->setReadOnly(false);
-        b.GroupBelow("");
-        b.Edit("Циклы измерений АЦП", "MeasureCount", 100, true);
-        b.Edit("Разброс между каналами T", "DeltaTChanels", 100, true);
-        b.Group("Коэффициенты");
-        b.Edit("AT_100", "KT_100", 110);
-        b.Edit("BT_100", "BT_100", 110);
-        b.Edit("AT_500", "KT_500", 110);
-        b.Edit("BT_500", "BT_500", 110);
-        for (int n = 1; n <= 4; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(QString("KP_%1").arg(n)), 110);
-        SetButtons(b, "SetCalibrationButton", "GetCalibrationButton");
-        b.NewRow();
-        b.Group("Точки калибровки");
-        b.Buttons({{"Старт", "StartCalibration"},
-                   {"Добавить", "AddCalibration"},
-                   {"Удалить", "RemoveCalibration"},
-                   {"Очистить", "ClearCalibration"},
-                   {"Аппроксимация", "AproxCalibration"}});
-        TGoodTable* table = b.Add("", Grid("CalibrationResultTable"), "CalibrationResultTable");
-        table->setMinimumSize(380, 160);
-        b.Finish();
-    }
+    BuildCalibrationPage(inner[pgCalibrationPage], true);
 
     // 20: SMS.
     {
