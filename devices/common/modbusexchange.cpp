@@ -551,11 +551,14 @@ void TModbusExchange::SearchAnswer(TRequestId id, const uint8_t* answer, uint16_
     case 5: HourFirst = SearchIndex; break;
     case 6:
         HourCount = RingCount(HourFirst, SearchIndex, HourRingSize);
-        EndTransfer();
+        // An empty period ends here and shows the emptied grids; otherwise
+        // the pages read next fill them.
         if (MonthCount == 0 && DayCount == 0 && HourCount == 0) {
-            if (Prof.RefillOnEmptyPeriod) View->FillTables(tsArchiveTables);
+            EndTransfer();
             Sender.Console(NothingInPeriod);
         } else {
+            TransferState = tsIdle;
+            EndTransfer();
             StartArchivePages();
         }
         return;
@@ -597,7 +600,9 @@ void TModbusExchange::OnLostPacket(TRequestId id)
 
 void TModbusExchange::EndTransfer()
 {
-    if (TransferState >= tsMonthPages && TransferState <= tsHourPages)
+    // The archive vectors were emptied when the pointers came, so however a
+    // search or an archive read ends, the grids show what the vectors hold.
+    if (TransferState >= tsSearchFirst && TransferState <= tsHourPages)
         View->FillTables(tsArchiveTables);
     else if (TransferState == tsNotStaffPages)
         View->FillTables(tsNotStaffTable);

@@ -107,8 +107,6 @@ struct TExchangeProfile {
     // Bulk-read chunks converted each as it lands (true) or both images once
     // after the last chunk (false).
     bool ConvertChunksOnArrival = true;
-    // After a date search that found nothing, show the emptied archive grids.
-    bool RefillOnEmptyPeriod = true;
 };
 
 // Transfer states: one integer for the whole multi-request chain.

@@ -1,4 +1,6 @@
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -287,6 +289,12 @@ TEST_F(FrameTest, PeriodChoiceEnablesTheDatePickersAtToday)
     EXPECT_EQ(begin->date(), QDate::currentDate());
     C<QAbstractButton>("AllArchiveRead")->click();
     EXPECT_FALSE(begin->isEnabled() || end->isEnabled());
+}
+
+TEST_F(FrameTest, ArchiveKindBoxesStartTicked)
+{
+    for (const char* box : {"HourCheckBox", "DayCheckBox", "MonthCheckBox"}) EXPECT_TRUE(C<QCheckBox>(box)->isChecked()) << box;
+    EXPECT_TRUE(C<QRadioButton>("AllArchiveRead")->isChecked());
 }
 
 }  // namespace
