@@ -208,6 +208,23 @@ bool MinutesTime(uint16_t minutes, QTime& t);
 // discrete outputs.
 std::vector<TListItems> FamilyLists(const QStringList& dout);
 
+// The page positions every model of the family shares.
+enum TFamilyPage : int {
+    fpCurrentParam = 0, fpArchive, fpNotStaffArchive, fpJournal, fpMainAdjust, fpImpulseAdjust,
+    fpTemperatureAdjust, fpMainMeasurePage, fpThermoContureSetup, fpChanelReaction, fpContureReaction,
+    fpNotStaffConture, fpOutputs, fpSetupPage, fpServicePage = 16, fpTabSheet1, fpDiagnostic, fpCalibrationPage,
+    fpSMS
+};
+
+// How the family's pages differ between the models.
+struct TFamilyPages {
+    int SystemErrorBits;          // hardware NS flags
+    int Outputs;                  // discrete outputs
+    bool FrequencyOutput;         // the FOUT switch beside the time correction
+    bool OneChanelWrite;          // one write for the temperature and pressure channels
+    bool ArchiveKindsTicked;      // the archive-kind boxes start ticked
+};
+
 // ---- the frame -------------------------------------------------------------------
 
 // What a model of the family declares beside its frame tables.
@@ -270,6 +287,9 @@ public:
     bool ArchiveResetFlag = false;
 
 protected:
+    // The pages every model builds alike: all but the outputs (12), the
+    // set-up pages (13..15) and the diagnostics (18).
+    void BuildFamilyPages(const std::vector<QWidget*>& pages, const TFamilyPages& options);
     // The model's windows: rows of its tables and what needs more.
     virtual void ShowWindow(TRequestId id) = 0;
     void BindHandlers() override;
