@@ -67,6 +67,168 @@ std::vector<TListItems> FamilyLists(const QStringList& dout)
     return lists;
 }
 
+TFrameTables FamilyFrameTables(const TFamilyModel& m)
+{
+    auto keyword = [&m](const char* page) { return std::string("klr_") + m.Model + "_" + page; };
+    TFrameTables t{m.ObjectName, keyword("main"), m.FileNamePattern, "SerialNumber"};
+    t.Tree = {
+        {0, "Текушие параметры", fpCurrentParam, 0},
+        {0, "Архивы", fpArchive, -1},
+        {1, "Журнал НС", fpNotStaffArchive, 0},
+        {1, "Журнал оператора", fpJournal, 0},
+        {0, "Настройки", fpMainAdjust, 0},
+        {1, "Датчики", fpImpulseAdjust, 0},
+        {2, "Каналы V, входы", fpImpulseAdjust, 0},
+        {2, "Каналы t, P", fpTemperatureAdjust, 0},
+        {1, "Измерение", fpMainMeasurePage, 0},
+        {2, "Настройки ТС", fpThermoContureSetup, 0},
+        {2, "Канальные реакции", fpChanelReaction, 0},
+        {2, "Реакции ТС", fpContureReaction, 0},
+        {2, "События ТС", fpNotStaffConture, 0},
+        {1, m.OutputsNode, fpOutputs, 0},
+        {0, "Установки", fpSetupPage, 0},
+    };
+    t.Tree.insert(t.Tree.end(), m.SetupNodes.begin(), m.SetupNodes.end());
+    t.Tree.insert(t.Tree.end(), {
+        {1, "SMS", fpSMS, 0},
+        {0, "Сервис", fpServicePage, 0},
+        {1, "Каналы V", fpServicePage, 0},
+        {1, "Каналы t ,P", fpTabSheet1, 0},
+        {1, "Служебные счетчики", fpDiagnostic, 0},
+        {1, "Калибровка АЦП", fpCalibrationPage, 0},
+    });
+    t.Pages = {
+        {"CurrentParam", "Текущие параметры", keyword("current_params")},
+        {"Archive", "Архив", keyword("archive")},
+        {"NotStaffArchive", "Журнал НС", keyword("archive_not_staff")},
+        {"Journal", "Журнал оператора", keyword("journal")},
+        {"MainAdjust", "Основные настройки", keyword("main_adjust")},
+        {"ImpulseAdjust", "Импульсный вход", keyword("impulse_adjust")},
+        {"TemperatureAdjust", "Темпер / Давление", keyword("temp_pressure_adjust")},
+        // The measurement pages share their help topics with the КЛР-Н120.
+        {"MainMeasurePage", "Общие параметры", "klr_n120_measure_params"},
+        {"ThermoContureSetup", "Настройки ТС", "klr_n120_conture_setup"},
+        {"ChanelReaction", "Канальные Реакции", keyword("chanel_reaction")},
+        {"ContureReaction", "Реакции ТС", keyword("conture_reaction")},
+        {"NotStaffConture", "События", keyword("event")},
+        {"Outputs", "Выходы", keyword("out_adjust")},
+        {"SetupPage", "Установки", keyword("setup")},
+    };
+    t.Pages.insert(t.Pages.end(), m.SetupPages.begin(), m.SetupPages.end());
+    t.Pages.insert(t.Pages.end(), {
+        {"ServicePage", "Сервис", keyword("impulse_service")},
+        {"TabSheet1", "Каналы TP", keyword("temperature_pressure_service")},
+        {"Diagnostic", "Счетчики ошибок", keyword("system_errors_counters")},
+        {"CalibrationPage", "Калибровка", keyword("adc_calibration")},
+        {"SMS", "SMS", keyword("sms")},
+    });
+    t.ReadButtons = {
+        "GetMainParamContureButton", "GetMainAdjustButton", "GetImpulseChanelSetup", "GetTemperatureSetup",
+        "GetMainMeasureParams",      "GetContureSetup",     "GetChanelReaction",     "GetContureReaction",
+        "GetNotStaff",               "GetOutputSetup",      "GetSetupButton",        "GetServiceButton",
+        "GetServiceButton1",         "GetDiagnosticButton", "GetCalibrationButton",  "BitBtn1",
+    };
+    t.WriteButtons = {
+        "SetSerialNumButton",    "SetNameObjectButton",      "SetPassword",          "EnterPassword",
+        "SetDataTimeButton",     "SetCurrentDataTimeButton", "TimeCorrectionButton", "ClearArchiveButton",
+        "SetImpulseChanelSetup", "SetTemperatureSetup",      "SetMainMeasureParams", "SetContureSetup",
+        "SetChanelReaction",     "SetContureReaction",       "SetNotStaff",          "SetOutputRegs",
+        "SetOutputSetup",        "UartButton1",              "UartButton2",          "FilterSetupButton",
+        "ImpulseCounterButton",  "SetSmsParamsButton",       "SetCalibrationButton", "GetInternalTemperature",
+    };
+    t.UpDowns = {"UpDownTimeCorrection", "UpDownNetAddress",  "UpDownPacketDelay",
+                 "UpDownExpenseFilter",  "UpDownNetAddress2", "UpDownPacketDelay2"};
+    for (auto [to, from] : {std::pair{&t.ReadButtons, &m.ReadButtons}, std::pair{&t.WriteButtons, &m.WriteButtons},
+                            std::pair{&t.UpDowns, &m.UpDowns}})
+        to->insert(to->end(), from->begin(), from->end());
+    // current values, settings, three archives, both journals, calibration
+    t.VisibleMask = 927;
+    return t;
+}
+
+std::vector<TShowRow> FamilyShowRows(uint16_t m, uint16_t sms)
+{
+    std::vector<TShowRow> r;
+    // 7: pulse inputs.
+    Family(r, 7, 40028, 2, vkFloat, "ImpulseWeight%d", 1, 5, saText, 1, "%g");
+    Family(r, 7, 40038, 2, vkFloat, "Contract_g%d", 1, 5, saText, 1, "%.4f");
+    Family(r, 7, 40048, 2, vkFloat, "Hi_g%d", 1, 5, saText, 1, "%.4f");
+    Family(r, 7, 40058, 2, vkFloat, "Lo_g%d", 1, 5, saText, 1, "%.4f");
+    Family(r, 7, 40068, 2, vkFloat, "Gmin%d", 1, 5, saText, 1, "%.4f");
+    Family(r, 7, 40078, 2, vkU32, "Serial_V%d", 1, 5, saText, 1, "%09lu");
+    r.push_back({7, 40088, vkU16, "LineTestBits", saBits, 1, ""});
+    r.push_back({7, 40089, vkU16, "PowerControlBits", saBits, 1, ""});
+    r.push_back({7, 40090, vkU16, "InputPolarity", saBits, 1, ""});
+    // 8: temperature and pressure channels.
+    Family(r, 8, 40091, 1, vkU16, "ChanelT%d", 1, 4, saIndex);
+    Family(r, 8, 40095, 1, vkI16, "Contract_t%d", 1, 4, saText, 0.01, "%.2f");
+    Family(r, 8, 40099, 1, vkI16, "Hi_t%d", 1, 4, saText, 0.01, "%.2f");
+    Family(r, 8, 40103, 1, vkI16, "Lo_t%d", 1, 4, saText, 0.01, "%.2f");
+    Family(r, 8, 40107, 1, vkU16, "TypePressureSensor%d", 1, 4, saIndex);
+    Family(r, 8, 40111, 1, vkU16, "CurrentPressureSensor%d", 1, 4, saIndex);
+    Family(r, 8, 40115, 1, vkU16, "Contract_P%d", 1, 4, saText, 0.001, "%.3f");
+    Family(r, 8, 40119, 1, vkU16, "Hi_P%d", 1, 4, saText, 0.001, "%.3f");
+    Family(r, 8, 40123, 1, vkU16, "Lo_P%d", 1, 4, saText, 0.001, "%.3f");
+    // 9: general measurement parameters (the season dates follow in code).
+    r.push_back({9, m, vkU16, "UnitOfMeasure", saIndex, 1, ""});
+    r.push_back({9, uint16_t(m + 1), vkU16, "ColdWaterTSummer", saText, 0.01, "%.2f"});
+    r.push_back({9, uint16_t(m + 2), vkU16, "ColdWaterTWinter", saText, 0.01, "%.2f"});
+    r.push_back({9, uint16_t(m + 3), vkU16, "ColdWaterPSummer", saText, 0.001, "%.3f"});
+    r.push_back({9, uint16_t(m + 4), vkU16, "ColdWaterPWinter", saText, 0.001, "%.3f"});
+    r.push_back({9, uint16_t(m + 5), vkU16, "DayMonthArchiveCreation", saText, 1, "%u"});
+    r.push_back({9, uint16_t(m + 6), vkU16, "ReconstructionArchive", saTicked, 1, ""});
+    r.push_back({9, uint16_t(m + 7), vkU16, "CurrentPeriod", saIndex, 1, ""});
+    r.push_back({9, uint16_t(m + 8), vkU16, "AutoChangePeriod", saTicked, 1, ""});
+    // 10: heat-system settings.
+    r.push_back({10, uint16_t(m + 13), vkU16, "ShemeConture_1", saIndex, 1, ""});
+    r.push_back({10, uint16_t(m + 14), vkU16, "ShemeConture_2", saIndex, 1, ""});
+    r.push_back({10, uint16_t(m + 16), vkFloat, "W1_Contract", saText, 1, "%.4f"});
+    r.push_back({10, uint16_t(m + 18), vkFloat, "W2_Contract", saText, 1, "%.4f"});
+    r.push_back({10, uint16_t(m + 21), vkFloat, "KprConture", saText, 1, "%.3f"});
+    r.push_back({10, uint16_t(m + 20), vkI16, "dt_Lo", saText, 0.01, "%.2f"});
+    r.push_back({10, uint16_t(m + 23), vkU16, "SysFlagsMask_1", saBits, 1, ""});
+    r.push_back({10, uint16_t(m + 24), vkU16, "SysFlagsMask_2", saBits, 1, ""});
+    r.push_back({10, uint16_t(m + 25), vkU32, "AditionalContureParams", saBits, 1, ""});
+    r.push_back({10, uint16_t(m + 15), vkU16, "ChanelEnableV5", saTicked, 1, ""});
+    // 11, 12: reactions, one register each, named by base-32 digits.
+    Family(r, 11, uint16_t(m + 27), 1, vkU16, "ChanelReaction%c", '0', 10, saIndex);
+    Family(r, 11, uint16_t(m + 37), 1, vkU16, "ChanelReaction%c", 'A', 22, saIndex);
+    Family(r, 12, uint16_t(m + 59), 1, vkU16, "ContureReaction%c", '0', 10, saIndex);
+    Family(r, 12, uint16_t(m + 69), 1, vkU16, "ContureReaction%c", 'A', 12, saIndex);
+    // 13: event masks, channel and heat-system mask of each event in turn.
+    for (int e = 1; e <= 4; ++e) {
+        r.push_back({13, uint16_t(m + 81 + 4 * (e - 1)), vkU32, QString("NotStaffChanel%1").arg(e), saBits, 1, ""});
+        r.push_back({13, uint16_t(m + 83 + 4 * (e - 1)), vkU32, QString("NotStaffConture%1").arg(e), saBits, 1, ""});
+    }
+    // 18: pulse channels, service.
+    Family(r, 18, 30129, 2, vkFloat, "FreqImpulse%d", 1, 5, saText, 1, "%g");
+    Family(r, 18, 30139, 2, vkU32, "ImpulseCounter%d", 1, 5, saText, 1, "%u");
+    Family(r, 18, 30149, 2, vkFloat, "Expense%d", 1, 5, saText, 1, "%.4f");
+    Family(r, 18, 30159, 1, vkU16, "V_Error%d", 1, 5, saErrIndex);
+    // 19: temperature and pressure channels, service.
+    Family(r, 19, 30164, 2, vkU32, "Resistance%d", 1, 4, saText, 0.001, "%.3f");
+    Family(r, 19, 30172, 1, vkI16, "Temperature%d", 1, 4, saText, 0.01, "%.2f");
+    Family(r, 19, 30176, 1, vkU16, "t_Error%d", 1, 4, saErrIndex);
+    Family(r, 19, 30180, 1, vkU16, "Current%d", 1, 4, saText, 0.001, "%.3f");
+    Family(r, 19, 30184, 1, vkU16, "Pressure%d", 1, 4, saText, 0.001, "%.3f");
+    Family(r, 19, 30188, 1, vkU16, "P_Error%d", 1, 4, saErrIndex);
+    // 20: system error counters.
+    Family(r, 20, 30192, 1, vkU16, "SysError%d", 0, 12, saText, 1, "%u");
+    // 24: calibration coefficients.
+    r.push_back({24, uint16_t(m - 12), vkU32, "KT_100", saText, 1, "%u"});
+    r.push_back({24, uint16_t(m - 10), vkU32, "BT_100", saText, 1, "%u"});
+    r.push_back({24, uint16_t(m - 8), vkU32, "KT_500", saText, 1, "%u"});
+    r.push_back({24, uint16_t(m - 6), vkU32, "BT_500", saText, 1, "%u"});
+    Family(r, 24, uint16_t(m - 4), 1, vkU16, "KP_%d", 1, 4, saText, 1, "%u");
+    // 26: SMS (texts follow).
+    r.push_back({26, sms, vkU16, "SmsSendInterval", saText, 1, "%u"});
+    r.push_back({26, uint16_t(sms + 1), vkU16, "SmsSysNotStaffMask", saBits, 1, ""});
+    r.push_back({26, uint16_t(sms + 2), vkU16, "SmsSystemFlagsMask", saBits, 1, ""});
+    r.push_back({26, uint16_t(sms + 3), vkU32, "SmsNotStaffChanelMask", saBits, 1, ""});
+    r.push_back({26, uint16_t(sms + 5), vkU32, "SmsNotStaffContureMask", saBits, 1, ""});
+    return r;
+}
+
 TFamilyFrame::TFamilyFrame(QWidget* owner, TExchangeParts parts, const TFamilyTables& tables, TFamilyHooks hooks,
                            TAdcCalibration& calibration, std::vector<CalibrationDataType>& points)
     : TModbusFrame(owner, std::move(parts.Exchange), tables.Frame),

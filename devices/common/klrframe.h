@@ -204,6 +204,14 @@ void BuildCalibrationPage(QWidget* page, bool editableCodes);
 // A time of day given as minutes after midnight; false for none.
 bool MinutesTime(uint16_t minutes, QTime& t);
 
+// The answered windows every model of the family shows alike: pulse inputs
+// (7), temperature and pressure channels (8), measurement (9), heat systems
+// (10), reactions (11, 12), events (13), service (18..20), calibration
+// coefficients (24) and SMS (26). measure: the window's first register
+// (UnitOfMeasure), which the windows 9..13 and 24 follow at fixed distances in
+// every model; sms: SmsSendInterval.
+std::vector<TShowRow> FamilyShowRows(uint16_t measure, uint16_t sms);
+
 // The items of the list controls every model of the family has; dout: its
 // discrete outputs.
 std::vector<TListItems> FamilyLists(const QStringList& dout);
@@ -215,6 +223,18 @@ enum TFamilyPage : int {
     fpNotStaffConture, fpOutputs, fpSetupPage, fpServicePage = 16, fpTabSheet1, fpDiagnostic, fpCalibrationPage,
     fpSMS
 };
+
+// What a model adds to the family's frame tables.
+struct TFamilyModel {
+    const char* ObjectName;        // of the frame
+    const char* Model;             // help keywords are klr_<Model>_<page>
+    const char* FileNamePattern;   // %1: the serial number
+    const char* OutputsNode;       // caption of the outputs node
+    std::vector<TTreeNode> SetupNodes;        // below "Установки", before "SMS"
+    std::vector<TPageInfo> SetupPages;        // positions 14 and 15
+    std::vector<const char*> ReadButtons, WriteButtons, UpDowns;  // beyond the family's
+};
+TFrameTables FamilyFrameTables(const TFamilyModel& model);
 
 // How the family's pages differ between the models.
 struct TFamilyPages {

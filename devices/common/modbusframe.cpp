@@ -55,7 +55,7 @@ TModbusFrame::TModbusFrame(QWidget* owner, std::unique_ptr<TModbusExchange> exch
     : TDeviceFrame(owner), exchange_(std::move(exchange)), tables_(tables)
 {
     setObjectName(tables_.ObjectName);
-    setProperty("HelpKeyword", tables_.HelpKeyword);
+    setProperty("HelpKeyword", QString::fromStdString(tables_.HelpKeyword));
     exchange_->SetView(this);
 
     auto* layout = new QHBoxLayout(this);
@@ -92,9 +92,9 @@ void TModbusFrame::BuildFrame()
     std::vector<QWidget*> inner;
     for (const TPageInfo& page : tables_.Pages) {
         auto* scroll = new QScrollArea(PageControl1);
-        if (page.Name) scroll->setObjectName(page.Name);
-        scroll->setWindowTitle(QString::fromUtf8(page.Caption));
-        scroll->setProperty("HelpKeyword", page.HelpKeyword);
+        if (!page.Name.empty()) scroll->setObjectName(QString::fromStdString(page.Name));
+        scroll->setWindowTitle(QString::fromStdString(page.Caption));
+        scroll->setProperty("HelpKeyword", QString::fromStdString(page.HelpKeyword));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         inner.push_back(new QWidget);

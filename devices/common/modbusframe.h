@@ -31,11 +31,11 @@ struct TTreeNode {
     int SubPage;
 };
 
-// One position of the page stack; Name null for a position no node reaches.
+// One position of the page stack; Name empty for a position no node reaches.
 struct TPageInfo {
-    const char* Name;
-    const char* Caption;
-    const char* HelpKeyword;
+    std::string Name;
+    std::string Caption;
+    std::string HelpKeyword;
 };
 
 // Items a list control gets at start: a combo box or a bit editor.
@@ -47,7 +47,7 @@ struct TListItems {
 // What a Modbus model frame declares about itself; the frame below reads it.
 struct TFrameTables {
     const char* ObjectName;
-    const char* HelpKeyword;
+    std::string HelpKeyword;
     // The proposed data-file name: %1 is the text of the serial number edit.
     const char* FileNamePattern;
     const char* SerialEdit;

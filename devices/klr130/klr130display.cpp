@@ -22,62 +22,12 @@ namespace KLR_130_namespace {
 namespace {
 
 using namespace devcommon;
+using devcommon::klr::FamilyShowRows;
 
 const std::vector<TShowRow>& ShowTable()
 {
     static const std::vector<TShowRow> rows = [] {
-        std::vector<TShowRow> r;
-        // 7: pulse inputs.
-        Family(r, 7, 40028, 2, vkFloat, "ImpulseWeight%d", 1, 5, saText, 1, "%g");
-        Family(r, 7, 40038, 2, vkFloat, "Contract_g%d", 1, 5, saText, 1, "%.4f");
-        Family(r, 7, 40048, 2, vkFloat, "Hi_g%d", 1, 5, saText, 1, "%.4f");
-        Family(r, 7, 40058, 2, vkFloat, "Lo_g%d", 1, 5, saText, 1, "%.4f");
-        Family(r, 7, 40068, 2, vkFloat, "Gmin%d", 1, 5, saText, 1, "%.4f");
-        Family(r, 7, 40078, 2, vkU32, "Serial_V%d", 1, 5, saText, 1, "%09lu");
-        r.push_back({7, 40088, vkU16, "LineTestBits", saBits, 1, ""});
-        r.push_back({7, 40089, vkU16, "PowerControlBits", saBits, 1, ""});
-        r.push_back({7, 40090, vkU16, "InputPolarity", saBits, 1, ""});
-        // 8: temperature and pressure channels.
-        Family(r, 8, 40091, 1, vkU16, "ChanelT%d", 1, 4, saIndex);
-        Family(r, 8, 40095, 1, vkI16, "Contract_t%d", 1, 4, saText, 0.01, "%.2f");
-        Family(r, 8, 40099, 1, vkI16, "Hi_t%d", 1, 4, saText, 0.01, "%.2f");
-        Family(r, 8, 40103, 1, vkI16, "Lo_t%d", 1, 4, saText, 0.01, "%.2f");
-        Family(r, 8, 40107, 1, vkU16, "TypePressureSensor%d", 1, 4, saIndex);
-        Family(r, 8, 40111, 1, vkU16, "CurrentPressureSensor%d", 1, 4, saIndex);
-        Family(r, 8, 40115, 1, vkU16, "Contract_P%d", 1, 4, saText, 0.001, "%.3f");
-        Family(r, 8, 40119, 1, vkU16, "Hi_P%d", 1, 4, saText, 0.001, "%.3f");
-        Family(r, 8, 40123, 1, vkU16, "Lo_P%d", 1, 4, saText, 0.001, "%.3f");
-        // 9: general measurement parameters (the season dates follow in code).
-        r.push_back({9, 40140, vkU16, "UnitOfMeasure", saIndex, 1, ""});
-        r.push_back({9, 40141, vkU16, "ColdWaterTSummer", saText, 0.01, "%.2f"});
-        r.push_back({9, 40142, vkU16, "ColdWaterTWinter", saText, 0.01, "%.2f"});
-        r.push_back({9, 40143, vkU16, "ColdWaterPSummer", saText, 0.001, "%.3f"});
-        r.push_back({9, 40144, vkU16, "ColdWaterPWinter", saText, 0.001, "%.3f"});
-        r.push_back({9, 40145, vkU16, "DayMonthArchiveCreation", saText, 1, "%u"});
-        r.push_back({9, 40146, vkU16, "ReconstructionArchive", saTicked, 1, ""});
-        r.push_back({9, 40147, vkU16, "CurrentPeriod", saIndex, 1, ""});
-        r.push_back({9, 40148, vkU16, "AutoChangePeriod", saTicked, 1, ""});
-        // 10: heat-system settings.
-        r.push_back({10, 40153, vkU16, "ShemeConture_1", saIndex, 1, ""});
-        r.push_back({10, 40154, vkU16, "ShemeConture_2", saIndex, 1, ""});
-        r.push_back({10, 40156, vkFloat, "W1_Contract", saText, 1, "%.4f"});
-        r.push_back({10, 40158, vkFloat, "W2_Contract", saText, 1, "%.4f"});
-        r.push_back({10, 40161, vkFloat, "KprConture", saText, 1, "%.3f"});
-        r.push_back({10, 40160, vkI16, "dt_Lo", saText, 0.01, "%.2f"});
-        r.push_back({10, 40163, vkU16, "SysFlagsMask_1", saBits, 1, ""});
-        r.push_back({10, 40164, vkU16, "SysFlagsMask_2", saBits, 1, ""});
-        r.push_back({10, 40165, vkU32, "AditionalContureParams", saBits, 1, ""});
-        r.push_back({10, 40155, vkU16, "ChanelEnableV5", saTicked, 1, ""});
-        // 11, 12: reactions, one register each, named by base-32 digits.
-        Family(r, 11, 40167, 1, vkU16, "ChanelReaction%c", '0', 10, saIndex);
-        Family(r, 11, 40177, 1, vkU16, "ChanelReaction%c", 'A', 22, saIndex);
-        Family(r, 12, 40199, 1, vkU16, "ContureReaction%c", '0', 10, saIndex);
-        Family(r, 12, 40209, 1, vkU16, "ContureReaction%c", 'A', 12, saIndex);
-        // 13: event masks, channel and heat-system mask of each event in turn.
-        for (int e = 1; e <= 4; ++e) {
-            r.push_back({13, uint16_t(40221 + 4 * (e - 1)), vkU32, QString("NotStaffChanel%1").arg(e), saBits, 1, ""});
-            r.push_back({13, uint16_t(40223 + 4 * (e - 1)), vkU32, QString("NotStaffConture%1").arg(e), saBits, 1, ""});
-        }
+        std::vector<TShowRow> r = FamilyShowRows(40140, 40372);
         // 14: outputs (the packed condition and frequency selectors follow in code).
         r.push_back({14, 40268, vkU16, "OutputRegister", saBits, 1, ""});
         r.push_back({14, 40269, vkU16, "OutputPolarity", saBits, 1, ""});
@@ -120,26 +70,6 @@ const std::vector<TShowRow>& ShowTable()
         r.push_back({17, 40353, vkU16, "IncomingRingSense", saTicked, 1, ""});
         r.push_back({17, 40354, vkU16, "WatchDogModemTimer", saText, 1, "%u"});
         r.push_back({17, 40355, vkU16, "AutoResetOut", saIndex, 1, ""});
-        // 18: pulse channels, service.
-        Family(r, 18, 30129, 2, vkFloat, "FreqImpulse%d", 1, 5, saText, 1, "%g");
-        Family(r, 18, 30139, 2, vkU32, "ImpulseCounter%d", 1, 5, saText, 1, "%u");
-        Family(r, 18, 30149, 2, vkFloat, "Expense%d", 1, 5, saText, 1, "%.4f");
-        Family(r, 18, 30159, 1, vkU16, "V_Error%d", 1, 5, saErrIndex);
-        // 19: temperature and pressure channels, service.
-        Family(r, 19, 30164, 2, vkU32, "Resistance%d", 1, 4, saText, 0.001, "%.3f");
-        Family(r, 19, 30172, 1, vkI16, "Temperature%d", 1, 4, saText, 0.01, "%.2f");
-        Family(r, 19, 30176, 1, vkU16, "t_Error%d", 1, 4, saErrIndex);
-        Family(r, 19, 30184, 1, vkU16, "Pressure%d", 1, 4, saText, 0.001, "%.3f");
-        Family(r, 19, 30180, 1, vkU16, "Current%d", 1, 4, saText, 0.001, "%.3f");
-        Family(r, 19, 30188, 1, vkU16, "P_Error%d", 1, 4, saErrIndex);
-        // 20: system error counters.
-        Family(r, 20, 30192, 1, vkU16, "SysError%d", 0, 12, saText, 1, "%u");
-        // 24: calibration coefficients.
-        r.push_back({24, 40128, vkU32, "KT_100", saText, 1, "%u"});
-        r.push_back({24, 40130, vkU32, "BT_100", saText, 1, "%u"});
-        r.push_back({24, 40132, vkU32, "KT_500", saText, 1, "%u"});
-        r.push_back({24, 40134, vkU32, "BT_500", saText, 1, "%u"});
-        Family(r, 24, 40136, 1, vkU16, "KP_%d", 1, 4, saText, 1, "%u");
         // 25: frequency outputs and GPRS statistics.
         r.push_back({25, 30215, vkFloat, "FreqOut1", saText, 1, "%f"});
         r.push_back({25, 30217, vkFloat, "FreqOut2", saText, 1, "%f"});
@@ -149,12 +79,6 @@ const std::vector<TShowRow>& ShowTable()
         r.push_back({25, 30225, vkU32, "GPRSSessionTx", saText, 1, "%u"});
         r.push_back({25, 30227, vkU32, "GPRSTotalRx", saText, 1, "%u"});
         r.push_back({25, 30229, vkU32, "GPRSTotalTx", saText, 1, "%u"});
-        // 26: SMS (texts follow in code).
-        r.push_back({26, 40372, vkU16, "SmsSendInterval", saText, 1, "%u"});
-        r.push_back({26, 40373, vkU16, "SmsSysNotStaffMask", saBits, 1, ""});
-        r.push_back({26, 40374, vkU16, "SmsSystemFlagsMask", saBits, 1, ""});
-        r.push_back({26, 40375, vkU32, "SmsNotStaffChanelMask", saBits, 1, ""});
-        r.push_back({26, 40377, vkU32, "SmsNotStaffContureMask", saBits, 1, ""});
         return r;
     }();
     return rows;
