@@ -128,18 +128,10 @@ TFrameTables FamilyFrameTables(const TFamilyModel& m)
         "GetNotStaff",               "GetOutputSetup",      "GetSetupButton",        "GetServiceButton",
         "GetServiceButton1",         "GetDiagnosticButton", "GetCalibrationButton",  "BitBtn1",
     };
-    t.WriteButtons = {
-        "SetSerialNumButton",    "SetNameObjectButton",      "SetPassword",          "EnterPassword",
-        "SetDataTimeButton",     "SetCurrentDataTimeButton", "TimeCorrectionButton", "ClearArchiveButton",
-        "SetImpulseChanelSetup", "SetTemperatureSetup",      "SetMainMeasureParams", "SetContureSetup",
-        "SetChanelReaction",     "SetContureReaction",       "SetNotStaff",          "SetOutputRegs",
-        "SetOutputSetup",        "UartButton1",              "UartButton2",          "FilterSetupButton",
-        "ImpulseCounterButton",  "SetSmsParamsButton",       "SetCalibrationButton", "GetInternalTemperature",
-    };
     t.UpDowns = {"UpDownTimeCorrection", "UpDownNetAddress",  "UpDownPacketDelay",
                  "UpDownExpenseFilter",  "UpDownNetAddress2", "UpDownPacketDelay2"};
-    for (auto [to, from] : {std::pair{&t.ReadButtons, &m.ReadButtons}, std::pair{&t.WriteButtons, &m.WriteButtons},
-                            std::pair{&t.UpDowns, &m.UpDowns}})
+    // The write buttons are those of the model's write ids.
+    for (auto [to, from] : {std::pair{&t.ReadButtons, &m.ReadButtons}, std::pair{&t.UpDowns, &m.UpDowns}})
         to->insert(to->end(), from->begin(), from->end());
     // current values, settings, three archives, both journals, calibration
     t.VisibleMask = 927;
@@ -232,6 +224,11 @@ std::vector<TShowRow> FamilyShowRows(uint16_t m, uint16_t sms)
 TFamilyFrame::TFamilyFrame(QWidget* owner, TExchangeParts parts, const TFamilyTables& tables, TFamilyHooks hooks,
                            TAdcCalibration& calibration, std::vector<CalibrationDataType>& points)
     : TModbusFrame(owner, std::move(parts.Exchange), tables.Frame),
+      HourRecords(parts.Records.Hour),
+      DayRecords(parts.Records.Day),
+      MonthRecords(parts.Records.Month),
+      NotStaffRecords(parts.Records.NotStaff),
+      JournalRecords(parts.Records.Journal),
       Decoders(std::move(hooks)),
       ArchivePages(ModbusExchange(), parts.Records, Decoders, Lookup()),
       CalibrationPage(calibration, points, ModbusExchange(), Lookup(), tables.NameChanelInFit,
@@ -244,6 +241,8 @@ TFamilyFrame::TFamilyFrame(QWidget* owner, TExchangeParts parts, const TFamilyTa
 
 void TFamilyFrame::BindHandlers()
 {
+    for (const auto& [name, id] : Family.WriteIds)
+        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { SetParam(b); });
     // The scheme and operator choices react to the engineer only, never to
     // values the program shows or loads.
     for (const char* name : {"ShemeConture_1", "ShemeConture_2"})
@@ -418,7 +417,33 @@ void TFamilyFrame::ShowPackedCombos(uint16_t reg, const char* const (&combos)[3]
     for (int k = 0; k < 3; ++k) SetComboIndex(Control<QComboBox>(combos[k]), int((v >> (8 * k)) & 0xFF));
 }
 
+void TFamilyFrame::ShowMinuteTimes(std::initializer_list<std::pair<const char*, uint16_t>> pickers)
+{
+    for (auto [name, reg] : pickers) {
+        QTime t;
+        if (auto* picker = Control<QTimeEdit>(name); picker && MinutesTime(Reg(reg), t)) picker->setTime(t);
+    }
+}
+
 // ---- writes --------------------------------------------------------------------------
+
+void TFamilyFrame::SetParam(QObject* sender)
+{
+    try {
+        if (!sender) return;
+        const auto it = Family.WriteIds.find(sender->objectName());
+        if (it == Family.WriteIds.end()) return;
+        const TRequestId id = it->second;
+        if (id == idInternalTemperature)
+            ModbusExchange().SendReadRequest(idInternalTemperature, kInternalTemperatureRegister, 1, true);
+        else if (sender->objectName() == "SetCurrentDataTimeButton")
+            WriteCurrentTime(id);
+        else
+            Write(id);
+    } catch (const std::exception& e) {
+        ConsoleMessage(e.what());
+    }
+}
 
 void TFamilyFrame::WriteCurrentTime(TRequestId id)
 {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,8 @@ TGoodTable* NamedGrid(const char* name);
 void SetButtons(TPageBuilder& b, const char* setName, const char* getName);
 // A 32-bit bit editor takes two rows of 16 cells so the page stays narrow.
 TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits);
+// The foot of a page: a row of its own with the read button, then the page is finished.
+void ReadFooter(TPageBuilder& b, const char* getName);
 // The archive page, the two journal pages and the calibration page.
 // kindsTicked: the three archive-kind boxes start ticked.
 void BuildArchivePage(QWidget* page, bool kindsTicked);
@@ -211,6 +214,19 @@ bool MinutesTime(uint16_t minutes, QTime& t);
 // (UnitOfMeasure), which the windows 9..13 and 24 follow at fixed distances in
 // every model; sms: SmsSendInterval.
 std::vector<TShowRow> FamilyShowRows(uint16_t measure, uint16_t sms);
+
+// Items of the list controls that take a run of the model's vocabulary.
+template <class Lists, class Run>
+std::vector<TListItems> VocabularyItems(const Lists& lists, Run run)
+{
+    std::vector<TListItems> items;
+    for (const auto& l : lists) {
+        QStringList texts;
+        for (const std::string& s : run(l.First, l.Count)) texts << QString::fromStdString(s);
+        items.push_back({l.Control, texts});
+    }
+    return items;
+}
 
 // The items of the list controls every model of the family has; dout: its
 // discrete outputs.
@@ -232,7 +248,7 @@ struct TFamilyModel {
     const char* OutputsNode;       // caption of the outputs node
     std::vector<TTreeNode> SetupNodes;        // below "Установки", before "SMS"
     std::vector<TPageInfo> SetupPages;        // positions 14 and 15
-    std::vector<const char*> ReadButtons, WriteButtons, UpDowns;  // beyond the family's
+    std::vector<const char*> ReadButtons, UpDowns;  // beyond the family's
 };
 TFrameTables FamilyFrameTables(const TFamilyModel& model);
 
@@ -253,6 +269,8 @@ struct TFamilyTables {
     THeatSchemeView::TOptions Scheme;
     std::function<std::string(int)> Vocabulary;
     TRequestId CalibrationWriteId = 0;
+    // The request id of every write button (and of the temperature read).
+    std::map<QString, TRequestId> WriteIds;
     bool NameChanelInFit = false;
     bool EditableCalibrationCodes = false;
 };
@@ -266,6 +284,8 @@ public:
                  TAdcCalibration& calibration, std::vector<CalibrationDataType>& points);
 
     void InitTables() override;
+    // OnClick of every write button: the model's write of the button's id.
+    void SetParam(QObject* sender) override;
 
     // The family's answers (current values, internal temperature, calibration
     // poll and coefficients); the rest is ShowWindow's.
@@ -302,6 +322,13 @@ public:
     // kind 0 hour, 1 day, 2 month; key: year - 2000, month, day, hour.
     bool FindArchiveRecordByDate(int kind, const uint8_t* key, unsigned& index) const;
 
+    // The record vectors of the exchange, named as the rest of the program names them.
+    std::vector<HourArchiveStruct>& HourRecords;
+    std::vector<DayArchiveStruct>& DayRecords;
+    std::vector<DayArchiveStruct>& MonthRecords;
+    std::vector<JournalStruct>& NotStaffRecords;
+    std::vector<JournalStruct>& JournalRecords;
+
     // Register 40010 was set at the last display of the main settings; the
     // clear button sends its negation.
     bool ArchiveResetFlag = false;
@@ -312,6 +339,10 @@ protected:
     void BuildFamilyPages(const std::vector<QWidget*>& pages, const TFamilyPages& options);
     // The model's windows: rows of its tables and what needs more.
     virtual void ShowWindow(TRequestId id) = 0;
+    // Checks and stores the values of a write and sends it.
+    virtual void Write(TRequestId id) = 0;
+    // Time pickers showing minutes after midnight from their registers.
+    void ShowMinuteTimes(std::initializer_list<std::pair<const char*, uint16_t>> pickers);
     void BindHandlers() override;
     void PollMore() override;
     // Pieces of the main settings (window 40001) every model shows alike: the

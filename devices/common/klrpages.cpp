@@ -509,6 +509,14 @@ TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, 
     return m;
 }
 
+void ReadFooter(TPageBuilder& b, const char* getName)
+{
+    b.NewRow();
+    b.Group("");
+    b.Button(ReadCaption, getName);
+    b.Finish();
+}
+
 namespace {
 
 // The transfer pages: what is read, its progress, and the grids.

@@ -87,10 +87,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         b.Time("Время начала работы", "InitTimePicker");
         b.Progress("Очистка", "ClaerArchiveProgressBar");
         b.Button(frame_text::ClearArchive, "ClearArchiveButton");
-        b.NewRow();
-        b.Group("");
-        b.Button(ReadCaption, "GetMainAdjustButton");
-        b.Finish();
+        ReadFooter(b, "GetMainAdjustButton");
     }
 
     // 5: pulse inputs.

@@ -143,7 +143,7 @@ void TModbusFrame::BuildTree()
     SelectTree->expandAll();
 }
 
-void TModbusFrame::OnClick(const char* control, std::function<void()> fn)
+void TModbusFrame::OnClick(const QString& control, std::function<void()> fn)
 {
     if (auto* b = Control<QAbstractButton>(control)) connect(b, &QAbstractButton::clicked, this, Guard(std::move(fn)));
 }

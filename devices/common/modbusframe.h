@@ -127,6 +127,16 @@ public:
 
     TModbusExchange& ModbusExchange() const { return *exchange_; }
 
+private:
+    std::unique_ptr<TModbusExchange> exchange_;
+
+public:
+    // What the exchange keeps, named as the rest of the program names it.
+    std::vector<uint16_t>& InputImage = exchange_->InputImage;
+    std::vector<uint16_t>& HoldingImage = exchange_->HoldingImage;
+    std::string& VersionText = exchange_->VersionText;
+    int& TransferState = exchange_->TransferState;
+
     int CurrentPage = 0;
     int CurrentSubPage = 0;
 
@@ -155,7 +165,7 @@ protected:
     // Requests the poll adds while the channel is open.
     virtual void PollMore() {}
     // Binds clicked of a push button or check box to fn, guarded.
-    void OnClick(const char* control, std::function<void()> fn);
+    void OnClick(const QString& control, std::function<void()> fn);
 
     // The archive and journal pages, or null.
     IExchangeView* ArchiveView = nullptr;
@@ -163,7 +173,6 @@ protected:
 private:
     void BuildTree();
 
-    std::unique_ptr<TModbusExchange> exchange_;
     const TFrameTables& tables_;
     QHash<QString, QWidget*> controls_;
 };

@@ -142,11 +142,7 @@ void TKLR130_Frame::ShowWindow(TRequestId id)
         break;
     }
     case 17:
-        for (auto [name, reg] : {std::pair{"StartPoll", 40344}, std::pair{"StopPoll", 40345}}) {
-            QTime t;
-            if (auto* picker = Control<QTimeEdit>(name); picker && devcommon::klr::MinutesTime(Reg(reg), t))
-                picker->setTime(t);
-        }
+        ShowMinuteTimes({{"StartPoll", 40344}, {"StopPoll", 40345}});
         break;
     default:
         break;

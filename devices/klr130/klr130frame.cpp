@@ -27,14 +27,25 @@ const TFamilyTables& Tables()
             .SetupPages = {{"SetupPage1", "Установки 1", "klr_n130_setup_1"},
                            {"SetupPage2", "Установки 2", "klr_n130_setup_2"}},
             .ReadButtons = {"GetSetupButton1", "GetSetupButton2"},
-            .WriteButtons = {"SetPressureSetup", "ModemSetupButton", "ResetSessionGPRS", "ResetTotalGPRS",
-                             "SetInternetParam", "SetUdpParam", "SetPollModeButton", "SetPollEventButton",
-                             "SetAutoResetMode"},
             .UpDowns = {"UpDownRingCount"},
         }),
         .Scheme = {40153, false},
         .Vocabulary = VocabularyText,
         .CalibrationWriteId = idWriteCalibration,
+        // 23 is the temperature read.
+        .WriteIds = {
+            {"SetSerialNumButton", 27},    {"SetNameObjectButton", 28},   {"SetPassword", 29},
+            {"EnterPassword", 30},         {"SetDataTimeButton", 31},     {"SetCurrentDataTimeButton", 31},
+            {"TimeCorrectionButton", 32},  {"ClearArchiveButton", 33},    {"SetImpulseChanelSetup", 34},
+            {"SetTemperatureSetup", 35},   {"SetPressureSetup", 36},      {"SetMainMeasureParams", 37},
+            {"SetContureSetup", 38},       {"SetChanelReaction", 39},     {"SetContureReaction", 40},
+            {"SetNotStaff", 41},           {"SetOutputRegs", 42},         {"SetOutputSetup", 43},
+            {"UartButton1", 44},           {"UartButton2", 45},           {"ModemSetupButton", 46},
+            {"FilterSetupButton", 47},     {"ImpulseCounterButton", 48},  {"ResetSessionGPRS", 48},
+            {"ResetTotalGPRS", 48},        {"SetSmsParamsButton", 49},    {"SetInternetParam", 50},
+            {"SetUdpParam", 51},           {"SetPollModeButton", 52},     {"SetPollEventButton", 53},
+            {"SetAutoResetMode", 54},      {"SetCalibrationButton", 57},  {"GetInternalTemperature", 23},
+        },
         // The fit names the channel in front of an out-of-range pressure line.
         .NameChanelInFit = true,
     };
@@ -68,12 +79,7 @@ bool TKLR130_Frame::FindArchiveRecordByDate(int kind, const uint8_t* date, int& 
 
 std::vector<devcommon::TListItems> TKLR130_Frame::Lists() const
 {
-    std::vector<devcommon::TListItems> lists;
-    for (const VocabularyList& l : VocabularyLists()) {
-        QStringList items;
-        for (const std::string& s : VocabularyRun(l.First, l.Count)) items << QString::fromStdString(s);
-        lists.push_back({l.Control, items});
-    }
+    std::vector<devcommon::TListItems> lists = devcommon::klr::VocabularyItems(VocabularyLists(), VocabularyRun);
     for (auto& l : devcommon::klr::FamilyLists({"DOUT1", "DOUT2", "DOUT3"})) lists.push_back(std::move(l));
     QStringList days;
     for (int d = 1; d <= 31; ++d) days << QString::number(d);

@@ -41,7 +41,6 @@ public:
     // The workbook export (klr130export.cpp).
     void ExportToExcel() override;
 
-    void SetParam(QObject* sender) override;
     void ProviderNamesChange();
     // kind 0 hour, 1 day, 2 month; date bytes: year - 2000, month, day, hour.
     bool FindArchiveRecordByDate(int kind, const uint8_t* date, int& index) const;
@@ -49,16 +48,7 @@ public:
     // The exchange keeps the images, the identification, the transfer state
     // and the records; the frame names them as the rest of the program does.
     TKLR130Exchange& Exchange;
-    std::vector<uint16_t>& InputImage = Exchange.InputImage;
-    std::vector<uint16_t>& HoldingImage = Exchange.HoldingImage;
     int& IdentificationState = Exchange.IdentificationState;
-    std::string& VersionText = Exchange.VersionText;
-    int& TransferState = Exchange.TransferState;
-    std::vector<DayArchiveStruct>& MonthRecords = Exchange.MonthRecords;
-    std::vector<DayArchiveStruct>& DayRecords = Exchange.DayRecords;
-    std::vector<HourArchiveStruct>& HourRecords = Exchange.HourRecords;
-    std::vector<JournalStruct>& NotStaffRecords = Exchange.NotStaffRecords;
-    std::vector<JournalStruct>& JournalRecords = Exchange.JournalRecords;
     std::vector<NotStaffPreDecodedStruct> NotStaffEvents;
 
     int& PageIndex = CurrentPage;
@@ -75,8 +65,7 @@ protected:
     void BindHandlers() override;
     void ShowWindow(TRequestId id) override;
 
-private:
-    void Write(TRequestId id);
+    void Write(TRequestId id) override;
 };
 
 namespace frame_text = devcommon::klr::frame_text;

@@ -97,10 +97,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 16);
         b.Edit("Коэффициент сброса", "ResetFilterKoef", 100);
         b.Button(kSet, "FilterSetupButton");
-        b.NewRow();
-        b.Group("");
-        b.Button(kRead, "GetSetupButton");
-        b.Finish();
+        ReadFooter(b, "GetSetupButton");
     }
 
     // 14: Internet and UDP channel.
@@ -121,10 +118,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Edit("Попытки удержания канала", "UdpChanelAttempt", 80);
         b.Check("Любой вход. IP", "AnyIPCheckBox");
         b.Button(kSet, "SetUdpParam");
-        b.NewRow();
-        b.Group("");
-        b.Button(kRead, "GetSetupButton1");
-        b.Finish();
+        ReadFooter(b, "GetSetupButton1");
     }
 
     // 15: Internet schedule, events, modem auto-reset.
@@ -149,10 +143,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         Mask(b, "НС ТС", "GprsNotStaffContureMask", 32);
         b.Check("Входящий звонок", "IncomingRingSense");
         b.Button(kSet, "SetPollEventButton");
-        b.NewRow();
-        b.Group("");
-        b.Button(kRead, "GetSetupButton2");
-        b.Finish();
+        ReadFooter(b, "GetSetupButton2");
     }
 
     // 18: error counters, frequency outputs, Internet statistics.
@@ -172,10 +163,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Edit("Принято всего", "GPRSTotalRx", 110, true);
         b.Edit("Передано всего", "GPRSTotalTx", 110, true);
         b.Buttons({{"Сброс счетчиков сессии", "ResetSessionGPRS"}, {"Сброс полных счетчиков", "ResetTotalGPRS"}});
-        b.NewRow();
-        b.Group("");
-        b.Button(kRead, "GetDiagnosticButton");
-        b.Finish();
+        ReadFooter(b, "GetDiagnosticButton");
     }
 }
 

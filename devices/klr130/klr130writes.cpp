@@ -25,24 +25,6 @@ namespace KLR_130_namespace {
 
 namespace {
 
-// Request id of each button of SetParam; 23 is the temperature read.
-const std::map<QString, TRequestId>& ButtonIds()
-{
-    static const std::map<QString, TRequestId> ids = {
-        {"SetSerialNumButton", 27},    {"SetNameObjectButton", 28},   {"SetPassword", 29},
-        {"EnterPassword", 30},         {"SetDataTimeButton", 31},     {"SetCurrentDataTimeButton", 31},
-        {"TimeCorrectionButton", 32},  {"ClearArchiveButton", 33},    {"SetImpulseChanelSetup", 34},
-        {"SetTemperatureSetup", 35},   {"SetPressureSetup", 36},      {"SetMainMeasureParams", 37},
-        {"SetContureSetup", 38},       {"SetChanelReaction", 39},     {"SetContureReaction", 40},
-        {"SetNotStaff", 41},           {"SetOutputRegs", 42},         {"SetOutputSetup", 43},
-        {"UartButton1", 44},           {"UartButton2", 45},           {"ModemSetupButton", 46},
-        {"FilterSetupButton", 47},     {"ImpulseCounterButton", 48},  {"ResetSessionGPRS", 48},
-        {"ResetTotalGPRS", 48},        {"SetSmsParamsButton", 49},    {"SetInternetParam", 50},
-        {"SetUdpParam", 51},           {"SetPollModeButton", 52},     {"SetPollEventButton", 53},
-        {"SetAutoResetMode", 54},      {"SetCalibrationButton", 57},  {"GetInternalTemperature", 23},
-    };
-    return ids;
-}
 
 using devcommon::Refuse;
 
@@ -66,27 +48,6 @@ bool ResolveIPv4(const std::string& text, uint32_t& value)
 }
 
 }  // namespace
-
-void TKLR130_Frame::SetParam(QObject* sender)
-{
-    try {
-        if (!sender) return;
-        const auto it = ButtonIds().find(sender->objectName());
-        if (it == ButtonIds().end()) return;
-        const TRequestId id = it->second;
-        if (id == idInternalTemperature) {
-            Exchange.SendReadRequest(idInternalTemperature, 30213, 1, true);
-            return;
-        }
-        if (id == 31 && sender->objectName() == "SetCurrentDataTimeButton") {
-            WriteCurrentTime(id);
-            return;
-        }
-        Write(id);
-    } catch (const std::exception& e) {
-        ConsoleMessage(e.what());
-    }
-}
 
 void TKLR130_Frame::Write(TRequestId id)
 {

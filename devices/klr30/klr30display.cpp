@@ -94,11 +94,7 @@ void TKLR30_Frame::ShowWindow(TRequestId id)
         break;
     case idOutputs:
         ShowPackedCombos(40255, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
-        for (auto [name, r] : {std::pair{"StartDoutTime", 40263}, std::pair{"StopDoutTime", 40264}}) {
-            QTime t;
-            if (auto* picker = Control<QTimeEdit>(name); picker && devcommon::klr::MinutesTime(Reg(uint16_t(r)), t))
-                picker->setTime(t);
-        }
+        ShowMinuteTimes({{"StartDoutTime", 40263}, {"StopDoutTime", 40264}});
         break;
     default:
         break;

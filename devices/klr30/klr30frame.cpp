@@ -25,6 +25,17 @@ const TFamilyTables& Tables()
         .Scheme = {40154, true},
         .Vocabulary = VocabularyText,
         .CalibrationWriteId = idWriteCalibration,
+        // 23 is the temperature read.
+        .WriteIds = {
+            {"SetSerialNumButton", 27},    {"SetNameObjectButton", 28},   {"SetPassword", 29},
+            {"EnterPassword", 30},         {"SetDataTimeButton", 31},     {"SetCurrentDataTimeButton", 31},
+            {"TimeCorrectionButton", 32},  {"ClearArchiveButton", 33},    {"SetImpulseChanelSetup", 34},
+            {"SetTemperatureSetup", 35},   {"SetMainMeasureParams", 36},  {"SetContureSetup", 37},
+            {"SetChanelReaction", 38},     {"SetContureReaction", 39},    {"SetNotStaff", 40},
+            {"SetOutputRegs", 41},         {"SetOutputSetup", 42},        {"UartButton1", 43},
+            {"UartButton2", 44},           {"FilterSetupButton", 46},     {"ImpulseCounterButton", 47},
+            {"SetSmsParamsButton", 48},    {"SetCalibrationButton", 56},  {"GetInternalTemperature", 23},
+        },
         // The mean codes may be typed over before a point is added.
         .EditableCalibrationCodes = true,
     };
@@ -74,12 +85,7 @@ TKLR30_Frame::TKLR30_Frame(QWidget* owner)
 
 std::vector<devcommon::TListItems> TKLR30_Frame::Lists() const
 {
-    std::vector<devcommon::TListItems> lists;
-    for (const VocabularyList& l : VocabularyLists()) {
-        QStringList items;
-        for (const std::string& s : VocabularyRun(l.First, l.Count)) items << QString::fromStdString(s);
-        lists.push_back({l.Control, items});
-    }
+    std::vector<devcommon::TListItems> lists = devcommon::klr::VocabularyItems(VocabularyLists(), VocabularyRun);
     for (auto& l : devcommon::klr::FamilyLists({"DOUT1"})) lists.push_back(std::move(l));
     QStringList week;
     for (const char* day : WeekDays) week << QString::fromUtf8(day);

@@ -30,31 +30,21 @@ public:
     void LoadFromStream(std::istream& in) override;
     void ExportToExcel() override;
 
-    void SetParam(QObject* sender) override;
     // The calibration poll (id 22) is in the input image.
     void ShowCalibrationSample() { CalibrationPage.ShowMeasurement(); }
 
     // The exchange keeps the images, the identification, the transfer state
     // and the records; the frame names them as the rest of the program does.
     TKLR30Exchange& Exchange;
-    std::vector<uint16_t>& InputImage = Exchange.InputImage;
-    std::vector<uint16_t>& HoldingImage = Exchange.HoldingImage;
     int& IdentState = Exchange.IdentificationState;
-    std::string& VersionText = Exchange.VersionText;
     uint8_t& FirmwareMinor = Exchange.VersionMinor;
     uint8_t& FirmwareMajor = Exchange.VersionMajor;
-    int& TransferState = Exchange.TransferState;
     int& PageKind = Exchange.PageKind;
     uint16_t& PageStart = Exchange.PageStart;
     uint16_t& PageRemaining = Exchange.PageRemaining;
     uint32_t& RetryCount = Exchange.RetryCount;
     TRequestId& PageRequestId = Exchange.PageRequestId;
     uint16_t& SearchIndex = Exchange.SearchIndex;
-    std::vector<DayArchiveStruct>& MonthRecords = Exchange.MonthRecords;
-    std::vector<DayArchiveStruct>& DayRecords = Exchange.DayRecords;
-    std::vector<HourArchiveStruct>& HourRecords = Exchange.HourRecords;
-    std::vector<JournalStruct>& NotStaffRecords = Exchange.NotStaffRecords;
-    std::vector<JournalStruct>& JournalRecords = Exchange.JournalRecords;
     std::vector<NotStaffPreDecodedStruct> NotStaffEvents;
     std::vector<CalibrationDataType> CalibrationPoints;
     std::vector<CalibrationDataType>& CalibrationRecords = CalibrationPoints;
@@ -68,8 +58,7 @@ protected:
     std::vector<devcommon::TListItems> Lists() const override;
     void ShowWindow(TRequestId id) override;
 
-private:
-    void Write(TRequestId id);
+    void Write(TRequestId id) override;
 };
 
 namespace frame_text = devcommon::klr::frame_text;

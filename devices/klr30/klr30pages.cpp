@@ -85,10 +85,7 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 4);
         b.Edit("Коэффициент сброса", "ResetFilterKoef", 100);
         b.Button(kSet, "FilterSetupButton");
-        b.NewRow();
-        b.Group("");
-        b.Button(kRead, "GetSetupButton");
-        b.Finish();
+        ReadFooter(b, "GetSetupButton");
     }
 
     // 18: error counters and battery.
@@ -106,10 +103,7 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Edit("Без нагрузки (В)", "BatteryNotLoad", 90, true);
         b.Edit("Под нагрузкой (В)", "BatteryOnLoad", 90, true);
         b.Edit("Минимальное (В)", "BatteryMin", 90, true);
-        b.NewRow();
-        b.Group("");
-        b.Button(kRead, "GetDiagnosticButton");
-        b.Finish();
+        ReadFooter(b, "GetDiagnosticButton");
     }
 }
 

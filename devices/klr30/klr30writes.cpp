@@ -15,48 +15,7 @@
 
 namespace KLR_30_namespace {
 
-namespace {
-
 using devcommon::Refuse;
-
-// Request id of each button of SetParam; 23 is the temperature read.
-const std::map<QString, TRequestId>& ButtonIds()
-{
-    static const std::map<QString, TRequestId> ids = {
-        {"SetSerialNumButton", 27},    {"SetNameObjectButton", 28},   {"SetPassword", 29},
-        {"EnterPassword", 30},         {"SetDataTimeButton", 31},     {"SetCurrentDataTimeButton", 31},
-        {"TimeCorrectionButton", 32},  {"ClearArchiveButton", 33},    {"SetImpulseChanelSetup", 34},
-        {"SetTemperatureSetup", 35},   {"SetMainMeasureParams", 36},  {"SetContureSetup", 37},
-        {"SetChanelReaction", 38},     {"SetContureReaction", 39},    {"SetNotStaff", 40},
-        {"SetOutputRegs", 41},         {"SetOutputSetup", 42},        {"UartButton1", 43},
-        {"UartButton2", 44},           {"FilterSetupButton", 46},     {"ImpulseCounterButton", 47},
-        {"SetSmsParamsButton", 48},    {"SetCalibrationButton", 56},  {"GetInternalTemperature", 23},
-    };
-    return ids;
-}
-
-}  // namespace
-
-void TKLR30_Frame::SetParam(QObject* sender)
-{
-    try {
-        if (!sender) return;
-        const auto it = ButtonIds().find(sender->objectName());
-        if (it == ButtonIds().end()) return;
-        const TRequestId id = it->second;
-        if (id == idInternalTemperature) {
-            Exchange.SendReadRequest(idInternalTemperature, 30213, 1, true);
-            return;
-        }
-        if (id == idWriteDateTime && sender->objectName() == "SetCurrentDataTimeButton") {
-            WriteCurrentTime(id);
-            return;
-        }
-        Write(id);
-    } catch (const std::exception& e) {
-        ConsoleMessage(e.what());
-    }
-}
 
 void TKLR30_Frame::Write(TRequestId id)
 {
