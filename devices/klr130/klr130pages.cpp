@@ -1,37 +1,15 @@
-// The pages of the КЛР-Н130 frame, built in code from rows of controls.
-#include <QCheckBox>
+// The pages of the КЛР-Н130 frame that are its own: the outputs, the ports,
+// modem and filter, the Internet pages and the diagnostics.
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTabWidget>
-#include <QTimeEdit>
-#include <QVBoxLayout>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/drawthermosheme.h"
-#include "app/controls/goodtable.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr130/klr130frame.h"
-#include "devices/klr130/klr130vocab.h"
 
 namespace KLR_130_namespace {
 
 using devcommon::TPageBuilder;
 using namespace devcommon::klr;
-
-namespace {
-const QString kRead = ReadCaption;
-const QString kSet = SetCaption;
-}  // namespace
 
 void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
 {
@@ -43,7 +21,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         TPageBuilder b(inner[pgOutputs]);
         b.Group("Регистр управления дискретными выходами");
         Mask(b, "", "OutputRegister", 3);
-        b.Button(kSet, "SetOutputRegs");
+        b.Button(SetCaption, "SetOutputRegs");
         b.Group("Режимы выходов");
         Mask(b, "Инверсия выходов", "OutputPolarity", 3);
         b.Combo("Режим выхода DOUT1", "ModeDOUT1");
@@ -82,21 +60,21 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.UpDownEdit("Сетевой адрес", "NetAddress", "UpDownNetAddress", 1, 255);
         b.Combo("Режим порта", "InterfaseMode");
         b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
-        b.Button(kSet, "UartButton1");
+        b.Button(SetCaption, "UartButton1");
         b.GroupBelow("Порт 2");
         b.UpDownEdit("Сетевой адрес", "NetAddress2", "UpDownNetAddress2", 1, 255);
         b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
-        b.Button(kSet, "UartButton2");
+        b.Button(SetCaption, "UartButton2");
         b.Group("Модем");
         b.Edit("Строка инициализации", "ModemInitString", 260);
         b.UpDownEdit("Число звонков", "RingCount", "UpDownRingCount", 0, 255);
         b.Time("Время захвата", "StartLineCapture", "HH:mm");
         b.Time("Время освобождения", "StopLineCapture", "HH:mm");
-        b.Button(kSet, "ModemSetupButton");
+        b.Button(SetCaption, "ModemSetupButton");
         b.GroupBelow("Фильтр расхода");
         b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 16);
         b.Edit("Коэффициент сброса", "ResetFilterKoef", 100);
-        b.Button(kSet, "FilterSetupButton");
+        b.Button(SetCaption, "FilterSetupButton");
         ReadFooter(b, "GetSetupButton");
     }
 
@@ -109,7 +87,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Edit("Номер телефона провайдера", "ProviderNumber", 160);
         b.Edit("Логин", "Login", 160);
         b.Edit("Пароль", "PPPPassword", 160)->setEchoMode(QLineEdit::Password);
-        b.Button(kSet, "SetInternetParam");
+        b.Button(SetCaption, "SetInternetParam");
         b.Group("UDP канал");
         b.Edit("IP адрес сервера", "IpServerAddr", 160);
         b.Edit("UDP порт сервера", "UdpServerPort", 80);
@@ -117,7 +95,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Edit("Интервал удержания, cек", "UdpChanelInterval", 80);
         b.Edit("Попытки удержания канала", "UdpChanelAttempt", 80);
         b.Check("Любой вход. IP", "AnyIPCheckBox");
-        b.Button(kSet, "SetUdpParam");
+        b.Button(SetCaption, "SetUdpParam");
         ReadFooter(b, "GetSetupButton1");
     }
 
@@ -131,18 +109,18 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Time("Начало", "StartPoll", "HH:mm");
         b.Time("Окончание", "StopPoll", "HH:mm");
         b.Edit("Пауза между подключениями, сек", "PollPause", 80);
-        b.Button(kSet, "SetPollModeButton");
+        b.Button(SetCaption, "SetPollModeButton");
         b.GroupBelow("Автосброс модема");
         b.Edit("Интервал сторожевого таймера, мин", "WatchDogModemTimer", 80);
         b.Combo("Выход сброса", "AutoResetOut");
-        b.Button(kSet, "SetAutoResetMode");
+        b.Button(SetCaption, "SetAutoResetMode");
         b.Group("События подключения");
         Mask(b, "Маска аппартных НС", "GprsSysNotStaffMask", 13);
         Mask(b, "Маска фл.внеш.событий", "GprsSystemFlagsMask", 8);
         Mask(b, "Канальные НС", "GprsNotStaffChanelMask", 32);
         Mask(b, "НС ТС", "GprsNotStaffContureMask", 32);
         b.Check("Входящий звонок", "IncomingRingSense");
-        b.Button(kSet, "SetPollEventButton");
+        b.Button(SetCaption, "SetPollEventButton");
         ReadFooter(b, "GetSetupButton2");
     }
 

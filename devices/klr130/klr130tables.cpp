@@ -4,8 +4,6 @@
 
 namespace KLR_130_namespace {
 
-const char* const UnreadableCell = devcommon::klr::UnreadableText;
-
 devcommon::klr::TFamilyHooks FamilyHooks(std::vector<NotStaffPreDecodedStruct>& events)
 {
     using devcommon::klr::FillDecodedRows;

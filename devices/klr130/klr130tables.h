@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/klrcolumns.h"
 #include "devices/common/klrframe.h"
 #include "devices/klr130/klr130calib.h"
 #include "devices/klr130/klr130core.h"
@@ -13,15 +12,8 @@
 // decodes its journals and the notes of its archive records itself.
 namespace KLR_130_namespace {
 
-using devcommon::klr::ArchiveColumnCount;
-using devcommon::klr::ArchiveColumns;
-using devcommon::klr::TArchiveColumn;
-using devcommon::klr::TotalColumnCount;
-using devcommon::klr::TotalColumns;
 using devcommon::klr::FillCalibrationTable;
 using devcommon::TControlLookup;
-// What a record that does not decode shows outside its date column.
-extern const char* const UnreadableCell;  // "xxxx"
 
 // The journal grids and archive notes with this model's decoders; events
 // receives the NS events the grid shows.

@@ -6,7 +6,6 @@
 #include "devices/common/klrframe.h"
 #include "devices/klr30/klr30calib.h"
 #include "devices/klr30/klr30exchange.h"
-#include "devices/klr30/klr30tables.h"
 
 namespace KLR_30_namespace {
 

@@ -1,37 +1,15 @@
-// The pages of the КЛР-Н30 frame, built in code from rows of controls.
-#include <QCheckBox>
+// The pages of the КЛР-Н30 frame that are its own: the output, the ports
+// and filter, and the error counters with the battery.
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTabWidget>
-#include <QTimeEdit>
-#include <QVBoxLayout>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/drawthermosheme.h"
-#include "app/controls/goodtable.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr30/klr30frame.h"
-#include "devices/klr30/klr30vocab.h"
 
 namespace KLR_30_namespace {
 
 using devcommon::TPageBuilder;
 using namespace devcommon::klr;
-
-namespace {
-const QString kRead = ReadCaption;
-const QString kSet = SetCaption;
-}  // namespace
 
 void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
 {
@@ -43,7 +21,7 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
         TPageBuilder b(inner[pgOutputs]);
         b.Group("Регистр управления дискретным выходом");
         Mask(b, "", "OutputRegister", 1);
-        b.Button(kSet, "SetOutputRegs");
+        b.Button(SetCaption, "SetOutputRegs");
         b.GroupBelow("Режим выхода");
         Mask(b, "Инверсия выходов", "OutputPolarity", 1);
         b.Combo("Режим выхода DOUT1", "ModeDOUT1");
@@ -76,15 +54,15 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Group("Порт 1");
         b.UpDownEdit("Сетевой адрес", "NetAddress", "UpDownNetAddress", 1, 255);
         b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
-        b.Button(kSet, "UartButton1");
+        b.Button(SetCaption, "UartButton1");
         b.Group("Порт 2");
         b.UpDownEdit("Сетевой адрес", "NetAddress2", "UpDownNetAddress2", 1, 255);
         b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
-        b.Button(kSet, "UartButton2");
+        b.Button(SetCaption, "UartButton2");
         b.Group("Фильтр расхода");
         b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 4);
         b.Edit("Коэффициент сброса", "ResetFilterKoef", 100);
-        b.Button(kSet, "FilterSetupButton");
+        b.Button(SetCaption, "FilterSetupButton");
         ReadFooter(b, "GetSetupButton");
     }
 
