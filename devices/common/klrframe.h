@@ -195,6 +195,9 @@ TGoodTable* NamedGrid(const char* name);
 void SetButtons(TPageBuilder& b, const char* setName, const char* getName);
 // A 32-bit bit editor takes two rows of 16 cells so the page stays narrow.
 TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits);
+// The four NS masks of an output, a message or a connection: names prefix +
+// "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
+void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
 // The foot of a page: a row of its own with the read button, then the page is finished.
 void ReadFooter(TPageBuilder& b, const char* getName);
 // The archive page, the two journal pages and the calibration page.

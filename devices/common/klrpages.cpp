@@ -509,6 +509,15 @@ TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, 
     return m;
 }
 
+void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption)
+{
+    const QString p = QString::fromUtf8(prefix);
+    Mask(b, "Маска аппартных НС", qPrintable(p + "SysNotStaffMask"), systemErrorBits);
+    Mask(b, flagsCaption, qPrintable(p + "SystemFlagsMask"), 8);
+    Mask(b, "Канальные НС", qPrintable(p + "NotStaffChanelMask"), 32);
+    Mask(b, "НС ТС", qPrintable(p + "NotStaffContureMask"), 32);
+}
+
 void ReadFooter(TPageBuilder& b, const char* getName)
 {
     b.NewRow();

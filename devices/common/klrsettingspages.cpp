@@ -275,10 +275,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         b.Edit("Номер телефона диспетчера", "DispatcherNumber", 160);
         b.Edit("Дополнительная информация", "AdditionalInfo", 160);
         b.Edit("Интервал отправки SMS, мин", "SmsSendInterval", 80);
-        Mask(b, "Маска аппартных НС", "SmsSysNotStaffMask", o.SystemErrorBits);
-        Mask(b, "Маска фл.внеш.событий", "SmsSystemFlagsMask", 8);
-        Mask(b, "Канальные НС", "SmsNotStaffChanelMask", 32);
-        Mask(b, "НС ТС", "SmsNotStaffContureMask", 32);
+        EventMasks(b, "Sms", o.SystemErrorBits, "Маска фл.внеш.событий");
         SetButtons(b, "SetSmsParamsButton", "BitBtn1");
         b.Finish();
     }

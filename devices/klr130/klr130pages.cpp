@@ -28,10 +28,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Combo("Режим выхода DOUT2", "ModeDOUT2");
         b.Combo("Режим выхода DOUT3", "ModeDOUT3");
         b.Group("Маски выхода");
-        Mask(b, "Маска аппартных НС", "OutSysNotStaffMask", 13);
-        Mask(b, "Маска фл.внеш.соб.", "OutSystemFlagsMask", 8);
-        Mask(b, "Канальные НС", "OutNotStaffChanelMask", 32);
-        Mask(b, "НС ТС", "OutNotStaffContureMask", 32);
+        EventMasks(b, "Out", 13, "Маска фл.внеш.соб.");
         b.NewRow();
         b.Group("Условия выхода");
         b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
@@ -115,10 +112,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Combo("Выход сброса", "AutoResetOut");
         b.Button(SetCaption, "SetAutoResetMode");
         b.Group("События подключения");
-        Mask(b, "Маска аппартных НС", "GprsSysNotStaffMask", 13);
-        Mask(b, "Маска фл.внеш.событий", "GprsSystemFlagsMask", 8);
-        Mask(b, "Канальные НС", "GprsNotStaffChanelMask", 32);
-        Mask(b, "НС ТС", "GprsNotStaffContureMask", 32);
+        EventMasks(b, "Gprs", 13, "Маска фл.внеш.событий");
         b.Check("Входящий звонок", "IncomingRingSense");
         b.Button(SetCaption, "SetPollEventButton");
         ReadFooter(b, "GetSetupButton2");

@@ -26,10 +26,7 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
         Mask(b, "Инверсия выходов", "OutputPolarity", 1);
         b.Combo("Режим выхода DOUT1", "ModeDOUT1");
         b.Group("Маски выхода");
-        Mask(b, "Маска аппартных НС", "OutSysNotStaffMask", 15);
-        Mask(b, "Маска фл.внеш.соб.", "OutSystemFlagsMask", 8);
-        Mask(b, "Канальные НС", "OutNotStaffChanelMask", 32);
-        Mask(b, "НС ТС", "OutNotStaffContureMask", 32);
+        EventMasks(b, "Out", 15, "Маска фл.внеш.соб.");
         b.NewRow();
         b.Group("Условие выхода");
         b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
