@@ -33,6 +33,8 @@ struct KLR30 {
     static constexpr int CalibrationPage = KLR_30_namespace::pgCalibrationPage;
     static constexpr uint16_t CalibrationFirst = 40129;  // KT_100; BT_100 follows, KP_1 at +8
     static constexpr uint16_t SmsInterval = 40281;
+    static constexpr const char* Version = "KLR-Н30.3.0 версия 1.4";
+    static constexpr int Major = 1, Minor = 4;
 };
 struct KLR130 {
     using Frame = KLR_130_namespace::TKLR130_Frame;
@@ -41,19 +43,22 @@ struct KLR130 {
     static constexpr int CalibrationPage = KLR_130_namespace::pgCalibrationPage;
     static constexpr uint16_t CalibrationFirst = 40128;
     static constexpr uint16_t SmsInterval = 40372;
+    static constexpr const char* Version = "KLR-Н130.1.0 версия 2.5";
+    static constexpr int Major = 2, Minor = 5;
 };
 
 class TKitHost : public TServiceHost {
 public:
     void AddConsoleLine(const std::string& line) override { console.push_back(line); }
     TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
+    bool AutoRequestOn() override { return autoRequest; }
     bool DataLogOn() override { return false; }
     bool ChanelLogOn() override { return false; }
     void ClearSaveFileName() override {}
 
     sim::TFakeChanelPool pool;
     std::vector<std::string> console;
+    bool autoRequest = false;
 };
 
 // A frame of either model over a fake channel whose other end is the
@@ -111,6 +116,14 @@ protected:
         const size_t dash = l.find(" - ");
         return dash == std::string::npos ? l : l.substr(dash + 3);
     }
+    std::vector<TRequestId> SentIds() const
+    {
+        std::vector<TRequestId> ids;
+        for (const auto& s : host.pool.sent) ids.push_back(s.id);
+        return ids;
+    }
+    std::string Text(const char* name) { return C<QLineEdit>(name)->text().toStdString(); }
+    devcommon::TModbusExchange& Ex() { return frame->ModbusExchange(); }
     int Rows(const char* grid)
     {
         auto* g = dynamic_cast<TGoodTable*>(frame->ControlWidget(grid));

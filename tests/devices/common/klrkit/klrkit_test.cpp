@@ -140,5 +140,67 @@ TYPED_TEST(FamilyFrame, TreeShowsPagesAndFileNameFollowsTheSerial)
     EXPECT_EQ(name.substr(name.size() - 9), "_00012345") << name;
 }
 
+TYPED_TEST(FamilyFrame, PollReadsOnlyLivePagesAndNotDuringATransfer)
+{
+    using namespace devcommon::klr;
+    EXPECT_EQ(this->frame->PollTimer->interval(), 2000);
+    this->Ex().IdentificationState = 2;
+    struct Case {
+        int page;
+        bool autoRequest;
+        int transfer;
+        std::vector<TRequestId> expected;
+    };
+    const Case cases[] = {
+        {fpCurrentParam, true, 0, {4}},     {fpMainAdjust, true, 0, {5, 6}},  {fpServicePage, true, 0, {18}},
+        {fpTabSheet1, true, 0, {19}},       {fpDiagnostic, true, 0, {20, 25}}, {fpImpulseAdjust, true, 0, {}},
+        {fpCalibrationPage, true, 0, {}},   {fpSMS, true, 0, {}},             {fpCurrentParam, false, 0, {}},
+        {fpCurrentParam, true, 9, {}},      {fpMainAdjust, true, 12, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        this->host.autoRequest = false;
+        this->Select(c.page);
+        this->host.autoRequest = c.autoRequest;
+        this->Ex().TransferState = c.transfer;
+        this->host.pool.sent.clear();
+        this->frame->PollTimerTimer();
+        EXPECT_EQ(this->SentIds(), c.expected);
+        for (const auto& s : this->host.pool.sent) EXPECT_EQ(s.silent, 1);
+    }
+
+    // The calibration codes are polled whatever the page, the switch and the transfer.
+    this->Ex().TransferState = 9;
+    this->host.autoRequest = false;
+    this->frame->Calibration.CalibrationRunning = true;
+    this->host.pool.sent.clear();
+    this->frame->PollTimerTimer();
+    ASSERT_EQ(this->SentIds(), std::vector<TRequestId>{22});
+    EXPECT_EQ(this->host.pool.sent[0].silent, 1);
+    this->Ex().TransferState = 0;
+}
+
+TYPED_TEST(FamilyFrame, ClosedChanelForgetsTheIdentificationAndTheNextReadIdentifiesAgain)
+{
+    this->Select(devcommon::klr::fpMainAdjust);
+    this->Click("GetMainAdjustButton");
+    ASSERT_EQ(this->Ex().IdentificationState, 2);
+    EXPECT_EQ(this->Text("VersionFirmware"), TypeParam::Version);
+    EXPECT_EQ(this->Ex().VersionMajor, TypeParam::Major);
+    EXPECT_EQ(this->Ex().VersionMinor, TypeParam::Minor);
+
+    this->host.pool.SetState(csClosed);
+    this->host.pool.sent.clear();
+    this->frame->PollTimerTimer();
+    EXPECT_EQ(this->Ex().IdentificationState, 0);
+    EXPECT_EQ(this->frame->VersionText, "");
+    EXPECT_TRUE(this->host.pool.sent.empty());
+    EXPECT_EQ(this->Text("VersionFirmware"), TypeParam::Version) << "the edit keeps what it shows";
+
+    this->host.pool.SetState(csOpen);
+    this->Click("GetMainAdjustButton");
+    EXPECT_EQ(this->SentIds(), (std::vector<TRequestId>{0, 5, 6}));
+}
+
 }  // namespace
 }  // namespace klrkit
