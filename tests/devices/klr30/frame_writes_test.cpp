@@ -317,13 +317,4 @@ TEST_F(FrameWrites, CoefficientsTurnBlackWhenTheirWriteIsConfirmed)
     EXPECT_EQ(colour(), QColor(Qt::black));
 }
 
-TEST_F(FrameWrites, AWriteBeforeTheIdentificationSendsOnlyTheIdentification)
-{
-    TypeDefaults();
-    host.pool.responder = nullptr;  // nothing answers
-    Press("SetSerialNumButton");
-    EXPECT_EQ(SentIds(), std::vector<TRequestId>{0});
-    EXPECT_TRUE(host.console.empty());
-}
-
 }  // namespace

@@ -202,5 +202,32 @@ TYPED_TEST(FamilyFrame, ClosedChanelForgetsTheIdentificationAndTheNextReadIdenti
     EXPECT_EQ(this->SentIds(), (std::vector<TRequestId>{0, 5, 6}));
 }
 
+TYPED_TEST(FamilyFrame, InternalTemperatureGoesToTheConsole)
+{
+    struct Case {
+        uint16_t code;
+        const char* line;
+    };
+    for (const Case& c : {Case{13000, "Температура внутри прибора 13.38 °С"},
+                          Case{0, "Температура внутри прибора -273.15 °С"}}) {
+        this->dev.Reg(30213) = c.code;
+        this->host.pool.sent.clear();
+        this->Click("GetInternalTemperature");
+        ASSERT_FALSE(this->host.pool.sent.empty());
+        EXPECT_EQ(this->host.pool.sent.back().id, 23);
+        EXPECT_EQ(this->host.pool.sent.back().silent, 1);
+        EXPECT_EQ(this->LastLine(), c.line);
+    }
+}
+
+TYPED_TEST(FamilyFrame, AWriteBeforeTheIdentificationSendsOnlyTheIdentification)
+{
+    this->Type("SerialNumber", "5");
+    this->host.pool.responder = nullptr;  // nothing answers
+    this->Click("SetSerialNumButton");
+    EXPECT_EQ(this->SentIds(), std::vector<TRequestId>{0});
+    EXPECT_TRUE(this->host.console.empty());
+}
+
 }  // namespace
 }  // namespace klrkit
