@@ -382,6 +382,8 @@ protected:
     void StoreContureSetup(THoldingWriter& w, uint16_t first);
     void StoreReactions(THoldingWriter& w, uint16_t first, const char* prefix, int count);
     void StoreNotStaffMasks(THoldingWriter& w, uint16_t first);
+    // The four NS masks of an output, a message or a connection (see EventMasks) from first.
+    void StoreEventMasks(THoldingWriter& w, const char* prefix, uint16_t first);
     // Three combo indexes into bytes 0..2 of the 32-bit value at reg; byte 3
     // becomes 0 unless keepTop.
     void StorePacked(THoldingWriter& w, uint16_t reg, const char* const (&combos)[3], bool keepTop = false);

@@ -175,6 +175,15 @@ void TFamilyFrame::StoreNotStaffMasks(THoldingWriter& w, uint16_t first)
     }
 }
 
+void TFamilyFrame::StoreEventMasks(THoldingWriter& w, const char* prefix, uint16_t first)
+{
+    const QString p = QString::fromUtf8(prefix);
+    w.U16(first, w.Bits(p + "SysNotStaffMask"));
+    w.U16(uint16_t(first + 1), w.Bits(p + "SystemFlagsMask"));
+    w.U32(uint16_t(first + 2), w.Bits(p + "NotStaffChanelMask"));
+    w.U32(uint16_t(first + 4), w.Bits(p + "NotStaffContureMask"));
+}
+
 void TFamilyFrame::StorePacked(THoldingWriter& w, uint16_t reg, const char* const (&combos)[3], bool keepTop)
 {
     // Bytes 0 and 1 are the low and high byte of reg, bytes 2 and 3 those of reg + 1.
@@ -211,10 +220,7 @@ void TFamilyFrame::StoreSms(THoldingWriter& w, uint16_t first)
     for (int i = 0; i < 16; ++i)
         if (info[i] >= 192) Refuse("Дополнительная информация должна содержать только латинские буквы");
     w.EditU16(uint16_t(first + 16), "SmsSendInterval");
-    w.U16(uint16_t(first + 17), w.Bits("SmsSysNotStaffMask"));
-    w.U16(uint16_t(first + 18), w.Bits("SmsSystemFlagsMask"));
-    w.U32(uint16_t(first + 19), w.Bits("SmsNotStaffChanelMask"));
-    w.U32(uint16_t(first + 21), w.Bits("SmsNotStaffContureMask"));
+    StoreEventMasks(w, "Sms", uint16_t(first + 17));
 }
 
 void TFamilyFrame::StoreCalibration(THoldingWriter& w, uint16_t first)

@@ -79,10 +79,7 @@ void TKLR130_Frame::Write(TRequestId id)
     case 43:
         w.U16(40269, w.Bits("OutputPolarity"));
         for (int n = 1; n <= 3; ++n) w.U16(uint16_t(40269 + n), w.Index(QString("ModeDOUT%1").arg(n)));
-        w.U16(40273, w.Bits("OutSysNotStaffMask"));
-        w.U16(40274, w.Bits("OutSystemFlagsMask"));
-        w.U32(40275, w.Bits("OutNotStaffChanelMask"));
-        w.U32(40277, w.Bits("OutNotStaffContureMask"));
+        StoreEventMasks(w, "Out", 40273);
         StorePacked(w, 40279, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
         w.Float(40281, w.Real("Koef1Condition1"));
         StorePacked(w, 40283, {"ComboCondition2", "Param1Condition2", "Param2Condition2"});
@@ -140,10 +137,7 @@ void TKLR130_Frame::Write(TRequestId id)
         w.EditU16(40346, "PollPause");
         break;
     case 53:
-        w.U16(40347, w.Bits("GprsSysNotStaffMask"));
-        w.U16(40348, w.Bits("GprsSystemFlagsMask"));
-        w.U32(40349, w.Bits("GprsNotStaffChanelMask"));
-        w.U32(40351, w.Bits("GprsNotStaffContureMask"));
+        StoreEventMasks(w, "Gprs", 40347);
         w.U16(40353, w.Check("IncomingRingSense"));
         break;
     case 54:

@@ -52,10 +52,7 @@ void TKLR30_Frame::Write(TRequestId id)
     case idWriteOutputSetup:
         w.U16(40247, w.Bits("OutputPolarity"));
         w.U16(40248, w.Index("ModeDOUT1"));
-        w.U16(40249, w.Bits("OutSysNotStaffMask"));
-        w.U16(40250, w.Bits("OutSystemFlagsMask"));
-        w.U32(40251, w.Bits("OutNotStaffChanelMask"));
-        w.U32(40253, w.Bits("OutNotStaffContureMask"));
+        StoreEventMasks(w, "Out", 40249);
         StorePacked(w, 40255, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
         w.Float(40257, w.Real("Koef1Condition1"));
         w.U16(40259, w.Index("DoutTimetableMode"));
