@@ -198,6 +198,9 @@ TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, 
 // The four NS masks of an output, a message or a connection: names prefix +
 // "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
 void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
+// The head of the outputs page: the control register, the inversion, the
+// mode of each output and the output's NS masks.
+void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits);
 // The foot of a page: a row of its own with the read button, then the page is finished.
 void ReadFooter(TPageBuilder& b, const char* getName);
 // The archive page, the two journal pages and the calibration page.

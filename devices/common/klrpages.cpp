@@ -518,6 +518,24 @@ void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const 
     Mask(b, "НС ТС", qPrintable(p + "NotStaffContureMask"), 32);
 }
 
+void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits)
+{
+    const bool one = outputs == 1;
+    b.Group(one ? "Регистр управления дискретным выходом" : "Регистр управления дискретными выходами");
+    Mask(b, "", "OutputRegister", outputs);
+    b.Button(SetCaption, "SetOutputRegs");
+    // One output's mode fits below its register; several take a column of their own.
+    if (one)
+        b.GroupBelow("Режим выхода");
+    else
+        b.Group("Режимы выходов");
+    Mask(b, "Инверсия выходов", "OutputPolarity", outputs);
+    for (int n = 1; n <= outputs; ++n)
+        b.Combo(QString("Режим выхода DOUT%1").arg(n), qPrintable(QString("ModeDOUT%1").arg(n)));
+    b.Group("Маски выхода");
+    EventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.");
+}
+
 void ReadFooter(TPageBuilder& b, const char* getName)
 {
     b.NewRow();

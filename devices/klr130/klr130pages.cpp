@@ -19,16 +19,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
     // 12: outputs.
     {
         TPageBuilder b(inner[pgOutputs]);
-        b.Group("Регистр управления дискретными выходами");
-        Mask(b, "", "OutputRegister", 3);
-        b.Button(SetCaption, "SetOutputRegs");
-        b.Group("Режимы выходов");
-        Mask(b, "Инверсия выходов", "OutputPolarity", 3);
-        b.Combo("Режим выхода DOUT1", "ModeDOUT1");
-        b.Combo("Режим выхода DOUT2", "ModeDOUT2");
-        b.Combo("Режим выхода DOUT3", "ModeDOUT3");
-        b.Group("Маски выхода");
-        EventMasks(b, "Out", 13, "Маска фл.внеш.соб.");
+        OutputControls(b, 3, 13);
         b.NewRow();
         b.Group("Условия выхода");
         b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});

@@ -19,14 +19,7 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
     // 12: the output.
     {
         TPageBuilder b(inner[pgOutputs]);
-        b.Group("Регистр управления дискретным выходом");
-        Mask(b, "", "OutputRegister", 1);
-        b.Button(SetCaption, "SetOutputRegs");
-        b.GroupBelow("Режим выхода");
-        Mask(b, "Инверсия выходов", "OutputPolarity", 1);
-        b.Combo("Режим выхода DOUT1", "ModeDOUT1");
-        b.Group("Маски выхода");
-        EventMasks(b, "Out", 15, "Маска фл.внеш.соб.");
+        OutputControls(b, 1, 15);
         b.NewRow();
         b.Group("Условие выхода");
         b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
