@@ -201,6 +201,8 @@ void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const 
 // The head of the outputs page: the control register, the inversion, the
 // mode of each output and the output's NS masks.
 void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits);
+// A row of its own with the output conditions: the packed condition and its factor, count of them.
+void OutputConditions(TPageBuilder& b, int count);
 // The foot of a page: a row of its own with the read button, then the page is finished.
 void ReadFooter(TPageBuilder& b, const char* getName);
 // The archive page, the two journal pages and the calibration page.

@@ -536,6 +536,17 @@ void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits)
     EventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.");
 }
 
+void OutputConditions(TPageBuilder& b, int count)
+{
+    b.NewRow();
+    b.Group(count == 1 ? "Условие выхода" : "Условия выхода");
+    b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
+    for (int n = 1; n <= count; ++n)
+        b.Row(QString("Условие %1").arg(n),
+              {NamedCombo(QString("ComboCondition%1").arg(n)), NamedCombo(QString("Param1Condition%1").arg(n)),
+               NamedCombo(QString("Param2Condition%1").arg(n)), NamedEdit(QString("Koef1Condition%1").arg(n))});
+}
+
 void ReadFooter(TPageBuilder& b, const char* getName)
 {
     b.NewRow();

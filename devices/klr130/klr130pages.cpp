@@ -20,14 +20,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
     {
         TPageBuilder b(inner[pgOutputs]);
         OutputControls(b, 3, 13);
-        b.NewRow();
-        b.Group("Условия выхода");
-        b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
-        for (int n = 1; n <= 2; ++n)
-            b.Row(QString("Условие %1").arg(n),
-                  {NamedCombo(QString("ComboCondition%1").arg(n)), NamedCombo(QString("Param1Condition%1").arg(n)),
-                   NamedCombo(QString("Param2Condition%1").arg(n)),
-                   NamedEdit(QString("Koef1Condition%1").arg(n))});
+        OutputConditions(b, 2);
         b.Group("Частотные выходы");
         b.Columns({"Формула", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент 1 (К1)", "Коэффициент 2 (К2)"});
         for (int n = 1; n <= 2; ++n)

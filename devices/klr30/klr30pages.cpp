@@ -20,11 +20,7 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
     {
         TPageBuilder b(inner[pgOutputs]);
         OutputControls(b, 1, 15);
-        b.NewRow();
-        b.Group("Условие выхода");
-        b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
-        b.Row("Условие 1", {NamedCombo("ComboCondition1"), NamedCombo("Param1Condition1"),
-                            NamedCombo("Param2Condition1"), NamedEdit("Koef1Condition1")});
+        OutputConditions(b, 1);
         b.NewRow();
         b.Group("Таймер");
         b.Combo("Режим", "DoutTimetableMode");
