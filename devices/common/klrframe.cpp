@@ -309,8 +309,7 @@ void TFamilyFrame::CalibrationAction(QObject* sender)
 
 void TFamilyFrame::HourArchiveKeyPress(TGoodTable* sender, QChar&)
 {
-    // Only the archive page (position 1 in every model of the family) answers keys.
-    if (CurrentPage != 1) return;
+    if (CurrentPage != fpArchive) return;
     ArchivePages.HourArchiveKeyPress(sender);
 }
 

@@ -331,6 +331,8 @@ const char* const SampleEdits[] = {"PCode1",      "PCode2",      "PCode3",      
                                    "DriftCodeP1", "DriftCodeP2", "DriftCodeP3", "DriftCodeP4", "DriftCodeT",
                                    "NoiseP1",     "NoiseP2",     "NoiseP3",     "NoiseP4",     "NoiseT",
                                    "MeasureCount", "DeltaTChanels"};
+// The read of the calibration flag that starts a calibration, the same in every model.
+constexpr TRequestId CalibrationStartId = 21;
 const char* const CoefficientEdits[] = {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"};
 }  // namespace
 
@@ -385,7 +387,7 @@ void TCalibrationPage::Start()
 {
     const bool on = Calibration.Start();
     if (on) {
-        Exchange.SendReadRequest(21, CalibrationFlagRegister, 1, true);
+        Exchange.SendReadRequest(CalibrationStartId, CalibrationFlagRegister, 1, true);
         for (const char* name : SampleEdits)
             if (auto* e = Control<QLineEdit>(name)) e->clear();
     }
