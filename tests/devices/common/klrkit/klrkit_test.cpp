@@ -76,16 +76,19 @@ TYPED_TEST(FamilyFrame, ArchiveGridsFollowTheVectorsWhenAPeriodReadEnds)
     for (const char* box : {"HourCheckBox", "DayCheckBox", "MonthCheckBox"}) this->template C<QCheckBox>(box)->setChecked(true);
     this->template C<QRadioButton>("PeriodArchiveRead")->click();
 
+    enum TSearch { answered, unanswered, identificationLost };
     struct Case {
         const char* what;
         QDate begin, end;
-        bool silent;  // the searches go unanswered
-        const char* line;
+        TSearch search;
+        const char* line;  // null: the search ends without a line
     };
     const Case cases[] = {
-        {"begin after end", QDate(2024, 3, 5), QDate(2024, 3, 1), false, "Неправильно указан период архива"},
-        {"empty period", QDate(2024, 4, 1), QDate(2024, 4, 2), false, "Нет записей в заданном периоде"},
-        {"retries spent", QDate(2024, 3, 1), QDate(2024, 3, 2), true, "Истекли попытки запроса"},
+        {"begin after end", QDate(2024, 3, 5), QDate(2024, 3, 1), answered, "Неправильно указан период архива"},
+        {"empty period", QDate(2024, 4, 1), QDate(2024, 4, 2), answered, "Нет записей в заданном периоде"},
+        {"retries spent", QDate(2024, 3, 1), QDate(2024, 3, 2), unanswered, "Истекли попытки запроса"},
+        // The search goes unanswered and the identification is refused meanwhile.
+        {"identification refused", QDate(2024, 3, 1), QDate(2024, 3, 2), identificationLost, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,10 +98,14 @@ TYPED_TEST(FamilyFrame, ArchiveGridsFollowTheVectorsWhenAPeriodReadEnds)
         ASSERT_EQ(this->Rows("DayArchive"), 2);
         this->template C<QDateEdit>("ArchiveTimeBegin")->setDate(c.begin);
         this->template C<QDateEdit>("ArchiveTimeEnd")->setDate(c.end);
-        this->silent = [&c](const sim::Bytes& request) { return c.silent && request.size() > 1 && request[1] == 66; };
+        this->silent = [this, &c](const sim::Bytes& request) {
+            const bool search = request.size() > 1 && request[1] == 66;
+            if (search && c.search == identificationLost) this->Ex().IdentificationState = 1;
+            return search && c.search != answered;
+        };
         this->host.console.clear();
         this->Click("GetArchive");
-        EXPECT_EQ(this->LastLine(), c.line);
+        if (c.line) EXPECT_EQ(this->LastLine(), c.line);
         EXPECT_EQ(this->frame->TransferState, devcommon::tsIdle);
         EXPECT_TRUE(this->frame->DayRecords.empty());
         for (const char* grid : {"DayArchive", "DayTotalArchive", "HourArchive", "MonthArchive"})
