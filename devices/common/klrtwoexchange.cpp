@@ -66,7 +66,6 @@ TExchangeProfile TwoSystemProfile(const TTwoModel& model)
     p.RefuseDuringReadAll = true;
     p.RetryFirstSearchStep = true;
     p.RetryFirstChunk = false;
-    p.RefillOnEmptyPeriod = false;
     p.FirstSearchId = model.FirstSearchId;
     // Losses below the bulk read's ids are never retried.
     p.LossThreshold = model.FirstChunkId;

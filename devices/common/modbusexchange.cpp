@@ -695,11 +695,14 @@ void TModbusExchange::SearchAnswer(TRequestId id, const uint8_t* answer, uint16_
     else
         RangeCount[kind] = RingCount(RangeFirst[kind], SearchIndex, RingSize[kind]);
     if (state == SearchLastState()) {
-        EndTransfer();
+        // An empty period ends here and shows the emptied grids; otherwise
+        // the pages read next fill them.
         if (std::all_of(Kinds.begin(), Kinds.end(), [&](const auto& k) { return RangeCount[k.Kind] == 0; })) {
-            if (Prof.RefillOnEmptyPeriod) View->FillTables(tsArchiveTables);
+            EndTransfer();
             Sender.Console(NothingInPeriod);
         } else {
+            TransferState = tsIdle;
+            EndTransfer();
             StartArchivePages();
         }
         return;
@@ -741,7 +744,9 @@ void TModbusExchange::OnLostPacket(TRequestId id)
 
 void TModbusExchange::EndTransfer()
 {
-    if (TransferState >= PagesFirstState() && TransferState <= PagesLastState())
+    // The archive vectors were emptied when the pointers came, so however a
+    // search or an archive read ends, the grids show what the vectors hold.
+    if (TransferState >= tsSearchFirst && TransferState <= PagesLastState())
         View->FillTables(tsArchiveTables);
     else if (TransferState == NotStaffPagesState())
         View->FillTables(tsNotStaffTable);

@@ -167,9 +167,6 @@ struct TExchangeProfile {
     // Bulk-read chunks converted each as it lands (true) or both images once
     // after the last chunk (false).
     bool ConvertChunksOnArrival = true;
-    // After a date search that found nothing, show the emptied archive grids.
-    bool RefillOnEmptyPeriod = true;
-
     // Archives in search and read order; empty: month, day, hour, each with
     // its kind as wire byte and its ring at 3 x kind in the pointer block.
     std::vector<TArchiveKindEntry> ArchiveKinds;

@@ -43,7 +43,7 @@ constexpr size_t kReadHead = 3;    // address, function, byte count
 constexpr size_t kWriteHead = 7;   // address, function, register, count, byte count
 constexpr size_t kIdentLength = 13;
 constexpr size_t kShortestVersion = 11;
-constexpr int kPageRole = Qt::UserRole;
+constexpr int kPageRole = TreePageRole;
 const QString kRead = "Считать";
 
 }  // namespace
@@ -63,44 +63,18 @@ TSmallUnitFrame::~TSmallUnitFrame() = default;
 std::vector<QWidget*> TSmallUnitFrame::BuildPageTree(const std::vector<TTreeNode>& tree,
                                                      const std::vector<TPageInfo>& pages)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName("Splitter1");
-    layout->addWidget(splitter);
-    SelectTree = new QTreeWidget(splitter);
-    SelectTree->setObjectName("SelectTree");
-    SelectTree->setHeaderHidden(true);
-    SelectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SelectTree->setMinimumWidth(120);
-    Panel1 = new QWidget(splitter);
-    Panel1->setObjectName("Panel1");
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    PageControl1 = new QStackedWidget(Panel1);
-    PageControl1->setObjectName("PageControl1");
-    panelLayout->addWidget(PageControl1);
-    splitter->addWidget(SelectTree);
-    splitter->addWidget(Panel1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({160, 800});
-
-    std::vector<QTreeWidgetItem*> parents;
-    for (const TTreeNode& n : tree) {
-        parents.resize(size_t(n.Level));
-        auto* item = parents.empty() ? new QTreeWidgetItem(SelectTree) : new QTreeWidgetItem(parents.back());
-        item->setText(0, QString::fromUtf8(n.Caption));
-        item->setData(0, kPageRole, n.Page);
-        parents.push_back(item);
-    }
-    SelectTree->expandAll();
+    const TPageTreePanes panes = BuildPageTreePanes(this, 160);
+    SelectTree = panes.SelectTree;
+    Panel1 = panes.Panel1;
+    PageControl1 = panes.PageControl1;
+    FillPageTree(SelectTree, tree);
 
     std::vector<QWidget*> built;
     for (const TPageInfo& info : pages) {
         auto* page = new QWidget(PageControl1);
-        page->setObjectName(info.Name);
-        page->setWindowTitle(QString::fromUtf8(info.Caption));
-        page->setProperty("HelpKeyword", info.HelpKeyword);
+        page->setObjectName(QString::fromStdString(info.Name));
+        page->setWindowTitle(QString::fromStdString(info.Caption));
+        page->setProperty("HelpKeyword", QString::fromStdString(info.HelpKeyword));
         PageControl1->addWidget(page);
         built.push_back(page);
     }

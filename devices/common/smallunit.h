@@ -13,6 +13,7 @@
 
 #include "devices/common/deviceframe.h"
 #include "devices/common/modbusexchange.h"
+#include "devices/common/pagetree.h"
 #include "devices/common/registerimage.h"
 #include "devices/common/registerrows.h"
 
@@ -55,18 +56,6 @@ struct TSmallUnitProfile {
     std::vector<TRegisterRange> SecretRegisters;
 };
 
-// A node of the page tree: its depth, caption and the page it opens.
-struct TTreeNode {
-    int Level;
-    const char* Caption;
-    int Page;
-};
-// A page of the stack: object name, caption and help keyword.
-struct TPageInfo {
-    const char* Name;
-    const char* Caption;
-    const char* HelpKeyword;
-};
 // Clock registers: year (2000 +), month, day, hour, minute, second.
 struct TClockRegs {
     uint16_t Year, Month, Day, Hour, Minute, Second;

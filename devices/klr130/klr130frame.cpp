@@ -1,408 +1,98 @@
 #include "devices/klr130/klr130frame.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTimer>
-#include <QTreeWidget>
-#include <algorithm>
-#include <cstring>
 
-#include "app/controls/custombitedit.h"
 #include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
-#include "devices/common/pagebuilder.h"
 #include "devices/klr130/klr130vocab.h"
 #include "platform/uithread.h"
 
 namespace KLR_130_namespace {
 
-namespace frame_text {
-const char* const BadTime = "Некоректное время";
-const char* const ClearArchive = "Очистить";
-const char* const CancelClear = "Отменить";
-}  // namespace frame_text
-
 namespace {
 
-// A slot that turns any exception into the standard error box.
-template <class Fn>
-auto Guard(Fn fn)
+using devcommon::klr::TFamilyTables;
+
+const TFamilyTables& Tables()
 {
-    return [fn] { platform::Guarded(fn); };
-}
-
-constexpr int kVisibleMask = 927;  // current values, settings, three archives, both journals, calibration
-constexpr int kImageIndexRole = Qt::UserRole;
-constexpr int kSelectedIndexRole = Qt::UserRole + 1;
-
-// The page tree: indent level, caption, page (ImageIndex), sub-page (SelectedIndex).
-struct TTreeNode {
-    int Level;
-    const char* Caption;
-    int Page;
-    int SubPage;
-};
-const TTreeNode kTree[] = {
-    {0, "Текушие параметры", 0, 0},
-    {0, "Архивы", 1, -1},
-    {1, "Журнал НС", 2, 0},
-    {1, "Журнал оператора", 3, 0},
-    {0, "Настройки", 4, 0},
-    {1, "Датчики", 5, 0},
-    {2, "Каналы V, входы", 5, 0},
-    {2, "Каналы t, P", 6, 0},
-    {1, "Измерение", 7, 0},
-    {2, "Настройки ТС", 8, 0},
-    {2, "Канальные реакции", 9, 0},
-    {2, "Реакции ТС", 10, 0},
-    {2, "События ТС", 11, 0},
-    {1, "Выходы", 12, 0},
-    {0, "Установки", 13, 0},
-    {1, "Порты, Модем, Фильтр", 13, 0},
-    {1, "Интернет", 14, 0},
-    {1, "Расписание, События", 15, 0},
-    {1, "SMS", 20, 0},
-    {0, "Сервис", 16, 0},
-    {1, "Каналы V", 16, 0},
-    {1, "Каналы t ,P", 17, 0},
-    {1, "Служебные счетчики", 18, 0},
-    {1, "Калибровка АЦП", 19, 0},
-};
-
-// The read buttons captioned "Считать".
-const char* const kReadButtons[] = {
-    "GetMainParamContureButton", "GetMainAdjustButton", "GetImpulseChanelSetup", "GetTemperatureSetup",
-    "GetMainMeasureParams",      "GetContureSetup",     "GetChanelReaction",     "GetContureReaction",
-    "GetNotStaff",               "GetOutputSetup",      "GetSetupButton",        "GetSetupButton1",
-    "GetSetupButton2",           "GetServiceButton",    "GetServiceButton1",     "GetDiagnosticButton",
-    "GetCalibrationButton",      "BitBtn1",
-};
-
-// Buttons whose click is SetParam.
-const char* const kWriteButtons[] = {
-    "SetSerialNumButton",     "SetNameObjectButton",   "SetPassword",         "EnterPassword",
-    "SetDataTimeButton",      "SetCurrentDataTimeButton", "TimeCorrectionButton", "ClearArchiveButton",
-    "SetImpulseChanelSetup",  "SetTemperatureSetup",   "SetPressureSetup",    "SetMainMeasureParams",
-    "SetContureSetup",        "SetChanelReaction",     "SetContureReaction",  "SetNotStaff",
-    "SetOutputRegs",          "SetOutputSetup",        "UartButton1",         "UartButton2",
-    "ModemSetupButton",       "FilterSetupButton",     "ImpulseCounterButton", "ResetSessionGPRS",
-    "ResetTotalGPRS",         "SetSmsParamsButton",    "SetInternetParam",    "SetUdpParam",
-    "SetPollModeButton",      "SetPollEventButton",    "SetAutoResetMode",    "SetCalibrationButton",
-    "GetInternalTemperature",
-};
-
-const char* const kUpDowns[] = {
-    "UpDownTimeCorrection", "UpDownNetAddress", "UpDownPacketDelay",  "UpDownRingCount",
-    "UpDownExpenseFilter",  "UpDownNetAddress2", "UpDownPacketDelay2",
-};
-
-// Lists the pages hold themselves rather than take from the vocabulary.
-struct TFormList {
-    QString Control;
-    QStringList Items;
-};
-const std::vector<TFormList>& FormLists()
-{
-    static const QStringList dout = {"DOUT1", "DOUT2", "DOUT3"};
-    static const QStringList chanV = {"Канал V1", "Канал V2", "Канал V3", "Канал V4", "Канал V5"};
-    static const QStringList vError = {"Нет ошибок", "К/з линии", "Обрыв линии (Нет питания ПР)",
-                                       "Сигнал \"Контроль питания ПР\"", "Аппаратная ошибка"};
-    static const QStringList tError = {"Нет ошибок", "Меньше НП", "Больше ВП", "", "Аппаратная ошибка"};
-    static const QStringList pError = {"Нет ошибок", "Меньше НП", "Больше ВП", "Обр. полярность",
-                                       "Аппаратная ошибка"};
-    static const std::vector<TFormList> lists = [] {
-        std::vector<TFormList> l = {
-            {"DiscretteOutput", dout},
-            {"OutputPolarity", dout},
-            {"OutputRegister", dout},
-            {"LineTestBits", chanV},
-            {"PowerControlBits", chanV},
-            {"InputPolarity", {"DIN1", "DIN2", "DIN3", "DIN4", "DIN5", "DIN6"}},
-            {"InterfaseMode", {"RS-232", "RS-232 (модем)"}},
-            {"ProviderNames", {"МТС", "Билайн", "Мегафон"}},
-            {"AutoResetOut", {"Не используется", "DOUT1", "DOUT2", "DOUT3"}},
-            {"CalibrationChanel", {"Канал t1", "Канал t2", "Канал t3", "Канал t4"}},
-            {"CalibrationResistence", {"100.0", "130.0", "160.0", "500.0", "600.0", "750.0"}},
-            {"PollTimetableMode",
-             {"Постоянно", "Ежедневно по интервалу", "Недельное расписание", "Месячное расписание", "Никогда"}},
-            {"WeekPollComboBox",
-             {"Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"}},
-        };
-        QStringList days;
-        for (int d = 1; d <= 31; ++d) days << QString::number(d);
-        l.push_back({"MonthPollComboBox", days});
-        for (int n = 1; n <= 5; ++n) l.push_back({QString("V_Error%1").arg(n), vError});
-        for (int n = 1; n <= 4; ++n) {
-            l.push_back({QString("t_Error%1").arg(n), tError});
-            l.push_back({QString("P_Error%1").arg(n), pError});
-        }
-        return l;
-    }();
-    return lists;
-}
-
-void SetListItems(QWidget* w, const QStringList& items)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        const QString text = combo->isEditable() ? combo->currentText() : QString();
-        combo->clear();
-        combo->addItems(items);
-        // Adding items selects the first; the page starts with none chosen.
-        combo->setCurrentIndex(-1);
-        if (combo->isEditable()) combo->setEditText(text);
-    } else if (auto* bits = dynamic_cast<TCustomBitEdit*>(w)) {
-        std::vector<std::string> names;
-        for (const QString& s : items) names.push_back(s.toStdString());
-        bits->SetItems(names);
-    }
+    static const TFamilyTables tables = {
+        .Frame = devcommon::klr::FamilyFrameTables({
+            .ObjectName = "KLR130_Frame",
+            .Model = "n130",
+            .FileNamePattern = "КЛР_Н130_%1",
+            .OutputsNode = "Выходы",
+            .SetupNodes = {{1, "Порты, Модем, Фильтр", pgSetupPage, 0},
+                           {1, "Интернет", pgSetupPage1, 0},
+                           {1, "Расписание, События", pgSetupPage2, 0}},
+            .SetupPages = {{"SetupPage1", "Установки 1", "klr_n130_setup_1"},
+                           {"SetupPage2", "Установки 2", "klr_n130_setup_2"}},
+            .ReadButtons = {"GetSetupButton1", "GetSetupButton2"},
+            .UpDowns = {"UpDownRingCount"},
+        }),
+        .Scheme = {40153, false},
+        .Vocabulary = VocabularyText,
+        .CalibrationWriteId = idWriteCalibration,
+        // 23 is the temperature read.
+        .WriteIds = {
+            {"SetSerialNumButton", 27},    {"SetNameObjectButton", 28},   {"SetPassword", 29},
+            {"EnterPassword", 30},         {"SetDataTimeButton", 31},     {"SetCurrentDataTimeButton", 31},
+            {"TimeCorrectionButton", 32},  {"ClearArchiveButton", 33},    {"SetImpulseChanelSetup", 34},
+            {"SetTemperatureSetup", 35},   {"SetPressureSetup", 36},      {"SetMainMeasureParams", 37},
+            {"SetContureSetup", 38},       {"SetChanelReaction", 39},     {"SetContureReaction", 40},
+            {"SetNotStaff", 41},           {"SetOutputRegs", 42},         {"SetOutputSetup", 43},
+            {"UartButton1", 44},           {"UartButton2", 45},           {"ModemSetupButton", 46},
+            {"FilterSetupButton", 47},     {"ImpulseCounterButton", 48},  {"ResetSessionGPRS", 48},
+            {"ResetTotalGPRS", 48},        {"SetSmsParamsButton", 49},    {"SetInternetParam", 50},
+            {"SetUdpParam", 51},           {"SetPollModeButton", 52},     {"SetPollEventButton", 53},
+            {"SetAutoResetMode", 54},      {"SetCalibrationButton", 57},  {"GetInternalTemperature", 23},
+        },
+        // The fit names the channel in front of an out-of-range pressure line.
+        .NameChanelInFit = true,
+    };
+    return tables;
 }
 
 }  // namespace
 
 TKLR130_Frame::TKLR130_Frame(QWidget* owner)
-    : TDeviceFrame(owner),
-      ArchivePages(Exchange, NotStaffEvents, [this](const QString& name) { return ControlWidget(name); }),
-      CalibrationPage(
-          Calibration, Exchange, [this](const QString& name) { return ControlWidget(name); },
-          [](const std::string& text) { ConsoleMessage(text); }),
-      Scheme([this](const QString& name) { return ControlWidget(name); },
-             [this](uint16_t reg) -> uint16_t& { return Reg(reg); }, {40153, false}, VocabularyText)
+    : TFamilyFrame(owner, devcommon::klr::MakeExchange<TKLR130Exchange>(), Tables(), FamilyHooks(NotStaffEvents),
+                   Calibration, Calibration.CalibrationPoints),
+      Exchange(static_cast<TKLR130Exchange&>(ModbusExchange()))
 {
-    setObjectName("KLR130_Frame");
-    setProperty("HelpKeyword", "klr_n130_main");
-    Exchange.SetView(this);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName("Splitter1");
-    splitter->setHandleWidth(5);
-    layout->addWidget(splitter);
-
-    SelectTree = new QTreeWidget(splitter);
-    SelectTree->setObjectName("SelectTree");
-    SelectTree->setHeaderHidden(true);
-    SelectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SelectTree->setMinimumWidth(120);
-    Panel1 = new QWidget(splitter);
-    Panel1->setObjectName("Panel1");
-    auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    // The stack has no tabs of its own: the tree is the only way between pages.
-    PageControl1 = new QStackedWidget(Panel1);
-    PageControl1->setObjectName("PageControl1");
-    panelLayout->addWidget(PageControl1);
-    splitter->addWidget(SelectTree);
-    splitter->addWidget(Panel1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({185, 800});
-
-    BuildTree();
-    BuildPages();
-    for (QWidget* w : findChildren<QWidget*>())
-        if (!w->objectName().isEmpty() && !controls_.contains(w->objectName())) controls_.insert(w->objectName(), w);
-    FillLists();
-    BindHandlers();
-    ProcessChildControl(this);
-
-    PollTimer = new QTimer(this);
-    PollTimer->setObjectName("PollTimer");
-    PollTimer->setInterval(PollInterval);
-    connect(PollTimer, &QTimer::timeout, this, Guard([this] { PollTimerTimer(); }));
-    PollTimer->start();
-
-    PageControl1->setCurrentIndex(0);
-    if (SaveSelectForm) SaveSelectForm->SetVisibleMask(kVisibleMask);
-}
-
-TKLR130_Frame::~TKLR130_Frame() { Exchange.SetView(nullptr); }
-
-void TKLR130_Frame::BuildTree()
-{
-    std::vector<QTreeWidgetItem*> parents;
-    for (const TTreeNode& n : kTree) {
-        parents.resize(size_t(n.Level));
-        auto* item = parents.empty() ? new QTreeWidgetItem(SelectTree) : new QTreeWidgetItem(parents.back());
-        item->setText(0, QString::fromUtf8(n.Caption));
-        item->setData(0, kImageIndexRole, n.Page);
-        item->setData(0, kSelectedIndexRole, n.SubPage);
-        parents.push_back(item);
-    }
-    SelectTree->expandAll();
-}
-
-void TKLR130_Frame::FillLists()
-{
-    for (const VocabularyList& l : VocabularyLists()) {
-        QStringList items;
-        for (const std::string& s : VocabularyRun(l.First, l.Count)) items << QString::fromStdString(s);
-        SetListItems(ControlWidget(l.Control), items);
-    }
-    for (const TFormList& l : FormLists()) SetListItems(ControlWidget(l.Control), l.Items);
-    if (auto* r = Control<QComboBox>("CalibrationResistence")) r->setEditText("100.0");
+    BuildFrame();
 }
 
 void TKLR130_Frame::BindHandlers()
 {
-    connect(SelectTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { platform::Guarded([this, node] { SelectTreeChange(SelectTree, node); }); });
-    for (const char* name : kReadButtons)
-        if (auto* b = Control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { GetParamsMessage(b); }));
-    for (const char* name : kWriteButtons)
-        if (auto* b = Control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { SetParam(b); }));
-    for (const char* name : kUpDowns)
-        if (auto* u = Control<devcommon::TUpDown>(name))
-            u->OnChanging = [this](devcommon::TUpDown* sender) { UpDownChanging(sender); };
-    // The scheme and operator choices react to the engineer only, never to
-    // values the program shows or loads.
-    for (const char* name : {"ShemeConture_1", "ShemeConture_2"})
-        if (auto* c = Control<QComboBox>(name))
-            connect(c, &QComboBox::activated, this, Guard([this, c] { ShemeConture_Change(c); }));
-    if (auto* v5 = Control<QCheckBox>("ChanelEnableV5"))
-        connect(v5, &QCheckBox::toggled, this, Guard([this, v5] { ShemeConture_Change(v5); }));
-    if (auto* p = Control<QCheckBox>("ExtendedPrecision"))
-        connect(p, &QCheckBox::toggled, this, Guard([this] { ExtendedPrecisionClick(); }));
+    TFamilyFrame::BindHandlers();
     if (auto* p = Control<QComboBox>("ProviderNames"))
-        connect(p, &QComboBox::activated, this, Guard([this] { ProviderNamesChange(); }));
-    for (const char* name : {"HourArchive", "DayArchive", "MonthArchive"})
-        if (auto* g = dynamic_cast<TGoodTable*>(ControlWidget(name)))
-            g->SetOnKeyPress([this](TGoodTable* sender, QChar& key) { HourArchiveKeyPress(sender, key); });
-    for (const char* name : {"GetArchive", "GetNotStaffArchive", "GetJournal"})
-        if (auto* b = Control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { MultiRequest(b); }));
-    if (auto* r = Control<QAbstractButton>("AllArchiveRead"))
-        connect(r, &QAbstractButton::clicked, this, Guard([this] { AllArchiveReadClick(); }));
-    if (auto* r = Control<QAbstractButton>("PeriodArchiveRead"))
-        connect(r, &QAbstractButton::clicked, this, Guard([this] { PeriodArchiveReadClick(); }));
-    for (const char* name :
-         {"StartCalibration", "AddCalibration", "RemoveCalibration", "ClearCalibration", "AproxCalibration"})
-        if (auto* b = Control<QPushButton>(name))
-            connect(b, &QPushButton::clicked, this, Guard([this, b] { CalibrationAction(b); }));
+        connect(p, &QComboBox::activated, this, [this] { platform::Guarded([this] { ProviderNamesChange(); }); });
 }
 
-void TKLR130_Frame::ProcessChildControl(QObject* component)
+bool TKLR130_Frame::FindArchiveRecordByDate(int kind, const uint8_t* date, int& index) const
 {
-    for (QObject* child : component->children()) {
-        if (auto* combo = qobject_cast<QComboBox*>(child))
-            combo->setMaxVisibleItems(std::min(combo->count(), 32));
-        else if (!child->children().isEmpty())
-            ProcessChildControl(child);
-    }
+    unsigned found = 0;
+    if (!TFamilyFrame::FindArchiveRecordByDate(kind, date, found)) return false;
+    index = int(found);
+    return true;
 }
 
-void TKLR130_Frame::InitTables()
+std::vector<devcommon::TListItems> TKLR130_Frame::Lists() const
 {
-    InitArchiveTable();
-    auto setup = [](TGoodTable* grid, const std::vector<std::pair<const char*, int>>& columns) {
-        if (!grid) return;
-        grid->SetColCount(int(columns.size()));
-        for (size_t c = 0; c < columns.size(); ++c) {
-            grid->SetCaptions(int(c), columns[c].first);
-            grid->SetWidths(int(c), columns[c].second);
-            grid->SetColReadOnly(int(c), true);
-        }
-    };
-    setup(dynamic_cast<TGoodTable*>(ControlWidget("CalibrationResultTable")),
-          {{"P1", 60}, {"P2", 60}, {"P3", 60}, {"P4", 60}, {"t", 60}, {"R", 60}});
-    setup(dynamic_cast<TGoodTable*>(ControlWidget("JournalTable")),
-          {{"Дата/Время", 130}, {"Параметр", 235}, {"Старое значение", 120}, {"Новое значение", 120}});
-    setup(dynamic_cast<TGoodTable*>(ControlWidget("NotStaffTable")),
-          {{"Дата/Время", 135}, {"Флаг / НС", 310}, {"Снят / Установлен", 150}});
-}
-
-std::string TKLR130_Frame::GetDefaultFileName()
-{
-    const QLineEdit* serial = Control<QLineEdit>("SerialNumber");
-    return "КЛР_Н130_" + (serial ? serial->text().toStdString() : std::string());
-}
-
-// ---- navigation and polling ------------------------------------------------------
-
-void TKLR130_Frame::SelectTreeChange(QObject*, QTreeWidgetItem* node)
-{
-    if (!node) return;
-    PageIndex = node->data(0, kImageIndexRole).toInt();
-    SubPage = node->data(0, kSelectedIndexRole).toInt();
-    if (PageIndex >= 0 && PageIndex < PageControl1->count()) {
-        PageControl1->setCurrentIndex(PageIndex);
-        setProperty("HelpKeyword", PageControl1->currentWidget()->property("HelpKeyword"));
-    }
-    if (IsAutoRequest()) Exchange.RequestPage(PageIndex, SubPage, true);
-}
-
-void TKLR130_Frame::GetParamsMessage(QObject*) { Exchange.RequestPage(PageIndex, SubPage, false); }
-
-// The pages follow the panel through their layouts; nothing to size by hand.
-void TKLR130_Frame::PageControl1Resize() {}
-
-void TKLR130_Frame::PollTimerTimer()
-{
-    Exchange.PollTick(IsChanelOpen(), IsAutoRequest(), PageIndex, SubPage);
-    if (CalibrationPolling && IsChanelOpen()) Exchange.SendReadRequest(idCalibrationPoll, 30204, 11, true);
-}
-
-void TKLR130_Frame::UpDownChanging(devcommon::TUpDown* sender)
-{
-    if (sender && sender->Associate()) sender->Associate()->setFocus();
-}
-
-// ---- exchange ------------------------------------------------------------------
-
-void TKLR130_Frame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id)
-{
-    Exchange.OnRecvPacket(data, length, id);
-}
-void TKLR130_Frame::OnLostPacket(TRequestId id) { Exchange.OnLostPacket(id); }
-
-void TKLR130_Frame::MultiRequest(QObject* sender)
-{
-    using M = devcommon::TModbusExchange;
-    const QString name = sender ? sender->objectName() : QString();
-    Exchange.MultiRequest(!sender                           ? M::mrReadAll
-                          : name == "GetJournal"            ? M::mrJournal
-                          : name == "GetNotStaffArchive"    ? M::mrNotStaff
-                                                            : M::mrArchive);
-}
-
-void TKLR130_Frame::CalibrationAction(QObject* sender)
-{
-    if (sender) CalibrationPage.CalibrationAction(sender->objectName());
-}
-void TKLR130_Frame::ResetIdentification() { Exchange.ResetIdentification(); }
-void TKLR130_Frame::ReadAll() { Exchange.MultiRequest(devcommon::TModbusExchange::mrReadAll); }
-
-void TKLR130_Frame::ShowVersion(const std::string& text)
-{
-    if (auto* e = Control<QLineEdit>("VersionFirmware")) e->setText(QString::fromStdString(text));
-}
-
-uint16_t& TKLR130_Frame::Reg(uint16_t reg)
-{
-    return reg >= HoldingImageFirst ? Exchange.HoldingWord(reg) : Exchange.InputWord(reg);
-}
-
-uint32_t TKLR130_Frame::Reg32(uint16_t reg)
-{
-    const uint16_t* p = &Reg(reg);
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-float TKLR130_Frame::RegFloat(uint16_t reg)
-{
-    const uint32_t bits = Reg32(reg);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+    std::vector<devcommon::TListItems> lists = devcommon::klr::VocabularyItems(VocabularyLists(), VocabularyRun);
+    for (auto& l : devcommon::klr::FamilyLists({"DOUT1", "DOUT2", "DOUT3"})) lists.push_back(std::move(l));
+    QStringList days;
+    for (int d = 1; d <= 31; ++d) days << QString::number(d);
+    lists.insert(lists.end(), {
+        {"InterfaseMode", {"RS-232", "RS-232 (модем)"}},
+        {"ProviderNames", {"МТС", "Билайн", "Мегафон"}},
+        {"AutoResetOut", {"Не используется", "DOUT1", "DOUT2", "DOUT3"}},
+        {"PollTimetableMode",
+         {"Постоянно", "Ежедневно по интервалу", "Недельное расписание", "Месячное расписание", "Никогда"}},
+        {"WeekPollComboBox", {"Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"}},
+        {"MonthPollComboBox", days},
+    });
+    return lists;
 }
 
 }  // namespace KLR_130_namespace

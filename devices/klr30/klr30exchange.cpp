@@ -82,8 +82,6 @@ const TExchangeProfile& KLR30Profile()
         p.RetryFirstSearchStep = true;
         p.RetryFirstChunk = false;
         p.ConvertChunksOnArrival = true;
-        // A period with no records only says so; the grids keep what they show.
-        p.RefillOnEmptyPeriod = false;
         return p;
     }();
     return profile;

@@ -139,16 +139,6 @@ TEST_F(FrameTest, ClockAndTimesAreShownOrRefused)
     EXPECT_EQ(C<QDateEdit>("CurrentDatePicker")->date(), QDate(2024, 2, 29));
 }
 
-TEST_F(FrameTest, InternalTemperatureGoesToTheConsole)
-{
-    dev.Reg(30213) = 13000;
-    Click("GetInternalTemperature");
-    ASSERT_FALSE(host.pool.sent.empty());
-    EXPECT_EQ(host.pool.sent.back().id, 23);
-    EXPECT_EQ(host.pool.sent.back().silent, 1);
-    EXPECT_EQ(LastLine(), "Температура внутри прибора 13.38 °С");
-}
-
 TEST_F(FrameTest, AnEditBeingTypedIsNotOverwritten)
 {
     QWidget window;

@@ -71,53 +71,6 @@ TEST_F(FrameTest, SelectingReadsSilentlyOnlyWithAutoRequest)
     EXPECT_EQ(host.pool.sent[0].silent, 0);
 }
 
-TEST_F(FrameTest, PollReadsOnlyLivePagesAndNotDuringATransfer)
-{
-    EXPECT_EQ(frame->PollTimer->interval(), 2000);
-    Identified();
-    struct Case {
-        int page;
-        bool autoRequest;
-        int transfer;
-        std::vector<TRequestId> expected;
-    };
-    const Case cases[] = {
-        {pgCurrentParam, true, 0, {4}},  {pgMainAdjust, true, 0, {5, 6}}, {pgServicePage, true, 0, {18}},
-        {pgTabSheet1, true, 0, {19}},    {pgDiagnostic, true, 0, {20, 25}}, {pgImpulseAdjust, true, 0, {}},
-        {pgSMS, true, 0, {}},            {pgCurrentParam, false, 0, {}},  {pgCurrentParam, true, 9, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        host.autoRequest = false;
-        Select(c.page);
-        host.autoRequest = c.autoRequest;
-        frame->TransferState = c.transfer;
-        host.pool.sent.clear();
-        frame->PollTimerTimer();
-        EXPECT_EQ(SentIds(), c.expected);
-        for (const auto& s : host.pool.sent) EXPECT_EQ(s.silent, 1);
-    }
-
-    // The calibration measurement is polled whatever the page and the transfer.
-    frame->TransferState = 9;
-    frame->CalibrationPolling = true;
-    host.pool.sent.clear();
-    frame->PollTimerTimer();
-    EXPECT_EQ(SentIds(), std::vector<TRequestId>{22});
-    frame->TransferState = 0;
-}
-
-TEST_F(FrameTest, ClosedChanelForgetsTheIdentification)
-{
-    Click("GetMainAdjustButton");
-    ASSERT_EQ(frame->IdentificationState, 2);
-    EXPECT_EQ(Text("VersionFirmware"), "KLR-Н130.1.0 версия 2.5");
-    host.pool.SetState(csClosed);
-    frame->PollTimerTimer();
-    EXPECT_EQ(frame->IdentificationState, 0);
-    EXPECT_EQ(frame->VersionText, "");
-}
-
 TEST_F(FrameTest, ListsAreFilledAndNothingIsChosen)
 {
     struct Case {

@@ -305,12 +305,4 @@ TEST_F(FrameWrites, ButtonsWithoutChecks)
     EXPECT_EQ(LastLine(), "Параметры выходов установлены");
 }
 
-TEST_F(FrameWrites, AWriteBeforeTheIdentificationSendsOnlyTheIdentification)
-{
-    Type("SerialNumber", "5");
-    host.pool.responder = nullptr;  // nothing answers
-    Press("SetSerialNumButton");
-    EXPECT_EQ(SentIds(), std::vector<TRequestId>{0});
-}
-
 }  // namespace

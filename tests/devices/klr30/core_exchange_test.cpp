@@ -286,13 +286,13 @@ TEST_F(KLR30Exchange, PeriodReadSearchesWithoutCalendarCarry)
     EXPECT_EQ(ex.DayRecords.size(), 1u);
     EXPECT_EQ(sender.console, std::vector<std::string>{"Архив считан"});
 
-    // An empty period only says so: the grids are not refilled.
+    // An empty period says so and shows the emptied grids.
     Clear();
     view.begin = {2024, 1, 1}, view.end = {2024, 1, 31};
     ex.MultiRequest(TModbusExchange::mrArchive);
     Pump();
     EXPECT_EQ(sender.console, std::vector<std::string>{"Нет записей в заданном периоде"});
-    EXPECT_TRUE(view.filled.empty());
+    EXPECT_EQ(view.filled, std::vector<TTableSet>{tsArchiveTables});
 
     // A begin after the end stops at once.
     Clear();

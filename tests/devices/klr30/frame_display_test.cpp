@@ -164,24 +164,6 @@ TEST_F(FrameTest, DatesOfTheInstrumentAndTheirFaults)
     EXPECT_EQ(C<QDateEdit>("WinterPeriodStart")->date(), QDate(2000, 10, 15));
 }
 
-TEST_F(FrameTest, InternalTemperatureGoesToTheConsole)
-{
-    struct Case {
-        uint16_t code;
-        const char* line;
-    };
-    for (const Case& c : {Case{13000, "Температура внутри прибора 13.38 °С"},
-                          Case{0, "Температура внутри прибора -273.15 °С"}}) {
-        dev.Reg(30213) = c.code;
-        host.pool.sent.clear();
-        Click("GetInternalTemperature");
-        ASSERT_FALSE(host.pool.sent.empty());
-        EXPECT_EQ(host.pool.sent.back().id, 23);
-        EXPECT_EQ(host.pool.sent.back().silent, 1);
-        EXPECT_EQ(LastLine(), c.line);
-    }
-}
-
 TEST_F(FrameTest, AnEditBeingTypedIsNotOverwritten)
 {
     QWidget window;

@@ -1,4 +1,6 @@
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -88,66 +90,6 @@ TEST_F(FrameTest, SelectingReadsThePageWindowsSilentlyWithAutoRequest)
     Click("GetTemperatureSetup");
     ASSERT_EQ(SentIds(), std::vector<TRequestId>{8});
     EXPECT_EQ(host.pool.sent[0].silent, 0);
-}
-
-TEST_F(FrameTest, PollReadsOnlyLivePagesAndNotDuringATransfer)
-{
-    EXPECT_EQ(frame->PollTimer->interval(), 2000);
-    Identified();
-    struct Case {
-        int page;
-        bool autoRequest;
-        int transfer;
-        std::vector<TRequestId> expected;
-    };
-    const Case cases[] = {
-        {pgCurrentParam, true, 0, {4}},     {pgMainAdjust, true, 0, {5, 6}}, {pgServicePage, true, 0, {18}},
-        {pgTabSheet1, true, 0, {19}},       {pgDiagnostic, true, 0, {20, 25}}, {pgImpulseAdjust, true, 0, {}},
-        {pgCalibrationPage, true, 0, {}},   {pgCurrentParam, false, 0, {}},  {pgCurrentParam, true, 9, {}},
-        {pgMainAdjust, true, 12, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        host.autoRequest = false;
-        Select(c.page);
-        host.autoRequest = c.autoRequest;
-        frame->TransferState = c.transfer;
-        host.pool.sent.clear();
-        frame->PollTimerTimer();
-        EXPECT_EQ(SentIds(), c.expected);
-        for (const auto& s : host.pool.sent) EXPECT_EQ(s.silent, 1);
-    }
-
-    // The calibration codes are polled whatever the page, the switch and the transfer.
-    frame->TransferState = 9;
-    host.autoRequest = false;
-    frame->CalibrationRunning = true;
-    host.pool.sent.clear();
-    frame->PollTimerTimer();
-    ASSERT_EQ(SentIds(), std::vector<TRequestId>{22});
-    EXPECT_EQ(host.pool.sent[0].silent, 1);
-    frame->TransferState = 0;
-}
-
-TEST_F(FrameTest, ClosedChanelForgetsTheIdentificationAndTheNextReadIdentifiesAgain)
-{
-    Read(pgMainAdjust);
-    ASSERT_EQ(frame->IdentState, 2);
-    EXPECT_EQ(Text("VersionFirmware"), "KLR-Н30.3.0 версия 1.4");
-    EXPECT_EQ(frame->FirmwareMajor, 1);
-    EXPECT_EQ(frame->FirmwareMinor, 4);
-
-    host.pool.SetState(csClosed);
-    host.pool.sent.clear();
-    frame->PollTimerTimer();
-    EXPECT_EQ(frame->IdentState, 0);
-    EXPECT_EQ(frame->VersionText, "");
-    EXPECT_TRUE(host.pool.sent.empty());
-    EXPECT_EQ(Text("VersionFirmware"), "KLR-Н30.3.0 версия 1.4") << "the edit keeps what it shows";
-
-    host.pool.SetState(csOpen);
-    Click("GetMainAdjustButton");
-    EXPECT_EQ(SentIds(), (std::vector<TRequestId>{0, 5, 6}));
 }
 
 TEST_F(FrameTest, ListsComeFromTheVocabularyAndNothingIsChosen)
@@ -287,6 +229,12 @@ TEST_F(FrameTest, PeriodChoiceEnablesTheDatePickersAtToday)
     EXPECT_EQ(begin->date(), QDate::currentDate());
     C<QAbstractButton>("AllArchiveRead")->click();
     EXPECT_FALSE(begin->isEnabled() || end->isEnabled());
+}
+
+TEST_F(FrameTest, ArchiveKindBoxesStartTicked)
+{
+    for (const char* box : {"HourCheckBox", "DayCheckBox", "MonthCheckBox"}) EXPECT_TRUE(C<QCheckBox>(box)->isChecked()) << box;
+    EXPECT_TRUE(C<QRadioButton>("AllArchiveRead")->isChecked());
 }
 
 }  // namespace

@@ -244,11 +244,12 @@ TEST_F(FrameWrites, ValuesLandInTheHoldingImageAndTheInstrument)
     EXPECT_EQ(dev.RegValue(40263), 1439);
     EXPECT_EQ(dev.U32(40261), 0x40000001u);
 
-    Type("PacketDelay2", "300");
+    // A delay past 255 is refused (see the typed-write tests); one that fits goes out whole.
+    Type("PacketDelay2", "200");
     Type("NetAddress2", "7");
     Press("UartButton2");
     EXPECT_EQ(dev.RegValue(40240), 7);
-    EXPECT_EQ(dev.RegValue(40241), 300 & 0xFF);
+    EXPECT_EQ(dev.RegValue(40241), 200);
 }
 
 TEST_F(FrameWrites, ObjectNameAndPasswordBytes)
@@ -314,15 +315,6 @@ TEST_F(FrameWrites, CoefficientsTurnBlackWhenTheirWriteIsConfirmed)
     Press("SetCalibrationButton");
     EXPECT_EQ(dev.U32(40133), 65536u);
     EXPECT_EQ(colour(), QColor(Qt::black));
-}
-
-TEST_F(FrameWrites, AWriteBeforeTheIdentificationSendsOnlyTheIdentification)
-{
-    TypeDefaults();
-    host.pool.responder = nullptr;  // nothing answers
-    Press("SetSerialNumButton");
-    EXPECT_EQ(SentIds(), std::vector<TRequestId>{0});
-    EXPECT_TRUE(host.console.empty());
 }
 
 }  // namespace

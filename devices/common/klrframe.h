@@ -1,0 +1,432 @@
+#pragma once
+#include <QChar>
+#include <QTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/common/heatscheme.h"
+#include "devices/common/klrcalibration.h"
+#include "devices/common/klrrecords.h"
+#include "devices/common/modbusframe.h"
+#include "devices/common/registerrows.h"
+
+class QComboBox;
+class QPainter;
+class QRect;
+class TBitEditComboBox;
+class TGoodTable;
+
+namespace devcommon {
+class TPageBuilder;
+}
+
+// The frame side shared by the КЛР heat computers: the archive and journal
+// pages with their grids, the ADC calibration page, the heat-scheme view and
+// the handlers every model of the family binds the same way.
+namespace devcommon::klr {
+
+// The record vectors a model's exchange fills.
+struct TRecordVectors {
+    std::vector<HourArchiveStruct>& Hour;
+    std::vector<DayArchiveStruct>& Day;
+    std::vector<DayArchiveStruct>& Month;
+    std::vector<JournalStruct>& NotStaff;
+    std::vector<JournalStruct>& Journal;
+};
+
+// The exchange of a model and the vectors it fills, made together.
+struct TExchangeParts {
+    std::unique_ptr<TModbusExchange> Exchange;
+    TRecordVectors Records;
+};
+template <class Exchange>
+TExchangeParts MakeExchange()
+{
+    auto e = std::make_unique<Exchange>();
+    TRecordVectors records{e->HourRecords, e->DayRecords, e->MonthRecords, e->NotStaffRecords, e->JournalRecords};
+    return {std::move(e), records};
+}
+
+// The abnormal-situation lists of one archive record, as the key press in an
+// archive grid writes them to the console.
+struct TRecordNotes {
+    std::string DateText;
+    std::string SystemErrors, ExternalFlags, ChanelErrors, ContureErrors;
+};
+
+// What the models of the family decode in their own way.
+struct TFamilyHooks {
+    const TRecordTables& Tables;
+    // Rebuilds the model's NS events from the records and shows one row per event.
+    std::function<void(TGoodTable*, const std::vector<JournalStruct>&)> FillNotStaffGrid;
+    std::function<void(TGoodTable*, const std::vector<JournalStruct>&)> FillJournalGrid;
+    // The notes of an hour record (day null) or a day or month record; false
+    // when the record does not decode.
+    std::function<bool(const HourArchiveStruct* hour, const DayArchiveStruct* day, TRecordNotes&)> Notes;
+};
+
+// ---- grids -----------------------------------------------------------------
+
+// Every grid may be null (a frame without that page).
+void InitArchiveTable(TGoodTable* hour, TGoodTable* day, TGoodTable* dayTotal, TGoodTable* month,
+                      TGoodTable* monthTotal);
+void FillHourArchiveTable(TGoodTable* hour, const std::vector<HourArchiveStruct>& records,
+                          const TRecordTables& tables);
+void FillDayArchiveTable(TGoodTable* day, TGoodTable* dayTotal, const std::vector<DayArchiveStruct>& records,
+                         const TRecordTables& tables);
+void FillMonthArchiveTable(TGoodTable* month, TGoodTable* monthTotal, const std::vector<DayArchiveStruct>& records,
+                           const TRecordTables& tables);
+void FillCalibrationTable(TGoodTable* grid, const std::vector<CalibrationDataType>& points);
+
+// One row per item, the decoded texts in the given columns.
+template <class Decoder, class Item, size_t N>
+void FillDecodedRows(TGoodTable* grid, const std::vector<Item>& items, Decoder decoder,
+                     std::string Decoder::* const (&columns)[N]);
+
+// Kind 0 hour (key: year - 2000, month, day, hour), 1 day (year, month, day),
+// 2 month (year, month): the first record with that date; false for another
+// kind or when none has it.
+bool FindArchiveRecordByDate(const TRecordVectors& records, int kind, const uint8_t* key, unsigned& index);
+
+// ---- the archive and journal pages -------------------------------------------
+
+// The choices the transfers ask for, the grids they fill, their progress bars
+// and the linked selection of the three archive grids.
+class TArchivePages : public IExchangeView {
+public:
+    TArchivePages(TModbusExchange& exchange, TRecordVectors records, const TFamilyHooks& hooks,
+                  TControlLookup lookup);
+
+    // Columns of the five archive grids; binds the linked selection.
+    void InitArchiveTable();
+    void FillTables(TTableSet set) override;
+    void FillHourArchiveTable();
+    void FillDayArchiveTable();
+    void FillMonthArchiveTable();
+    void FillNotStaffTable();
+    void FillJournalTable();
+    void ShowProgress(TProgressBar bar, int position, int maximum) override;
+
+    bool PeriodRead() override;
+    TPeriodDate PeriodBegin() override;
+    TPeriodDate PeriodEnd() override;
+    bool ArchiveWanted(TArchiveKind kind) override;
+    void AllArchiveReadClick();
+    void PeriodArchiveReadClick();
+
+    // OnSelChange of the archive grids: the other two follow by date.
+    void ArchiveSelChange(TGoodTable* sender);
+    // A key in an archive grid writes the abnormal situations of its record.
+    void HourArchiveKeyPress(TGoodTable* sender);
+    bool FindRecord(int kind, const uint8_t* key, unsigned& index) const
+    {
+        return FindArchiveRecordByDate(Records, kind, key, index);
+    }
+
+private:
+    TGoodTable* Grid(const char* name) const;
+    void SelectRecord(const char* grid, int kind, const uint8_t* key);
+
+    TModbusExchange& Exchange;
+    TRecordVectors Records;
+    const TFamilyHooks& Hooks;
+    TControlLookup Lookup;
+};
+
+// ---- the calibration page ----------------------------------------------------
+
+// The buttons, the measurement display, the point grid, the coefficient edits.
+// The arithmetic is TAdcCalibration's.
+class TCalibrationPage {
+public:
+    // nameChanel: the fit names the channel in front of an out-of-range pressure line.
+    TCalibrationPage(TAdcCalibration& calibration, std::vector<CalibrationDataType>& points,
+                     TModbusExchange& exchange, TControlLookup lookup, bool nameChanel,
+                     std::function<void(const std::string&)> console);
+
+    // The start button's caption and picture.
+    void Init();
+    // OnClick of StartCalibration, AddCalibration, RemoveCalibration,
+    // ClearCalibration and AproxCalibration, told apart by the sender's name.
+    void CalibrationAction(const QString& sender);
+    // The measurement window (id 22) is in the input image.
+    void ShowMeasurement();
+    void FillCalibrationTable();
+    // The coefficients as read or written: black again.
+    void CoefficientsConfirmed();
+    bool Polling() const { return Calibration.CalibrationRunning; }
+
+private:
+    template <class T>
+    T* Control(const char* name) const;
+    void Start();
+    void Approximate();
+
+    TAdcCalibration& Calibration;
+    std::vector<CalibrationDataType>& Points;
+    TModbusExchange& Exchange;
+    TControlLookup Lookup;
+    bool NameChanel;
+    std::function<void(const std::string&)> Console;
+};
+
+// ---- page building -------------------------------------------------------------
+
+extern const char* const ReadCaption;  // "Считать"
+extern const char* const SetCaption;   // "Установить"
+
+QStringList Headers(const char* pattern, int count);
+QLineEdit* NamedEdit(const QString& name, bool readOnly = false);
+QComboBox* NamedCombo(const QString& name);
+TGoodTable* NamedGrid(const char* name);
+// The write and read buttons of a settings group at its foot (either may be null).
+void SetButtons(TPageBuilder& b, const char* setName, const char* getName);
+// A 32-bit bit editor takes two rows of 16 cells so the page stays narrow.
+TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits);
+// The four NS masks of an output, a message or a connection: names prefix +
+// "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
+void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
+// The head of the outputs page: the control register, the inversion, the
+// mode of each output and the output's NS masks.
+void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits);
+// A row of its own with the output conditions: the packed condition and its factor, count of them.
+void OutputConditions(TPageBuilder& b, int count);
+// The foot of a page: a row of its own with the read button, then the page is finished.
+void ReadFooter(TPageBuilder& b, const char* getName);
+// The archive page, the two journal pages and the calibration page.
+// kindsTicked: the three archive-kind boxes start ticked.
+void BuildArchivePage(QWidget* page, bool kindsTicked);
+void BuildJournalPage(QWidget* page, const char* panel, const char* button, const char* progress, const char* table);
+// editableCodes: the mean codes may be typed over before a point is added.
+void BuildCalibrationPage(QWidget* page, bool editableCodes);
+
+// A time of day given as minutes after midnight; false for none.
+bool MinutesTime(uint16_t minutes, QTime& t);
+
+// The answered windows every model of the family shows alike: pulse inputs
+// (7), temperature and pressure channels (8), measurement (9), heat systems
+// (10), reactions (11, 12), events (13), service (18..20), calibration
+// coefficients (24) and SMS (26). measure: the window's first register
+// (UnitOfMeasure), which the windows 9..13 and 24 follow at fixed distances in
+// every model; sms: SmsSendInterval.
+std::vector<TShowRow> FamilyShowRows(uint16_t measure, uint16_t sms);
+
+// Items of the list controls that take a run of the model's vocabulary.
+template <class Lists, class Run>
+std::vector<TListItems> VocabularyItems(const Lists& lists, Run run)
+{
+    std::vector<TListItems> items;
+    for (const auto& l : lists) {
+        QStringList texts;
+        for (const std::string& s : run(l.First, l.Count)) texts << QString::fromStdString(s);
+        items.push_back({l.Control, texts});
+    }
+    return items;
+}
+
+// The items of the list controls every model of the family has; dout: its
+// discrete outputs.
+std::vector<TListItems> FamilyLists(const QStringList& dout);
+
+// The page positions every model of the family shares.
+enum TFamilyPage : int {
+    fpCurrentParam = 0, fpArchive, fpNotStaffArchive, fpJournal, fpMainAdjust, fpImpulseAdjust,
+    fpTemperatureAdjust, fpMainMeasurePage, fpThermoContureSetup, fpChanelReaction, fpContureReaction,
+    fpNotStaffConture, fpOutputs, fpSetupPage, fpServicePage = 16, fpTabSheet1, fpDiagnostic, fpCalibrationPage,
+    fpSMS
+};
+
+// What a model adds to the family's frame tables.
+struct TFamilyModel {
+    const char* ObjectName;        // of the frame
+    const char* Model;             // help keywords are klr_<Model>_<page>
+    const char* FileNamePattern;   // %1: the serial number
+    const char* OutputsNode;       // caption of the outputs node
+    std::vector<TTreeNode> SetupNodes;        // below "Установки", before "SMS"
+    std::vector<TPageInfo> SetupPages;        // positions 14 and 15
+    std::vector<const char*> ReadButtons, UpDowns;  // beyond the family's
+};
+TFrameTables FamilyFrameTables(const TFamilyModel& model);
+
+// How the family's pages differ between the models.
+struct TFamilyPages {
+    int SystemErrorBits;          // hardware NS flags
+    int Outputs;                  // discrete outputs
+    bool FrequencyOutput;         // the FOUT switch beside the time correction
+    bool OneChanelWrite;          // one write for the temperature and pressure channels
+    bool ArchiveKindsTicked;      // the archive-kind boxes start ticked
+};
+
+// ---- the frame -------------------------------------------------------------------
+
+// What a model of the family declares beside its frame tables.
+struct TFamilyTables {
+    TFrameTables Frame;
+    THeatSchemeView::TOptions Scheme;
+    std::function<std::string(int)> Vocabulary;
+    TRequestId CalibrationWriteId = 0;
+    // The request id of every write button (and of the temperature read).
+    std::map<QString, TRequestId> WriteIds;
+    bool NameChanelInFit = false;
+    bool EditableCalibrationCodes = false;
+};
+
+// A КЛР model frame: the Modbus frame with the family's pages, handlers and
+// answer display. The model keeps its tables, its pages and its writes.
+class TFamilyFrame : public TModbusFrame {
+    Q_OBJECT
+public:
+    TFamilyFrame(QWidget* owner, TExchangeParts parts, const TFamilyTables& tables, TFamilyHooks hooks,
+                 TAdcCalibration& calibration, std::vector<CalibrationDataType>& points);
+
+    void InitTables() override;
+    // OnClick of every write button: the model's write of the button's id.
+    void SetParam(QObject* sender) override;
+
+    // The family's answers (current values, internal temperature, calibration
+    // poll and coefficients); the rest is ShowWindow's.
+    void ShowReply(TRequestId id) override;
+    void WriteConfirmed(TRequestId id) override;
+
+    void ShemeConture_Change(QObject* sender) { Scheme.Change(sender); }
+    void ShemeConture_DrawItem(QComboBox* control, int index, QPainter& canvas, const QRect& rect, bool selected)
+    {
+        Scheme.DrawItem(control, index, canvas, rect, selected);
+    }
+    void ShemePaintBoxPaint(QPainter& canvas) { Scheme.Paint(canvas); }
+    void ExtendedPrecisionClick() { ShowCurrentParams(); }
+    void HourArchiveKeyPress(TGoodTable* sender, QChar& key);
+    void ShowSchemeConfiguration() { Scheme.ShowConfiguration(); }
+    void EnableSchemeControls() { Scheme.EnableControls(); }
+    void ShowCurrentParams() { Scheme.ShowCurrentParams(); }
+
+    // OnClick of GetArchive, GetNotStaffArchive and GetJournal; no sender: the bulk read.
+    void MultiRequest(QObject* sender);
+    void AllArchiveReadClick() { ArchivePages.AllArchiveReadClick(); }
+    void PeriodArchiveReadClick() { ArchivePages.PeriodArchiveReadClick(); }
+    void ArchiveSelChange(TGoodTable* sender) { ArchivePages.ArchiveSelChange(sender); }
+    void InitArchiveTable() { ArchivePages.InitArchiveTable(); }
+    void FillHourArchiveTable() { ArchivePages.FillHourArchiveTable(); }
+    void FillDayArchiveTable() { ArchivePages.FillDayArchiveTable(); }
+    void FillMonthArchiveTable() { ArchivePages.FillMonthArchiveTable(); }
+    void FillNotStaffTable() { ArchivePages.FillNotStaffTable(); }
+    void FillJournalTable() { ArchivePages.FillJournalTable(); }
+    void FillCalibrationTable() { CalibrationPage.FillCalibrationTable(); }
+    // OnClick of StartCalibration, AddCalibration, RemoveCalibration,
+    // ClearCalibration and AproxCalibration.
+    void CalibrationAction(QObject* sender);
+    // kind 0 hour, 1 day, 2 month; key: year - 2000, month, day, hour.
+    bool FindArchiveRecordByDate(int kind, const uint8_t* key, unsigned& index) const;
+
+    // The record vectors of the exchange, named as the rest of the program names them.
+    std::vector<HourArchiveStruct>& HourRecords;
+    std::vector<DayArchiveStruct>& DayRecords;
+    std::vector<DayArchiveStruct>& MonthRecords;
+    std::vector<JournalStruct>& NotStaffRecords;
+    std::vector<JournalStruct>& JournalRecords;
+
+    // Register 40010 was set at the last display of the main settings; the
+    // clear button sends its negation.
+    bool ArchiveResetFlag = false;
+
+protected:
+    // The pages every model builds alike: all but the outputs (12), the
+    // set-up pages (13..15) and the diagnostics (18).
+    void BuildFamilyPages(const std::vector<QWidget*>& pages, const TFamilyPages& options);
+    // The model's windows: rows of its tables and what needs more.
+    virtual void ShowWindow(TRequestId id) = 0;
+    // Checks and stores the values of a write and sends it.
+    virtual void Write(TRequestId id) = 0;
+    // Time pickers showing minutes after midnight from their registers.
+    void ShowMinuteTimes(std::initializer_list<std::pair<const char*, uint16_t>> pickers);
+    void BindHandlers() override;
+    void PollMore() override;
+    // Pieces of the main settings (window 40001) every model shows alike: the
+    // serial number, the password state and the clock; false, with the
+    // console told, when the clock is no valid time.
+    bool ShowIdentityAndClock();
+    // The object name and the clear button's caption from register 40010.
+    void ShowArchiveReset();
+    // The start of archive keeping (input 30002..30008).
+    void ShowArchiveStart();
+    // The season starts (month, day) at reg and reg + 2; false, with the
+    // console told, when one is no valid date.
+    bool ShowSeasonStarts(uint16_t reg);
+    // The packed condition (three byte indexes) of reg into three combos.
+    void ShowPackedCombos(uint16_t reg, const char* const (&combos)[3]);
+    // The SetParam part every model shares: "Текущее время" writes the
+    // computer's clock into 40003..40008 and sends the write id.
+    void WriteCurrentTime(TRequestId id);
+    // Sends a write after its stores: a value that did not fit refuses it.
+    void SendWrite(const THoldingWriter& w, TRequestId id);
+    THoldingWriter Writer() { return THoldingWriter(Registers(), Lookup()); }
+
+    // Stores of the writes the models make alike (klrwrites.cpp). first: the
+    // first register of the model's window; the rest follow as in every model.
+    void StoreSerial(THoldingWriter& w);
+    void StoreObjectName(THoldingWriter& w);
+    // setPassword: the new password (40023) and its switches, else the password entered (40019).
+    void StorePassword(THoldingWriter& w, bool setPassword);
+    void StoreDateTime(THoldingWriter& w);
+    void StoreImpulseChanels(THoldingWriter& w);
+    void StoreTemperatures(THoldingWriter& w);
+    void StorePressures(THoldingWriter& w);
+    void StoreMainMeasure(THoldingWriter& w, uint16_t first);
+    void StoreContureSetup(THoldingWriter& w, uint16_t first);
+    void StoreReactions(THoldingWriter& w, uint16_t first, const char* prefix, int count);
+    void StoreNotStaffMasks(THoldingWriter& w, uint16_t first);
+    // The four NS masks of an output, a message or a connection (see EventMasks) from first.
+    void StoreEventMasks(THoldingWriter& w, const char* prefix, uint16_t first);
+    // Three combo indexes into bytes 0..2 of the 32-bit value at reg; byte 3
+    // becomes 0 unless keepTop.
+    void StorePacked(THoldingWriter& w, uint16_t reg, const char* const (&combos)[3], bool keepTop = false);
+    void StorePort(THoldingWriter& w, const char* address, uint16_t addressReg, const char* delay, uint16_t delayReg);
+    // The depth at reg, the reset factor (float) at reg + 1.
+    void StoreFilter(THoldingWriter& w, uint16_t reg);
+    // The two texts from first, then the interval and the four masks.
+    void StoreSms(THoldingWriter& w, uint16_t first);
+    void StoreCalibration(THoldingWriter& w, uint16_t first);
+
+    TFamilyHooks Decoders;
+
+public:
+    TArchivePages ArchivePages;
+    TCalibrationPage CalibrationPage;
+    THeatSchemeView Scheme;
+
+private:
+    const TFamilyTables& Family;
+};
+
+// Texts of the frames that tests and other parts name.
+namespace frame_text {
+extern const char* const BadTime;       // "Некоректное время"
+extern const char* const ClearArchive;  // "Очистить"
+extern const char* const CancelClear;   // "Отменить"
+}  // namespace frame_text
+
+// ---- template definitions ---------------------------------------------------------
+
+void SetGridCell(TGoodTable* grid, int row, int column, const std::string& text);
+void SetGridRows(TGoodTable* grid, int rows);
+
+template <class Decoder, class Item, size_t N>
+void FillDecodedRows(TGoodTable* grid, const std::vector<Item>& items, Decoder decoder,
+                     std::string Decoder::* const (&columns)[N])
+{
+    if (!grid) return;
+    SetGridRows(grid, int(items.size()));
+    for (size_t r = 0; r < items.size(); ++r) {
+        decoder.Decode(items[r]);
+        for (size_t c = 0; c < N; ++c) SetGridCell(grid, int(r), int(c), decoder.*columns[c]);
+    }
+}
+
+}  // namespace devcommon::klr

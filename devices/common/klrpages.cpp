@@ -1,0 +1,653 @@
+// The archive, journal and calibration pages of the КЛР family: how they are
+// built, what their grids show and what their buttons do.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/controls/biteditcombobox.h"
+#include "app/controls/custombitedit.h"
+#include "app/controls/goodtable.h"
+#include "app/services/services.h"
+#include "app/util/sysutil.h"
+#include "devices/common/klrcolumns.h"
+#include "devices/common/klrframe.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/common/recorddate.h"
+
+namespace devcommon::klr {
+
+namespace {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char text[64];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+template <size_t N>
+void SetColumns(TGoodTable* grid, const TArchiveColumn (&columns)[N])
+{
+    if (!grid) return;
+    grid->SetColCount(int(N));
+    for (size_t c = 0; c < N; ++c) {
+        grid->SetCaptions(int(c), columns[c].Caption);
+        grid->SetWidths(int(c), columns[c].Width);
+        grid->SetColReadOnly(int(c), true);
+    }
+}
+
+// Row r of a grid: the date cell, then the decoded texts or "xxxx".
+template <size_t N>
+void FillRow(TGoodTable* grid, int r, const TArchiveColumn (&columns)[N], const std::string& date, bool ok,
+             const TArchiveDecode& d)
+{
+    if (!grid) return;
+    grid->SetCells(r, 0, date);
+    for (size_t c = 1; c < N; ++c) grid->SetCells(r, int(c), ok ? d.*columns[c].Text : UnreadableText);
+}
+
+template <class DateCell>
+void FillPeriodTables(TGoodTable* grid, TGoodTable* total, const std::vector<DayArchiveStruct>& records,
+                      const TRecordTables& tables, DateCell dateCell)
+{
+    for (TGoodTable* g : {grid, total})
+        if (g) g->SetRowCount(int(records.size()));
+    TArchiveDecode d(tables);
+    for (size_t r = 0; r < records.size(); ++r) {
+        const bool ok = d.DecodeDayRecord(records[r]);
+        const std::string date = dateCell(records[r], d);
+        FillRow(grid, int(r), ArchiveColumns, date, ok, d);
+        FillRow(total, int(r), TotalColumns, date, ok, d);
+    }
+}
+
+}  // namespace
+
+void SetGridCell(TGoodTable* grid, int row, int column, const std::string& text) { grid->SetCells(row, column, text); }
+void SetGridRows(TGoodTable* grid, int rows) { grid->SetRowCount(rows); }
+
+// ---- grids -----------------------------------------------------------------
+
+void InitArchiveTable(TGoodTable* hour, TGoodTable* day, TGoodTable* dayTotal, TGoodTable* month,
+                      TGoodTable* monthTotal)
+{
+    for (TGoodTable* g : {hour, day, month}) SetColumns(g, ArchiveColumns);
+    if (hour) {
+        hour->SetCaptions(0, "Дата/Время");
+        hour->SetWidths(0, 120);
+        for (int c = 0; c < ArchiveColumnCount; ++c) hour->SetColTypes(c, ctText);
+    }
+    for (TGoodTable* g : {dayTotal, monthTotal}) SetColumns(g, TotalColumns);
+}
+
+void FillHourArchiveTable(TGoodTable* hour, const std::vector<HourArchiveStruct>& records, const TRecordTables& tables)
+{
+    if (!hour) return;
+    hour->SetRowCount(int(records.size()));
+    TArchiveDecode d(tables);
+    for (size_t r = 0; r < records.size(); ++r) {
+        const bool ok = d.DecodeHourRecord(records[r]);
+        FillRow(hour, int(r), ArchiveColumns, d.DateText, ok, d);
+    }
+}
+
+void FillDayArchiveTable(TGoodTable* day, TGoodTable* dayTotal, const std::vector<DayArchiveStruct>& records,
+                         const TRecordTables& tables)
+{
+    FillPeriodTables(day, dayTotal, records, tables, family::DayRowDate);
+}
+
+void FillMonthArchiveTable(TGoodTable* month, TGoodTable* monthTotal, const std::vector<DayArchiveStruct>& records,
+                           const TRecordTables& tables)
+{
+    FillPeriodTables(month, monthTotal, records, tables, family::MonthRowDate);
+}
+
+void FillCalibrationTable(TGoodTable* grid, const std::vector<CalibrationDataType>& points)
+{
+    if (!grid) return;
+    grid->SetRowCount(int(points.size()));
+    for (size_t p = 0; p < points.size(); ++p) {
+        const double* v = &points[p].P1;
+        for (int c = 0; c < 6; ++c) grid->SetCells(int(p), c, Format("%.2f", v[c]));
+    }
+}
+
+bool FindArchiveRecordByDate(const TRecordVectors& records, int kind, const uint8_t* key, unsigned& index)
+{
+    return family::FindArchiveRecordByDate({records.Hour, records.Day, records.Month}, kind, key, index);
+}
+
+// ---- the archive and journal pages -----------------------------------------
+
+namespace {
+// One flag for the whole program: moving a grid's row raises its OnSelChange
+// at once, and that must not move the others back.
+bool SelectionFollowing = false;
+
+TPeriodDate PickerDate(QWidget* w)
+{
+    auto* e = qobject_cast<QDateEdit*>(w);
+    const QDate d = e ? e->date() : QDate();
+    return {d.year(), d.month(), d.day()};
+}
+}  // namespace
+
+TArchivePages::TArchivePages(TModbusExchange& exchange, TRecordVectors records, const TFamilyHooks& hooks,
+                             TControlLookup lookup)
+    : Exchange(exchange), Records(records), Hooks(hooks), Lookup(std::move(lookup))
+{
+}
+
+TGoodTable* TArchivePages::Grid(const char* name) const { return dynamic_cast<TGoodTable*>(Lookup(name)); }
+
+void TArchivePages::InitArchiveTable()
+{
+    klr::InitArchiveTable(Grid("HourArchive"), Grid("DayArchive"), Grid("DayTotalArchive"), Grid("MonthArchive"),
+                          Grid("MonthTotalArchive"));
+    for (const char* name : {"HourArchive", "DayArchive", "MonthArchive", "DayTotalArchive", "MonthTotalArchive"})
+        if (TGoodTable* g = Grid(name)) g->SetOnSelChange([this](TGoodTable* sender) { ArchiveSelChange(sender); });
+}
+
+void TArchivePages::FillHourArchiveTable()
+{
+    klr::FillHourArchiveTable(Grid("HourArchive"), Records.Hour, Hooks.Tables);
+}
+void TArchivePages::FillDayArchiveTable()
+{
+    klr::FillDayArchiveTable(Grid("DayArchive"), Grid("DayTotalArchive"), Records.Day, Hooks.Tables);
+}
+void TArchivePages::FillMonthArchiveTable()
+{
+    klr::FillMonthArchiveTable(Grid("MonthArchive"), Grid("MonthTotalArchive"), Records.Month, Hooks.Tables);
+}
+void TArchivePages::FillNotStaffTable() { Hooks.FillNotStaffGrid(Grid("NotStaffTable"), Records.NotStaff); }
+void TArchivePages::FillJournalTable() { Hooks.FillJournalGrid(Grid("JournalTable"), Records.Journal); }
+
+void TArchivePages::FillTables(TTableSet set)
+{
+    switch (set) {
+    case tsArchiveTables:
+        FillMonthArchiveTable();
+        FillDayArchiveTable();
+        FillHourArchiveTable();
+        break;
+    case tsNotStaffTable: FillNotStaffTable(); break;
+    case tsJournalTable: FillJournalTable(); break;
+    }
+}
+
+void TArchivePages::ShowProgress(TProgressBar bar, int position, int maximum)
+{
+    static const char* const names[] = {"ArchiveProgressBar", "NotStaffProgressBar", "JournalProgressBar"};
+    auto* p = qobject_cast<QProgressBar*>(Lookup(names[bar]));
+    if (!p) return;
+    // A 0..0 range would animate as busy; an idle bar stays empty instead.
+    p->setRange(0, std::max(maximum, 1));
+    p->setValue(std::min(position, std::max(maximum, 1)));
+}
+
+bool TArchivePages::PeriodRead()
+{
+    auto* r = qobject_cast<QRadioButton*>(Lookup("PeriodArchiveRead"));
+    return r && r->isChecked();
+}
+
+TPeriodDate TArchivePages::PeriodBegin() { return PickerDate(Lookup("ArchiveTimeBegin")); }
+TPeriodDate TArchivePages::PeriodEnd() { return PickerDate(Lookup("ArchiveTimeEnd")); }
+
+bool TArchivePages::ArchiveWanted(TArchiveKind kind)
+{
+    const char* name = kind == akHour ? "HourCheckBox" : kind == akDay ? "DayCheckBox" : "MonthCheckBox";
+    auto* c = qobject_cast<QCheckBox*>(Lookup(name));
+    return kind <= akMonth && c && c->isChecked();
+}
+
+void TArchivePages::AllArchiveReadClick()
+{
+    for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"})
+        if (QWidget* w = Lookup(name)) w->setEnabled(false);
+}
+
+void TArchivePages::PeriodArchiveReadClick()
+{
+    for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"}) {
+        if (auto* e = qobject_cast<QDateEdit*>(Lookup(name))) {
+            e->setEnabled(true);
+            e->setDate(QDate::currentDate());
+        }
+    }
+}
+
+void TArchivePages::SelectRecord(const char* grid, int kind, const uint8_t* key)
+{
+    TGoodTable* g = Grid(grid);
+    unsigned row = 0;
+    if (!g || !FindRecord(kind, key, row)) return;
+    g->SetRow(int(row));
+    g->viewport()->update();
+}
+
+void TArchivePages::ArchiveSelChange(TGoodTable* sender)
+{
+    if (!sender || Exchange.TransferState != tsIdle || SelectionFollowing) return;
+    const int row = sender->Row();
+    uint8_t date[4];
+    auto take = [&date](const auto& records, int row) {
+        if (row < 0 || size_t(row) >= records.size()) return false;
+        std::memcpy(date, &records[size_t(row)], 4);
+        return true;
+    };
+    SelectionFollowing = true;
+    if (sender == Grid("HourArchive") && take(Records.Hour, row)) {
+        SelectRecord("DayArchive", akDay, date);
+        SelectRecord("MonthArchive", akMonth, date);
+    } else if (sender == Grid("DayArchive") && take(Records.Day, row)) {
+        date[3] = 0;
+        SelectRecord("HourArchive", akHour, date);
+        SelectRecord("MonthArchive", akMonth, date);
+    } else if (sender == Grid("MonthArchive") && take(Records.Month, row)) {
+        date[2] = 1, date[3] = 0;
+        SelectRecord("HourArchive", akHour, date);
+        SelectRecord("DayArchive", akDay, date);
+    }
+    SelectionFollowing = false;
+}
+
+void TArchivePages::HourArchiveKeyPress(TGoodTable* sender)
+{
+    if (!sender) return;
+    const size_t r = size_t(unsigned(sender->Row()));
+    TRecordNotes notes;
+    std::string kind;
+    const QString name = sender->objectName();
+    if (name == "HourArchive") {
+        if (r >= Records.Hour.size() || !Hooks.Notes(&Records.Hour[r], nullptr, notes)) return;
+        kind = "Часовой";
+    } else if (name == "DayArchive" || name == "MonthArchive") {
+        const auto& records = name == "DayArchive" ? Records.Day : Records.Month;
+        if (r >= records.size() || !Hooks.Notes(nullptr, &records[r], notes)) return;
+        kind = name == "DayArchive" ? "Суточный" : "Месячный";
+    } else {
+        return;
+    }
+    std::string text = kind + " архив " + notes.DateText + "\r\n";
+    const std::pair<const char*, const std::string*> lists[] = {
+        {"Аппаратные НС\r\n", &notes.SystemErrors},
+        {"Флаги внешних событий\r\n", &notes.ExternalFlags},
+        {"Канальные НС\r\n", &notes.ChanelErrors},
+        {"НС ТС\r\n", &notes.ContureErrors},
+    };
+    for (const auto& [title, list] : lists)
+        if (!list->empty()) text += title + *list + "\r\n";
+    text += std::string(41, '-');
+    ConsoleLine(text, false);
+}
+
+// ---- the calibration page ----------------------------------------------------
+
+namespace {
+const char* const SampleEdits[] = {"PCode1",      "PCode2",      "PCode3",      "PCode4",      "TMidleCode",
+                                   "DriftCodeP1", "DriftCodeP2", "DriftCodeP3", "DriftCodeP4", "DriftCodeT",
+                                   "NoiseP1",     "NoiseP2",     "NoiseP3",     "NoiseP4",     "NoiseT",
+                                   "MeasureCount", "DeltaTChanels"};
+// The read of the calibration flag that starts a calibration, the same in every model.
+constexpr TRequestId CalibrationStartId = 21;
+const char* const CoefficientEdits[] = {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"};
+}  // namespace
+
+TCalibrationPage::TCalibrationPage(TAdcCalibration& calibration, std::vector<CalibrationDataType>& points,
+                                   TModbusExchange& exchange, TControlLookup lookup, bool nameChanel,
+                                   std::function<void(const std::string&)> console)
+    : Calibration(calibration), Points(points), Exchange(exchange), Lookup(std::move(lookup)), NameChanel(nameChanel),
+      Console(std::move(console))
+{
+}
+
+template <class T>
+T* TCalibrationPage::Control(const char* name) const
+{
+    return qobject_cast<T*>(Lookup(name));
+}
+
+void TCalibrationPage::Init()
+{
+    if (auto* b = Control<QPushButton>("StartCalibration"))
+        b->setIcon(b->style()->standardIcon(Calibration.CalibrationRunning ? QStyle::SP_MediaStop
+                                                                           : QStyle::SP_MediaPlay));
+}
+
+void TCalibrationPage::CalibrationAction(const QString& sender)
+{
+    if (sender == "StartCalibration") {
+        Start();
+    } else if (sender == "AddCalibration") {
+        CalibrationDataType p;
+        p.P1 = GetEditFloat(Control<QLineEdit>("PCode1"));
+        p.P2 = GetEditFloat(Control<QLineEdit>("PCode2"));
+        p.P3 = GetEditFloat(Control<QLineEdit>("PCode3"));
+        p.P4 = GetEditFloat(Control<QLineEdit>("PCode4"));
+        p.T = GetEditFloat(Control<QLineEdit>("TMidleCode"));
+        p.R = GetComboFloat(Control<QComboBox>("CalibrationResistence"));
+        Points.push_back(p);
+        FillCalibrationTable();
+    } else if (sender == "RemoveCalibration") {
+        if (auto* g = dynamic_cast<TGoodTable*>(Lookup("CalibrationResultTable")))
+            TAdcCalibration::Remove(Points, g->Row());
+        FillCalibrationTable();
+    } else if (sender == "ClearCalibration") {
+        Points.clear();
+        FillCalibrationTable();
+    } else if (sender == "AproxCalibration") {
+        Approximate();
+    }
+}
+
+void TCalibrationPage::Start()
+{
+    const bool on = Calibration.Start();
+    if (on) {
+        Exchange.SendReadRequest(CalibrationStartId, CalibrationFlagRegister, 1, true);
+        for (const char* name : SampleEdits)
+            if (auto* e = Control<QLineEdit>(name)) e->clear();
+    }
+    if (auto* b = Control<QPushButton>("StartCalibration")) {
+        b->setText(QString::fromUtf8(on ? calib_text::Stop : calib_text::Start));
+        Init();
+    }
+}
+
+void TCalibrationPage::ShowMeasurement()
+{
+    auto* channels = dynamic_cast<TCustomBitEdit*>(Lookup("CalibrationChanel"));
+    TCalibrationSample s;
+    if (!Calibration.Sample(&Exchange.InputWord(CalibrationFlagRegister),
+                            channels ? uint32_t(channels->BitFlags()) : 0u, s))
+        return;
+    // A mean code that may be typed over keeps the text being typed.
+    auto show = [this](const char* name, const TCalibrationField& f) {
+        auto* e = Control<QLineEdit>(name);
+        if (!e) return;
+        if (e->isReadOnly() || !HasFocus(e)) e->setText(QString::fromStdString(f.Text));
+        SetTextColor(e, f.Red ? Qt::red : Qt::black);
+    };
+    show("MeasureCount", s.MeasureCount);
+    show("DeltaTChanels", s.DeltaTChanels);
+    show("TMidleCode", s.TMidleCode);
+    show("DriftCodeT", s.DriftCodeT);
+    show("NoiseT", s.NoiseT);
+    for (int i = 0; i < 4; ++i) {
+        show(SampleEdits[i], s.PCode[size_t(i)]);
+        show(SampleEdits[5 + i], s.DriftCodeP[size_t(i)]);
+        show(SampleEdits[10 + i], s.NoiseP[size_t(i)]);
+    }
+}
+
+void TCalibrationPage::FillCalibrationTable()
+{
+    klr::FillCalibrationTable(dynamic_cast<TGoodTable*>(Lookup("CalibrationResultTable")), Points);
+}
+
+void TCalibrationPage::CoefficientsConfirmed()
+{
+    for (const char* name : CoefficientEdits) SetTextColor(Lookup(name), Qt::black);
+}
+
+void TCalibrationPage::Approximate()
+{
+    TCalibrationResult result;
+    // The coefficients found before a fit that fails are shown all the same.
+    auto show = [this, &result] {
+        // The pressure factors are shown unsigned, the temperature lines signed.
+        auto put = [this](const char* name, const std::optional<int32_t>& value, bool isSigned) {
+            auto* e = Control<QLineEdit>(name);
+            if (!e || !value) return;
+            e->setText(QString::fromStdString(isSigned ? Format("%d", *value) : Format("%u", unsigned(*value))));
+            SetTextColor(e, Qt::red);
+        };
+        static const char* const factors[] = {"KP_1", "KP_2", "KP_3", "KP_4"};
+        for (int i = 0; i < 4; ++i) put(factors[i], result.KP[size_t(i)], false);
+        put("KT_100", result.KT[0], true);
+        put("BT_100", result.BT[0], true);
+        put("KT_500", result.KT[1], true);
+        put("BT_500", result.BT[1], true);
+    };
+    try {
+        TAdcCalibration::Approximate(Points, result, NameChanel);
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
+    Console(result.Report);
+}
+
+// ---- page building -------------------------------------------------------------
+
+const char* const ReadCaption = "Считать";
+const char* const SetCaption = "Установить";
+
+QStringList Headers(const char* pattern, int count)
+{
+    QStringList h;
+    for (int i = 1; i <= count; ++i) h << TPageBuilder::NameOf(pattern, i);
+    return h;
+}
+
+QLineEdit* NamedEdit(const QString& name, bool readOnly)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QComboBox* NamedCombo(const QString& name)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(name);
+    return c;
+}
+
+TGoodTable* NamedGrid(const char* name)
+{
+    auto* g = new TGoodTable;
+    g->setObjectName(name);
+    return g;
+}
+
+void SetButtons(TPageBuilder& b, const char* setName, const char* getName)
+{
+    std::vector<std::pair<QString, const char*>> buttons;
+    if (setName) buttons.push_back({SetCaption, setName});
+    if (getName) buttons.push_back({ReadCaption, getName});
+    b.Buttons(buttons);
+}
+
+TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits)
+{
+    TBitEditComboBox* m = b.Bits(label, name);
+    if (bits > 16) m->SetColumnCount(16);
+    return m;
+}
+
+void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption)
+{
+    const QString p = QString::fromUtf8(prefix);
+    Mask(b, "Маска аппартных НС", qPrintable(p + "SysNotStaffMask"), systemErrorBits);
+    Mask(b, flagsCaption, qPrintable(p + "SystemFlagsMask"), 8);
+    Mask(b, "Канальные НС", qPrintable(p + "NotStaffChanelMask"), 32);
+    Mask(b, "НС ТС", qPrintable(p + "NotStaffContureMask"), 32);
+}
+
+void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits)
+{
+    const bool one = outputs == 1;
+    b.Group(one ? "Регистр управления дискретным выходом" : "Регистр управления дискретными выходами");
+    Mask(b, "", "OutputRegister", outputs);
+    b.Button(SetCaption, "SetOutputRegs");
+    // One output's mode fits below its register; several take a column of their own.
+    if (one)
+        b.GroupBelow("Режим выхода");
+    else
+        b.Group("Режимы выходов");
+    Mask(b, "Инверсия выходов", "OutputPolarity", outputs);
+    for (int n = 1; n <= outputs; ++n)
+        b.Combo(QString("Режим выхода DOUT%1").arg(n), qPrintable(QString("ModeDOUT%1").arg(n)));
+    b.Group("Маски выхода");
+    EventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.");
+}
+
+void OutputConditions(TPageBuilder& b, int count)
+{
+    b.NewRow();
+    b.Group(count == 1 ? "Условие выхода" : "Условия выхода");
+    b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
+    for (int n = 1; n <= count; ++n)
+        b.Row(QString("Условие %1").arg(n),
+              {NamedCombo(QString("ComboCondition%1").arg(n)), NamedCombo(QString("Param1Condition%1").arg(n)),
+               NamedCombo(QString("Param2Condition%1").arg(n)), NamedEdit(QString("Koef1Condition%1").arg(n))});
+}
+
+void ReadFooter(TPageBuilder& b, const char* getName)
+{
+    b.NewRow();
+    b.Group("");
+    b.Button(ReadCaption, getName);
+    b.Finish();
+}
+
+namespace {
+
+// The transfer pages: what is read, its progress, and the grids.
+QWidget* TransferBar(QWidget* parent, const char* button, const char* progress)
+{
+    auto* bar = new QWidget(parent);
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* b = new QPushButton(ReadCaption, bar);
+    b->setObjectName(button);
+    auto* p = new QProgressBar(bar);
+    p->setObjectName(progress);
+    p->setRange(0, 100);
+    p->setValue(0);
+    h->addWidget(b);
+    h->addWidget(p, 1);
+    return bar;
+}
+
+QVBoxLayout* TransferPanel(QWidget* page, const char* name)
+{
+    auto* panel = new QWidget(page);
+    panel->setObjectName(name);
+    (new QVBoxLayout(page))->addWidget(panel);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(4, 4, 4, 4);
+    return v;
+}
+
+}  // namespace
+
+void BuildArchivePage(QWidget* page, bool kindsTicked)
+{
+    QVBoxLayout* v = TransferPanel(page, "ArchivePanel");
+    QWidget* panel = v->parentWidget();
+    v->addWidget(TransferBar(panel, "GetArchive", "ArchiveProgressBar"));
+    auto* choice = new QWidget(panel);
+    auto* h = new QHBoxLayout(choice);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* all = new QRadioButton("Полный", choice);
+    all->setObjectName("AllArchiveRead");
+    all->setChecked(true);
+    auto* period = new QRadioButton("За период", choice);
+    period->setObjectName("PeriodArchiveRead");
+    auto* begin = new QDateEdit(QDate::currentDate(), choice);
+    begin->setObjectName("ArchiveTimeBegin");
+    begin->setEnabled(false);
+    auto* end = new QDateEdit(QDate::currentDate(), choice);
+    end->setObjectName("ArchiveTimeEnd");
+    end->setEnabled(false);
+    h->addWidget(all);
+    h->addWidget(period);
+    h->addWidget(begin);
+    h->addWidget(end);
+    for (auto [name, caption] : {std::pair{"HourCheckBox", "Часовой"}, std::pair{"DayCheckBox", "Суточный"},
+                                 std::pair{"MonthCheckBox", "Месячный"}}) {
+        auto* c = new QCheckBox(caption, choice);
+        c->setObjectName(name);
+        c->setChecked(kindsTicked);
+        h->addWidget(c);
+    }
+    h->addStretch(1);
+    v->addWidget(choice);
+    auto* tabs = new QTabWidget(panel);
+    tabs->setObjectName("ArchivePageControl");
+    tabs->addTab(NamedGrid("HourArchive"), "Часовой");
+    tabs->addTab(NamedGrid("DayArchive"), "Суточный");
+    tabs->addTab(NamedGrid("DayTotalArchive"), "Итоговый суточный");
+    tabs->addTab(NamedGrid("MonthArchive"), "Месячный");
+    tabs->addTab(NamedGrid("MonthTotalArchive"), "Итоговый месячный");
+    tabs->setCurrentIndex(0);
+    v->addWidget(tabs, 1);
+}
+
+void BuildJournalPage(QWidget* page, const char* panel, const char* button, const char* progress, const char* table)
+{
+    QVBoxLayout* v = TransferPanel(page, panel);
+    v->addWidget(TransferBar(v->parentWidget(), button, progress));
+    v->addWidget(NamedGrid(table), 1);
+}
+
+void BuildCalibrationPage(QWidget* page, bool editableCodes)
+{
+    TPageBuilder b(page);
+    b.Group("Калибровка АЦП");
+    Mask(b, "Каналы  калибровки t", "CalibrationChanel", 4);
+    b.Combo("Сопротивление", "CalibrationResistence", true, 100);
+    b.Group("Измерение");
+    b.Columns({"Средний код", "Уход при измерении", "Шум"});
+    for (int n = 1; n <= 4; ++n)
+        b.EditRow(QString("P%1").arg(n),
+                  QStringList{QString("PCode%1").arg(n), QString("DriftCodeP%1").arg(n), QString("NoiseP%1").arg(n)},
+                  true)[0]
+            ->setReadOnly(!editableCodes);
+    b.EditRow("t", QStringList{"TMidleCode", "DriftCodeT", "NoiseT"}, true)[0]->setReadOnly(!editableCodes);
+    b.GroupBelow("");
+    b.Edit("Циклы измерений АЦП", "MeasureCount", 100, true);
+    b.Edit("Разброс между каналами T", "DeltaTChanels", 100, true);
+    b.Group("Коэффициенты");
+    b.Edit("AT_100", "KT_100", 110);
+    b.Edit("BT_100", "BT_100", 110);
+    b.Edit("AT_500", "KT_500", 110);
+    b.Edit("BT_500", "BT_500", 110);
+    for (int n = 1; n <= 4; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(QString("KP_%1").arg(n)), 110);
+    SetButtons(b, "SetCalibrationButton", "GetCalibrationButton");
+    b.NewRow();
+    b.Group("Точки калибровки");
+    b.Buttons({{"Старт", "StartCalibration"},
+               {"Добавить", "AddCalibration"},
+               {"Удалить", "RemoveCalibration"},
+               {"Очистить", "ClearCalibration"},
+               {"Аппроксимация", "AproxCalibration"}});
+    TGoodTable* table = b.Add("", NamedGrid("CalibrationResultTable"), "CalibrationResultTable");
+    table->setMinimumSize(380, 160);
+    b.Finish();
+}
+
+}  // namespace devcommon::klr

@@ -1,0 +1,290 @@
+// The settings and service pages every model of the КЛР family builds alike.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+
+#include "app/controls/biteditcombobox.h"
+#include "devices/common/klrframe.h"
+#include "devices/common/pagebuilder.h"
+
+namespace devcommon::klr {
+
+namespace {
+// Where the channel and heat-system events stand in the family's vocabulary.
+constexpr int ChanelNsFirst = 84, ContureNsFirst = 116;
+}  // namespace
+
+void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TFamilyPages& o)
+{
+    // 0: current values.
+    {
+        TPageBuilder b(inner[fpCurrentParam]);
+        // Read-only values wide enough for a counter or a scheme with its unit.
+        auto Value = [&b](const char* label, const char* name) { b.Edit(label, name, 0, true)->setMinimumWidth(120); };
+        b.Group("Текущие параметры", "ContureGroupBox");
+        Value("Схема ТС1", "Sheme1Current");
+        Value("Схема ТС2", "Sheme2Current");
+        Value("Q1", "Q1Current");
+        Value("Q2", "Q2Current");
+        Value("W1", "W1Current");
+        Value("W2", "W2Current");
+        Value("Время работы ТС1", "TworkConture1");
+        Value("Время работы ТС2", "TworkConture2");
+        Value("Время работы V5", "TworkV5");
+        Value("Общее время работы", "TotalWorkTime");
+        Value("Время отключения питания", "TotalOffPowerTime");
+        b.GroupBelow("Холодная вода");
+        Value("tхв (°C)", "t_ColdWaterCurrent");
+        Value("Pхв (кгс/см2)", "P_ColdWaterCurrent");
+        Value("dt1 (°C)", "dt1Current");
+        Value("dt2 (°C)", "dt2Current");
+        b.Group("Каналы");
+        b.Columns({"1", "2", "3", "4", "5"});
+        b.EditRow("G (т)", "G%dCurrent", 1, 4, true);
+        b.EditRow("V (м3)", "V%dCurrent", 1, 5, true);
+        b.EditRow("g (т/ч)", "g%d_Current", 1, 4, true);
+        b.EditRow("v (м3/ч)", "v%d_Current", 1, 5, true);
+        b.EditRow("t (°C)", "t%dCurrent", 1, 4, true);
+        b.EditRow("P (кгс/см2)", "P%dCurrent", 1, 4, true);
+        b.EditRow("Время событий", "Tns%dCurrent", 1, 4, true);
+        b.NewRow();
+        b.Group("НС и флаги");
+        Mask(b, "Аппаратные НС", "SystemErrors", o.SystemErrorBits);
+        Mask(b, "Флаги внешних событий", "SystemFlags", 8);
+        Mask(b, o.Outputs > 1 ? "Дискретные выходы" : "Дискретный выход", "DiscretteOutput", o.Outputs);
+        Mask(b, "Канальные НС", "NotStaffChanelCurrent", 32);
+        Mask(b, "НС ТС", "notStaffContureCurrent", 32);
+        b.Check("Повышенная разрядность значений счетчиков", "ExtendedPrecision");
+        b.Button(ReadCaption, "GetMainParamContureButton");
+        b.Finish();
+    }
+
+    // 4: main settings.
+    {
+        TPageBuilder b(inner[fpMainAdjust]);
+        b.Group("Идентификация");
+        b.Edit("Версия прибора", "VersionFirmware", 0, true);
+        b.Edit("Заводской номер", "SerialNumber", 120);
+        b.Edit("Имя объекта", "ObjectName", 200);
+        b.Buttons({{"Заводской номер", "SetSerialNumButton"}, {"Имя объекта", "SetNameObjectButton"}});
+        b.GroupBelow("Режим НАСТРОЙКА");
+        b.Edit("Пароль", "Password", 120)->setEchoMode(QLineEdit::Password);
+        b.Check("Разрешить использование пароля", "EnablePassword");
+        b.Check("Защита установок", "ProtectSetup");
+        b.Buttons({{SetCaption, "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
+        b.Group("Время и дата");
+        b.Date("Дата", "CurrentDatePicker");
+        b.Time("Время", "CurrentTimePicker");
+        b.Buttons({{"Время и дата", "SetDataTimeButton"}, {"Текущее время", "SetCurrentDataTimeButton"}});
+        b.UpDownEdit("Корректировка времени", "TimeCorrection", "UpDownTimeCorrection", -31, 31);
+        if (o.FrequencyOutput) b.Check("Выход FOUT", "FTOutBox");
+        b.Check("Автоперевод времени", "AutoTranslationTime");
+        b.Button("Корректировка", "TimeCorrectionButton");
+        b.GroupBelow("Очистка архива и текущих параметров");
+        b.Date("Дата начала работы", "InitDatePicker");
+        b.Time("Время начала работы", "InitTimePicker");
+        b.Progress("Очистка", "ClaerArchiveProgressBar");
+        b.Button(frame_text::ClearArchive, "ClearArchiveButton");
+        ReadFooter(b, "GetMainAdjustButton");
+    }
+
+    // 5: pulse inputs.
+    {
+        TPageBuilder b(inner[fpImpulseAdjust]);
+        b.Group("Каналы расхода");
+        b.Columns(Headers("Канал V%d", 5));
+        b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, 5, true);
+        b.EditRow("Договор. расход  (м3/ч)", "Contract_g%d", 1, 5);
+        b.EditRow("Верхний порог (м3/ч)", "Hi_g%d", 1, 5);
+        b.EditRow("Нижний порог (м3/ч)", "Lo_g%d", 1, 5);
+        b.EditRow("Миним. расход (м3/ч)", "Gmin%d", 1, 5);
+        b.EditRow("Заводской номер ПР", "Serial_V%d", 1, 5);
+        b.NewRow();
+        b.Group("Дискретные входы");
+        Mask(b, "Тест линии", "LineTestBits", 5);
+        Mask(b, "Контроль питания", "PowerControlBits", 5);
+        Mask(b, "Инверсия дискретных входов", "InputPolarity", 6);
+        SetButtons(b, "SetImpulseChanelSetup", "GetImpulseChanelSetup");
+        b.Finish();
+    }
+
+    // 6: temperature and pressure channels, one write for both or one each.
+    {
+        TPageBuilder b(inner[fpTemperatureAdjust]);
+        b.Group("Каналы температуры");
+        b.Columns(Headers("Канал t%d", 4));
+        b.ComboRow("НСХ ТСП", "ChanelT%d", 1, 4);
+        b.EditRow("Догов. температура (°C)", "Contract_t%d", 1, 4);
+        b.EditRow("Верхний порог (°C)", "Hi_t%d", 1, 4);
+        b.EditRow("Нижний порог (°C)", "Lo_t%d", 1, 4);
+        if (!o.OneChanelWrite) b.Button(SetCaption, "SetTemperatureSetup");
+        b.NewRow();
+        b.Group("Каналы давления");
+        b.Columns(Headers("Канал P%d", 4));
+        b.ComboRow("Pmax датчика", "TypePressureSensor%d", 1, 4);
+        b.ComboRow("Ток датчика", "CurrentPressureSensor%d", 1, 4);
+        b.EditRow("Догов.давление (кгс/см2)", "Contract_P%d", 1, 4);
+        b.EditRow("Верхний порог (кгс/см2)", "Hi_P%d", 1, 4);
+        b.EditRow("Нижний порог (кгс/см2)", "Lo_P%d", 1, 4);
+        if (!o.OneChanelWrite) b.Button(SetCaption, "SetPressureSetup");
+        b.NewRow();
+        b.Group("");
+        if (o.OneChanelWrite) {
+            b.Combo("Период измерения t, P", "MeasurePeriodTP", false, 100);
+            SetButtons(b, "SetTemperatureSetup", "GetTemperatureSetup");
+        } else {
+            b.Button(ReadCaption, "GetTemperatureSetup");
+        }
+        b.Finish();
+    }
+
+    // 7: general measurement parameters.
+    {
+        TPageBuilder b(inner[fpMainMeasurePage]);
+        b.Group("Общие параметры измерения");
+        b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
+        b.Edit("tхв летнее дог.", "ColdWaterTSummer", 100);
+        b.Edit("tхв зимнее дог.", "ColdWaterTWinter", 100);
+        b.Edit("Pхв летнее дог.", "ColdWaterPSummer", 100);
+        b.Edit("Pхв зимнее дог.", "ColdWaterPWinter", 100);
+        b.Edit("День формирования месячного архива", "DayMonthArchiveCreation", 100);
+        b.Check("Восстановление архива", "ReconstructionArchive");
+        b.GroupBelow("Летний-зимний период");
+        b.Combo("Текущий", "CurrentPeriod");
+        b.Check("Автоматическая смена периода", "AutoChangePeriod");
+        for (const char* name : {"SummerPeriodStart", "WinterPeriodStart"}) {
+            QDateEdit* d = b.Date(QString(name) == "SummerPeriodStart" ? "Начало летнего периода"
+                                                                        : "Начало зимнего периода",
+                                  name, "dd MMMM");
+            d->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+            d->setDate(QDate(2000, 1, 1));
+        }
+        SetButtons(b, "SetMainMeasureParams", "GetMainMeasureParams");
+        b.Finish();
+    }
+
+    // 8: heat systems and their scheme picture.
+    {
+        TPageBuilder b(inner[fpThermoContureSetup]);
+        b.Group("Настройки тепловых систем");
+        for (const char* name : {"ShemeConture_1", "ShemeConture_2"}) {
+            QComboBox* c = b.Combo(QString(name).endsWith('1') ? "Схема Q1" : "Схема Q2", name, false, 90);
+            SetShemeItemPainter(c, [this](QComboBox* control, int index, QPainter& canvas,
+                                                     const QRect& rect, bool selected) {
+                ShemeConture_DrawItem(control, index, canvas, rect, selected);
+            });
+            b.Combo("", QString(name).endsWith('1') ? "Q1ComboBox" : "Q2ComboBox");
+        }
+        b.Check("Дополнительный  канал V5", "ChanelEnableV5");
+        b.Edit("W1_дог", "W1_Contract", 100);
+        b.Edit("W2_дог", "W2_Contract", 100);
+        b.Edit("dt_нп", "dt_Lo", 100);
+        b.Edit("Кпр", "KprConture", 100);
+        b.Group("Маски и конфигурация");
+        Mask(b, "Маска флагов внешних событий 1", "SysFlagsMask_1", 8);
+        Mask(b, "Маска флагов внешних событий 2", "SysFlagsMask_2", 8);
+        Mask(b, "Дополнительные настройки тепловых системы", "AditionalContureParams", 20);
+        Mask(b, "Конфигурация", "Configuration", 14)->SetReadOnly(true);
+        SetButtons(b, "SetContureSetup", "GetContureSetup");
+        b.NewRow();
+        b.Group("Схема");
+        b.Add("", NewShemePaintBox([this](QPainter& canvas) { ShemePaintBoxPaint(canvas); }), "ShemePaintBox");
+        b.Finish();
+    }
+
+    // 9, 10: reactions, one combo per event, labelled with the event.
+    {
+        const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+        TPageBuilder b(inner[fpChanelReaction]);
+        for (int k = 0; k < 32; ++k) {
+            if (k % 16 == 0) b.Group(k == 0 ? "Канальные реакции" : "");
+            b.Combo(QString("%1  %2").arg(QChar(digits[k])).arg(QString::fromStdString(Family.Vocabulary(ChanelNsFirst + k))),
+                    qPrintable("ChanelReaction" + QString(QChar(digits[k]))));
+        }
+        b.NewRow();
+        b.Group("");
+        SetButtons(b, "SetChanelReaction", "GetChanelReaction");
+        b.Finish();
+
+        TPageBuilder c(inner[fpContureReaction]);
+        for (int k = 0; k < 22; ++k) {
+            if (k % 11 == 0) c.Group(k == 0 ? "Реакции ТС" : "");
+            c.Combo(QString("%1  %2").arg(QChar(digits[k])).arg(QString::fromStdString(Family.Vocabulary(ContureNsFirst + k))),
+                    qPrintable("ContureReaction" + QString(QChar(digits[k]))));
+        }
+        c.NewRow();
+        c.Group("");
+        SetButtons(c, "SetContureReaction", "GetContureReaction");
+        c.Finish();
+    }
+
+    // 11: event masks.
+    {
+        TPageBuilder b(inner[fpNotStaffConture]);
+        for (int e = 1; e <= 4; ++e) {
+            if (e == 3) b.NewRow();
+            b.Group(QString("Событие %1").arg(e));
+            Mask(b, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), 32);
+            Mask(b, "НС ТС", qPrintable(QString("NotStaffConture%1").arg(e)), 32);
+        }
+        b.NewRow();
+        b.Group("");
+        SetButtons(b, "SetNotStaff", "GetNotStaff");
+        b.Finish();
+    }
+
+    // 16: pulse channels, service.
+    {
+        TPageBuilder b(inner[fpServicePage]);
+        b.Group("Каналы расхода");
+        b.Columns(Headers("Канал V%d", 5));
+        b.EditRow("Частота (Гц)", "FreqImpulse%d", 1, 5, true);
+        b.EditRow("Счетчик импульсов", "ImpulseCounter%d", 1, 5, true);
+        b.EditRow("Расход (м3/ч)", "Expense%d", 1, 5, true);
+        b.ComboRow("Состояние", "V_Error%d", 1, 5);
+        b.Buttons({{"Сброс счетчиков", "ImpulseCounterButton"}, {ReadCaption, "GetServiceButton"}});
+        b.Finish();
+    }
+
+    // 17: temperature and pressure channels, service.
+    {
+        TPageBuilder b(inner[fpTabSheet1]);
+        b.Group("Каналы температуры");
+        b.Columns(Headers("Канал t%d", 4));
+        b.EditRow("Сопротивление (Ом)", "Resistance%d", 1, 4, true);
+        b.EditRow("Температура (°C)", "Temperature%d", 1, 4, true);
+        b.ComboRow("Состояние", "t_Error%d", 1, 4);
+        b.NewRow();
+        b.Group("Каналы давления");
+        b.Columns(Headers("Канал P%d", 4));
+        b.EditRow("Ток (мА)", "Current%d", 1, 4, true);
+        b.EditRow("Давление (кгс/см2)", "Pressure%d", 1, 4, true);
+        b.ComboRow("Состояние", "P_Error%d", 1, 4);
+        b.NewRow();
+        b.Group("");
+        b.Buttons({{"Считать внутреннюю температуру", "GetInternalTemperature"}, {ReadCaption, "GetServiceButton1"}});
+        b.Finish();
+    }
+
+    // 20: SMS.
+    {
+        TPageBuilder b(inner[fpSMS]);
+        b.Group("SMS");
+        b.Edit("Номер телефона диспетчера", "DispatcherNumber", 160);
+        b.Edit("Дополнительная информация", "AdditionalInfo", 160);
+        b.Edit("Интервал отправки SMS, мин", "SmsSendInterval", 80);
+        EventMasks(b, "Sms", o.SystemErrorBits, "Маска фл.внеш.событий");
+        SetButtons(b, "SetSmsParamsButton", "BitBtn1");
+        b.Finish();
+    }
+    // 1: archives; 2, 3: journals; 19: ADC calibration.
+    BuildArchivePage(inner[fpArchive], o.ArchiveKindsTicked);
+    BuildJournalPage(inner[fpNotStaffArchive], "NotStaffPanel", "GetNotStaffArchive", "NotStaffProgressBar",
+                     "NotStaffTable");
+    BuildJournalPage(inner[fpJournal], "JournalPanel", "GetJournal", "JournalProgressBar", "JournalTable");
+    BuildCalibrationPage(inner[fpCalibrationPage], Family.EditableCalibrationCodes);
+}
+
+}  // namespace devcommon::klr
