@@ -187,6 +187,8 @@ struct ArchiveDecodeStruct {
 private:
     void ClearGeneral();
     void ClearTs();
+    template <class Part>
+    void DecodeTsCommon(const Part& part);
 };
 
 // The flag lists of an archive record for the console: one "  [S] - name"

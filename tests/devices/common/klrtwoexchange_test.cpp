@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "devices/common/klrtwoexchange.h"
+#include "tests/devices/common/klr/klrexchange_fixture.h"
 #include "tests/sim/modbusinstrument.h"
 
 using namespace devcommon;
 using namespace devcommon::klrtwo;
 using sim::Bytes;
+using TSender = klrtest::TQueueSender;
 
 namespace {
 
@@ -46,26 +48,6 @@ const TExchangeProfile& Znt9Profile()
     static const TExchangeProfile p = TwoSystemProfile(Znt9());
     return p;
 }
-
-class TSender : public IExchangeSender {
-public:
-    struct Sent {
-        Bytes Data;
-        TRequestId Id;
-    };
-    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool, const TPacketSecrets*) override
-    {
-        sent.push_back({Bytes(data, data + length), id});
-        queue.push_back(sent.back());
-    }
-    void Console(const std::string& text) override { console.push_back(text); }
-    uint8_t NetAddress() override { return 1; }
-    void ResetSaveFileName() override {}
-
-    std::vector<Sent> sent;
-    std::deque<Sent> queue;
-    std::vector<std::string> console;
-};
 
 class TView : public IExchangeView {
 public:
