@@ -33,6 +33,19 @@ std::string ShemeName(unsigned scheme)
     return scheme < unsigned(SchemeCount) ? SchemeNames.Items[scheme] : "";
 }
 
+uint32_t SchemeFlags(unsigned scheme)
+{
+    constexpr uint32_t b16 = 1u << 16, b17 = 1u << 17, b18 = 1u << 18, b19 = 1u << 19, b20 = 1u << 20;
+    static const uint32_t heat[15] = {
+        0, b16, b16, b16 | b19 | b20, b16 | b18 | b20, b16 | b19 | b20, b16 | b18 | b20, b16 | b19 | b20,
+        b17, b16 | b17, b17 | b19 | b20, b16 | b19 | b20, b16 | b19, b16 | b19, b16 | b18,
+    };
+    static const uint32_t water[4] = {0, 1u << 21, 1u << 21, 0};
+    if (scheme >= unsigned(SchemeCount)) return 0;
+    const TTwoScheme& s = ShemeTable[scheme];
+    return s.Mask | heat[s.HeatFormula] | water[s.WaterFormula];
+}
+
 float CalcSchemeDeltaM(unsigned scheme, float a1, float a2, float a3, float b1, float b2, float b3)
 {
     if (scheme >= unsigned(SchemeCount)) return 0;

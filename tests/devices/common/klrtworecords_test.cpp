@@ -193,6 +193,13 @@ TEST(TwoHeatRecords, SchemeDifferences)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CalcSchemeDeltaM(c.scheme, 10, 4, 1, 1, 1, 0.5f), c.expected) << c.scheme;
+    // The scheme's mask with the terms of its formulas.
+    EXPECT_EQ(SchemeFlags(3), 0x053Fu | 1u << 16 | 1u << 19 | 1u << 20 | 1u << 21);  // heating 3, hot water 1
+    EXPECT_EQ(SchemeFlags(33), 0x0012u | 1u << 16 | 1u << 17);                       // heating 9
+    EXPECT_EQ(SchemeFlags(50), 0x1011Bu);
+    EXPECT_EQ(SchemeFlags(51), 0u);
+    EXPECT_STREQ(HeatFormulaNames.Items[ShemeTable[3].HeatFormula], "Qo=M1(h1-h2)+dM(h2-hх)");
+    EXPECT_STREQ(WaterFormulaNames.Items[ShemeTable[5].WaterFormula], "Qгвс=dM(h3-hх)");
     EXPECT_EQ(ShemeName(0), "Не использ.");
     EXPECT_EQ(ShemeName(50), "6.4");
     EXPECT_EQ(ShemeName(51), "");
