@@ -164,7 +164,7 @@ TEST_F(TwoExchange, IdentificationByTag)
     for (const auto& c : cases) {
         TSender s;
         TTwoSystemExchange e(Klr90Profile(), s);
-        e.ModelFlag = 1;
+        ASSERT_EQ(e.ModelFlag, 1) << "a КЛР-Н60 until an answer says otherwise";
         Bytes a{1, 17, 10};
         a.insert(a.end(), c.tag, c.tag + 6);
         a.insert(a.end(), {0, 0, c.major, c.minor});
