@@ -31,6 +31,8 @@ enum : TRequestId {
     idTs1Settings = 17,
     idTs2Settings = 18,
     idMicroId = 27,
+    idWriteSerial = 28,
+    idWriteCalibration = 53,
 };
 constexpr int BulkChunkCount = 10;
 
@@ -42,7 +44,7 @@ struct TTwoModel {
 };
 
 // The family's profile for a model: the model appends its own page windows,
-// writes, confirmations and live pages.
+// writes, confirmations (56 on) and live pages.
 TExchangeProfile TwoSystemProfile(const TTwoModel& model);
 
 // The engine with the vectors its archive and journal transfers fill.

@@ -33,6 +33,19 @@ std::string ShemeName(unsigned scheme)
     return scheme < unsigned(SchemeCount) ? SchemeNames.Items[scheme] : "";
 }
 
+uint32_t SchemeFlags(unsigned scheme)
+{
+    constexpr uint32_t b16 = 1u << 16, b17 = 1u << 17, b18 = 1u << 18, b19 = 1u << 19, b20 = 1u << 20;
+    static const uint32_t heat[15] = {
+        0, b16, b16, b16 | b19 | b20, b16 | b18 | b20, b16 | b19 | b20, b16 | b18 | b20, b16 | b19 | b20,
+        b17, b16 | b17, b17 | b19 | b20, b16 | b19 | b20, b16 | b19, b16 | b19, b16 | b18,
+    };
+    static const uint32_t water[4] = {0, 1u << 21, 1u << 21, 0};
+    if (scheme >= unsigned(SchemeCount)) return 0;
+    const TTwoScheme& s = ShemeTable[scheme];
+    return s.Mask | heat[s.HeatFormula] | water[s.WaterFormula];
+}
+
 float CalcSchemeDeltaM(unsigned scheme, float a1, float a2, float a3, float b1, float b2, float b3)
 {
     if (scheme >= unsigned(SchemeCount)) return 0;
@@ -88,6 +101,23 @@ bool IsPart(int part) { return part >= GeneralPart && part <= 1; }
 
 // ---- archive records ---------------------------------------------------------------
 
+// What a heat-system part of either record has alike: the amounts, their
+// difference by the scheme, the times and the scheme.
+template <class Part>
+void ArchiveDecodeStruct::DecodeTsCommon(const Part& p)
+{
+    Qo = Amount(p.Qo), Qgvs = Amount(p.Qgvs);
+    M1 = Amount(p.M1), M2 = Amount(p.M2), M3 = Amount(p.M3);
+    MR1 = Amount(p.MR1), MR2 = Amount(p.MR2), MR3 = Amount(p.MR3), dM = Amount(p.dM);
+    V1 = Amount(p.V1), V2 = Amount(p.V2), V3 = Amount(p.V3);
+    VR1 = Amount(p.VR1), VR2 = Amount(p.VR2), VR3 = Amount(p.VR3);
+    dV = Amount(CalcSchemeDeltaM(p.Sheme, p.V1, p.V2, p.V3, p.VR1, p.VR2, p.VR3));
+    Twork = MinutesToClock(p.Twork), Tstop = MinutesToClock(p.Tstop);
+    Tns1 = MinutesToClock(p.Tns1), Tns2 = MinutesToClock(p.Tns2), Tns3 = MinutesToClock(p.Tns3);
+    Tns4 = MinutesToClock(p.Tns4), Tns5 = MinutesToClock(p.Tns5), Tns6 = MinutesToClock(p.Tns6);
+    Sheme = ShemeName(p.Sheme);
+}
+
 void ArchiveDecodeStruct::ClearGeneral()
 {
     for (std::string* t : {&Qgen, &tcw, &Pcw, &tair, &Ton, &Toff, &SysNS, &GenNS, &Vadd1, &Vadd2, &Vadd3, &Tadd1,
@@ -123,20 +153,11 @@ bool ArchiveDecodeStruct::DecodeArchiveRecord(const ArchiveStruct& record, int k
         return true;
     }
     const ArchiveTsPart& p = record.Ts[part];
-    Qo = Amount(p.Qo), Qgvs = Amount(p.Qgvs);
-    M1 = Amount(p.M1), M2 = Amount(p.M2), M3 = Amount(p.M3);
-    MR1 = Amount(p.MR1), MR2 = Amount(p.MR2), MR3 = Amount(p.MR3), dM = Amount(p.dM);
-    V1 = Amount(p.V1), V2 = Amount(p.V2), V3 = Amount(p.V3);
-    VR1 = Amount(p.VR1), VR2 = Amount(p.VR2), VR3 = Amount(p.VR3);
-    dV = Amount(CalcSchemeDeltaM(p.Sheme, p.V1, p.V2, p.V3, p.VR1, p.VR2, p.VR3));
+    DecodeTsCommon(p);
     t1 = Hundredths(p.t1), t2 = Hundredths(p.t2), t3 = Hundredths(p.t3);
     dt1 = Hundredths(p.dt1), dt2 = Hundredths(p.dt2), dt3 = Hundredths(p.dt3);
     P1 = TenThousandths(p.P1), P2 = TenThousandths(p.P2), P3 = TenThousandths(p.P3);
-    Twork = MinutesToClock(p.Twork), Tstop = MinutesToClock(p.Tstop);
-    Tns1 = MinutesToClock(p.Tns1), Tns2 = MinutesToClock(p.Tns2), Tns3 = MinutesToClock(p.Tns3);
-    Tns4 = MinutesToClock(p.Tns4), Tns5 = MinutesToClock(p.Tns5), Tns6 = MinutesToClock(p.Tns6);
     CHNS = BitsToText(p.CHNS, 30, '0'), TSNS = BitsToText(p.TSNS, 16, '0');
-    Sheme = ShemeName(p.Sheme);
     return true;
 }
 
@@ -157,18 +178,8 @@ bool ArchiveDecodeStruct::DecodeTotalRecord(const ArchiveTotalStruct& record, in
         Tadd1 = MinutesToClock(g.Tadd1), Tadd2 = MinutesToClock(g.Tadd2), Tadd3 = MinutesToClock(g.Tadd3);
         return true;
     }
-    const TotalTsPart& p = record.Ts[part];
     ClearTs();
-    Qo = Amount(p.Qo), Qgvs = Amount(p.Qgvs);
-    M1 = Amount(p.M1), M2 = Amount(p.M2), M3 = Amount(p.M3);
-    MR1 = Amount(p.MR1), MR2 = Amount(p.MR2), MR3 = Amount(p.MR3), dM = Amount(p.dM);
-    V1 = Amount(p.V1), V2 = Amount(p.V2), V3 = Amount(p.V3);
-    VR1 = Amount(p.VR1), VR2 = Amount(p.VR2), VR3 = Amount(p.VR3);
-    dV = Amount(CalcSchemeDeltaM(p.Sheme, p.V1, p.V2, p.V3, p.VR1, p.VR2, p.VR3));
-    Twork = MinutesToClock(p.Twork), Tstop = MinutesToClock(p.Tstop);
-    Tns1 = MinutesToClock(p.Tns1), Tns2 = MinutesToClock(p.Tns2), Tns3 = MinutesToClock(p.Tns3);
-    Tns4 = MinutesToClock(p.Tns4), Tns5 = MinutesToClock(p.Tns5), Tns6 = MinutesToClock(p.Tns6);
-    Sheme = ShemeName(p.Sheme);
+    DecodeTsCommon(record.Ts[part]);
     return true;
 }
 

@@ -150,8 +150,21 @@ struct TTwoScheme {
 constexpr int SchemeCount = 51;
 extern const TTwoScheme ShemeTable[SchemeCount];
 
+// Texts of the heating (0-14) and hot-water (0-3) formulas.
+inline constexpr TTexts<15> HeatFormulaNames{{
+    "---", "Qo=M1(h1-h2)", "Qo=M2(h1-h2)", "Qo=M1(h1-h2)+dM(h2-hх)", "Qo=M2(h1-h2)+dM(h1-hх)",
+    "Qo=M1(h1-h2)+M3(h2-hх)", "Qo=M2(h1-h2)+M3(h1-hх)", "Qo=M2(h1-h2)+M3(h2-hх)", "Qo=M1(h1-hх)", "Qo=M2(h2-hх)",
+    "Qo=M1(h1-hх)+M2(h2-hх)", "Qo=M1*h1-M2*h2-M3*hх", "Qo=M1*h1-M2*h2-M3*h3", "Qo=M1(h1-h2)+M3(h2-h3)",
+    "Qo=M2(h1-h2)+M3(h1-h3)",
+}};
+inline constexpr TTexts<4> WaterFormulaNames{{"---", "Qгвс=M3(h3-hх)", "Qгвс=dM(h3-hх)", "Qгвс=M3(h2-hх)"}};
+
 // The scheme's name; "" for a number past the table.
 std::string ShemeName(unsigned scheme);
+// The configuration flags of a scheme: its mask and the bits its formulas
+// add (16-21: the terms of the heating and hot-water formulas; 20 the
+// cold-water line of the picture). 0 for a number past the table.
+uint32_t SchemeFlags(unsigned scheme);
 // The difference the scheme's bits 8-9 name, of a1..a3 less b1..b3 (the
 // volumes and their reverse volumes in the archives); 0 for a scheme past
 // the table.
@@ -187,6 +200,8 @@ struct ArchiveDecodeStruct {
 private:
     void ClearGeneral();
     void ClearTs();
+    template <class Part>
+    void DecodeTsCommon(const Part& part);
 };
 
 // The flag lists of an archive record for the console: one "  [S] - name"

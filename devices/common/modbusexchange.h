@@ -332,7 +332,8 @@ private:
     size_t WireRecordSize(int kind, uint8_t parts) const;
     // kind: the record kind the page carries, -1 for one whose records are not taken.
     bool PageIsWhole(const uint8_t* answer, uint16_t length, int kind) const;
-    // The first archive at or after table position `from` with records to read.
+    // Reads the first archive at or after table position `from` with records
+    // to read; without one the archive read is done.
     void StartArchiveAt(size_t from);
     void AppendPage(TArchiveKind kind, const uint8_t* records, uint8_t parts, size_t count);
     // The next archive page, or the end when the page ids are spent.

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "devices/common/klrtwoexchange.h"
-#include "tests/sim/modbusinstrument.h"
+#include "tests/devices/common/klr/klrexchange_fixture.h"
+#include "tests/sim/klrtwoinstrument.h"
 
 using namespace devcommon;
 using namespace devcommon::klrtwo;
 using sim::Bytes;
+using TSender = klrtest::TQueueSender;
 
 namespace {
 
@@ -47,31 +49,12 @@ const TExchangeProfile& Znt9Profile()
     return p;
 }
 
-class TSender : public IExchangeSender {
-public:
-    struct Sent {
-        Bytes Data;
-        TRequestId Id;
-    };
-    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool, const TPacketSecrets*) override
-    {
-        sent.push_back({Bytes(data, data + length), id});
-        queue.push_back(sent.back());
-    }
-    void Console(const std::string& text) override { console.push_back(text); }
-    uint8_t NetAddress() override { return 1; }
-    void ResetSaveFileName() override {}
-
-    std::vector<Sent> sent;
-    std::deque<Sent> queue;
-    std::vector<std::string> console;
-};
-
 class TView : public IExchangeView {
 public:
     void ShowReply(TRequestId id) override { shown.push_back(id); }
     void ShowVersion(const std::string& text) override { version = text; }
     void ShowMicroId(const TMicroId& id) override { micro.push_back(id); }
+    void WriteConfirmed(TRequestId id) override { confirmed.push_back(id); }
     void FillTables(TTableSet set) override { filled.push_back(set); }
     bool PeriodRead() override { return period; }
     TPeriodDate PeriodBegin() override { return begin; }
@@ -79,7 +62,7 @@ public:
     bool ArchiveWanted(TArchiveKind kind) override { return wanted[kind]; }
     uint8_t ArchiveParts(uint8_t all) override { return parts; }
 
-    std::vector<TRequestId> shown;
+    std::vector<TRequestId> shown, confirmed;
     std::vector<TTableSet> filled;
     std::vector<TMicroId> micro;
     std::string version;
@@ -89,9 +72,7 @@ public:
     uint8_t parts = 0x38;
 };
 
-// Records of the scripted instrument: the three parts of an archive record
-// whole, as it keeps them; a page answers with the parts the request asks for
-// unless PartsAnswered says otherwise.
+// An archive record as the instrument keeps it, its three parts whole.
 Bytes ArchiveRecord(uint8_t marker)
 {
     Bytes r(RecordSize, 0);
@@ -101,72 +82,6 @@ Bytes ArchiveRecord(uint8_t marker)
     r[GeneralPartSize + TsPartSize] = uint8_t(0x20 | marker);
     return r;
 }
-
-// An instrument answering the images, the identification, the page function
-// by its rings and the search function from a script.
-class TScripted : public sim::TModbusInstrument {
-public:
-    TScripted() : TModbusInstrument(klrtwo::InputFirst, InputWords, klrtwo::HoldingFirst, HoldingWords)
-    {
-        Tag = "KLR090";
-        VersionBytes[2] = 1, VersionBytes[3] = 5;
-        UserFunctions[65] = [this](const Bytes& q) { return Page(q); };
-        UserFunctions[66] = [this](const Bytes& q) {
-            const uint16_t index = Found.empty() ? 0 : Found.front();
-            if (!Found.empty()) Found.pop_front();
-            return WithCrc({Address, 66, q[2], 0, 0, 0, uint8_t(index), uint8_t(index >> 8)});
-        };
-    }
-    // Ring of a wire kind: records by ring index; {size, first, last} go to
-    // the pointer block.
-    void SetRing(uint8_t kind, std::vector<Bytes> records, uint16_t first)
-    {
-        Rings[kind] = records;
-        const uint16_t at = uint16_t(30008 + 3 * kind);
-        Reg(at) = uint16_t(records.size());
-        Reg(at + 1) = first;
-        Reg(at + 2) = uint16_t(records.size());
-    }
-
-    std::map<uint8_t, std::vector<Bytes>> Rings;
-    std::deque<uint16_t> Found;
-    std::deque<int> PartsAnswered;  // -1: the parts asked for
-    std::deque<int> Shortened;      // bytes a page loses before its CRC
-    size_t PerPage = 255;
-
-private:
-    std::optional<Bytes> Page(const Bytes& q)
-    {
-        const uint8_t kind = q[2];
-        int parts = q[3];
-        if (!PartsAnswered.empty()) {
-            if (PartsAnswered.front() >= 0) parts = PartsAnswered.front();
-            PartsAnswered.pop_front();
-        }
-        const auto& ring = Rings[kind];
-        const uint16_t start = uint16_t(q[4] | q[5] << 8);
-        const size_t n = std::min<size_t>({q[6], PerPage, ring.size() - std::min<size_t>(start, ring.size())});
-        Bytes a{Address, 65, kind, uint8_t(parts), uint8_t((start + n) & 0xFF), uint8_t((start + n) >> 8),
-                uint8_t(n)};
-        const bool journal = kind == 4 || kind == 5;
-        for (size_t i = 0; i < n; ++i) {
-            const Bytes& r = ring[start + i];
-            if (journal) {
-                a.insert(a.end(), r.begin(), r.begin() + 16);
-                continue;
-            }
-            if (parts & GeneralPartFlag) a.insert(a.end(), r.begin(), r.begin() + GeneralPartSize);
-            if (parts & Ts1PartFlag)
-                a.insert(a.end(), r.begin() + GeneralPartSize, r.begin() + GeneralPartSize + TsPartSize);
-            if (parts & Ts2PartFlag) a.insert(a.end(), r.begin() + GeneralPartSize + TsPartSize, r.end());
-        }
-        if (!Shortened.empty()) {
-            a.resize(a.size() - size_t(Shortened.front()));
-            Shortened.pop_front();
-        }
-        return WithCrc(a);
-    }
-};
 
 class TwoExchange : public ::testing::Test {
 protected:
@@ -213,7 +128,7 @@ protected:
 
     TSender sender;
     TView view;
-    TScripted device;
+    sim::TKlrTwoInstrument device;
     TTwoSystemExchange ex;
 };
 
@@ -249,7 +164,7 @@ TEST_F(TwoExchange, IdentificationByTag)
     for (const auto& c : cases) {
         TSender s;
         TTwoSystemExchange e(Klr90Profile(), s);
-        e.ModelFlag = 1;
+        ASSERT_EQ(e.ModelFlag, 1) << "a КЛР-Н60 until an answer says otherwise";
         Bytes a{1, 17, 10};
         a.insert(a.end(), c.tag, c.tag + 6);
         a.insert(a.end(), {0, 0, c.major, c.minor});
@@ -260,8 +175,9 @@ TEST_F(TwoExchange, IdentificationByTag)
         EXPECT_EQ(e.ModelFlag, c.flag) << c.tag;
         EXPECT_EQ(e.VersionText, c.version) << c.tag;
         EXPECT_EQ(s.console, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.tag;
-        if (c.line && std::string(c.line) == "Неизвестная модификация")
+        if (c.line && std::string(c.line) == "Неизвестная модификация") {
             EXPECT_EQ(e.VersionMajor, 0) << "an unknown tag leaves the stored version";
+        }
     }
 }
 
@@ -298,7 +214,9 @@ TEST_F(TwoExchange, IdentificationByModification)
         EXPECT_EQ(e.IdentificationState, c.state) << int(c.modification);
         EXPECT_EQ(e.ModelFlag, c.flag) << int(c.modification);
         EXPECT_EQ(e.VersionText, c.version) << int(c.modification);
-        if (c.state == 2) EXPECT_EQ(e.VersionMinor, c.minor);
+        if (c.state == 2) {
+            EXPECT_EQ(e.VersionMinor, c.minor);
+        }
         EXPECT_EQ(s.console, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
 }
@@ -397,13 +315,13 @@ TEST_F(TwoExchange, MicroIdentificationAnswer)
 TEST_F(TwoExchange, ArchivesAreReadInTableOrderWithThePartsAskedFor)
 {
     Identify();
-    device.SetRing(2, {ArchiveRecord(1), ArchiveRecord(2)}, 0);  // month
-    device.SetRing(6, {ArchiveRecord(3)}, 0);                    // total month
-    device.SetRing(1, {}, 0);                                    // day: empty
-    device.SetRing(3, {ArchiveRecord(4)}, 0);                    // total day
+    device.SetRing(2, {ArchiveRecord(1), ArchiveRecord(2)}, 0, 2);  // month
+    device.SetRing(6, {ArchiveRecord(3)}, 0, 1);                    // total month
+    device.SetRing(1, {}, 0, 0);                                    // day: empty
+    device.SetRing(3, {ArchiveRecord(4)}, 0, 1);                    // total day
     std::vector<Bytes> hours;
     for (uint8_t i = 0; i < 3; ++i) hours.push_back(ArchiveRecord(uint8_t(10 + i)));
-    device.SetRing(0, hours, 0);
+    device.SetRing(0, hours, 0, 3);
     device.PerPage = 2;
     view.parts = 0x28;  // the general part and heat system 2
     ex.MultiRequest(TModbusExchange::mrArchive);
@@ -434,7 +352,7 @@ TEST_F(TwoExchange, ArchivesAreReadInTableOrderWithThePartsAskedFor)
 TEST_F(TwoExchange, RecordSizesFollowThePartsTheAnswerCarries)
 {
     Identify();
-    device.SetRing(2, {ArchiveRecord(1), ArchiveRecord(2)}, 0);
+    device.SetRing(2, {ArchiveRecord(1), ArchiveRecord(2)}, 0, 2);
     for (TArchiveKind k : {akDay, akHour, akTotalDay, akTotalMonth}) view.wanted[k] = false;
     // The page says it carries heat system 1 although heat system 2 was asked
     // for; then a page that names no part, and one whose last record is cut,
@@ -460,10 +378,12 @@ TEST_F(TwoExchange, PeriodSearchesTenStepsInTableOrder)
     // month 0..2, total month 1..1 (none), day 5..9, total day 3..4, hour 98..2 of 100
     device.Found = {0, 2, 1, 1, 5, 9, 3, 4, 98, 2};
     for (uint8_t kind : {0, 1, 2, 3, 6}) {
-        std::vector<Bytes> ring(kind == 0 ? 100 : 10);
+        // The hour ring has gone round: slots 0..100.
+        std::vector<Bytes> ring(kind == 0 ? 101 : 10);
         for (size_t i = 0; i < ring.size(); ++i) ring[i] = ArchiveRecord(uint8_t(i));
-        device.SetRing(kind, ring, 0);
+        device.SetRing(kind, ring, 0, kind == 0 ? 2 : 10, kind == 0);
     }
+    device.FrameSize = 4096;
     ex.MultiRequest(TModbusExchange::mrArchive);
     Pump();
     std::vector<TRequestId> searchIds;
@@ -486,6 +406,29 @@ TEST_F(TwoExchange, PeriodSearchesTenStepsInTableOrder)
     auto data = FunctionData(65);
     ASSERT_GE(data.size(), 4u);
     EXPECT_EQ(std::vector<Bytes>(data.begin(), data.begin() + 4), pages);
+    EXPECT_EQ(sender.console.back(), "Архив считан");
+    ASSERT_EQ(ex.HourRecords.size(), 5u);
+    EXPECT_EQ(ex.HourRecords[2].General.Hour, 100) << "the last slot of the ring";
+    EXPECT_EQ(ex.HourRecords[4].General.Hour, 1);
+}
+
+TEST_F(TwoExchange, PeriodFoundByTheRecordsDates)
+{
+    Identify();
+    view.period = true;
+    view.begin = {2023, 12, 1};
+    std::vector<Bytes> months;
+    for (auto [year, month] : {std::pair{23, 11}, {23, 12}, {24, 1}}) {
+        Bytes r = ArchiveRecord(0);
+        r[0] = uint8_t(year), r[1] = uint8_t(month), r[2] = 1;
+        months.push_back(r);
+    }
+    device.SetRing(2, months, 0, 3);
+    ex.MultiRequest(TModbusExchange::mrArchive);
+    Pump();
+    ASSERT_EQ(ex.MonthRecords.size(), 1u);
+    EXPECT_EQ(ex.MonthRecords[0].General.Month, 12);
+    EXPECT_EQ(sender.console.back(), "Архив считан");
 }
 
 TEST_F(TwoExchange, JournalsUseTheirKindsAndTheLastPartsByte)
@@ -493,8 +436,8 @@ TEST_F(TwoExchange, JournalsUseTheirKindsAndTheLastPartsByte)
     Identify();
     std::vector<Bytes> ns;
     for (uint8_t i = 0; i < 3; ++i) ns.push_back(Bytes{24, 3, 5, 1, 2, i, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0});
-    device.SetRing(4, ns, 0);
-    device.SetRing(5, {ns[0]}, 0);
+    device.SetRing(4, ns, 0, 3);
+    device.SetRing(5, {ns[0]}, 0, 1);
     device.PerPage = 2;
     ex.MultiRequest(TModbusExchange::mrNotStaff);
     Pump();
@@ -505,7 +448,7 @@ TEST_F(TwoExchange, JournalsUseTheirKindsAndTheLastPartsByte)
     EXPECT_EQ(ex.NotStaffJournal[2].Sec, 2);
     EXPECT_EQ(ex.NotStaffJournal[2].Index, 3);
 
-    device.SetRing(2, {ArchiveRecord(1)}, 0);
+    device.SetRing(2, {ArchiveRecord(1)}, 0, 1);
     view.parts = 0x18;
     ex.MultiRequest(TModbusExchange::mrArchive);
     Pump();
@@ -558,4 +501,14 @@ TEST_F(ZntExchange, TwinIdsOfBulkReadAndSearches)
     EXPECT_EQ(sender.console.back(), "Нет записей в заданном периоде");
     // The vectors were emptied when the pointers came: the grids show that too.
     EXPECT_FALSE(view.filled.empty());
+}
+
+TEST_F(TwoExchange, SharedWriteConfirmations)
+{
+    for (TRequestId id : {28, 36, 53, 55}) Answer({1, 16, 0, 0, 0, 1}, id);
+    EXPECT_EQ(sender.console, (std::vector<std::string>{"Заводской номер установлен",
+                                                        "Калибровочные коэффициенты АЦП установлены",
+                                                        "Счетчики сброшены"}));
+    EXPECT_EQ(sender.resets, 1) << "a new serial number proposes a new file name";
+    EXPECT_EQ(view.confirmed, (std::vector<TRequestId>{28, 53, 55}));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devices/common/klrtwocolumns.h"
+#include "devices/common/klrtwojournal.h"
 #include "devices/common/klrtworecords.h"
 
 using namespace devcommon::klrtwo;
@@ -192,6 +193,13 @@ TEST(TwoHeatRecords, SchemeDifferences)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CalcSchemeDeltaM(c.scheme, 10, 4, 1, 1, 1, 0.5f), c.expected) << c.scheme;
+    // The scheme's mask with the terms of its formulas.
+    EXPECT_EQ(SchemeFlags(3), 0x053Fu | 1u << 16 | 1u << 19 | 1u << 20 | 1u << 21);  // heating 3, hot water 1
+    EXPECT_EQ(SchemeFlags(33), 0x0012u | 1u << 16 | 1u << 17);                       // heating 9
+    EXPECT_EQ(SchemeFlags(50), 0x1011Bu);
+    EXPECT_EQ(SchemeFlags(51), 0u);
+    EXPECT_STREQ(HeatFormulaNames.Items[ShemeTable[3].HeatFormula], "Qo=M1(h1-h2)+dM(h2-hх)");
+    EXPECT_STREQ(WaterFormulaNames.Items[ShemeTable[5].WaterFormula], "Qгвс=dM(h3-hх)");
     EXPECT_EQ(ShemeName(0), "Не использ.");
     EXPECT_EQ(ShemeName(50), "6.4");
     EXPECT_EQ(ShemeName(51), "");
@@ -285,4 +293,88 @@ TEST(TwoHeatRecords, GridColumnsShowTheirTexts)
     EXPECT_EQ(ArchiveTsColumns[16].Text, &ArchiveDecodeStruct::dV);
     EXPECT_STREQ(TotalTsColumns[17].Caption, "Схема");
     EXPECT_EQ(ArchiveTsColumns[35].Width, 230);
+}
+
+// ---- operator journal ------------------------------------------------------------------
+
+namespace {
+const TJournalUnits kLitres{" л/имп", " л(Вт*ч)/имп"};
+
+JournalStruct Journal(unsigned index, unsigned type, uint32_t oldVal, uint32_t newVal)
+{
+    JournalStruct r{};
+    Date(&r, 2024, 3, 5, 13);
+    r.Min = 45, r.Sec = 10;
+    r.Index = uint16_t(index);
+    r.Type = uint16_t(type);
+    r.OldVal = oldVal, r.NewVal = newVal;
+    return r;
+}
+
+uint32_t FloatBits(float f)
+{
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
+}  // namespace
+
+TEST(TwoHeatJournal, ParametersAndTheirValues)
+{
+    struct Case {
+        unsigned index, type;
+        uint32_t oldVal, newVal;
+        const char *param, *oldText, *newText;
+    } cases[] = {
+        {211, 2, 0, 1, "[ТС1] [Зимняя] Отказ V1", "Нет реакции", "Останов ТС"},
+        {291, 2, 0, 2, "[ТС2] [Зимняя] Отказ V1", "Нет реакции", "Значение = договорное"},
+        {308, 2, 0, 2, "[ТС2] [Летняя] Отказ V1", "Нет реакции", "Значение = договорное"},
+        {216, 2, 5, 3, "[ТС1] [Зимняя] G<Gотс", "5", "Значение = договорное"},  // past its four items
+        {214, 2, 5, 0, "[ТС1] [Зимняя] G>Gвп", "Значение = порог", "Не контролируется"},
+        {562, 8, FloatBits(1.5f), FloatBits(0), "ТС2.M1", "1.5 т", "0 т"},
+        {553, 6, 7, 8, "ТС1.Параметр 553", "7", "8"},
+        {577, 6, 7, 8, "Параметр 577", "7", "8"},
+        {0, 6, 7, 8, "Параметр 0", "7", "8"},
+        {250, 0, 7, 8, "[ТС1] Параметр 250", "", ""},
+        {364, 6, 1234, 4321, "Пароль", "", ""},
+        {41, 8, FloatBits(0.5f), FloatBits(1), "Вес импульса ТС1.V3", "0.5 л/имп", "1 л/имп"},
+        {46, 8, FloatBits(2), FloatBits(1), "Вес импульса V8", "2 л(Вт*ч)/имп", "1 л(Вт*ч)/имп"},
+        {167, 12, uint32_t(-150) & 0xFFFF, 500, "tхв_дог летн.", "-1.50 °C", "5.00 °C"},
+        {130, 13, 16000, 0, "ТС1.P_вп3", "1.6000 МПа", "0.0000 МПа"},
+        {10, 10, 1234, FloatBits(0.5f), "Параметр 10", "000001234.500", "000000000.000"},
+        {1, 9, 0x0D050318, 0x0A2D, "Текущее время", "05/03/24 13:45:10", ""},
+        {1, 9, 0x0D1F0418, 0x0A2D, "Текущее время", "Некоректное время", ""},
+        {401, 6, 0x0100000A, 0xFF00A8C0, "IP адрес", "10.0.0.1", "192.168.0.255"},
+        {179, 4, 0x0F0A, 0x0C01, "Начало зимнего периода", "15/10", "12/01"},
+        {516, 6, 1500, 0, "Траб.7", "1-сут 01:00", "0-сут 00:00"},
+        {181, 2, 0x19, 0x26, "Формула Qобщ", "+ТС1.Qо-ТС1.Qгвс+ТС2.Qо", "-ТС1.Qо+ТС1.Qгвс-ТС2.Qо"},
+        {200, 2, 11, 51, "[ТС1] Схема зимняя", "1.11", "51"},
+        {202, 5, uint32_t(-275) & 0xFFFF, 0, "[ТС1] dt_нп", "-2.75 (°C)", "0.00 (°C)"},
+        {394, 4, 0x0005, 0, "Аппаратные НС (SMS маска)", "0-2------------", "---------------"},
+        {422, 4, 90, 1439, "Начало интервала таймера DOUT", "01:30", "23:59"},
+        {1, 1, 0x100, 1, "Текущее время", "Нет", "Да"},
+        {1, 3, 0xFF, 0x7F, "Текущее время", "-1", "127"},
+    };
+    JournalDecodeStruct d(kLitres);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(d.Decode(Journal(c.index, c.type, c.oldVal, c.newVal))) << c.index;
+        EXPECT_EQ(d.DateTimeText, "05/03/24 13:45:10");
+        EXPECT_EQ(d.ParamText, c.param) << c.index;
+        EXPECT_EQ(d.OldValueText, c.oldText) << c.index;
+        EXPECT_EQ(d.NewValueText, c.newText) << c.index;
+    }
+
+    const TJournalUnits cubic{" м3/имп", " м3(кВт*ч)/имп"};
+    JournalDecodeStruct k(cubic);
+    ASSERT_TRUE(k.Decode(Journal(44, 8, FloatBits(0.5f), FloatBits(1))));
+    EXPECT_EQ(k.ParamText, "Вес импульса ТС2.V3");
+    EXPECT_EQ(k.OldValueText, "0.5 м3/имп");
+
+    JournalStruct erased = Journal(211, 2, 0, 1);
+    std::memset(&erased, 0xFF, 4);
+    EXPECT_FALSE(d.Decode(erased));
+    EXPECT_EQ(d.DateTimeText, "Стертая страница");
+    EXPECT_EQ(d.ParamText, "xxxx");
+    EXPECT_EQ(d.OldValueText, "xxxx");
+    EXPECT_EQ(d.NewValueText, "xxxx");
 }
