@@ -10,6 +10,22 @@ namespace {
 
 const QDate June10(2024, 6, 10);
 
+Bytes TimeReplyWithCheck(uint8_t low) {
+    sim::TVa01Unit unit;
+    Bytes r = *unit.Respond({CmdTimeVersion});
+    r[13] = low;
+    return r;
+}
+
+Bytes CurrentReplyWithBadDigit() {
+    sim::TVa01Unit unit;
+    Bytes r = unit.CurrentReply();
+    r.resize(78);
+    r[CurrentG1] = 0x0C;
+    sim::TVa01Unit::AppendCheck(r);
+    return r;
+}
+
 class Va01Exchange : public ExchangeFixture {
 protected:
     // Days of the unit from 9 June back, 1 m3 a day.
@@ -37,24 +53,29 @@ TEST_F(Va01Exchange, CurrentValues) {
     EXPECT_EQ(DateTimeToQDateTime(ex.ArchiveStore.DeviceClock), QDateTime(June10, QTime(12, 30), Qt::UTC));
 }
 
-TEST_F(Va01Exchange, WakeAndTimeReplies) {
+TEST_F(Va01Exchange, WakeTimeAndCurrentReplies) {
     struct Case {
-        Bytes wake;
+        uint8_t command;
+        Bytes reply;
         uint8_t version;
         Strings trace;
         Strings console;
     } cases[] = {
-        {{0x81}, 10, {"80#1", "0D#0s", "06#2", "0D#0s", "08#3", "0D#0s", "0D#0s"}, {"Текущие параметры считаны"}},
-        {{0x80, 0x80}, 10, {"80#1"}, {"Ошибка при выводе из спящего режима"}},
-        {{0x80}, 13, {"80#1", "06#2", "0D#0s", "08#3", "0D#0s", "0D#0s"},
+        {CmdWake, {0x81}, 10, {"80#1", "0D#0s", "06#2", "0D#0s", "08#3", "0D#0s", "0D#0s"}, {"Текущие параметры считаны"}},
+        {CmdWake, {0x80, 0x80}, 10, {"80#1"}, {"Ошибка при выводе из спящего режима"}},
+        {0, {}, 13, {"80#1", "06#2", "0D#0s", "08#3", "0D#0s", "0D#0s"},
          {"Неправильная версия прибора", "Текущие параметры считаны"}},
+        {CmdTimeVersion, TimeReplyWithCheck(0x5A), 10, {"80#1", "06#2"}, {"Ошибка при времени и версии"}},
+        // Correct check, but a flow digit that is no digit: refused like a wrong check.
+        {CmdCurrentValues, CurrentReplyWithBadDigit(), 10, {"80#1", "06#2", "0D#0s", "08#3"},
+         {"Ошибка при чтении текущих параметров"}},
     };
     for (const Case& c : cases) {
         sent.clear();
         console.clear();
         unit.SetVersion(c.version);
         intercept = [&](const Bytes& q, TRequestId) -> std::optional<Bytes> {
-            if (q[0] == CmdWake) return c.wake;
+            if (q[0] == c.command) return c.reply;
             return std::nullopt;
         };
         ex.SendPageRequest(0, true);
@@ -65,6 +86,7 @@ TEST_F(Va01Exchange, WakeAndTimeReplies) {
         EXPECT_EQ(trace, c.trace);
         EXPECT_EQ(console, c.console);
     }
+    EXPECT_EQ(view.currentShown, 2) << "a refused reply shows nothing";
 }
 
 TEST_F(Va01Exchange, ArchiveDaysThenHours) {
