@@ -355,3 +355,28 @@ TEST_F(Va01Exchange, FourthFailureInARowEndsTheRead) {
     EXPECT_EQ(ex.TransferState, TGU01Exchange::tsIdle);
     EXPECT_TRUE(console.empty());
 }
+
+TEST_F(Va01Exchange, ReplyThatIsNoRecordEndsTheRead) {
+    StoreDays(3);
+    unit.SetInitTime({24, 6, 1, 0, 0});
+    for (int i = 0; i < 3; ++i) unit.AddJournal({24, 6, 9 - i, 10, 0}, 4, {1, 0, 0, 0, 0, 0});
+    struct Case {
+        TFlag read;
+        std::string text;
+    } cases[] = {{FlagArchive, "Ошибка при чтении архива"}, {FlagJournal, "Ошибка при чтении журнала"}};
+    for (const Case& c : cases) {
+        console.clear();
+        intercept = [](const Bytes& q, TRequestId) -> std::optional<Bytes> {
+            if (q[0] == CmdNextRecordB) return Bytes{0x0B, 0x00};
+            return std::nullopt;
+        };
+        ex.MultiRequest(c.read);
+        Run();
+        EXPECT_EQ(console, (Strings{c.text}));
+        EXPECT_EQ(ex.TransferState, TGU01Exchange::tsIdle);
+    }
+    EXPECT_EQ(ex.ArchiveStore.Days.size(), 1u) << "what was read stays";
+    EXPECT_EQ(ex.ArchiveStore.Journal.size(), 1u);
+    EXPECT_GE(view.dayFills, 1);
+    EXPECT_GE(view.journalFills, 1);
+}
