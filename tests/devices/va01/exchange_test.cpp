@@ -1,6 +1,8 @@
 // Golden request sequences of the VA-01 step machine against the simulated
 // unit: current values, archive (day then hour), journal, block read and
 // block writes, and the repeat paths of a record read.
+#include <random>
+
 #include "tests/devices/va01/exchange_fixture.h"
 
 using namespace va01test;
@@ -379,4 +381,32 @@ TEST_F(Va01Exchange, ReplyThatIsNoRecordEndsTheRead) {
     EXPECT_EQ(ex.ArchiveStore.Journal.size(), 1u);
     EXPECT_GE(view.dayFills, 1);
     EXPECT_GE(view.journalFills, 1);
+}
+
+TEST_F(Va01Exchange, AnyBytesUnderAnyIdAreHandled) {
+    // Replies of every length the protocol knows (and around them), with
+    // random contents and right or wrong checks, for every step and state:
+    // none may raise or read past the reply.
+    std::mt19937 random(24);
+    const uint16_t lengths[] = {0, 1, 2, 5, 6, 13, 14, 15, 16, 19, 20, 38, 39, 74, 75, 80, 81};
+    for (int round = 0; round < 40; ++round) {
+        for (uint16_t length : lengths) {
+            for (int step = 0; step <= 12; ++step) {
+                Bytes reply(length);
+                for (uint8_t& b : reply) b = uint8_t(random());
+                // Mostly a first byte that some step accepts, so the decoders are reached.
+                const uint8_t firsts[] = {0x00, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0A, 0x0B, 0x0C, 0x11, 0x12, 0xFF};
+                if (length > 0 && round % 4 != 3) reply[0] = firsts[random() % std::size(firsts)];
+                if (length >= 3 && round % 2 == 0) {
+                    reply.resize(length - 2);
+                    sim::TVa01Unit::AppendCheck(reply);
+                }
+                ex.TransferState = int32_t(random() % 4);
+                const uint8_t flags = uint8_t(1u << (random() % 6)) & 0x1F;
+                EXPECT_NO_THROW(ex.OnRecvPacket(reply.data(), length, MakeRequestId(flags, uint8_t(step))));
+                EXPECT_NO_THROW(ex.OnLostPacket(MakeRequestId(flags, uint8_t(step))));
+                pending.clear();
+            }
+        }
+    }
 }
