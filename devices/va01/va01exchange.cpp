@@ -26,7 +26,7 @@ void TGU01Exchange::SendCommand(uint8_t command, TRequestId id, bool silent) {
     if (Link.Send) Link.Send(RequestBuffer.data(), 1, id, silent);
 }
 
-void TGU01Exchange::Progress(TProgressBar bar, int position, int maximum) { View->ShowProgress(bar, position, maximum); }
+void TGU01Exchange::Progress(TGU01Bar bar, int position, int maximum) { View->ShowProgress(bar, position, maximum); }
 
 // ---------------------------------------------------------------------------
 // Starting an exchange
@@ -274,7 +274,7 @@ void TGU01Exchange::StartArchive() {
     RemainingTotal = RemainingDays + RemainingHours;
     ArchiveMaximum = RemainingTotal;
     ArchiveProgress = 0;
-    Progress(pbArchive, 0, ArchiveMaximum);
+    Progress(gbArchive, 0, ArchiveMaximum);
     TransferState = tsDays;
     NextRecordByte = CmdNextRecordA;
     Retries = RetryCount;
@@ -285,7 +285,7 @@ void TGU01Exchange::StartJournal() {
     ArchiveStore.ClearJournal();
     RemainingJournal = archive_klr<rv2_layout>::MaxJournal;
     JournalProgress = 0;
-    Progress(pbJournal, 0, RemainingJournal);
+    Progress(gbJournal, 0, RemainingJournal);
     TransferState = tsJournal;
     NextRecordByte = CmdNextRecordA;
     Retries = RetryCount;
@@ -309,20 +309,32 @@ void TGU01Exchange::RepeatRecord() {
     SendCommand(NextRecordByte, TransferState == tsJournal ? StepJournal : StepArchive, true);
 }
 
-void TGU01Exchange::ArchiveReply(const uint8_t* data, uint16_t length) {
-    const uint16_t expected = TransferState == tsDays ? DayReplyLength : HourReplyLength;
-    const std::initializer_list<uint8_t> firsts{CmdHourArchive, CmdNextRecordA, CmdNextRecordB, CmdDayArchive};
+bool TGU01Exchange::TakeRecord(const uint8_t* data, uint16_t length, uint16_t expected,
+                               std::initializer_list<uint8_t> firsts) {
     if (!ReplyAccepted(data, length, expected, firsts, false)) {
-        View->FillDayArchiveTable();
-        Message("Ошибка при чтении архива");
+        // Not a record at all: the read cannot go on.
+        if (TransferState == tsJournal) {
+            View->FillJournalTable();
+            Message("Ошибка при чтении журнала");
+        } else {
+            View->FillDayArchiveTable();
+            Message("Ошибка при чтении архива");
+        }
         EndTransfer();
-        return;
+        return false;
     }
     if (!CheckSumMatches(data, length)) {
         RepeatRecord();
-        return;
+        return false;
     }
     Retries = RetryCount;
+    return true;
+}
+
+void TGU01Exchange::ArchiveReply(const uint8_t* data, uint16_t length) {
+    const uint16_t expected = TransferState == tsDays ? DayReplyLength : HourReplyLength;
+    const std::initializer_list<uint8_t> firsts{CmdHourArchive, CmdNextRecordA, CmdNextRecordB, CmdDayArchive};
+    if (!TakeRecord(data, length, expected, firsts)) return;
     const DCDResult r =
         TransferState == tsDays ? ArchiveStore.AddDayReply(data) : ArchiveStore.AddHourReply(data);
     bool more = true;
@@ -335,7 +347,7 @@ void TGU01Exchange::ArchiveReply(const uint8_t* data, uint16_t length) {
             if (RemainingHours > 0) --RemainingHours;
             more = !(RemainingHours == 0 || ArchiveStore.IsHoursFull());
         }
-        Progress(pbArchive, ++ArchiveProgress, ArchiveMaximum);
+        Progress(gbArchive, ++ArchiveProgress, ArchiveMaximum);
     }
     if (more) {
         SendNextRecord();
@@ -355,23 +367,13 @@ void TGU01Exchange::ArchiveReply(const uint8_t* data, uint16_t length) {
 }
 
 void TGU01Exchange::JournalReply(const uint8_t* data, uint16_t length) {
-    if (!ReplyAccepted(data, length, JournalReplyLength, {CmdNextRecordA, CmdNextRecordB, CmdJournal}, false)) {
-        View->FillJournalTable();
-        Message("Ошибка при чтении журнала");
-        EndTransfer();
-        return;
-    }
-    if (!CheckSumMatches(data, length)) {
-        RepeatRecord();
-        return;
-    }
-    Retries = RetryCount;
+    if (!TakeRecord(data, length, JournalReplyLength, {CmdNextRecordA, CmdNextRecordB, CmdJournal})) return;
     const DCDResult r = ArchiveStore.AddJournalReply(data);
     bool more = true;
     if (r == DcdOk || r == DcdRepeated) {
         if (RemainingJournal > 0) --RemainingJournal;
         more = !(RemainingJournal == 0 || ArchiveStore.IsJournalFull());
-        Progress(pbJournal, ++JournalProgress, archive_klr<rv2_layout>::MaxJournal);
+        Progress(gbJournal, ++JournalProgress, archive_klr<rv2_layout>::MaxJournal);
     }
     if (r == DcdRefused) more = false;
     if (more) {
@@ -404,8 +406,8 @@ void TGU01Exchange::EndTransfer() {
     }
     TransferState = tsIdle;
     ArchiveProgress = JournalProgress = 0;
-    Progress(pbArchive, 0, std::max(ArchiveMaximum, 1));
-    Progress(pbJournal, 0, archive_klr<rv2_layout>::MaxJournal);
+    Progress(gbArchive, 0, std::max(ArchiveMaximum, 1));
+    Progress(gbJournal, 0, archive_klr<rv2_layout>::MaxJournal);
     Retries = 0;
 }
 

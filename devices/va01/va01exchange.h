@@ -23,13 +23,13 @@ struct TExchangeLink {
     std::function<TDateTime()> Now;
 };
 
-enum TProgressBar { pbArchive = 0, pbJournal = 1 };
+enum TGU01Bar { gbArchive = 0, gbJournal = 1 };
 
 // What the exchange asks of the page. Every method has a quiet default, so a
 // test overrides only what it looks at.
-class IExchangeView {
+class IGU01View {
 public:
-    virtual ~IExchangeView() = default;
+    virtual ~IGU01View() = default;
     virtual void ShowCurrentValues() {}
     virtual void ShowInitParams(uint8_t mode) {}
     // Reads the settings controls into Settings; false (its message already
@@ -39,7 +39,7 @@ public:
     virtual void FillDayArchiveTable() {}
     virtual void FillHourArchiveTable() {}
     virtual void FillJournalTable() {}
-    virtual void ShowProgress(TProgressBar bar, int position, int maximum) {}
+    virtual void ShowProgress(TGU01Bar bar, int position, int maximum) {}
     // Choices of the archive page: "До даты" with its date, "Часовой".
     virtual bool PeriodRead() { return false; }
     virtual TDateTime PeriodEnd() { return 0; }
@@ -63,7 +63,7 @@ public:
     TGU01Exchange(const TGU01Exchange&) = delete;
     TGU01Exchange& operator=(const TGU01Exchange&) = delete;
 
-    void SetView(IExchangeView* view) { View = view ? view : &QuietView; }
+    void SetView(IGU01View* view) { View = view ? view : &QuietView; }
 
     // The first request of a page's read: page 0 the current values, pages 3
     // and 4 the initialisation block; other pages read from their buttons.
@@ -102,16 +102,19 @@ private:
     void WriteBlock(uint8_t mode, uint8_t command, TRequestId id);
     void StartArchive();
     void StartJournal();
+    // Length and first byte of a record reply, then its check: false when
+    // the read ended or the record is asked again.
+    bool TakeRecord(const uint8_t* data, uint16_t length, uint16_t expected, std::initializer_list<uint8_t> firsts);
     void ArchiveReply(const uint8_t* data, uint16_t length);
     void JournalReply(const uint8_t* data, uint16_t length);
     // A record to be asked again: the same next-record byte, while repeats last.
     void RepeatRecord();
     void SendNextRecord();
-    void Progress(TProgressBar bar, int position, int maximum);
+    void Progress(TGU01Bar bar, int position, int maximum);
 
     TExchangeLink Link;
-    IExchangeView QuietView;
-    IExchangeView* View = &QuietView;
+    IGU01View QuietView;
+    IGU01View* View = &QuietView;
     int ArchiveMaximum = 0;
 };
 

@@ -52,12 +52,31 @@ TDateTime TimeOf(uint8_t bcdHour, uint8_t bcdMinute) {
     return EncodeTime(BcdToInt(&bcdHour, 2), BcdToInt(&bcdMinute, 2), 0, 0);
 }
 
-// Hour and minute of a time of day, as stored.
-void HourMinute(TDateTime t, int& hour, int& minute) {
+// The time of day as a BCD minute byte followed by a BCD hour byte.
+void PutClock(uint8_t* minuteHour, TDateTime t) {
     const QTime time = DateTimeToQDateTime(t).time();
-    hour = time.hour();
-    minute = time.minute();
+    minuteHour[0] = ToBcd(uint8_t(time.minute()));
+    minuteHour[1] = ToBcd(uint8_t(time.hour()));
 }
+
+// Where each channel's fields lie in the block and in the record.
+struct ChannelFields {
+    int WeightAt, FlagsAt, VAt, TworkAt, TnsAt, GMinAt, GMaxAt, GLowAt, GHiAt;
+    uint8_t InitParams::*Weight;
+    double InitParams::*V;
+    uint32_t InitParams::*Twork;
+    uint32_t InitParams::*Tns;
+    double InitParams::*GMin;
+    double InitParams::*GMax;
+    double InitParams::*GLow;
+    double InitParams::*GHi;
+};
+const ChannelFields kChannels[2] = {
+    {45, 47, 26, 10, 18, 53, 57, 61, 64, &InitParams::ImpulseWeight1, &InitParams::V1, &InitParams::Twork1,
+     &InitParams::Tns1, &InitParams::g_min1, &InitParams::g_max1, &InitParams::g_low1, &InitParams::g_hi1},
+    {46, 50, 32, 14, 22, 55, 59, 67, 70, &InitParams::ImpulseWeight2, &InitParams::V2, &InitParams::Twork2,
+     &InitParams::Tns2, &InitParams::g_min2, &InitParams::g_max2, &InitParams::g_low2, &InitParams::g_hi2},
+};
 
 }  // namespace
 
@@ -74,33 +93,22 @@ int DecodeInitBlock(InitParams& r, const uint8_t* block) {
     r.AlarmStop = TimeOf(block[41], block[40]);
     r.Ton = TimeCounter(block + 6);
 
-    r.ImpulseWeight1 = block[45];
-    std::copy_n(block + 47, 3, r.Flags.begin());
-    r.V1 = double(BcdToReal(block + 26, 11) * 0.00001L);
-    r.Twork1 = TimeCounter(block + 10);
-    r.Tns1 = TimeCounter(block + 18);
-    r.g_min1 = Word(block + 53) * 0.001;
-    r.g_max1 = Word(block + 57);
-    r.g_low1 = double(BcdToReal(block + 61, 6) * 0.001L);
-    r.g_hi1 = double(BcdToReal(block + 64, 6) * 0.001L);
-
-    r.ImpulseWeight2 = block[46];
-    std::copy_n(block + 50, 3, r.Flags.begin() + 3);
-    r.V2 = double(BcdToReal(block + 32, 11) * 0.00001L);
-    r.Twork2 = TimeCounter(block + 14);
-    r.Tns2 = TimeCounter(block + 22);
-    r.g_min2 = Word(block + 55) * 0.001;
-    r.g_max2 = Word(block + 59);
-    r.g_low2 = double(BcdToReal(block + 67, 6) * 0.001L);
-    r.g_hi2 = double(BcdToReal(block + 70, 6) * 0.001L);
+    for (const ChannelFields& c : kChannels) {
+        r.*c.Weight = block[c.WeightAt];
+        std::copy_n(block + c.FlagsAt, 3, r.Flags.begin() + (c.FlagsAt - InitFlagsOffset));
+        r.*c.V = double(BcdToReal(block + c.VAt, 11) * 0.00001L);
+        r.*c.Twork = TimeCounter(block + c.TworkAt);
+        r.*c.Tns = TimeCounter(block + c.TnsAt);
+        r.*c.GMin = Word(block + c.GMinAt) * 0.001;
+        r.*c.GMax = Word(block + c.GMaxAt);
+        r.*c.GLow = double(BcdToReal(block + c.GLowAt, 6) * 0.001L);
+        r.*c.GHi = double(BcdToReal(block + c.GHiAt, 6) * 0.001L);
+    }
     return 0;
 }
 
 void EncodeInitBlock(uint8_t* block, const InitParams& r, uint8_t mode) {
-    int hour = 0, minute = 0;
-    HourMinute(r.InitTime, hour, minute);
-    block[1] = ToBcd(uint8_t(minute));
-    block[2] = ToBcd(uint8_t(hour));
+    PutClock(block + 1, r.InitTime);
     const QDate date = DateTimeToQDateTime(r.InitDate).date();
     block[3] = ToBcd(uint8_t(date.day()));
     block[4] = ToBcd(uint8_t(date.month()));
@@ -111,32 +119,24 @@ void EncodeInitBlock(uint8_t* block, const InitParams& r, uint8_t mode) {
         block[42] = r.NetAddress;
         const int s = std::clamp<int>(int8_t(r.TimeCorrection & 0xFF), -21, 19) + 1;
         block[73] = s < 0 ? uint8_t(0x40 + ToBcd(uint8_t(-s))) : ToBcd(uint8_t(s));
-        HourMinute(r.AlarmStart, hour, minute);
-        block[38] = ToBcd(uint8_t(minute));
-        block[39] = ToBcd(uint8_t(hour));
-        HourMinute(r.AlarmStop, hour, minute);
-        block[40] = ToBcd(uint8_t(minute));
-        block[41] = ToBcd(uint8_t(hour));
-        block[45] = r.ImpulseWeight1;
-        block[46] = r.ImpulseWeight2;
+        PutClock(block + 38, r.AlarmStart);
+        PutClock(block + 40, r.AlarmStop);
         std::copy(r.Flags.begin(), r.Flags.end(), block + InitFlagsOffset);
-        PutWord(block + 53, uint32_t(std::min<uint64_t>(Steps(r.g_min1, 1000), 0xFFFF)));
-        PutWord(block + 55, uint32_t(std::min<uint64_t>(Steps(r.g_min2, 1000), 0xFFFF)));
-        PutWord(block + 57, uint32_t(std::min<uint64_t>(Steps(r.g_max1, 1), 0xFFFF)));
-        PutWord(block + 59, uint32_t(std::min<uint64_t>(Steps(r.g_max2, 1), 0xFFFF)));
-        ToBcdDigits(block + 61, Steps(r.g_low1, 1000), 6);
-        ToBcdDigits(block + 64, Steps(r.g_hi1, 1000), 6);
-        ToBcdDigits(block + 67, Steps(r.g_low2, 1000), 6);
-        ToBcdDigits(block + 70, Steps(r.g_hi2, 1000), 6);
+        for (const ChannelFields& c : kChannels) {
+            block[c.WeightAt] = r.*c.Weight;
+            PutWord(block + c.GMinAt, uint32_t(std::min<uint64_t>(Steps(r.*c.GMin, 1000), 0xFFFF)));
+            PutWord(block + c.GMaxAt, uint32_t(std::min<uint64_t>(Steps(r.*c.GMax, 1), 0xFFFF)));
+            ToBcdDigits(block + c.GLowAt, Steps(r.*c.GLow, 1000), 6);
+            ToBcdDigits(block + c.GHiAt, Steps(r.*c.GHi, 1000), 6);
+        }
     }
     if (mode & EncodeCounters) {
         PutTimeCounter(block + 6, r.Ton);
-        PutTimeCounter(block + 10, r.Twork1);
-        PutTimeCounter(block + 14, r.Twork2);
-        PutTimeCounter(block + 18, r.Tns1);
-        PutTimeCounter(block + 22, r.Tns2);
-        ToBcdDigits(block + 26, Steps(r.V1, 100000), 11);
-        ToBcdDigits(block + 32, Steps(r.V2, 100000), 11);
+        for (const ChannelFields& c : kChannels) {
+            PutTimeCounter(block + c.TworkAt, r.*c.Twork);
+            PutTimeCounter(block + c.TnsAt, r.*c.Tns);
+            ToBcdDigits(block + c.VAt, Steps(r.*c.V, 100000), 11);
+        }
     }
 }
 

@@ -19,7 +19,7 @@ namespace va01test {
 using namespace GU01_namespace;
 using Bytes = std::vector<uint8_t>;
 
-struct RecordingView : IExchangeView {
+struct RecordingView : IGU01View {
     void ShowCurrentValues() override { ++currentShown; }
     void ShowInitParams(uint8_t mode) override { paramsShown.push_back(mode); }
     bool CheckInitParams(uint8_t mode) override {
@@ -30,8 +30,8 @@ struct RecordingView : IExchangeView {
     void FillDayArchiveTable() override { ++dayFills; }
     void FillHourArchiveTable() override { ++hourFills; }
     void FillJournalTable() override { ++journalFills; }
-    void ShowProgress(TProgressBar bar, int position, int maximum) override {
-        (bar == pbArchive ? archiveMax : journalMax) = maximum;
+    void ShowProgress(TGU01Bar bar, int position, int maximum) override {
+        (bar == gbArchive ? archiveMax : journalMax) = maximum;
     }
     bool PeriodRead() override { return periodRead; }
     TDateTime PeriodEnd() override { return periodEnd; }

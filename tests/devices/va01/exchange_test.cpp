@@ -1,6 +1,8 @@
 // Golden request sequences of the VA-01 step machine against the simulated
 // unit: current values, archive (day then hour), journal, block read and
 // block writes, and the repeat paths of a record read.
+#include <random>
+
 #include "tests/devices/va01/exchange_fixture.h"
 
 using namespace va01test;
@@ -9,6 +11,22 @@ using Strings = std::vector<std::string>;
 namespace {
 
 const QDate June10(2024, 6, 10);
+
+Bytes TimeReplyWithCheck(uint8_t low) {
+    sim::TVa01Unit unit;
+    Bytes r = *unit.Respond({CmdTimeVersion});
+    r[13] = low;
+    return r;
+}
+
+Bytes CurrentReplyWithBadDigit() {
+    sim::TVa01Unit unit;
+    Bytes r = unit.CurrentReply();
+    r.resize(78);
+    r[CurrentG1] = 0x0C;
+    sim::TVa01Unit::AppendCheck(r);
+    return r;
+}
 
 class Va01Exchange : public ExchangeFixture {
 protected:
@@ -37,24 +55,29 @@ TEST_F(Va01Exchange, CurrentValues) {
     EXPECT_EQ(DateTimeToQDateTime(ex.ArchiveStore.DeviceClock), QDateTime(June10, QTime(12, 30), Qt::UTC));
 }
 
-TEST_F(Va01Exchange, WakeAndTimeReplies) {
+TEST_F(Va01Exchange, WakeTimeAndCurrentReplies) {
     struct Case {
-        Bytes wake;
+        uint8_t command;
+        Bytes reply;
         uint8_t version;
         Strings trace;
         Strings console;
     } cases[] = {
-        {{0x81}, 10, {"80#1", "0D#0s", "06#2", "0D#0s", "08#3", "0D#0s", "0D#0s"}, {"Текущие параметры считаны"}},
-        {{0x80, 0x80}, 10, {"80#1"}, {"Ошибка при выводе из спящего режима"}},
-        {{0x80}, 13, {"80#1", "06#2", "0D#0s", "08#3", "0D#0s", "0D#0s"},
+        {CmdWake, {0x81}, 10, {"80#1", "0D#0s", "06#2", "0D#0s", "08#3", "0D#0s", "0D#0s"}, {"Текущие параметры считаны"}},
+        {CmdWake, {0x80, 0x80}, 10, {"80#1"}, {"Ошибка при выводе из спящего режима"}},
+        {0, {}, 13, {"80#1", "06#2", "0D#0s", "08#3", "0D#0s", "0D#0s"},
          {"Неправильная версия прибора", "Текущие параметры считаны"}},
+        {CmdTimeVersion, TimeReplyWithCheck(0x5A), 10, {"80#1", "06#2"}, {"Ошибка при времени и версии"}},
+        // Correct check, but a flow digit that is no digit: refused like a wrong check.
+        {CmdCurrentValues, CurrentReplyWithBadDigit(), 10, {"80#1", "06#2", "0D#0s", "08#3"},
+         {"Ошибка при чтении текущих параметров"}},
     };
     for (const Case& c : cases) {
         sent.clear();
         console.clear();
         unit.SetVersion(c.version);
         intercept = [&](const Bytes& q, TRequestId) -> std::optional<Bytes> {
-            if (q[0] == CmdWake) return c.wake;
+            if (q[0] == c.command) return c.reply;
             return std::nullopt;
         };
         ex.SendPageRequest(0, true);
@@ -65,6 +88,7 @@ TEST_F(Va01Exchange, WakeAndTimeReplies) {
         EXPECT_EQ(trace, c.trace);
         EXPECT_EQ(console, c.console);
     }
+    EXPECT_EQ(view.currentShown, 2) << "a refused reply shows nothing";
 }
 
 TEST_F(Va01Exchange, ArchiveDaysThenHours) {
@@ -332,4 +356,57 @@ TEST_F(Va01Exchange, FourthFailureInARowEndsTheRead) {
     ex.MultiRequest(FlagArchive);
     EXPECT_EQ(ex.TransferState, TGU01Exchange::tsIdle);
     EXPECT_TRUE(console.empty());
+}
+
+TEST_F(Va01Exchange, ReplyThatIsNoRecordEndsTheRead) {
+    StoreDays(3);
+    unit.SetInitTime({24, 6, 1, 0, 0});
+    for (int i = 0; i < 3; ++i) unit.AddJournal({24, 6, 9 - i, 10, 0}, 4, {1, 0, 0, 0, 0, 0});
+    struct Case {
+        TFlag read;
+        std::string text;
+    } cases[] = {{FlagArchive, "Ошибка при чтении архива"}, {FlagJournal, "Ошибка при чтении журнала"}};
+    for (const Case& c : cases) {
+        console.clear();
+        intercept = [](const Bytes& q, TRequestId) -> std::optional<Bytes> {
+            if (q[0] == CmdNextRecordB) return Bytes{0x0B, 0x00};
+            return std::nullopt;
+        };
+        ex.MultiRequest(c.read);
+        Run();
+        EXPECT_EQ(console, (Strings{c.text}));
+        EXPECT_EQ(ex.TransferState, TGU01Exchange::tsIdle);
+    }
+    EXPECT_EQ(ex.ArchiveStore.Days.size(), 1u) << "what was read stays";
+    EXPECT_EQ(ex.ArchiveStore.Journal.size(), 1u);
+    EXPECT_GE(view.dayFills, 1);
+    EXPECT_GE(view.journalFills, 1);
+}
+
+TEST_F(Va01Exchange, AnyBytesUnderAnyIdAreHandled) {
+    // Replies of every length the protocol knows (and around them), with
+    // random contents and right or wrong checks, for every step and state:
+    // none may raise or read past the reply.
+    std::mt19937 random(24);
+    const uint16_t lengths[] = {0, 1, 2, 5, 6, 13, 14, 15, 16, 19, 20, 38, 39, 74, 75, 80, 81};
+    for (int round = 0; round < 40; ++round) {
+        for (uint16_t length : lengths) {
+            for (int step = 0; step <= 12; ++step) {
+                Bytes reply(length);
+                for (uint8_t& b : reply) b = uint8_t(random());
+                // Mostly a first byte that some step accepts, so the decoders are reached.
+                const uint8_t firsts[] = {0x00, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0A, 0x0B, 0x0C, 0x11, 0x12, 0xFF};
+                if (length > 0 && round % 4 != 3) reply[0] = firsts[random() % std::size(firsts)];
+                if (length >= 3 && round % 2 == 0) {
+                    reply.resize(length - 2);
+                    sim::TVa01Unit::AppendCheck(reply);
+                }
+                ex.TransferState = int32_t(random() % 4);
+                const uint8_t flags = uint8_t(1u << (random() % 6)) & 0x1F;
+                EXPECT_NO_THROW(ex.OnRecvPacket(reply.data(), length, MakeRequestId(flags, uint8_t(step))));
+                EXPECT_NO_THROW(ex.OnLostPacket(MakeRequestId(flags, uint8_t(step))));
+                pending.clear();
+            }
+        }
+    }
 }
