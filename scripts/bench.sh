@@ -15,16 +15,18 @@ if [ -z "${BUILD_DIR:-}" ]; then
 fi
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
+failed=0
 run() {
-    local binary="$1" filter="$2"
-    "$build/$binary" --gtest_filter="$filter" --gtest_also_run_disabled_tests |
-        grep -E '^(exchange |archive: |data file: |export of |memory: )' || {
-        echo "benchmark $filter printed nothing" >&2
-        return 1
-    }
+    local binary="$1" filter="$2" log="$build/bench-$(basename "$1").log"
+    if ! "$build/$binary" --gtest_filter="$filter" --gtest_also_run_disabled_tests >"$log" 2>&1; then
+        echo "benchmark $filter failed; its output is in $log" >&2
+        failed=1
+    fi
+    grep -E '^(exchange |archive: |data file: |export of |memory: )' "$log" || true
 }
 run tests/channels/test_channels 'ExchangeBenchmark.*'
 run tests/devices/klr130/test_klr130 'PacedTransfer.DISABLED_Benchmark*'
 run tests/devices/klr130/datafile/test_klr130_datafile 'KLR130DataFile.DISABLED_Benchmark*'
 run tests/devices/klr130/export/test_klr130_export 'ExportTest.DISABLED_Benchmark*'
 run tests/app/test_app 'MemoryBenchmark.*'
+exit "$failed"
