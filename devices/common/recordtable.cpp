@@ -122,12 +122,12 @@ void WriteRecordSection(pugi::xml_node parent, const TRecordLayout& layout, cons
 
 namespace {
 
-// Text gathered in large pieces before it goes to the writer; values are
+// Text gathered in large chunks before it goes to the writer; values are
 // formatted straight into it.
 class TPrintBuffer {
 public:
     TPrintBuffer(pugi::xml_writer& out, const char* newline)
-        : out_(out), newline_(newline), newlineSize_(std::strlen(newline)), buf_(kPiece) {}
+        : out_(out), newline_(newline), newlineSize_(std::strlen(newline)), buf_(kChunk) {}
     ~TPrintBuffer() { Flush(); }
     void Put(const char* p, size_t n) {
         if (used_ + n > buf_.size()) {
@@ -155,7 +155,7 @@ public:
     }
 
 private:
-    static constexpr size_t kPiece = 256 * 1024;
+    static constexpr size_t kChunk = 256 * 1024;
     pugi::xml_writer& out_;
     const char* newline_;
     size_t newlineSize_;
