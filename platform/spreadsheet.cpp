@@ -8,8 +8,7 @@
 #include <QString>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <tuple>
 
 #include "platform/exception.h"
@@ -319,9 +318,14 @@ void TWorkbook::SaveAs(const std::string& path) const {
 
     bool ok = true;
     for (const auto& sheet : sheets_) {
-        // One library format per style number, resolved once for the sheet.
-        std::vector<lxw_format*> formatById(sheet->styles_.size());
-        for (size_t id = 0; id < formatById.size(); ++id) formatById[id] = formatOf(sheet->styles_[id]);
+        // One library format per style number, made when a cell first uses it
+        // (a style that formatting passed through on its way may have none).
+        std::vector<std::optional<lxw_format*>> formatById(sheet->styles_.size());
+        auto formatOfId = [&](uint32_t id) {
+            std::optional<lxw_format*>& f = formatById[id];
+            if (!f) f = formatOf(sheet->styles_[id]);
+            return *f;
+        };
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet->Name().c_str());
         if (!ws) {
             ok = false;
@@ -344,7 +348,7 @@ void TWorkbook::SaveAs(const std::string& path) const {
                 if (!slot.present) continue;
                 const lxw_row_t r = lxw_row_t(row);
                 const lxw_col_t c = lxw_col_t(cells.first - 1 + int(i));
-                lxw_format* f = formatById[slot.style];
+                lxw_format* f = formatOfId(slot.style);
                 lxw_error e = LXW_NO_ERROR;
                 switch (slot.kind) {
                     case TCellValue::Kind::Empty:

@@ -41,9 +41,9 @@ void PutUnsigned(uint8_t* p, uint8_t size, uint32_t v) {
 
 uint32_t MaxOf(uint8_t size) { return size >= 4 ? UINT32_MAX : (1u << (8 * size)) - 1; }
 
-// The field's text into buf (kRealTextSize + 1 characters), zero-terminated:
-// millions of fields per file, so no string of their own.
-const char* FieldText(const TField& f, const uint8_t* p, char* buf) {
+// The field's text into buf (kRealTextSize characters); returns its length.
+// Millions of fields per file, so no string of their own.
+size_t FieldTextTo(const TField& f, const uint8_t* p, char* buf) {
     char* end = buf;
     auto integer = [&](auto v) { end = std::to_chars(buf, buf + kRealTextSize, v).ptr; };
     switch (f.type) {
@@ -54,7 +54,12 @@ const char* FieldText(const TField& f, const uint8_t* p, char* buf) {
     case TFieldType::Thousandths: end = buf + FormatRealTo(ThousandthsValue(Get<uint16_t>(p)), buf); break;
     case TFieldType::Bits: integer((Get<uint16_t>(p) >> f.shift) & ((1u << f.width) - 1)); break;
     }
-    *end = '\0';
+    return size_t(end - buf);
+}
+
+// The same text zero-terminated in buf (kRealTextSize + 1 characters).
+const char* FieldText(const TField& f, const uint8_t* p, char* buf) {
+    buf[FieldTextTo(f, p, buf)] = '\0';
     return buf;
 }
 
@@ -117,58 +122,85 @@ void WriteRecordSection(pugi::xml_node parent, const TRecordLayout& layout, cons
 
 namespace {
 
-// Text gathered in large pieces before it goes to the writer.
+// Text gathered in large chunks before it goes to the writer; values are
+// formatted straight into it.
 class TPrintBuffer {
 public:
-    TPrintBuffer(pugi::xml_writer& out, const char* newline) : out_(out), newline_(newline) {
-        text_.reserve(kPiece + 4096);
-    }
+    TPrintBuffer(pugi::xml_writer& out, const char* newline)
+        : out_(out), newline_(newline), newlineSize_(std::strlen(newline)), buf_(kChunk) {}
     ~TPrintBuffer() { Flush(); }
-    void Put(const char* p, size_t n) { text_.append(p, n); }
-    void Put(const char* s) { text_.append(s); }
+    void Put(const char* p, size_t n) {
+        if (used_ + n > buf_.size()) {
+            Flush();
+            if (n > buf_.size()) return out_.write(p, n);
+        }
+        std::memcpy(buf_.data() + used_, p, n);
+        used_ += n;
+    }
+    void Put(const char* s) { Put(s, std::strlen(s)); }
+    void Put(const std::string& s) { Put(s.data(), s.size()); }
+    // Room for n characters at the end; Commit says how many were used.
+    char* Reserve(size_t n) {
+        if (used_ + n > buf_.size()) Flush();
+        return buf_.data() + used_;
+    }
+    void Commit(size_t n) { used_ += n; }
     void Indent(unsigned depth) {
-        for (unsigned i = 0; i < depth; ++i) text_.append("    ", 4);
+        for (unsigned i = 0; i < depth; ++i) Put("    ", 4);
     }
-    void EndLine() { text_.append(newline_); }
-    void MaybeFlush() {
-        if (text_.size() >= kPiece) Flush();
-    }
+    void EndLine() { Put(newline_, newlineSize_); }
     void Flush() {
-        if (!text_.empty()) out_.write(text_.data(), text_.size());
-        text_.clear();
+        if (used_) out_.write(buf_.data(), used_);
+        used_ = 0;
     }
 
 private:
-    static constexpr size_t kPiece = 256 * 1024;
+    static constexpr size_t kChunk = 256 * 1024;
     pugi::xml_writer& out_;
     const char* newline_;
-    std::string text_;
+    size_t newlineSize_;
+    std::vector<char> buf_;
+    size_t used_ = 0;
 };
 
+// ' name="' of every field of every part, made once for a section.
+using TAttributeHeads = std::vector<std::vector<std::string>>;
+
+TAttributeHeads AttributeHeads(const TRecordLayout& layout) {
+    TAttributeHeads heads;
+    for (const TRecordPart& part : layout.parts) {
+        heads.emplace_back();
+        for (const TField& f : part.fields) heads.back().push_back(std::string(" ") + f.attribute + "=\"");
+    }
+    return heads;
+}
+
 // The attributes of a part; the values are numbers, which need no escaping.
-void PrintAttributes(TPrintBuffer& b, const TRecordPart& part, const uint8_t* record) {
-    char buf[kRealTextSize + 1];
-    for (const TField& f : part.fields) {
-        b.Put(" ", 1);
-        b.Put(f.attribute);
-        b.Put("=\"", 2);
-        b.Put(FieldText(f, record + part.base + f.offset, buf));
-        b.Put("\"", 1);
+void PrintAttributes(TPrintBuffer& b, const TRecordPart& part, const std::vector<std::string>& heads,
+                     const uint8_t* record) {
+    for (size_t i = 0; i < part.fields.size(); ++i) {
+        const TField& f = part.fields[i];
+        b.Put(heads[i]);
+        char* at = b.Reserve(kRealTextSize + 1);
+        const size_t n = FieldTextTo(f, record + part.base + f.offset, at);
+        at[n] = '"';
+        b.Commit(n + 1);
     }
 }
 
 // As the library prints them: "<name a=\"1\" />" without children, else the
 // opening tag, the children one level deeper and the closing tag.
-void PrintPage(TPrintBuffer& b, const TRecordLayout& layout, const uint8_t* record, unsigned depth) {
+void PrintPage(TPrintBuffer& b, const TRecordLayout& layout, const TAttributeHeads& heads, const uint8_t* record,
+               unsigned depth) {
     bool children = false;
     b.Indent(depth);
     b.Put("<", 1);
     b.Put(layout.page);
-    for (const TRecordPart& part : layout.parts) {
-        if (part.child)
+    for (size_t i = 0; i < layout.parts.size(); ++i) {
+        if (layout.parts[i].child)
             children = true;
         else
-            PrintAttributes(b, part, record);
+            PrintAttributes(b, layout.parts[i], heads[i], record);
     }
     if (!children) {
         b.Put(" />", 3);
@@ -177,12 +209,13 @@ void PrintPage(TPrintBuffer& b, const TRecordLayout& layout, const uint8_t* reco
     }
     b.Put(">", 1);
     b.EndLine();
-    for (const TRecordPart& part : layout.parts) {
+    for (size_t i = 0; i < layout.parts.size(); ++i) {
+        const TRecordPart& part = layout.parts[i];
         if (!part.child) continue;
         b.Indent(depth + 1);
         b.Put("<", 1);
         b.Put(part.child);
-        PrintAttributes(b, part, record);
+        PrintAttributes(b, part, heads[i], record);
         b.Put(" />", 3);
         b.EndLine();
     }
@@ -208,11 +241,9 @@ void PrintRecordSection(pugi::xml_writer& out, const TRecordLayout& layout, cons
     }
     b.Put(">", 1);
     b.EndLine();
+    const TAttributeHeads heads = AttributeHeads(layout);
     const uint8_t* p = static_cast<const uint8_t*>(records);
-    for (size_t i = 0; i < count; ++i, p += layout.size) {
-        PrintPage(b, layout, p, depth + 1);
-        b.MaybeFlush();
-    }
+    for (size_t i = 0; i < count; ++i, p += layout.size) PrintPage(b, layout, heads, p, depth + 1);
     b.Indent(depth);
     b.Put("</", 2);
     b.Put(layout.section);

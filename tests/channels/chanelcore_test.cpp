@@ -345,11 +345,11 @@ TEST_F(SerialQueueTest, ReadEndsAtAWholeModbusAnswerOnly) {
     struct Case {
         const char* name;
         Bytes request;
-        std::vector<sim::TPtyInstrument::Piece> pieces;
+        std::vector<sim::TPtyInstrument::Chunk> chunks;
         Bytes expected;
     } cases[] = {
         {"whole at once", read, {{whole, 0}}, whole},
-        {"whole in pieces",
+        {"whole in chunks",
          read,
          {{Bytes(whole.begin(), whole.begin() + 2), 0}, {Bytes(whole.begin() + 2, whole.begin() + 5), 30},
           {Bytes(whole.begin() + 5, whole.end()), 30}},
@@ -363,8 +363,8 @@ TEST_F(SerialQueueTest, ReadEndsAtAWholeModbusAnswerOnly) {
     dev.SetScript([&](const Bytes& r) -> std::optional<sim::TPtyInstrument::Reply> {
         const Case* c = current;
         if (!c || c->request != r) return std::nullopt;
-        sim::TPtyInstrument::Reply reply{c->pieces[0].bytes, 0, {}};
-        reply.more.assign(c->pieces.begin() + 1, c->pieces.end());
+        sim::TPtyInstrument::Reply reply{c->chunks[0].bytes, 0, {}};
+        reply.more.assign(c->chunks.begin() + 1, c->chunks.end());
         reply.more.push_back({trailer, 80});
         return reply;
     });

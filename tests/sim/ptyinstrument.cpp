@@ -165,19 +165,19 @@ void TPtyInstrument::Run() {
             const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / pace_.load());
             TimePoint start = firstArrival + byteTime * long(request.size()) + std::chrono::milliseconds(reply->delayMs);
             if (!SendPaced(reply->bytes, start)) return;
-            for (const Piece& piece : reply->more)
-                if (!SendPaced(piece.bytes, std::chrono::steady_clock::now() + std::chrono::milliseconds(piece.delayMs)))
+            for (const Chunk& chunk : reply->more)
+                if (!SendPaced(chunk.bytes, std::chrono::steady_clock::now() + std::chrono::milliseconds(chunk.delayMs)))
                     return;
             continue;
         }
-        std::vector<Piece> pieces{{reply->bytes, reply->delayMs}};
-        pieces.insert(pieces.end(), reply->more.begin(), reply->more.end());
-        for (const Piece& piece : pieces) {
-            if (piece.delayMs > 0) {
+        std::vector<Chunk> chunks{{reply->bytes, reply->delayMs}};
+        chunks.insert(chunks.end(), reply->more.begin(), reply->more.end());
+        for (const Chunk& chunk : chunks) {
+            if (chunk.delayMs > 0) {
                 pollfd s{stop_, POLLIN, 0};
-                if (::poll(&s, 1, piece.delayMs) > 0) return;
+                if (::poll(&s, 1, chunk.delayMs) > 0) return;
             }
-            Send(piece.bytes);
+            Send(chunk.bytes);
         }
     }
 }

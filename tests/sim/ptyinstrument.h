@@ -19,14 +19,14 @@ namespace sim {
 class TPtyInstrument {
 public:
     using Bytes = std::vector<uint8_t>;
-    struct Piece {
+    struct Chunk {
         Bytes bytes;
-        int delayMs = 0;  // after the piece before
+        int delayMs = 0;  // after the chunk before
     };
     struct Reply {
         Bytes bytes;
         int delayMs = 0;
-        std::vector<Piece> more;  // sent after the first bytes, each after its delay
+        std::vector<Chunk> more;  // sent after the first bytes, each after its delay
     };
     // nullopt: the instrument stays silent.
     using Script = std::function<std::optional<Reply>(const Bytes& request)>;
