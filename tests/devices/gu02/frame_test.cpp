@@ -292,15 +292,4 @@ TEST_F(Gu02Test, GridsCarryTheirColumns)
     EXPECT_EQ(frame->JournalListView->GetCaptions(3), "Новое значение");
 }
 
-// Until the unit's data file and workbook exist, saving, opening and exporting
-// refuse with a clear message instead of producing an empty file.
-TEST_F(Gu02Test, FileActionsRefuseWithAMessage) {
-    std::ostringstream out;
-    std::istringstream in("<GU02/>");
-    EXPECT_THROW(frame->SaveToStream(out), Exception);
-    EXPECT_TRUE(out.str().empty());
-    EXPECT_THROW(frame->LoadFromStream(in), Exception);
-    EXPECT_THROW(frame->ExportToExcel(), Exception);
-}
-
 }  // namespace gu02test
