@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <cmath>
 #include <sstream>
@@ -290,6 +292,37 @@ TEST_F(Gu02Test, GridsCarryTheirColumns)
     EXPECT_EQ(frame->DayArchive->GetWidths(0), 70);
     ASSERT_EQ(frame->JournalListView->ColCount(), 4);
     EXPECT_EQ(frame->JournalListView->GetCaptions(3), "Новое значение");
+}
+
+// Enter in an archive grid writes the selected record's block to the console
+// as it stands, without the time.
+TEST_F(Gu02Test, EnterInAnArchiveGridWritesTheRecordsBlock)
+{
+    Identify();
+    dev.Rings[kindDay].assign(5, sim::Bytes(16, 0));
+    dev.Rings[kindHour].assign(5, sim::Bytes(16, 0));
+    dev.Rings[kindDay][0] = ArchiveRecord(2024, 3, 15, 2, 1, 0, 0, 0, 0x02, 0);
+    dev.Rings[kindHour][0] = ArchiveRecord(2024, 3, 15, 6, 1);
+    dev.Rings[kindHour][1] = ArchiveRecord(2024, 3, 15, 7, 1);
+    dev.SetRing(kindDay, 0, 1);
+    dev.SetRing(kindHour, 0, 2);
+    Click("GetArchive");
+    ASSERT_EQ(frame->HourRecords.size(), 2u);
+    auto enter = [](TGoodTable* grid) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &press);
+    };
+    frame->HourArchive->SetRow(1);
+    Clear();
+    enter(frame->HourArchive);
+    ASSERT_FALSE(host.console.empty());
+    EXPECT_EQ(host.console.front(), FormatArchiveText(kindHour, frame->HourRecords[1]));
+    Clear();
+    enter(frame->DayArchive);
+    ASSERT_FALSE(host.console.empty());
+    EXPECT_EQ(host.console.front(), std::string(58, '-') +
+                                        "\r\nВремя архива - 15/03/24\r\nЧисло часовых записей - 02"
+                                        "\r\nНештатные ситуации :\r\n  [2] - Обрыв линии");
 }
 
 }  // namespace gu02test

@@ -240,6 +240,26 @@ TEST_F(WoguDataFile, LoadOfPartialFiles)
                  EConvertError);
 }
 
+// A nominal diameter typed that is no item of the list has no index: the
+// file leaves it out instead of naming the item shown before the typing.
+TEST_F(WoguDataFile, TypedDuIsWrittenOnlyAsTheItemItNames)
+{
+    auto* du = C<QComboBox>("Du");
+    struct Case {
+        const char* typed;
+        const char* written;  // nullptr: no attribute
+    };
+    const Case cases[] = {{"33", nullptr}, {"65", "9"}, {"", nullptr}};
+    for (const Case& c : cases) {
+        du->setCurrentIndex(2);
+        du->setEditText(QString::fromUtf8(c.typed));
+        pugi::xml_document doc;
+        const pugi::xml_attribute a = Root(doc, Save()).child("CurrentParams").attribute("Du");
+        if (c.written) EXPECT_STREQ(a.value(), c.written) << c.typed;
+        else EXPECT_FALSE(a) << c.typed;
+    }
+}
+
 TEST_F(WoguDataFile, EveryBoundControlExists)
 {
     EXPECT_TRUE(devcommon::UnboundControls(WOGUCurrentBindings(), frame.get()).empty());
