@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <QDialog>
+#include <QTemporaryDir>
+
 #include <pugixml.hpp>
+
+#include "app/services/excelexport.h"
 
 #include "tests/main/testsupport.h"
 
@@ -83,5 +88,35 @@ inline std::optional<TBook> ReadBook(const std::string& path)
     }
     return r;
 }
+
+// A page's test fixture whose exports land in a temporary folder, with fresh
+// settings and prompts for every test.
+template <class Base>
+class TExportTest : public Base {
+protected:
+    void SetUp() override
+    {
+        test::ResetSettings();
+        Base::SetUp();
+        TExcelExport::SetExportFolder(dir_.path().toStdString());
+        prompts_ = &test::Prompts();  // cleared once, here
+    }
+    void TearDown() override
+    {
+        TExcelExport::SetExportFolder("");
+        Base::TearDown();
+    }
+    // The page's export with the section dialog answered `result`: the
+    // workbook opened on the desktop, "" when none was.
+    std::string Export(int result = QDialog::Accepted)
+    {
+        prompts_->dialogResults = {result};
+        prompts_->opened.clear();
+        this->frame->ExportToExcel();
+        return prompts_->opened.empty() ? "" : prompts_->opened.back();
+    }
+    QTemporaryDir dir_;
+    test::TScriptedPrompts* prompts_ = nullptr;
+};
 
 }  // namespace booktest

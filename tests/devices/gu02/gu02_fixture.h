@@ -42,16 +42,9 @@ inline sim::Bytes ArchiveRecord(int year, int month, int day, int hour, float v,
     ArchiveStruct r{};
     r.Year = uint8_t(year - 2000), r.Month = uint8_t(month), r.Date = uint8_t(day), r.Hour = uint8_t(hour);
     r.V = v, r.P = p, r.Ton = ton, r.Tns = tns, r.NS = ns, r.SE = se;
-    sim::Bytes b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
+    return smallunittest::RawBytes(r);
 }
-inline ArchiveStruct AsArchive(const sim::Bytes& b)
-{
-    ArchiveStruct r;
-    std::memcpy(&r, b.data(), sizeof r);
-    return r;
-}
+inline ArchiveStruct AsArchive(const sim::Bytes& b) { return smallunittest::FromRaw<ArchiveStruct>(b); }
 inline JournalStruct Journal(int year, int month, int day, int hour, int minute, int second, uint32_t index,
                              uint32_t type, uint32_t oldVal, uint32_t newVal)
 {
@@ -61,12 +54,7 @@ inline JournalStruct Journal(int year, int month, int day, int hour, int minute,
     r.Index = index, r.Type = type, r.OldVal = oldVal, r.NewVal = newVal;
     return r;
 }
-inline sim::Bytes JournalBytes(const JournalStruct& r)
-{
-    sim::Bytes b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
-}
+inline sim::Bytes JournalBytes(const JournalStruct& r) { return smallunittest::RawBytes(r); }
 
 class Gu02Test : public smallunittest::TUnitTest<TGU02_Frame> {
 protected:

@@ -24,30 +24,10 @@ protected:
         test::ResetSettings();
         WoguTest::SetUp();
     }
-    void SetSaveParams(int32_t mask)
-    {
-        platform::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(Key, true));
-        reg.WriteInteger("SaveParams", mask);
-    }
-    int32_t StoredSaveParams()
-    {
-        platform::TRegistry reg;
-        if (!reg.OpenKey(Key, false) || !reg.ValueExists("SaveParams")) return -12345;
-        return reg.ReadInteger("SaveParams");
-    }
-    std::string Save()
-    {
-        test::Prompts().dialogResults.push_back(QDialog::Accepted);
-        std::ostringstream out;
-        frame->SaveToStream(out);
-        return out.str();
-    }
-    void Load(const std::string& text)
-    {
-        std::istringstream in(text);
-        frame->LoadFromStream(in);
-    }
+    void SetSaveParams(int32_t mask) { smallunittest::StoreMask(Key, "SaveParams", mask); }
+    int32_t StoredSaveParams() { return smallunittest::StoredMask(Key, "SaveParams").value_or(-12345); }
+    std::string Save() { return SaveFile(); }
+    void Load(const std::string& text) { LoadFile(text); }
     static pugi::xml_node Root(pugi::xml_document& doc, const std::string& text)
     {
         EXPECT_TRUE(doc.load_string(text.c_str()));

@@ -44,16 +44,9 @@ inline sim::Bytes ArchiveRecord(int year, int month, int day, int hour, float vd
     ArchiveStruct r{};
     r.Year = uint8_t(year - 2000), r.Month = uint8_t(month), r.Date = uint8_t(day), r.Hour = uint8_t(hour);
     r.VD = vd, r.VR = vr, r.Twork = twork, r.Toff = toff, r.NS = ns, r.P = p;
-    sim::Bytes b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
+    return smallunittest::RawBytes(r);
 }
-inline ArchiveStruct AsArchive(const sim::Bytes& b)
-{
-    ArchiveStruct r;
-    std::memcpy(&r, b.data(), sizeof r);
-    return r;
-}
+inline ArchiveStruct AsArchive(const sim::Bytes& b) { return smallunittest::FromRaw<ArchiveStruct>(b); }
 inline JournalStruct Journal(int year, int month, int day, int hour, int minute, int second, unsigned index,
                              unsigned type, uint32_t oldVal, uint32_t newVal)
 {
@@ -63,12 +56,7 @@ inline JournalStruct Journal(int year, int month, int day, int hour, int minute,
     r.Index = uint16_t(index & 0xFFF), r.Type = uint16_t(type & 0xF), r.OldVal = oldVal, r.NewVal = newVal;
     return r;
 }
-inline sim::Bytes JournalBytes(const JournalStruct& r)
-{
-    sim::Bytes b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
-}
+inline sim::Bytes JournalBytes(const JournalStruct& r) { return smallunittest::RawBytes(r); }
 
 class WoguTest : public smallunittest::TUnitTest<TWOGU_Frame> {
 protected:

@@ -18,35 +18,9 @@ using namespace booktest;
 
 const char* const Key = "\\Software\\Kestrane\\Parvolite\\GUO2";
 
-class Gu02Export : public Gu02Test {
+class Gu02Export : public TExportTest<Gu02Test> {
 protected:
-    void SetUp() override
-    {
-        test::ResetSettings();
-        Gu02Test::SetUp();
-        TExcelExport::SetExportFolder(dir_.path().toStdString());
-        prompts_ = &test::Prompts();
-    }
-    void TearDown() override
-    {
-        TExcelExport::SetExportFolder("");
-        Gu02Test::TearDown();
-    }
-    std::optional<int32_t> Stored(const char* value) const
-    {
-        platform::TRegistry r;
-        if (!r.OpenKey(Key, false) || !r.ValueExists(value)) return std::nullopt;
-        return r.ReadInteger(value);
-    }
-    std::string Export(int result = QDialog::Accepted)
-    {
-        prompts_->dialogResults = {result};
-        prompts_->opened.clear();
-        frame->ExportToExcel();
-        return prompts_->opened.empty() ? "" : prompts_->opened.back();
-    }
-    QTemporaryDir dir_;
-    test::TScriptedPrompts* prompts_ = nullptr;
+    std::optional<int32_t> Stored(const char* value) const { return smallunittest::StoredMask(Key, value); }
 };
 
 TEST_F(Gu02Export, RowTablesMatchThePage)

@@ -21,41 +21,10 @@ using namespace booktest;
 
 const char* const Key = "\\Software\\Kestrane\\Parvolite\\WOGU";
 
-class WoguExport : public WoguTest {
+class WoguExport : public TExportTest<WoguTest> {
 protected:
-    void SetUp() override
-    {
-        test::ResetSettings();
-        WoguTest::SetUp();
-        TExcelExport::SetExportFolder(dir_.path().toStdString());
-        prompts_ = &test::Prompts();  // cleared once, here
-    }
-    void TearDown() override
-    {
-        TExcelExport::SetExportFolder("");
-        WoguTest::TearDown();
-    }
-    void Store(int32_t mask)
-    {
-        platform::TRegistry r;
-        ASSERT_TRUE(r.OpenKey(Key, true));
-        r.WriteInteger("ExportParams", mask);
-    }
-    std::optional<int32_t> Stored() const
-    {
-        platform::TRegistry r;
-        if (!r.OpenKey(Key, false) || !r.ValueExists("ExportParams")) return std::nullopt;
-        return r.ReadInteger("ExportParams");
-    }
-    std::string Export(int result = QDialog::Accepted)
-    {
-        prompts_->dialogResults = {result};
-        prompts_->opened.clear();
-        frame->ExportToExcel();
-        return prompts_->opened.empty() ? "" : prompts_->opened.back();
-    }
-    QTemporaryDir dir_;
-    test::TScriptedPrompts* prompts_ = nullptr;
+    void Store(int32_t mask) { smallunittest::StoreMask(Key, "ExportParams", mask); }
+    std::optional<int32_t> Stored() const { return smallunittest::StoredMask(Key, "ExportParams"); }
 };
 
 TEST_F(WoguExport, RowTablesMatchThePage)
