@@ -255,9 +255,8 @@ void TRingUnitFrame::SearchAnswer(TRequestId id, uint16_t length, const uint8_t*
 
 void TRingUnitFrame::LosePage() { OnLostPacket(PageRequestId); }
 
-bool TRingUnitFrame::NextPage(TRequestId last)
+bool TRingUnitFrame::IdsLeft(TRequestId last)
 {
-    ++PageRequestId;
     if (PageRequestId <= last) return true;
     // The unit is still not at the end its rings named: say so instead of
     // sending ids nobody takes.
@@ -298,9 +297,10 @@ void TRingUnitFrame::PageAnswer(const uint8_t* data, uint16_t length, bool journ
     if (target != -2)
         for (size_t i = 0; i < n; ++i) TakeRecord(target, data + kPageHead + i * size);
     Retries = kRetries;
-    if (!NextPage(journal ? Rings.JournalLastId : Rings.ArchiveLastId)) return;
+    ++PageRequestId;
+    const TRequestId last = journal ? Rings.JournalLastId : Rings.ArchiveLastId;
     if (PageRemaining != 0) {
-        SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
+        if (IdsLeft(last)) SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
         return;
     }
     if (journal) {
@@ -311,7 +311,7 @@ void TRingUnitFrame::PageAnswer(const uint8_t* data, uint16_t length, bool journ
     }
     for (size_t a = size_t(archive) + 1; a < Rings.Archives.size(); ++a)
         if (Cursor[a].Count != 0) {
-            StartArchive(a);
+            if (IdsLeft(last)) StartArchive(a);
             return;
         }
     ConsoleMessage("Архив считан");

@@ -114,7 +114,8 @@ private:
     void PageAnswer(const uint8_t* data, uint16_t length, bool journal);
     // A page that brought nothing usable: a loss of its request.
     void LosePage();
-    bool NextPage(TRequestId last);
+    // False (and the read ended) when the page ids up to last are used up.
+    bool IdsLeft(TRequestId last);
 
     const TRingProfile& Rings;
 };

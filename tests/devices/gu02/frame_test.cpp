@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <cmath>
 #include <sstream>
 
@@ -292,6 +293,53 @@ TEST_F(Gu02Test, GridsCarryTheirColumns)
     EXPECT_EQ(frame->DayArchive->GetWidths(0), 70);
     ASSERT_EQ(frame->JournalListView->ColCount(), 4);
     EXPECT_EQ(frame->JournalListView->GetCaptions(3), "Новое значение");
+}
+
+// The bytes on the line for a whole read of three day records, a period and
+// the journal.
+TEST_F(Gu02Test, GoldenArchiveAndJournalRequests)
+{
+    Identify();
+    dev.Rings[kindDay].assign(10, sim::Bytes(16, 0));
+    for (int i = 0; i < 3; ++i) dev.Rings[kindDay][7 + i] = ArchiveRecord(2024, 3, 1 + i, 24, 1);
+    dev.SetRing(kindDay, 7, 0);
+    dev.Rings[kindHour].assign(10, sim::Bytes(16, 0));
+    dev.SetRing(kindHour, 4, 4);
+    dev.Rings[kindJournal].assign(4, sim::Bytes(22, 0));
+    dev.Rings[kindJournal][0] = JournalBytes(Journal(2024, 3, 5, 10, 0, 0, 1, 2, 1, 0));
+    dev.SetRing(kindJournal, 0, 1);
+    auto sent = [this] {
+        std::vector<std::pair<TRequestId, sim::Bytes>> out;
+        for (const auto& s : host.pool.sent) out.push_back({s.id, s.data});
+        return out;
+    };
+    using W = sim::TModbusInstrument;
+    Click("GetArchive");
+    EXPECT_EQ(sent(), (std::vector<std::pair<TRequestId, sim::Bytes>>{
+                          {1, W::WithCrc({1, 4, 0x00, 0x19, 0x00, 0x06})},
+                          {1000, W::WithCrc({1, 65, 0, 0, 7, 0, 3})},
+                      }));
+    EXPECT_EQ(frame->DayRecords.size(), 3u);
+    Clear();
+    C<QRadioButton>("PeriodArchiveRead")->click();
+    C<QDateEdit>("ArchiveTimeBegin")->setDate(QDate(2024, 2, 28));
+    C<QDateEdit>("ArchiveTimeEnd")->setDate(QDate(2024, 2, 29));
+    Click("GetArchive");
+    EXPECT_EQ(sent(), (std::vector<std::pair<TRequestId, sim::Bytes>>{
+                          {1, W::WithCrc({1, 4, 0x00, 0x19, 0x00, 0x06})},
+                          {31, W::WithCrc({1, 66, 0, 24, 2, 28})},
+                          {32, W::WithCrc({1, 66, 0, 24, 3, 1})},
+                          {33, W::WithCrc({1, 66, 1, 24, 2, 28})},
+                          {34, W::WithCrc({1, 66, 1, 24, 3, 1})},
+                      }));
+    EXPECT_EQ(LastLine(), "Нет записей в заданном периоде");
+    Clear();
+    Click("GetJournal");
+    EXPECT_EQ(sent(), (std::vector<std::pair<TRequestId, sim::Bytes>>{
+                          {2, W::WithCrc({1, 4, 0x00, 0x1F, 0x00, 0x03})},
+                          {5000, W::WithCrc({1, 65, 2, 0, 0, 0, 1})},
+                      }));
+    EXPECT_EQ(LastLine(), "Журнал оператора считан");
 }
 
 // Enter in an archive grid writes the selected record's block to the console

@@ -291,6 +291,12 @@ TYPED_TEST(RingTransfer, PageIdsPastTheirRangeEndTheReadSayingSo)
     EXPECT_EQ(f.DayArchive->RowCount(), 16);
     EXPECT_TRUE(this->host.pool.sent.empty());
 
+    // The last id may still finish the read.
+    this->InDayPages(16, U::ArchiveLast);
+    U::Days(f).clear();
+    this->Deliver(this->PageOf(U::Day, 16), U::ArchiveLast);
+    EXPECT_EQ(this->LastLine(), "Архив считан");
+
     this->InDayPages(20, U::JournalLast);
     f.TransferState = U::JournalState;
     f.TransferKind = U::Journal;
