@@ -141,12 +141,12 @@ void TRingUnitFrame::StartArchive(size_t a)
 
 void TRingUnitFrame::JournalPointers()
 {
-    ClearRecords(-1);
+    ClearRecords(kJournal);
     const uint16_t r = Rings.JournalRingRegister;
     PageStart = Reg(uint16_t(r + 1));
     PageRemaining = RingCount(Reg(uint16_t(r + 1)), Reg(uint16_t(r + 2)), Reg(r));
     if (PageRemaining == 0) {
-        FillRecords(-1);
+        FillRecords(kJournal);
         ConsoleMessage("Журнал оператора пуст");
         return;
     }
@@ -267,7 +267,7 @@ bool TRingUnitFrame::IdsLeft(TRequestId last)
 
 void TRingUnitFrame::PageAnswer(const uint8_t* data, uint16_t length, bool journal)
 {
-    const int archive = journal ? -1 : ArchiveOfPageState(TransferState);
+    const int archive = journal ? kJournal : ArchiveOfPageState(TransferState);
     if (journal ? TransferState != Rings.JournalState : archive < 0) return;
     const size_t size = journal ? Rings.JournalRecordSize : Rings.ArchiveRecordSize;
     if (length < kPageHead + MODBUS_CRC_LENGTH) {
@@ -286,15 +286,17 @@ void TRingUnitFrame::PageAnswer(const uint8_t* data, uint16_t length, bool journ
     PageStart = uint16_t(data[4] | data[5] << 8);
     PageRemaining = n >= PageRemaining ? 0 : uint16_t(PageRemaining - n);
     AddProgress(journal ? JournalProgressBar : ArchiveProgressBar, n);
-    int target = -1;
+    // Archive records go where byte 2 says; a kind no archive claims is counted off and dropped.
+    constexpr int kDropped = -2;
+    int target = kJournal;
     if (!journal) {
-        target = -2;  // dropped
-        for (size_t a = 0; a < Rings.Archives.size() && target == -2; ++a)
+        target = kDropped;
+        for (size_t a = 0; a < Rings.Archives.size() && target == kDropped; ++a)
             if (Rings.Archives[a].AnswerKind == data[2]) target = int(a);
-        for (size_t a = 0; a < Rings.Archives.size() && target == -2; ++a)
+        for (size_t a = 0; a < Rings.Archives.size() && target == kDropped; ++a)
             if (Rings.Archives[a].AnswerKind < 0) target = int(a);
     }
-    if (target != -2)
+    if (target != kDropped)
         for (size_t i = 0; i < n; ++i) TakeRecord(target, data + kPageHead + i * size);
     Retries = kRetries;
     ++PageRequestId;
@@ -304,7 +306,7 @@ void TRingUnitFrame::PageAnswer(const uint8_t* data, uint16_t length, bool journ
         return;
     }
     if (journal) {
-        FillRecords(-1);
+        FillRecords(kJournal);
         ConsoleMessage("Журнал оператора считан");
         EndTransfer();
         return;
@@ -328,7 +330,7 @@ void TRingUnitFrame::EndTransfer()
         return a.BeginState == TransferState || a.EndState == TransferState;
     });
     if (searching || ArchiveOfPageState(TransferState) >= 0) FillArchives();
-    else if (TransferState == Rings.JournalState) FillRecords(-1);
+    else if (TransferState == Rings.JournalState) FillRecords(kJournal);
     TransferState = 0;
     SetProgress(ArchiveProgressBar, 0, ArchiveProgressBar ? ArchiveProgressBar->maximum() : 1);
     SetProgress(JournalProgressBar, 0, JournalProgressBar ? JournalProgressBar->maximum() : 1);

@@ -5,7 +5,6 @@
 
 #include "devices/common/smallunit.h"
 
-class QDate;
 class QProgressBar;
 class TGoodTable;
 
@@ -86,12 +85,15 @@ public:
     QProgressBar* ArchiveProgressBar = nullptr;
     QProgressBar* JournalProgressBar = nullptr;
 
+    // The archive number of the journal in the hooks below.
+    static constexpr int kJournal = -1;
+
     // Set while one archive grid moves the other (one for the whole process).
     static bool SyncFlag;
 
 protected:
     // ---- hooks: the unit's record vectors and grids -------------------------------
-    // archive: index into the profile's archives; the journal is archive -1.
+    // archive: index into the profile's archives, or kJournal.
     virtual void ClearRecords(int archive) = 0;
     virtual void TakeRecord(int archive, const uint8_t* bytes) = 0;
     virtual void FillRecords(int archive) = 0;
