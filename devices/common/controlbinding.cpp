@@ -7,10 +7,12 @@
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/controls/custombitedit.h"
 #include "app/util/sysutil.h"
 #include "devices/common/datafile.h"
+#include "devices/common/pagebuilder.h"
 #include "platform/exception.h"
 
 namespace devcommon {
@@ -51,6 +53,7 @@ bool Suits(const QWidget* w, TValueForm form) {
     case TValueForm::Flag: return qobject_cast<const QAbstractButton*>(w);
     case TValueForm::Mask: return qobject_cast<const TCustomBitEdit*>(w);
     case TValueForm::Position: return qobject_cast<const QLineEdit*>(w) || PositionProperty(w) != nullptr;
+    case TValueForm::PositionText: return qobject_cast<const TUpDown*>(w) && static_cast<const TUpDown*>(w)->Associate();
     case TValueForm::Date:
     case TValueForm::Time:
     case TValueForm::Minutes: return qobject_cast<const QDateTimeEdit*>(w);
@@ -84,13 +87,20 @@ bool ValueOf(const TBinding& b, const QWidget* w, std::string& out) {
     case TValueForm::TextIn:
     case TValueForm::Hook: return false;
     case TValueForm::Index: {
-        const int i = static_cast<const QComboBox*>(w)->currentIndex();
+        const auto* combo = static_cast<const QComboBox*>(w);
+        // A typed text leaves the list's selection where it was: the item
+        // that stands for the text, if any, is the value.
+        const int i = combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchExactly)
+                                          : combo->currentIndex();
         out = FormatInt(i);
         return i >= 0;
     }
     case TValueForm::Flag: out = FormatFlag(static_cast<const QAbstractButton*>(w)->isChecked()); return true;
     case TValueForm::Mask: out = FormatInt(static_cast<const TCustomBitEdit*>(w)->BitFlags()); return true;
     case TValueForm::Position: out = FormatInt(PositionOf(w)); return true;
+    case TValueForm::PositionText:
+        out = static_cast<const TUpDown*>(w)->Associate()->text().toStdString();
+        return !out.empty();
     case TValueForm::Date: out = FormatDate(static_cast<const QDateTimeEdit*>(w)->date()); return true;
     case TValueForm::Time: out = FormatTime(static_cast<const QDateTimeEdit*>(w)->time()); return true;
     case TValueForm::Minutes: {
@@ -127,6 +137,12 @@ void Apply(const TBinding& b, QWidget* w, const char* value) {
         break;
     case TValueForm::Position:
         if (value) SetPosition(w, ParseInt32(value));
+        break;
+    case TValueForm::PositionText:
+        if (value) {
+            auto* u = static_cast<TUpDown*>(w);
+            u->SetPosition(std::clamp(ParseInt32(value), u->Min(), u->Max()));
+        }
         break;
     case TValueForm::Date:
         if (value) static_cast<QDateTimeEdit*>(w)->setDate(DateTimeToQDateTime(ParseDateTime(value)).date());

@@ -1,6 +1,7 @@
 #include "devices/common/recorddate.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/util/sysutil.h"
 #include "platform/exception.h"
@@ -62,6 +63,25 @@ std::string FormatRecordTime(uint8_t hour, uint8_t minute, uint8_t second)
     char text[16];
     std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned(hour), unsigned(minute), unsigned(second));
     return text;
+}
+
+std::string JournalValueText(unsigned type, uint32_t v)
+{
+    switch (type) {
+    case 1: return (v & 0xFF) ? "Да" : "Нет";
+    case 2: return FormatValue("%u", unsigned(v & 0xFF));
+    case 3: return FormatValue("%d", int(int8_t(v & 0xFF)));
+    case 4: return FormatValue("%u", unsigned(v & 0xFFFF));
+    case 5: return FormatValue("%d", int(int16_t(v & 0xFFFF)));
+    case 6: return FormatValue("%u", unsigned(v));
+    case 7: return FormatValue("%d", int(int32_t(v)));
+    case 8: {
+        float f;
+        std::memcpy(&f, &v, sizeof f);
+        return FormatValue("%g", f);
+    }
+    default: return "";
+    }
 }
 
 }  // namespace devcommon

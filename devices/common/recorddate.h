@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/util/klrutil.h"
 
@@ -36,5 +37,25 @@ TRecordDateState RecordDateTime(const uint8_t* record, const uint8_t* minSec, TD
 // meaningful for bytes that converted.
 std::string FormatRecordDate(const uint8_t* record);
 std::string FormatRecordTime(uint8_t hour, uint8_t minute, uint8_t second);
+
+// The text of one journal value by its type: 1 yes/no, 2 and 3 a byte
+// (unsigned, signed), 4 and 5 a 16-bit word, 6 and 7 a 32-bit word, 8 a
+// float; any other type gives "".
+std::string JournalValueText(unsigned type, uint32_t value);
+
+// The first record of the same year, month and day as `record` (hours are
+// not compared, so an hour archive gives the first hour of that day).
+template <class R>
+bool FindRecordByDate(const std::vector<R>& records, const R& record, int& index)
+{
+    for (size_t i = 0; i < records.size(); ++i) {
+        const R& r = records[i];
+        if (r.Year == record.Year && r.Month == record.Month && r.Date == record.Date) {
+            index = int(i);
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace devcommon

@@ -19,8 +19,8 @@ namespace devcommon {
 
 // ---- the workbook -------------------------------------------------------------
 
-void ExportWorkbook(const std::string& modelKey, const TSectionWriter& write) {
-    AskSections(TSectionUse::Export, modelKey, -1);
+void ExportWorkbook(const std::string& modelKey, const TSectionWriter& write, int32_t defaultMask) {
+    AskSections(TSectionUse::Export, modelKey, defaultMask);
     TExcelExport x;
     x.StartServer();
     x.SetVisible(false);

@@ -41,7 +41,8 @@ using TSectionWriter = std::function<void(TExcelExport& x, int bit)>;
 // "Данные экспортированы" and remembers the choice as "ExportParams". Cancel
 // raises "Данные не экспортированы", no chosen section "Нет данных для
 // экспорта"; a failing sheet leaves the choice unstored and no file behind.
-void ExportWorkbook(const std::string& modelKey, const TSectionWriter& write);
+// defaultMask: the choice when none is remembered (-1: every section).
+void ExportWorkbook(const std::string& modelKey, const TSectionWriter& write, int32_t defaultMask = -1);
 
 // ---- formatting -----------------------------------------------------------------
 

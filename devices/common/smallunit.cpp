@@ -21,11 +21,13 @@
 #include <ostream>
 
 #include "app/controls/goodtable.h"
+#include "app/services/saveselect.h"
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
 #include "channels/crc16.h"
 #include "channels/modbus.h"
 #include "devices/common/datafile.h"
+#include "devices/common/datafilesections.h"
 #include "devices/common/pagebuilder.h"
 #include "platform/exception.h"
 #include "platform/uithread.h"
@@ -224,6 +226,32 @@ void TSmallUnitFrame::WriteDocument(std::ostream& out)
     out.write(text.data(), std::streamsize(text.size()));
     out.flush();
     if (!out) throw Exception("Ошибка записи файла");
+}
+
+void TSmallUnitFrame::SaveUnitFile(const TUnitFile& file, const TBindingTable& current, const TBindingTable& settings,
+                                   const std::vector<TUnitRecordSection>& records, std::ostream& out)
+{
+    AskSections(TSectionUse::Save, file.ModelKey, file.DefaultSections);
+    const auto selected = [](uint32_t bit) { return SaveSelectForm && SaveSelectForm->IsSelected(bit); };
+    TDocumentScope doc = NewDocument(file.Root);
+    if (selected(SectionCurrentParams)) WriteBindings(doc.Root, current, this);
+    if (selected(SectionDeviceSetting)) WriteBindings(doc.Root, settings, this);
+    for (const TUnitRecordSection& r : records)
+        if (selected(r.Bit) && !r.Records.empty()) r.Records.write(doc.Root);
+    WriteDocument(out);
+    RememberSections(TSectionUse::Save, file.ModelKey, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
+}
+
+void TSmallUnitFrame::LoadUnitFile(const TUnitFile& file, const TBindingTable& current, const TBindingTable& settings,
+                                   const std::vector<TUnitRecordSection>& records, std::istream& in)
+{
+    TDocumentScope doc = LoadDocument(in, file.Root);
+    ReadBindings(doc.Root, current, this);
+    ReadBindings(doc.Root, settings, this);
+    for (const TUnitRecordSection& r : records) {
+        r.Records.read(doc.Root);
+        if (r.Fill) r.Fill();
+    }
 }
 
 // ---- registers -----------------------------------------------------------------------

@@ -11,10 +11,12 @@
 
 #include <pugixml.hpp>
 
+#include "devices/common/controlbinding.h"
 #include "devices/common/deviceframe.h"
 #include "devices/common/modbusexchange.h"
 #include "devices/common/pagetree.h"
 #include "devices/common/registerimage.h"
+#include "devices/common/recordtable.h"
 #include "devices/common/registerrows.h"
 
 class QDateEdit;
@@ -59,6 +61,20 @@ struct TSmallUnitProfile {
 // Clock registers: year (2000 +), month, day, hour, minute, second.
 struct TClockRegs {
     uint16_t Year, Month, Day, Hour, Minute, Second;
+};
+// The data file of a small unit: its root, the registry key of the remembered
+// section choice and the choice when none is remembered.
+struct TUnitFile {
+    const char* Root;
+    const char* ModelKey;
+    int32_t DefaultSections;
+};
+// A record section of the file: its bit in the section choice, the records
+// and the refill of their grid.
+struct TUnitRecordSection {
+    uint32_t Bit;
+    TRecordList Records;
+    std::function<void()> Fill;
 };
 // A write button: the request it sends and the window of the holding image.
 struct TWriteButton {
@@ -214,6 +230,14 @@ protected:
     TDocumentScope LoadDocument(std::istream& in, const char* root);
     // The document's text into out; a failed write raises "Ошибка записи файла".
     void WriteDocument(std::ostream& out);
+    // The whole data file: the sections asked, the values of the two binding
+    // tables (elements of their own), the record sections in the given order.
+    void SaveUnitFile(const TUnitFile& file, const TBindingTable& current, const TBindingTable& settings,
+                      const std::vector<TUnitRecordSection>& records, std::ostream& out);
+    // Refuses another model's file before anything changes; a record section
+    // the file lacks empties its records and grid.
+    void LoadUnitFile(const TUnitFile& file, const TBindingTable& current, const TBindingTable& settings,
+                      const std::vector<TUnitRecordSection>& records, std::istream& in);
     // prefix + the text of the control that names the unit.
     std::string FileNameOf(const char* prefix, const char* control) const;
 

@@ -1,6 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "app/util/klrutil.h"
 #include "devices/common/registerimage.h"
 
 namespace GU02_namespace {
@@ -36,5 +40,41 @@ extern const char* const ArchiveColumnTitles[7];
 extern const int ArchiveColumnWidths[7];
 extern const char* const JournalColumnTitles[4];
 extern const int JournalColumnWidths[4];
+
+// Words first..first+count-1 (offsets into the image) between wire and host
+// order, in place; the conversion is its own inverse.
+void ConvertInputImage(uint16_t* image, size_t first, size_t count);
+void ConvertHoldingImage(uint16_t* image, size_t first, size_t count);
+
+// Archive kinds (also the kinds of functions 65 and 66).
+enum : int { kindDay = 0, kindHour = 1, kindJournal = 2 };
+
+// The parameter numbers of the operator journal and their names.
+struct TJournalParam {
+    unsigned Index;
+    const char* Name;
+};
+extern const TJournalParam JournalParamNames[26];
+extern const char* const UnknownParamName;  // "Неизвестный параметр"
+
+struct ArchiveDecodeStruct {
+    TDateTime RecordDate = 0;
+    std::string DateText, VText, PText, TonText, TnsText, NSText, SEText;
+
+    // kind 0 day, 1 hour; any other kind leaves the struct as it is.
+    void Decode(const ArchiveStruct& record, int kind);
+};
+
+struct JournalDecodeStruct {
+    TDateTime RecordDate = 0;
+    TDateTime RecordTime = 0;
+    std::string DateTimeText, ParamText, OldText, NewText;
+
+    void Decode(const JournalStruct& record);
+};
+
+// The printable block of one archive record (kind 0 day, 1 hour), lines
+// separated by CR LF.
+std::string FormatArchiveText(int kind, const ArchiveStruct& record);
 
 }  // namespace GU02_namespace

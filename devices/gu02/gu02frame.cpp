@@ -22,6 +22,7 @@
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
 #include "devices/common/pagebuilder.h"
+#include "devices/common/recorddate.h"
 #include "devices/common/registerrows.h"
 #include "platform/exception.h"
 
@@ -128,9 +129,37 @@ QStringList Items(const char* const (&names)[N])
     return l;
 }
 
+// The rings: day then hour archive, then the journal. A page of hour records
+// says so by any byte 2 but 0.
+const TRingProfile& RingProfile()
+{
+    static const TRingProfile p{
+        {
+            {kindDay, kindDay, 30026, "DayCheckBox", 5, 1, 2, idSearchDayBegin, idSearchDayEnd,
+             TPeriodEnd::NextCalendarDay},
+            {kindHour, -1, 30029, "HourCheckBox", 6, 3, 4, idSearchHourBegin, idSearchHourEnd,
+             TPeriodEnd::NextCalendarDay},
+        },
+        sizeof(ArchiveStruct),
+        kindJournal,
+        30032,
+        sizeof(JournalStruct),
+        7,
+        {-1, idArchivePointers, 30026, 6},
+        {-1, idJournalPointers, 30032, 3},
+        idArchivePage,
+        idJournalPage - 1,
+        idJournalPage,
+        9999,
+        idSearchDayBegin,
+        16,
+    };
+    return p;
+}
+
 }  // namespace
 
-TGU02_Frame::TGU02_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
+TGU02_Frame::TGU02_Frame(QWidget* owner) : TRingUnitFrame(owner, UnitProfile(), RingProfile())
 {
     setObjectName("GU02_Frame");
     setProperty("HelpKeyword", "gu_02_main");
@@ -147,6 +176,16 @@ TGU02_Frame::TGU02_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
         connect(e, &QLineEdit::textChanged, this, Guard([this] { CalibrationKoefChange(); }));
     for (TUpDown* u : findChildren<TUpDown*>())
         u->OnChanging = [](TUpDown* sender) { sender->Associate()->setFocus(); };
+    for (const char* name : {"GetArchive", "GetJournal"})
+        if (auto* b = Control<QPushButton>(name))
+            connect(b, &QPushButton::clicked, this, Guard([this, b] { MultiRequest(b); }));
+    for (TGoodTable* g : {DayArchive, HourArchive}) {
+        g->SetOnSelChange([this](TGoodTable* sender) { GuardedCall([this, sender] { ArchiveSelChange(sender); }); });
+        g->SetOnKeyDown([this](TGoodTable* sender, int& key, Qt::KeyboardModifiers) {
+            const int k = key;
+            GuardedCall([this, sender, k] { ArchiveKeyDown(sender, k); });
+        });
+    }
 
     StartPoll(2000);
     DozatorTimer = new QTimer(this);
@@ -197,8 +236,10 @@ void TGU02_Frame::BuildPages(const std::vector<QWidget*>& page)
         HourArchive->setObjectName("HourArchive");
         for (TGoodTable* g : {DayArchive, HourArchive}) g->SetReadOnly(true);
         split->setStretchFactor(1, 1);
+        ArchiveProgressBar = page[1]->findChild<QProgressBar*>("ArchiveProgressBar");
     }
     JournalListView = BuildJournalPage(page[2]);
+    JournalProgressBar = page[2]->findChild<QProgressBar*>("JournalProgressBar");
     {
         TPageBuilder b(page[3]);
         b.Group("Идентификация");
@@ -382,6 +423,8 @@ void TGU02_Frame::ShowReply(TRequestId id)
     };
     auto unsignedText = [&](const char* name, uint32_t v) { SetControlText(edit(name), v, "%u"); };
     switch (id) {
+    case idArchivePointers: ArchivePointers(); break;
+    case idJournalPointers: JournalPointers(); break;
     case idCurrent:
         SetControlText(edit("TotalVolume"), double(Reg32(30009)) + double(RegFloat(30011)), "%012.3f");
         SetControlText(edit("CurrentExpense"), double(RegFloat(30017)), "%05.3f");
@@ -579,16 +622,96 @@ bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
     return true;
 }
 
-void TGU02_Frame::SaveToStream(std::ostream&) {
-    throw Exception("Сохранение данных этого прибора пока не поддерживается");
+// ---- grids and records ----------------------------------------------------------------
+
+void TGU02_Frame::FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind)
+{
+    grid->SetRowCount(int(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        ArchiveDecodeStruct d;
+        d.Decode(records[i], kind);
+        const std::string* texts[7] = {&d.DateText, &d.VText,  &d.PText, &d.TonText,
+                                       &d.TnsText,  &d.NSText, &d.SEText};
+        for (int c = 0; c < 7; ++c) grid->SetCells(int(i), c, *texts[c]);
+    }
 }
 
-void TGU02_Frame::LoadFromStream(std::istream&) {
-    throw Exception("Открытие файлов этого прибора пока не поддерживается");
+void TGU02_Frame::FillDayArchiveTable() { FillArchiveTable(DayArchive, DayRecords, kindDay); }
+void TGU02_Frame::FillHourArchiveTable() { FillArchiveTable(HourArchive, HourRecords, kindHour); }
+
+void TGU02_Frame::FillJournalTable()
+{
+    JournalListView->SetRowCount(int(JournalRecords.size()));
+    for (size_t i = 0; i < JournalRecords.size(); ++i) {
+        JournalDecodeStruct d;
+        d.Decode(JournalRecords[i]);
+        const std::string* texts[4] = {&d.DateTimeText, &d.ParamText, &d.OldText, &d.NewText};
+        for (int c = 0; c < 4; ++c) JournalListView->SetCells(int(i), c, *texts[c]);
+    }
 }
 
-void TGU02_Frame::ExportToExcel() {
-    throw Exception("Экспорт данных этого прибора пока не поддерживается");
+bool TGU02_Frame::FindArchiveRecordByDate(const std::vector<ArchiveStruct>& records, const ArchiveStruct& record,
+                                          int& index) const
+{
+    return FindRecordByDate(records, record, index);
+}
+
+void TGU02_Frame::ArchiveSelChange(QObject* sender)
+{
+    if (sender == DayArchive) SyncArchiveGrids(0, DayArchive, 1, HourArchive);
+    else if (sender == HourArchive) SyncArchiveGrids(1, HourArchive, 0, DayArchive);
+}
+
+void TGU02_Frame::ArchiveKeyDown(TGoodTable* sender, int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) ArchiveInfo(sender);
+}
+
+void TGU02_Frame::ArchiveInfo(TGoodTable* sender)
+{
+    const bool hour = sender == HourArchive;
+    if (!hour && sender != DayArchive) return;
+    const std::vector<ArchiveStruct>& records = hour ? HourRecords : DayRecords;
+    const int r = sender->Row();
+    if (r < 0 || size_t(r) >= records.size()) return;
+    ConsoleLine(FormatArchiveText(hour ? kindHour : kindDay, records[size_t(r)]), false);
+}
+
+void TGU02_Frame::ClearRecords(int archive)
+{
+    if (archive == 0) DayRecords.clear();
+    else if (archive == 1) HourRecords.clear();
+    else JournalRecords.clear();
+}
+
+void TGU02_Frame::TakeRecord(int archive, const uint8_t* bytes)
+{
+    if (archive == 0 || archive == 1) {
+        ArchiveStruct r;
+        std::memcpy(&r, bytes, sizeof r);
+        (archive == 0 ? DayRecords : HourRecords).push_back(r);
+    } else {
+        JournalStruct r;
+        std::memcpy(&r, bytes, sizeof r);
+        JournalRecords.push_back(r);
+    }
+}
+
+void TGU02_Frame::FillRecords(int archive)
+{
+    if (archive == 0) FillDayArchiveTable();
+    else if (archive == 1) FillHourArchiveTable();
+    else FillJournalTable();
+}
+
+size_t TGU02_Frame::RecordCount(int archive) const
+{
+    return archive == 0 ? DayRecords.size() : archive == 1 ? HourRecords.size() : JournalRecords.size();
+}
+
+const uint8_t* TGU02_Frame::RecordBytes(int archive, size_t i) const
+{
+    return archive == 0 ? &DayRecords[i].Year : archive == 1 ? &HourRecords[i].Year : &JournalRecords[i].Year;
 }
 
 }  // namespace GU02_namespace

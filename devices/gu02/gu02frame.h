@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/smallunit.h"
+#include <pugixml.hpp>
+
+#include "devices/common/ringtransfer.h"
+#include "devices/common/sheetexport.h"
 #include "devices/gu02/gu02core.h"
 
 class QTimer;
@@ -35,11 +38,17 @@ enum : int32_t {
     idWriteLast = 28,
     idReadAllInput = 29,
     idReadAllHolding = 30,
+    idSearchDayBegin = 31,
+    idSearchDayEnd = 32,
+    idSearchHourBegin = 33,
+    idSearchHourEnd = 34,
+    idArchivePage = 1000,
+    idJournalPage = 5000,
 };
 
-// The VI-02 page: current values, settings, service values and the dozer of
-// the unit over Modbus RTU.
-class TGU02_Frame : public devcommon::TSmallUnitFrame {
+// The VI-02 page: current values, settings, service values, the dozer, the
+// day and hour archives and the operator journal of the unit over Modbus RTU.
+class TGU02_Frame : public devcommon::TRingUnitFrame {
     Q_OBJECT
 public:
     explicit TGU02_Frame(QWidget* owner);
@@ -47,11 +56,19 @@ public:
 
     void ReadAll() override;
     std::string GetDefaultFileName() override;
-    // The unit's data file and workbook are not built yet: say so instead of
-    // writing an empty file or workbook.
+    // The data file (gu02datafile.cpp).
     void SaveToStream(std::ostream& out) override;
     void LoadFromStream(std::istream& in) override;
+    // One record and its page element of the data file; nothing without an element.
+    void SaveArchiveRecord(const ArchiveStruct& record, pugi::xml_node page);
+    void LoadArchiveRecord(ArchiveStruct& record, pugi::xml_node page);
+    void SaveJournalRecord(const JournalStruct& record, pugi::xml_node page);
+    void LoadJournalRecord(JournalStruct& record, pugi::xml_node page);
+    // The workbook (gu02export.cpp).
     void ExportToExcel() override;
+    // The texts of one record into a sheet's block at (row, column + k).
+    void ExportArchiveRecord(const ArchiveStruct& record, bool hour, TExcelBlock& block, int row, int column);
+    void ExportJournalRecord(const JournalStruct& record, TExcelBlock& block, int row, int column);
 
     void DozatorTimerTimer();
     void CalibrationKoefChange();
@@ -59,8 +76,20 @@ public:
     void ShowReply(TRequestId id) override;
     // Column set-up of the two archive grids and the journal grid.
     void InitArchiveTable();
+    void FillDayArchiveTable();
+    void FillHourArchiveTable();
+    void FillJournalTable();
+    bool FindArchiveRecordByDate(const std::vector<ArchiveStruct>& records, const ArchiveStruct& record,
+                                 int& index) const;
+    // Handlers of the archive grids.
+    void ArchiveSelChange(QObject* sender);
+    void ArchiveKeyDown(TGoodTable* sender, int key);
+    void ArchiveInfo(TGoodTable* sender);
 
     bool ClearArchiveFlag = false;
+    // The transfer's place in each archive (read day, then hour).
+    uint16_t &DayRingSize = Cursor[0].RingSize;
+    uint16_t &HourBegin = Cursor[1].Begin, &HourCount = Cursor[1].Count, &HourRingSize = Cursor[1].RingSize;
     std::vector<ArchiveStruct> DayRecords, HourRecords;
     std::vector<JournalStruct> JournalRecords;
     float DayGridRatio = 0.3f;
@@ -72,12 +101,27 @@ public:
 
 protected:
     bool TakeWrite(const QString& button, devcommon::THoldingWriter& w) override;
+    void ClearRecords(int archive) override;
+    void TakeRecord(int archive, const uint8_t* bytes) override;
+    void FillRecords(int archive) override;
+    size_t RecordCount(int archive) const override;
+    const uint8_t* RecordBytes(int archive, size_t i) const override;
 
 private:
+    std::vector<devcommon::TUnitRecordSection> FileRecords();
+    void FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind);
     void BuildPages(const std::vector<QWidget*>& page);
     void ShowClock();
     void ShowLineCapture();
     void Position(const char* upDown, int value);
 };
+
+// The values of "CurrentParams" and "DeviceSetting" in the order they are written.
+const devcommon::TBindingTable& GU02CurrentBindings();
+const devcommon::TBindingTable& GU02SettingBindings();
+
+// The rows of the current-values and settings sheets, in sheet order from row 2.
+devcommon::TParamRows GU02CurrentRows();
+devcommon::TParamRows GU02SetupRows();
 
 }  // namespace GU02_namespace

@@ -20,9 +20,7 @@ using namespace devcommon;
 
 namespace {
 
-constexpr const char* kRoot = "WOGU";
-constexpr const char* kModelKey = "WOGU";
-constexpr int32_t kDefaultSections = 287;
+const TUnitFile kFile{"WOGU", "WOGU", 287};
 
 const TField ArchiveFields[] = {
     DEVCOMMON_FIELD(ArchiveStruct, Year, Unsigned), DEVCOMMON_FIELD(ArchiveStruct, Month, Unsigned),
@@ -119,34 +117,22 @@ void TWOGU_Frame::LoadJournalRecord(JournalStruct& record, pugi::xml_node page)
     if (page) ReadRecord(JournalLayout, &record, page);
 }
 
+std::vector<TUnitRecordSection> TWOGU_Frame::FileRecords()
+{
+    // The month archive has no place in the file.
+    return {{SectionHourArchive, RecordList(HourLayout, HourRecords), [this] { FillHourArchiveTable(); }},
+            {SectionDayArchive, RecordList(DayLayout, DayRecords), [this] { FillDayArchiveTable(); }},
+            {SectionJournal, RecordList(JournalLayout, JournalRecords), [this] { FillJournalTable(); }}};
+}
+
 void TWOGU_Frame::SaveToStream(std::ostream& out)
 {
-    AskSections(TSectionUse::Save, kModelKey, kDefaultSections);
-    const auto selected = [](uint32_t bit) { return SaveSelectForm && SaveSelectForm->IsSelected(bit); };
-    TDocumentScope doc = NewDocument(kRoot);
-    const pugi::xml_node root = doc.Root;
-    if (selected(SectionCurrentParams)) WriteBindings(root, CurrentBindings(), this);
-    if (selected(SectionDeviceSetting)) WriteBindings(root, SettingBindings(this), this);
-    // The month archive has no place in the file.
-    if (selected(SectionHourArchive) && !HourRecords.empty()) WriteRecordSection(root, HourLayout, HourRecords);
-    if (selected(SectionDayArchive) && !DayRecords.empty()) WriteRecordSection(root, DayLayout, DayRecords);
-    if (selected(SectionJournal) && !JournalRecords.empty()) WriteRecordSection(root, JournalLayout, JournalRecords);
-    WriteDocument(out);
-    RememberSections(TSectionUse::Save, kModelKey, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
+    SaveUnitFile(kFile, CurrentBindings(), SettingBindings(this), FileRecords(), out);
 }
 
 void TWOGU_Frame::LoadFromStream(std::istream& in)
 {
-    TDocumentScope doc = LoadDocument(in, kRoot);
-    const pugi::xml_node root = doc.Root;
-    ReadBindings(root, CurrentBindings(), this);
-    ReadBindings(root, SettingBindings(this), this);
-    ReadRecordSection(root, HourLayout, HourRecords);
-    FillHourArchiveTable();
-    ReadRecordSection(root, DayLayout, DayRecords);
-    FillDayArchiveTable();
-    ReadRecordSection(root, JournalLayout, JournalRecords);
-    FillJournalTable();
+    LoadUnitFile(kFile, CurrentBindings(), SettingBindings(this), FileRecords(), in);
 }
 
 }  // namespace WOGU_namespace

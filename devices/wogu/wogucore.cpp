@@ -36,22 +36,6 @@ float AsFloat(uint32_t v)
     return f;
 }
 
-// The text of one value by its type (types 9 and 10 span both values).
-std::string TypeText(unsigned type, uint32_t v)
-{
-    switch (type) {
-    case 1: return (v & 0xFF) ? "Да" : "Нет";
-    case 2: return Format("%u", unsigned(v & 0xFF));
-    case 3: return Format("%d", int(int8_t(v & 0xFF)));
-    case 4: return Format("%u", unsigned(v & 0xFFFF));
-    case 5: return Format("%d", int(int16_t(v & 0xFFFF)));
-    case 6: return Format("%u", unsigned(v));
-    case 7: return Format("%d", int(int32_t(v)));
-    case 8: return Format("%g", double(AsFloat(v)));
-    default: return "";
-    }
-}
-
 struct TParamName {
     unsigned Index;
     const char* Text;
@@ -82,11 +66,6 @@ const char* const ArchiveColumnTitles[11] = {"Дата",   "Vит+ (м3)", "V+ (
 const int ArchiveColumnWidths[11] = {70, 100, 100, 100, 100, 100, 100, 100, 100, 70, 100};
 const char* const JournalColumnTitles[4] = {"Дата/Время", "Параметр", "Старое значение", "Новое значение"};
 const int JournalColumnWidths[4] = {130, 230, 120, 120};
-
-uint16_t RingCount(uint16_t size, uint16_t first, uint16_t last)
-{
-    return last >= first ? uint16_t(last - first) : uint16_t(size - first + last + 1);
-}
 
 bool ArchiveDecodeStruct::Decode(const ArchiveStruct& r, int kind)
 {
@@ -147,8 +126,8 @@ bool JournalDecodeStruct::Decode(const JournalStruct& r)
         OldText = Format("%013.3f", double(r.OldVal) + double(AsFloat(r.NewVal)));
         NewText = Format("%013.3f", 0.0);
     } else {
-        OldText = TypeText(type, r.OldVal);
-        NewText = TypeText(type, r.NewVal);
+        OldText = JournalValueText(type, r.OldVal);
+        NewText = JournalValueText(type, r.NewVal);
     }
     const unsigned index = r.Index;
     ParamText = Format("Параметр %d", int(index));
@@ -175,14 +154,7 @@ bool JournalDecodeStruct::Decode(const JournalStruct& r)
 
 bool FindArchiveRecordByDate(const std::vector<ArchiveStruct>& records, const ArchiveStruct& record, int& index)
 {
-    for (size_t i = 0; i < records.size(); ++i) {
-        const ArchiveStruct& r = records[i];
-        if (r.Year == record.Year && r.Month == record.Month && r.Date == record.Date) {
-            index = int(i);
-            return true;
-        }
-    }
-    return false;
+    return FindRecordByDate(records, record, index);
 }
 
 }  // namespace WOGU_namespace

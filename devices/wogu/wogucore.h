@@ -84,7 +84,4 @@ struct JournalDecodeStruct {
 // The first record of the same year, month and day (hours are not compared).
 bool FindArchiveRecordByDate(const std::vector<ArchiveStruct>& records, const ArchiveStruct& record, int& index);
 
-// Records to read in a ring {size, first, last}, in 16-bit arithmetic.
-uint16_t RingCount(uint16_t size, uint16_t first, uint16_t last);
-
 }  // namespace WOGU_namespace

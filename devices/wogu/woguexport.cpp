@@ -88,17 +88,7 @@ void TWOGU_Frame::ExportJournalRecord(const JournalStruct& record, TExcelBlock& 
 
 void TWOGU_Frame::ExportToExcel()
 {
-    AskSections(TSectionUse::Export, kModelKey, kDefaultSections);
-    TExcelExport x;
-    x.StartServer();
-    x.SetVisible(false);
-    const int count = SaveSelectForm->GetSelectedCount();
-    x.AddWorkbook(count);
-    for (int k = 1; k <= count; ++k) x.SetSheetName(k, SaveSelectForm->GetSectionName(k - 1));
-    x.SetVisible(true);
-    for (int k = 1; k <= count; ++k) {
-        x.SelectSheet(k);
-        const int bit = SaveSelectForm->GetSectionBit(k - 1);
+    ExportWorkbook(kModelKey, [this](TExcelExport& x, int bit) {
         if (bit == 0) {
             WriteParamSheet(x, WOGUCurrentRows(), this, kParamWidth, kCurrentRows);
         } else if (bit == 1) {
@@ -126,13 +116,7 @@ void TWOGU_Frame::ExportToExcel()
             const int written = WriteBlock(x, 2, 1, block, xlalign::Center, xlalign::Justify);
             SetAlignment(x, 2, 2, written, 1, xlalign::Left, xlalign::Justify);
         }
-    }
-    x.SetVisible(true);
-    // The file stands for the shown workbook, so it is written before the
-    // export is reported.
-    x.Finish();
-    ConsoleMessage("Данные экспортированы");
-    RememberSections(TSectionUse::Export, kModelKey, SaveSelectForm->GetSelectedMask());
+    }, kDefaultSections);
 }
 
 }  // namespace WOGU_namespace

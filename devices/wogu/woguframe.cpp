@@ -32,16 +32,11 @@ namespace WOGU_namespace {
 
 namespace wogu_text {
 const char* const UnknownVersion = "Неизвестная версия прибора";
-const char* const RetriesOut = "Истекли попытки запроса";
 }  // namespace wogu_text
-
-bool TWOGU_Frame::SyncFlag = false;
 
 using namespace devcommon;
 
 namespace {
-
-constexpr size_t kPageHead = 7;  // address, function, kind, -, next index (2), record count
 
 // What the exchange of the unit states in tables.
 const TSmallUnitProfile& UnitProfile()
@@ -140,25 +135,42 @@ const QStringList kTestModes = {"Рабочий", "Код", "Ток (мкА)"};
 const QString kRead = "Считать";
 const QString kSet = "Установить";
 
-void SetProgress(QProgressBar* bar, int position, int maximum)
-{
-    if (!bar) return;
-    bar->setRange(0, std::max(1, maximum));  // an empty range shows a busy animation
-    bar->setValue(position);
-}
-
-void AddProgress(QProgressBar* bar, int n)
-{
-    if (bar) bar->setValue(std::min(bar->maximum(), bar->value() + n));
-}
-
 // Start of work and the unit's clock: year, month, day, hour, minute, second.
 constexpr TClockRegs kStartRegs{30001, 30002, 30003, 30004, 30005, 30006};
 constexpr TClockRegs kClockRegs{40001, 40002, 40003, 40004, 40005, 40006};
 
+// The rings: month, day and hour archives read in that order, then the journal.
+const TRingProfile& RingProfile()
+{
+    static const TRingProfile p{
+        {
+            {kindMonth, kindMonth, 30013, "MonthCheckBox", 9, 5, 6, idSearchMonthBegin, idSearchMonthEnd,
+             TPeriodEnd::MonthByteRaised},
+            {kindDay, kindDay, 30010, "DayCheckBox", 8, 3, 4, idSearchDayBegin, idSearchDayEnd,
+             TPeriodEnd::DayByteRaised},
+            {kindHour, kindHour, 30007, "HourCheckBox", 7, 1, 2, idSearchHourBegin, idSearchHourEnd,
+             TPeriodEnd::DayByteRaised},
+        },
+        sizeof(ArchiveStruct),
+        kindJournal,
+        30016,
+        sizeof(JournalStruct),
+        10,
+        {-1, idArchivePointers, 30007, 9},
+        {-1, idJournalPointers, 30016, 3},
+        idArchivePage,
+        idJournalPage - 1,
+        idJournalPage,
+        idJournalPage + 4999,
+        idSearchHourBegin,
+        MaxPageRecords,
+    };
+    return p;
+}
+
 }  // namespace
 
-TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TSmallUnitFrame(owner, UnitProfile())
+TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TRingUnitFrame(owner, UnitProfile(), RingProfile())
 {
     setObjectName("WOGU_Frame");
     setProperty("HelpKeyword", "gu_02_main");
@@ -329,57 +341,6 @@ void TWOGU_Frame::ArchivePanelResize()
 
 // ---- requests --------------------------------------------------------------------------
 
-void TWOGU_Frame::SendArchivePageRequest(TRequestId id, int kind, uint16_t start, uint16_t count)
-{
-    const uint8_t data[5] = {uint8_t(kind), 0, uint8_t(start & 0xFF), uint8_t(start >> 8),
-                             uint8_t(std::min<int>(count, MaxPageRecords))};
-    SendFunction(id, FnArchivePage, data, sizeof data);
-}
-
-void TWOGU_Frame::SendArchiveIndexRequest()
-{
-    if (IdentState != 2) {
-        SendSlaveIdRequest(false);
-        EndTransfer();
-        return;
-    }
-    const auto* beginPicker = Control<QDateEdit>("ArchiveTimeBegin");
-    const auto* endPicker = Control<QDateEdit>("ArchiveTimeEnd");
-    const QDate begin = beginPicker ? beginPicker->date() : QDate();
-    const QDate end = endPicker ? endPicker->date() : QDate();
-    if (begin > end) {
-        ConsoleMessage("Неправильно указан период архива");
-        EndTransfer();
-        return;
-    }
-    // The end of the period is the start of the day (or month) after it; the
-    // unit takes the raised byte as it is (day 32, month 13).
-    const auto bytes = [](const QDate& d, int dayStep, int monthStep) {
-        return std::array<uint8_t, 3>{uint8_t(d.year() % 100), uint8_t(d.month() + monthStep),
-                                      uint8_t(d.day() + dayStep)};
-    };
-    struct TSearch {
-        int State, Kind;
-        bool End;
-        TRequestId Id;
-    };
-    static const TSearch searches[] = {
-        {1, kindHour, false, idSearchHourBegin},   {2, kindHour, true, idSearchHourEnd},
-        {3, kindDay, false, idSearchDayBegin},     {4, kindDay, true, idSearchDayEnd},
-        {5, kindMonth, false, idSearchMonthBegin}, {6, kindMonth, true, idSearchMonthEnd},
-    };
-    for (const TSearch& s : searches) {
-        if (s.State != TransferState) continue;
-        std::array<uint8_t, 3> date = !s.End ? bytes(begin, 0, 0)
-                                      : s.Kind == kindMonth ? bytes(end, 0, 1)
-                                                            : bytes(end, 1, 0);
-        const uint8_t data[4] = {uint8_t(s.Kind), date[0], date[1], date[2]};
-        SendFunction(s.Id, FnArchiveIndex, data, sizeof data);
-        return;
-    }
-    EndTransfer();
-}
-
 void TWOGU_Frame::RequestPage(int page, bool silent)
 {
     if (page == 1) SendSlaveIdRequest(true);
@@ -394,22 +355,6 @@ void TWOGU_Frame::ReadAll()
 }
 
 // ---- answers ---------------------------------------------------------------------------
-
-void TWOGU_Frame::OtherAnswer(const uint8_t* data, uint16_t length, TRequestId id)
-{
-    if (id >= idSearchHourBegin && id <= idSearchMonthEnd) {
-        if (length >= 8) SearchIndex = uint16_t(data[6] | data[7] << 8);
-        SearchAnswer(id);
-        return;
-    }
-    // A page counts only as the answer to the page request in flight.
-    if (id != PageRequestId) return;
-    if (id >= idArchivePage && id < idJournalPage) {
-        ArchivePage(data, length);
-        return;
-    }
-    if (id >= idJournalPage && id < 15000) JournalPage(data, length);
-}
 
 void TWOGU_Frame::ShowStartTime()
 {
@@ -521,250 +466,6 @@ void TWOGU_Frame::CodeButtonClick()
     SendWriteRequest(idWriteCode, 40017, 1);
 }
 
-// ---- transfer --------------------------------------------------------------------------
-
-void TWOGU_Frame::MultiRequest(QObject* sender)
-{
-    if (TransferState != 0) {
-        EndTransfer();
-        return;
-    }
-    if (!sender) return;
-    if (sender->objectName() == "GetJournal") {
-        SendReadRequest(idJournalPointers, 30016, 3, false);
-        return;
-    }
-    const auto checked = [this](const char* name) {
-        const auto* b = Control<QCheckBox>(name);
-        return b && b->isChecked();
-    };
-    if (!checked("HourCheckBox") && !checked("DayCheckBox") && !checked("MonthCheckBox")) {
-        ConsoleMessage("Не выбран тип скачиваемого архива");
-        return;
-    }
-    SendReadRequest(idArchivePointers, 30007, 9, false);
-}
-
-void TWOGU_Frame::ArchivePointers()
-{
-    DayRingSize = Reg(30010);
-    HourRingSize = Reg(30007);
-    MonthRingSize = Reg(30013);
-    HourRecords.clear();
-    DayRecords.clear();
-    MonthRecords.clear();
-    const auto* period = Control<QRadioButton>("PeriodArchiveRead");
-    if (period && period->isChecked()) {
-        TransferState = 5;
-        SendArchiveIndexRequest();
-        return;
-    }
-    MonthBegin = Reg(30014);
-    MonthCount = RingCount(Reg(30013), Reg(30014), Reg(30015));
-    DayBegin = Reg(30011);
-    DayCount = RingCount(Reg(30010), Reg(30011), Reg(30012));
-    HourBegin = Reg(30008);
-    HourCount = RingCount(Reg(30007), Reg(30008), Reg(30009));
-    SectionStart();
-}
-
-void TWOGU_Frame::SectionStart()
-{
-    const auto checked = [this](const char* name) {
-        const auto* b = Control<QCheckBox>(name);
-        return b && b->isChecked();
-    };
-    if (!checked("DayCheckBox")) DayCount = 0;
-    if (!checked("HourCheckBox")) HourCount = 0;
-    if (!checked("MonthCheckBox")) MonthCount = 0;
-    if (MonthCount != 0) {
-        PageStart = MonthBegin, PageRemaining = MonthCount, TransferState = 9, TransferKind = kindMonth;
-        SetProgress(ArchiveProgressBar, 0, MonthCount + DayCount + HourCount);
-    } else if (DayCount != 0) {
-        PageStart = DayBegin, PageRemaining = DayCount, TransferState = 8, TransferKind = kindDay;
-        SetProgress(ArchiveProgressBar, 0, DayCount + HourCount);
-    } else if (HourCount != 0) {
-        PageStart = HourBegin, PageRemaining = HourCount, TransferState = 7, TransferKind = kindHour;
-        SetProgress(ArchiveProgressBar, 0, HourCount);
-    } else {
-        FillMonthArchiveTable();
-        FillDayArchiveTable();
-        FillHourArchiveTable();
-        ConsoleMessage("Нет архивных записей");
-        return;
-    }
-    Retries = 3;
-    PageRequestId = idArchivePage;
-    SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
-}
-
-void TWOGU_Frame::SearchAnswer(TRequestId id)
-{
-    struct TStep {
-        TRequestId Id;
-        int State, Next;
-    };
-    static const TStep steps[] = {
-        {idSearchMonthBegin, 5, 6}, {idSearchMonthEnd, 6, 3}, {idSearchDayBegin, 3, 4},
-        {idSearchDayEnd, 4, 1},     {idSearchHourBegin, 1, 2}, {idSearchHourEnd, 2, 0},
-    };
-    const TStep* step = nullptr;
-    for (const TStep& s : steps)
-        if (s.Id == id && s.State == TransferState) step = &s;
-    if (!step) return;
-    switch (id) {
-    case idSearchMonthBegin: MonthBegin = SearchIndex; break;
-    case idSearchMonthEnd: MonthCount = RingCount(MonthRingSize, MonthBegin, SearchIndex); break;
-    case idSearchDayBegin: DayBegin = SearchIndex; break;
-    case idSearchDayEnd: DayCount = RingCount(DayRingSize, DayBegin, SearchIndex); break;
-    case idSearchHourBegin: HourBegin = SearchIndex; break;
-    case idSearchHourEnd: HourCount = RingCount(HourRingSize, HourBegin, SearchIndex); break;
-    default: break;
-    }
-    if (id != idSearchHourEnd) {
-        Retries = 3;
-        TransferState = step->Next;
-        SendArchiveIndexRequest();
-        return;
-    }
-    EndTransfer();
-    if (MonthCount != 0 || DayCount != 0 || HourCount != 0) {
-        SectionStart();
-        return;
-    }
-    FillMonthArchiveTable();
-    FillDayArchiveTable();
-    FillHourArchiveTable();
-    ConsoleMessage("Нет записей в заданном периоде");
-}
-
-namespace {
-// Takes n off the records still to read (never below 0).
-uint16_t Remaining(uint16_t remaining, uint8_t n) { return n >= remaining ? 0 : uint16_t(remaining - n); }
-
-// Records of `size` bytes that the answer really holds after its head, at most n.
-size_t RecordsHeld(uint16_t length, uint8_t n, size_t size)
-{
-    const size_t room = length >= kPageHead + MODBUS_CRC_LENGTH ? length - kPageHead - MODBUS_CRC_LENGTH : 0;
-    return std::min<size_t>(n, room / size);
-}
-}  // namespace
-
-void TWOGU_Frame::ArchivePage(const uint8_t* data, uint16_t length)
-{
-    if (TransferState < 7 || TransferState > 9) return;
-    if (length < kPageHead) return;
-    PageStart = uint16_t(data[4] | data[5] << 8);
-    const uint8_t n = data[6];
-    PageRemaining = Remaining(PageRemaining, n);
-    AddProgress(ArchiveProgressBar, n);
-    std::vector<ArchiveStruct>* target = data[2] == kindHour ? &HourRecords
-                                         : data[2] == kindDay ? &DayRecords
-                                         : data[2] == kindMonth ? &MonthRecords
-                                                                : nullptr;
-    const size_t held = RecordsHeld(length, n, sizeof(ArchiveStruct));
-    for (size_t i = 0; target && i < held; ++i) {
-        ArchiveStruct r;
-        std::memcpy(&r, data + kPageHead + i * sizeof r, sizeof r);
-        target->push_back(r);
-    }
-    Retries = 3;
-    ++PageRequestId;
-    if (PageRemaining != 0) {
-        SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
-        return;
-    }
-    if (TransferState == 9) {
-        if (DayCount != 0) {
-            PageStart = DayBegin, PageRemaining = DayCount, TransferState = 8, TransferKind = kindDay;
-            SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
-            return;
-        }
-        TransferState = 8;
-    }
-    if (TransferState == 8 && HourCount != 0) {
-        PageStart = HourBegin, PageRemaining = HourCount, TransferState = 7, TransferKind = kindHour;
-        SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
-        return;
-    }
-    ConsoleMessage("Архив считан");
-    EndTransfer();
-}
-
-void TWOGU_Frame::JournalPointers()
-{
-    JournalRecords.clear();
-    PageStart = Reg(30017);
-    PageRemaining = RingCount(Reg(30016), Reg(30017), Reg(30018));
-    if (PageRemaining == 0) {
-        FillJournalTable();
-        ConsoleMessage("Журнал оператора пуст");
-        return;
-    }
-    TransferState = 10;
-    TransferKind = kindJournal;
-    SetProgress(JournalProgressBar, 0, PageRemaining);
-    PageRequestId = idJournalPage;
-    Retries = 3;
-    SendArchivePageRequest(PageRequestId, kindJournal, PageStart, PageRemaining);
-}
-
-void TWOGU_Frame::JournalPage(const uint8_t* data, uint16_t length)
-{
-    if (TransferState != 10 || length < kPageHead) return;
-    PageStart = uint16_t(data[4] | data[5] << 8);
-    const uint8_t n = data[6];
-    PageRemaining = Remaining(PageRemaining, n);
-    AddProgress(JournalProgressBar, n);
-    Retries = 3;
-    const size_t held = RecordsHeld(length, n, sizeof(JournalStruct));
-    for (size_t i = 0; i < held; ++i) {
-        JournalStruct r;
-        std::memcpy(&r, data + kPageHead + i * sizeof r, sizeof r);
-        JournalRecords.push_back(r);
-    }
-    ++PageRequestId;
-    if (PageRemaining != 0) {
-        SendArchivePageRequest(PageRequestId, kindJournal, PageStart, PageRemaining);
-        return;
-    }
-    FillJournalTable();
-    ConsoleMessage("Журнал оператора считан");
-    EndTransfer();
-}
-
-void TWOGU_Frame::EndTransfer()
-{
-    if (TransferState >= 7 && TransferState <= 9) {
-        FillHourArchiveTable();
-        FillDayArchiveTable();
-        FillMonthArchiveTable();
-    } else if (TransferState == 10) {
-        FillJournalTable();
-    }
-    TransferState = 0;
-    SetProgress(ArchiveProgressBar, 0, ArchiveProgressBar ? ArchiveProgressBar->maximum() : 1);
-    SetProgress(JournalProgressBar, 0, JournalProgressBar ? JournalProgressBar->maximum() : 1);
-    Retries = 0;
-}
-
-void TWOGU_Frame::OnLostPacket(TRequestId id)
-{
-    if (TransferState == 0 || id < idSearchHourBegin) return;
-    if (Retries == 0) {
-        ConsoleMessage(wogu_text::RetriesOut);
-        EndTransfer();
-        return;
-    }
-    --Retries;
-    if (TransferState >= 7 && TransferState <= 10 && id == PageRequestId)
-        SendArchivePageRequest(PageRequestId, TransferKind, PageStart, PageRemaining);
-    else if (TransferState >= 1 && TransferState <= 6)
-        SendArchiveIndexRequest();
-    else
-        EndTransfer();
-}
-
 // ---- grids -----------------------------------------------------------------------------
 
 void TWOGU_Frame::InitArchiveTable()
@@ -817,22 +518,61 @@ void TWOGU_Frame::FillJournalTable()
 
 void TWOGU_Frame::ArchiveSelChange(QObject* sender)
 {
-    if (TransferState != 0 || SyncFlag) return;
-    TGoodTable* from = nullptr;
-    TGoodTable* to = nullptr;
-    const std::vector<ArchiveStruct>* source = nullptr;
-    const std::vector<ArchiveStruct>* target = nullptr;
-    if (sender == DayArchive) from = DayArchive, to = HourArchive, source = &DayRecords, target = &HourRecords;
-    else if (sender == HourArchive) from = HourArchive, to = DayArchive, source = &HourRecords, target = &DayRecords;
-    else return;
-    const int r = from->Row();
-    if (r < 0 || size_t(r) >= source->size()) return;
-    int k = 0;
-    if (!FindArchiveRecordByDate(*target, (*source)[size_t(r)], k)) return;
-    SyncFlag = true;
-    to->SetRow(k);
-    to->viewport()->update();
-    SyncFlag = false;
+    if (sender == DayArchive) SyncArchiveGrids(1, DayArchive, 2, HourArchive);
+    else if (sender == HourArchive) SyncArchiveGrids(2, HourArchive, 1, DayArchive);
+}
+
+// ---- records of the transfer -------------------------------------------------------------
+
+std::vector<ArchiveStruct>* TWOGU_Frame::Archive(int archive)
+{
+    switch (archive) {
+    case 0: return &MonthRecords;
+    case 1: return &DayRecords;
+    case 2: return &HourRecords;
+    default: return nullptr;
+    }
+}
+
+void TWOGU_Frame::ClearRecords(int archive)
+{
+    if (auto* v = Archive(archive)) v->clear();
+    else JournalRecords.clear();
+}
+
+void TWOGU_Frame::TakeRecord(int archive, const uint8_t* bytes)
+{
+    if (auto* v = Archive(archive)) {
+        ArchiveStruct r;
+        std::memcpy(&r, bytes, sizeof r);
+        v->push_back(r);
+    } else {
+        JournalStruct r;
+        std::memcpy(&r, bytes, sizeof r);
+        JournalRecords.push_back(r);
+    }
+}
+
+void TWOGU_Frame::FillRecords(int archive)
+{
+    switch (archive) {
+    case 0: FillMonthArchiveTable(); break;
+    case 1: FillDayArchiveTable(); break;
+    case 2: FillHourArchiveTable(); break;
+    default: FillJournalTable(); break;
+    }
+}
+
+size_t TWOGU_Frame::RecordCount(int archive) const
+{
+    auto* v = const_cast<TWOGU_Frame*>(this)->Archive(archive);
+    return v ? v->size() : JournalRecords.size();
+}
+
+const uint8_t* TWOGU_Frame::RecordBytes(int archive, size_t i) const
+{
+    auto* v = const_cast<TWOGU_Frame*>(this)->Archive(archive);
+    return v ? &(*v)[i].Year : &JournalRecords[i].Year;
 }
 
 }  // namespace WOGU_namespace

@@ -10,7 +10,7 @@
 #include <pugixml.hpp>
 
 #include "devices/common/controlbinding.h"
-#include "devices/common/smallunit.h"
+#include "devices/common/ringtransfer.h"
 #include "devices/common/sheetexport.h"
 #include "devices/wogu/wogucore.h"
 
@@ -63,15 +63,13 @@ constexpr int MaxPageRecords = 16;
 constexpr uint16_t CodeGuard = WOGU_CODE_GUARD;
 
 // The ВО-Г page: values, settings, clock, current input and output, archives
-// and the operator journal of the unit. At most one request of a transfer is
-// in flight; the next goes out from the answer or the loss of the previous one.
-class TWOGU_Frame : public devcommon::TSmallUnitFrame {
+// and the operator journal of the unit.
+class TWOGU_Frame : public devcommon::TRingUnitFrame {
     Q_OBJECT
 public:
     explicit TWOGU_Frame(QWidget* owner);
     ~TWOGU_Frame() override;
 
-    void OnLostPacket(TRequestId id) override;
     void ReadAll() override;
     std::string GetDefaultFileName() override;
     // The data file (woguDatafile.cpp).
@@ -90,17 +88,13 @@ public:
 
     // Handlers of the page.
     void PageControl1Resize();
-    void MultiRequest(QObject* sender);
     void ArchivePanelResize();
     void Splitter2Moved();
     void ArchiveSelChange(QObject* sender);
     void CodeButtonClick();
 
-    void SendArchivePageRequest(TRequestId id, int kind, uint16_t start, uint16_t count);
-    void SendArchiveIndexRequest();
     void RequestPage(int page, bool silent) override;
     void ShowReply(TRequestId id) override;
-    void EndTransfer() override;
 
     // Grids (Part of the records): column set-up and filling from the vectors.
     void InitArchiveTable();
@@ -110,45 +104,38 @@ public:
     void FillJournalTable();
 
     bool ClearArchiveFlag = false;
-    int32_t TransferKind = 0;
-    uint16_t PageStart = 0, PageRemaining = 0;
-    uint16_t MonthBegin = 0, MonthCount = 0, DayBegin = 0, DayCount = 0, HourBegin = 0, HourCount = 0;
+    // The transfer's place in each archive (read month, day, hour).
+    uint16_t &MonthBegin = Cursor[0].Begin, &MonthCount = Cursor[0].Count, &MonthRingSize = Cursor[0].RingSize;
+    uint16_t &DayBegin = Cursor[1].Begin, &DayCount = Cursor[1].Count, &DayRingSize = Cursor[1].RingSize;
+    uint16_t &HourBegin = Cursor[2].Begin, &HourCount = Cursor[2].Count, &HourRingSize = Cursor[2].RingSize;
     std::vector<ArchiveStruct> HourRecords, DayRecords, MonthRecords;
     std::vector<JournalStruct> JournalRecords;
-    int32_t Retries = 0;
-    int32_t PageRequestId = 0;
-    uint16_t SearchIndex = 0;
-    uint16_t DayRingSize = 0, HourRingSize = 0, MonthRingSize = 0;
     float DayGridRatio = 0.3f;
     uint32_t PairedSerial = 0;
     uint16_t ClockDay = 0, ClockHour = 0;
-    // Set while one archive grid moves the other.
-    static bool SyncFlag;
 
     TGoodTable* HourArchive = nullptr;
     TGoodTable* DayArchive = nullptr;
     TGoodTable* MonthArchive = nullptr;
     TGoodTable* JournalListView = nullptr;
-    QProgressBar* ArchiveProgressBar = nullptr;
-    QProgressBar* JournalProgressBar = nullptr;
 
     static constexpr int PollInterval = 2000;
 
 protected:
-    void OtherAnswer(const uint8_t* data, uint16_t length, TRequestId id) override;
     bool TakeWrite(const QString& button, devcommon::THoldingWriter& w) override;
+    void ClearRecords(int archive) override;
+    void TakeRecord(int archive, const uint8_t* bytes) override;
+    void FillRecords(int archive) override;
+    size_t RecordCount(int archive) const override;
+    const uint8_t* RecordBytes(int archive, size_t i) const override;
 
 private:
     void BuildPages(const std::vector<QWidget*>& page);
     void ShowClock();
     void ShowStartTime();
     int SpinValue(const char* upDown) const;
-    void SectionStart();
-    void ArchivePage(const uint8_t* data, uint16_t length);
-    void JournalPage(const uint8_t* data, uint16_t length);
-    void JournalPointers();
-    void ArchivePointers();
-    void SearchAnswer(TRequestId id);
+    std::vector<ArchiveStruct>* Archive(int archive);
+    std::vector<devcommon::TUnitRecordSection> FileRecords();
     void FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind);
 };
 
@@ -162,7 +149,6 @@ devcommon::TParamRows WOGUSetupRows();
 
 namespace wogu_text {
 extern const char* const UnknownVersion;  // "Неизвестная версия прибора"
-extern const char* const RetriesOut;      // "Истекли попытки запроса"
 }  // namespace wogu_text
 
 }  // namespace WOGU_namespace

@@ -2,20 +2,55 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/services/services.h"
+#include "platform/settings.h"
+#include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/modbusinstrument.h"
 
 namespace smallunittest {
+
+// A record's raw bytes as the unit sends them, and back.
+template <class T>
+sim::Bytes RawBytes(const T& record)
+{
+    sim::Bytes b(sizeof record);
+    std::memcpy(b.data(), &record, sizeof record);
+    return b;
+}
+template <class T>
+T FromRaw(const sim::Bytes& b)
+{
+    T r;
+    std::memcpy(&r, b.data(), sizeof r);
+    return r;
+}
+
+// A section mask remembered under a model's key ("SaveParams", "ExportParams").
+inline void StoreMask(const char* key, const char* value, int32_t mask)
+{
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteInteger(value, mask);
+}
+inline std::optional<int32_t> StoredMask(const char* key, const char* value)
+{
+    platform::TRegistry reg;
+    if (!reg.OpenKey(key, false) || !reg.ValueExists(value)) return std::nullopt;
+    return reg.ReadInteger(value);
+}
 
 // The main window's part for a small unit's page: console, auto-request and
 // data log switches, save-name resets and a channel whose other end the test plays.
@@ -116,6 +151,20 @@ protected:
     {
         answer = sim::TModbusInstrument::WithCrc(answer);
         frame->OnRecvPacket(answer.data(), uint16_t(answer.size()), id);
+    }
+
+    // The data file of the page, its section dialog accepted.
+    std::string SaveFile()
+    {
+        test::Prompts().dialogResults.push_back(QDialog::Accepted);
+        std::ostringstream out;
+        frame->SaveToStream(out);
+        return out.str();
+    }
+    void LoadFile(const std::string& text)
+    {
+        std::istringstream in(text);
+        frame->LoadFromStream(in);
     }
 
     THost host;

@@ -1,4 +1,7 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <cmath>
 #include <sstream>
 
@@ -292,15 +295,82 @@ TEST_F(Gu02Test, GridsCarryTheirColumns)
     EXPECT_EQ(frame->JournalListView->GetCaptions(3), "Новое значение");
 }
 
-// Until the unit's data file and workbook exist, saving, opening and exporting
-// refuse with a clear message instead of producing an empty file.
-TEST_F(Gu02Test, FileActionsRefuseWithAMessage) {
-    std::ostringstream out;
-    std::istringstream in("<GU02/>");
-    EXPECT_THROW(frame->SaveToStream(out), Exception);
-    EXPECT_TRUE(out.str().empty());
-    EXPECT_THROW(frame->LoadFromStream(in), Exception);
-    EXPECT_THROW(frame->ExportToExcel(), Exception);
+// The bytes on the line for a whole read of three day records, a period and
+// the journal.
+TEST_F(Gu02Test, GoldenArchiveAndJournalRequests)
+{
+    Identify();
+    dev.Rings[kindDay].assign(10, sim::Bytes(16, 0));
+    for (int i = 0; i < 3; ++i) dev.Rings[kindDay][7 + i] = ArchiveRecord(2024, 3, 1 + i, 24, 1);
+    dev.SetRing(kindDay, 7, 0);
+    dev.Rings[kindHour].assign(10, sim::Bytes(16, 0));
+    dev.SetRing(kindHour, 4, 4);
+    dev.Rings[kindJournal].assign(4, sim::Bytes(22, 0));
+    dev.Rings[kindJournal][0] = JournalBytes(Journal(2024, 3, 5, 10, 0, 0, 1, 2, 1, 0));
+    dev.SetRing(kindJournal, 0, 1);
+    auto sent = [this] {
+        std::vector<std::pair<TRequestId, sim::Bytes>> out;
+        for (const auto& s : host.pool.sent) out.push_back({s.id, s.data});
+        return out;
+    };
+    using W = sim::TModbusInstrument;
+    Click("GetArchive");
+    EXPECT_EQ(sent(), (std::vector<std::pair<TRequestId, sim::Bytes>>{
+                          {1, W::WithCrc({1, 4, 0x00, 0x19, 0x00, 0x06})},
+                          {1000, W::WithCrc({1, 65, 0, 0, 7, 0, 3})},
+                      }));
+    EXPECT_EQ(frame->DayRecords.size(), 3u);
+    Clear();
+    C<QRadioButton>("PeriodArchiveRead")->click();
+    C<QDateEdit>("ArchiveTimeBegin")->setDate(QDate(2024, 2, 28));
+    C<QDateEdit>("ArchiveTimeEnd")->setDate(QDate(2024, 2, 29));
+    Click("GetArchive");
+    EXPECT_EQ(sent(), (std::vector<std::pair<TRequestId, sim::Bytes>>{
+                          {1, W::WithCrc({1, 4, 0x00, 0x19, 0x00, 0x06})},
+                          {31, W::WithCrc({1, 66, 0, 24, 2, 28})},
+                          {32, W::WithCrc({1, 66, 0, 24, 3, 1})},
+                          {33, W::WithCrc({1, 66, 1, 24, 2, 28})},
+                          {34, W::WithCrc({1, 66, 1, 24, 3, 1})},
+                      }));
+    EXPECT_EQ(LastLine(), "Нет записей в заданном периоде");
+    Clear();
+    Click("GetJournal");
+    EXPECT_EQ(sent(), (std::vector<std::pair<TRequestId, sim::Bytes>>{
+                          {2, W::WithCrc({1, 4, 0x00, 0x1F, 0x00, 0x03})},
+                          {5000, W::WithCrc({1, 65, 2, 0, 0, 0, 1})},
+                      }));
+    EXPECT_EQ(LastLine(), "Журнал оператора считан");
+}
+
+// Enter in an archive grid writes the selected record's block to the console
+// as it stands, without the time.
+TEST_F(Gu02Test, EnterInAnArchiveGridWritesTheRecordsBlock)
+{
+    Identify();
+    dev.Rings[kindDay].assign(5, sim::Bytes(16, 0));
+    dev.Rings[kindHour].assign(5, sim::Bytes(16, 0));
+    dev.Rings[kindDay][0] = ArchiveRecord(2024, 3, 15, 2, 1, 0, 0, 0, 0x02, 0);
+    dev.Rings[kindHour][0] = ArchiveRecord(2024, 3, 15, 6, 1);
+    dev.Rings[kindHour][1] = ArchiveRecord(2024, 3, 15, 7, 1);
+    dev.SetRing(kindDay, 0, 1);
+    dev.SetRing(kindHour, 0, 2);
+    Click("GetArchive");
+    ASSERT_EQ(frame->HourRecords.size(), 2u);
+    auto enter = [](TGoodTable* grid) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &press);
+    };
+    frame->HourArchive->SetRow(1);
+    Clear();
+    enter(frame->HourArchive);
+    ASSERT_FALSE(host.console.empty());
+    EXPECT_EQ(host.console.front(), FormatArchiveText(kindHour, frame->HourRecords[1]));
+    Clear();
+    enter(frame->DayArchive);
+    ASSERT_FALSE(host.console.empty());
+    EXPECT_EQ(host.console.front(), std::string(58, '-') +
+                                        "\r\nВремя архива - 15/03/24\r\nЧисло часовых записей - 02"
+                                        "\r\nНештатные ситуации :\r\n  [2] - Обрыв линии");
 }
 
 }  // namespace gu02test

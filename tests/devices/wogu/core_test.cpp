@@ -163,9 +163,9 @@ TEST(WoguCore, ImageLayouts)
 
 TEST(WoguCore, RingCountAndFindByDate)
 {
-    EXPECT_EQ(RingCount(100, 90, 10), 21);
-    EXPECT_EQ(RingCount(100, 10, 10), 0);
-    EXPECT_EQ(RingCount(100, 10, 30), 20);
+    EXPECT_EQ(devcommon::RingCount(90, 10, 100), 21);
+    EXPECT_EQ(devcommon::RingCount(10, 10, 100), 0);
+    EXPECT_EQ(devcommon::RingCount(10, 30, 100), 20);
 
     const std::vector<ArchiveStruct> hours = {AsArchive(ArchiveRecord(2024, 3, 4, 23, 0)),
                                               AsArchive(ArchiveRecord(2024, 3, 5, 0, 0)),

@@ -24,30 +24,10 @@ protected:
         test::ResetSettings();
         WoguTest::SetUp();
     }
-    void SetSaveParams(int32_t mask)
-    {
-        platform::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(Key, true));
-        reg.WriteInteger("SaveParams", mask);
-    }
-    int32_t StoredSaveParams()
-    {
-        platform::TRegistry reg;
-        if (!reg.OpenKey(Key, false) || !reg.ValueExists("SaveParams")) return -12345;
-        return reg.ReadInteger("SaveParams");
-    }
-    std::string Save()
-    {
-        test::Prompts().dialogResults.push_back(QDialog::Accepted);
-        std::ostringstream out;
-        frame->SaveToStream(out);
-        return out.str();
-    }
-    void Load(const std::string& text)
-    {
-        std::istringstream in(text);
-        frame->LoadFromStream(in);
-    }
+    void SetSaveParams(int32_t mask) { smallunittest::StoreMask(Key, "SaveParams", mask); }
+    int32_t StoredSaveParams() { return smallunittest::StoredMask(Key, "SaveParams").value_or(-12345); }
+    std::string Save() { return SaveFile(); }
+    void Load(const std::string& text) { LoadFile(text); }
     static pugi::xml_node Root(pugi::xml_document& doc, const std::string& text)
     {
         EXPECT_TRUE(doc.load_string(text.c_str()));
@@ -255,6 +235,26 @@ TEST_F(WoguDataFile, SpinEditsHoldTheirRangeWhenALoadStops)
     // A value typed past the range is held at the bound too when it is read.
     SetText("TestCode", "99999");
     EXPECT_STREQ(Root(doc, Save()).child("DeviceSetting").attribute("TestCode").value(), "16383");
+}
+
+// A nominal diameter typed that is no item of the list has no index: the
+// file leaves it out instead of naming the item shown before the typing.
+TEST_F(WoguDataFile, TypedDuIsWrittenOnlyAsTheItemItNames)
+{
+    auto* du = C<QComboBox>("Du");
+    struct Case {
+        const char* typed;
+        const char* written;  // nullptr: no attribute
+    };
+    const Case cases[] = {{"33", nullptr}, {"65", "9"}, {"", nullptr}};
+    for (const Case& c : cases) {
+        du->setCurrentIndex(2);
+        du->setEditText(QString::fromUtf8(c.typed));
+        pugi::xml_document doc;
+        const pugi::xml_attribute a = Root(doc, Save()).child("CurrentParams").attribute("Du");
+        if (c.written) EXPECT_STREQ(a.value(), c.written) << c.typed;
+        else EXPECT_FALSE(a) << c.typed;
+    }
 }
 
 TEST_F(WoguDataFile, EveryBoundControlExists)

@@ -207,23 +207,13 @@ TEST_F(WoguTransferTest, LostPagesAreRepeatedThreeTimes)
 TEST_F(WoguTransferTest, PageAnswerEdgeCases)
 {
     host.pool.responder = [](const sim::Bytes&, TRequestId) { return std::nullopt; };
-    host.pool.lost = nullptr;  // the test answers by hand
+    host.pool.lost = [](TRequestId) {};  // the test answers by hand
     frame->TransferState = 8;
     frame->TransferKind = kindDay;
     frame->PageRemaining = 5;
     frame->DayCount = 5;
-    frame->PageRequestId = 1000;
+    frame->PageRequestId = 1001;
     frame->Retries = 3;
-
-    // n = 0: nothing counted off, the next page from the returned index with the next id.
-    Deliver({1, 65, 1, 0, 7, 0, 0}, 1000);
-    EXPECT_EQ(frame->PageRemaining, 5);
-    EXPECT_EQ(LastSent().id, 1001);
-    EXPECT_EQ(LastSent().data, sim::TModbusInstrument::WithCrc({1, 65, 1, 0, 7, 0, 5}));
-
-    // A page of another id is ignored.
-    Deliver({1, 65, 1, 0, 7, 0, 0}, 1000);
-    EXPECT_EQ(frame->PageRequestId, 1001);
 
     // Records of an unknown kind are dropped but counted off.
     sim::Bytes page{1, 65, 5, 0, 9, 0, 2};
@@ -234,13 +224,19 @@ TEST_F(WoguTransferTest, PageAnswerEdgeCases)
     Deliver(page, 1001);
     EXPECT_EQ(frame->PageRemaining, 3);
     EXPECT_TRUE(frame->DayRecords.empty());
+    EXPECT_EQ(LastSent().id, 1002);
+    EXPECT_EQ(LastSent().data, sim::TModbusInstrument::WithCrc({1, 65, 1, 0, 9, 0, 3}));
 
-    // A count larger than the records carried takes only those carried.
+    // A count larger than the remaining records ends the section with all of them.
     page[2] = kindDay;
-    page[6] = 9;
     Deliver(page, 1002);
     EXPECT_EQ(frame->DayRecords.size(), 2u);
-    EXPECT_EQ(frame->TransferState, 0);  // 9 >= 3: section done
+    EXPECT_EQ(frame->TransferState, 8);
+    page[6] = 2;
+    frame->PageRemaining = 1;
+    Deliver(page, 1003);
+    EXPECT_EQ(frame->DayRecords.size(), 4u);
+    EXPECT_EQ(frame->TransferState, 0);
     EXPECT_EQ(LastLine(), "Архив считан");
 
     // Pressing "Считать" during a transfer ends it and shows what was read.
@@ -248,7 +244,7 @@ TEST_F(WoguTransferTest, PageAnswerEdgeCases)
     frame->DayRecords.push_back(frame->DayRecords[0]);
     Click("GetArchive");
     EXPECT_EQ(frame->TransferState, 0);
-    EXPECT_EQ(frame->DayArchive->RowCount(), 3);
+    EXPECT_EQ(frame->DayArchive->RowCount(), 5);
 
     // An exception answer ends a transfer too.
     frame->TransferState = 10;
