@@ -249,7 +249,7 @@ TEST(RecordTable, SavePrintsRecordsAsTheDocumentWould)
     std::vector<TSampleDay> mixedBack;
     ReadRecordSection(root, mixed, mixedBack);
     ASSERT_EQ(mixedBack.size(), 2u);
-    EXPECT_EQ(mixedBack[1].Total.Ton, 0xFFFFFFFFu);
-    EXPECT_EQ(mixedBack[1].Period.Count, 1440);
+    EXPECT_EQ(Field(mixedBack[1].Total.Ton), 0xFFFFFFFFu);
+    EXPECT_EQ(Field(mixedBack[1].Period.Count), 1440);
     SaveSelectForm = saved;
 }

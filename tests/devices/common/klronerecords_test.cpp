@@ -284,8 +284,10 @@ TEST(OneHeatRecords, NotStaffJournalEvents)
 
     PreDecodeNotStaff(Klr20(), records, events, &klr::NotStaffPreDecodedStruct::Bit);
     ASSERT_EQ(events.size(), 6u) << "each blank page gives one marker";
-    EXPECT_EQ(events[3].Group, BlankNsGroup);
-    EXPECT_EQ(events[5].Group, BlankNsGroup);
+    // Copies: a reference to a field of a packed record is misaligned.
+    const uint16_t group3 = events[3].Group, group5 = events[5].Group;
+    EXPECT_EQ(group3, BlankNsGroup);
+    EXPECT_EQ(group5, BlankNsGroup);
     TOneNotStaffDecode d20(Klr20());
     ASSERT_TRUE(d20.Decode(events[4], &klr::NotStaffPreDecodedStruct::Bit));
     EXPECT_EQ(d20.Name, "t2 < tхв (Канальные НС)") << "the КЛР-Н20 goes on into the heat-system names";
