@@ -86,7 +86,8 @@ TEST_F(Gu02DataFile, FileFromTheUnitLoadsIntoAFreshPageAndSavesTheSame)
     EXPECT_EQ(C<QTimeEdit>("StartLineCapture")->time(), QTime(8, 30));
     EXPECT_EQ(Text("MeasureCurrent"), "5") << "the loaded coefficient recomputes the current";
     EXPECT_EQ(frame->DayArchive->RowCount(), 3);
-    EXPECT_EQ(frame->JournalRecords[0].OldVal, 0xFFFFFFFFu);
+    const uint32_t oldValue = frame->JournalRecords[0].OldVal;  // a copy: the packed field is misaligned
+    EXPECT_EQ(oldValue, 0xFFFFFFFFu);
     EXPECT_EQ(frame->JournalListView->GetCells(1, 2), "4 кгс/см2");
     EXPECT_EQ(Save(), first);
 
