@@ -1,7 +1,6 @@
 #include "devices/common/klroneexchange.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace devcommon::klrone {
 
@@ -49,18 +48,24 @@ TExchangeProfile OneSystemProfile(const TOneModel& model)
     p.RecordSize = {sizeof(HourArchiveStruct), sizeof(DayArchiveStruct), sizeof(DayArchiveStruct),
                     sizeof(JournalStruct), sizeof(JournalStruct)};
     p.LivePages = {0, 4, 15, 16};
+    // The identity, clock, archive-clear and flow-channel writes both models
+    // make alike; each adds its own from 33 on.
+    p.Writes = {
+        {4, idWriteSerial, 40001, 2}, {4, 26, 40011, 8}, {4, 27, 40023, 5}, {4, 28, 40019, 4},
+        {4, 29, 40003, 6},            {4, 30, 40009, 1}, {4, 31, 40010, 1}, {5, 32, 40028, 39},
+    };
+    p.Confirmations = {
+        {idWriteSerial, "Заводской номер установлен", true},
+        {26, "Имя объекта установлено", false},
+        {27, "Пароль установлен", false},
+        {28, "Пароль введен", false},
+        {29, "Время и дата установлены", false},
+        {30, "Величина корректировки времени установлена", false},
+        {31, "Флаг сброса архива изменен", false},
+        {32, "Параметры каналов расхода и дискретных входов установлены", false},
+    };
     return p;
 }
-
-namespace {
-template <class Record>
-void Append(std::vector<Record>& to, const uint8_t* data, size_t count)
-{
-    const size_t at = to.size();
-    to.resize(at + count);
-    std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
-}
-}  // namespace
 
 void TOneSystemExchange::ClearRecords(TArchiveKind kind)
 {
@@ -73,11 +78,11 @@ void TOneSystemExchange::ClearRecords(TArchiveKind kind)
 
 void TOneSystemExchange::AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count)
 {
-    if (kind == akHour) Append(HourRecords, data, count);
-    if (kind == akDay) Append(DayRecords, data, count);
-    if (kind == akMonth) Append(MonthRecords, data, count);
-    if (kind == akNotStaff) Append(NotStaffRecords, data, count);
-    if (kind == akJournal) Append(JournalRecords, data, count);
+    if (kind == akHour) AppendRecordBytes(HourRecords, data, count);
+    if (kind == akDay) AppendRecordBytes(DayRecords, data, count);
+    if (kind == akMonth) AppendRecordBytes(MonthRecords, data, count);
+    if (kind == akNotStaff) AppendRecordBytes(NotStaffRecords, data, count);
+    if (kind == akJournal) AppendRecordBytes(JournalRecords, data, count);
 }
 
 }  // namespace devcommon::klrone

@@ -21,6 +21,7 @@ enum : TRequestId {
     idCalibrationStart = 19,
     idCalibrationPoll = 20,
     idInternalTemperature = 21,
+    idWriteSerial = 25,
 };
 // Register of the calibration status; the mean codes follow it.
 constexpr uint16_t CalibrationRegister = 30135;
@@ -39,7 +40,8 @@ struct TOneModel {
 
 // The family's profile for a model: the model puts its page windows before
 // the family's and adds its writes, confirmations and live pages. Losses below
-// the first chunk's id are never retried.
+// the first chunk's id are never retried. The writes 25..32 and their
+// confirmations are the family's.
 TExchangeProfile OneSystemProfile(const TOneModel& model);
 
 // The engine with the vectors its archive and journal transfers fill.

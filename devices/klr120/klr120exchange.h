@@ -6,7 +6,6 @@ namespace KLR_120_namespace {
 
 // Request ids of the КЛР-Н120 that other parts of the frame name.
 enum : TRequestId {
-    idWriteSerial = 25,
     idWriteCalibration = 54,
     idFirstChunk = 55,
     idLastChunk = 59,

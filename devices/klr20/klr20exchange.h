@@ -6,7 +6,6 @@ namespace KLR_20_namespace {
 
 // Request ids of the КЛР-Н20 that other parts of the frame name.
 enum : TRequestId {
-    idWriteSerial = 25,
     idWriteCalibration = 53,
     idFirstChunk = 54,
     idLastChunk = 57,

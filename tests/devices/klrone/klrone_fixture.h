@@ -42,24 +42,8 @@ protected:
         ex.SetView(&view);
     }
 
-    void Pump(size_t limit = 1000)
-    {
-        while (!sender.queue.empty() && limit--) {
-            const auto s = sender.queue.front();
-            sender.queue.pop_front();
-            const auto reply = device.Respond(s.Data);
-            if (reply.Data)
-                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
-            else
-                ex.OnLostPacket(s.Id);
-        }
-    }
-    std::vector<TRequestId> SentIds() const
-    {
-        std::vector<TRequestId> ids;
-        for (const auto& s : sender.sent) ids.push_back(s.Id);
-        return ids;
-    }
+    void Pump(size_t limit = 1000) { klrtest::Deliver(sender, device, ex, limit); }
+    std::vector<TRequestId> SentIds() const { return klrtest::SentIds(sender); }
     void Identify()
     {
         ex.SendSlaveIdRequest(false);
