@@ -1,4 +1,9 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "devices/common/klrfamily.h"
+#include "devices/common/klronerecords.h"
 #include "devices/common/klrtexts.h"
 
 // The list texts of the one-heat-system КЛР models that the two-heat-system
@@ -59,5 +64,87 @@ inline constexpr TTexts<26> OneOutputParams{{
 inline constexpr TTexts<7> OneConfiguration{{
     "V1(G1)", "V2(G2)", "V3", "t1, P1", "t2, P2", "Контроль G2>G1", "Контроль G1>G2",
 }};
+
+// The entries first..first+count-1 of a table of size texts as separate
+// texts; nothing past the table.
+inline std::vector<std::string> TextRun(const char* const* table, int size, int first, int count)
+{
+    std::vector<std::string> texts;
+    for (int i = first; i < first + count && i >= 0 && i < size; ++i) texts.emplace_back(table[i]);
+    return texts;
+}
+
+// The list controls both models fill alike from their vocabulary runs V.
+template <class V>
+std::vector<klr::TNamedRun> OneListRuns()
+{
+    return {
+        {"UnitOfMeasure", 0, 0, V::UnitsFirst, 2},
+        {"ShemeConture", 0, 0, V::SchemeFirst, 11},
+        {"QComboBox", 0, 0, V::FormulaFirst, 8},
+        {"NotStaffChanelCurrent", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
+        {"NotStaffChanel", '1', '3', V::ChanelNsFirst, V::ChanelNsCount},
+        {"OutNotStaffChanelMask", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
+        {"SmsNotStaffChanelMask", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
+        {"notStaffContureCurrent", 0, 0, V::ContureNsFirst, V::ContureNsCount},
+        {"NotStaffConture", '1', '3', V::ContureNsFirst, V::ContureNsCount},
+        {"OutNotStaffContureMask", 0, 0, V::ContureNsFirst, V::ContureNsCount},
+        {"SmsNotStaffContureMask", 0, 0, V::ContureNsFirst, V::ContureNsCount},
+        {"SystemErrors", 0, 0, V::SystemNsFirst, V::SystemNsCount},
+        {"OutSysNotStaffMask", 0, 0, V::SystemNsFirst, V::SystemNsCount},
+        {"SmsSysNotStaffMask", 0, 0, V::SystemNsFirst, V::SystemNsCount},
+        {"SystemFlags", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
+        {"SysFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
+        {"OutSystemFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
+        {"SmsSystemFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
+        {"AditionalContureParams", 0, 0, V::AditionalFirst, V::AditionalCount},
+        {"ChanelReaction2", 0, 0, V::V3ReactionFirst, 4},
+        {"ChanelReactionB", 0, 0, V::V3ReactionFirst, 4},
+        {"ChanelReaction5", 0, 0, V::V3ReactionFirst, 5},
+        {"ChanelReaction8", 0, 0, V::V3ReactionFirst, 5},
+        {"ChanelReaction", '0', '1', V::ChanelReactionFirst, 6},
+        {"ChanelReaction", '9', 'A', V::ChanelReactionFirst, 6},
+        {"ChanelReaction", 'C', 'D', V::ChanelReactionFirst, 6},
+        {"ChanelReaction", 'G', 'H', V::ChanelReactionFirst, 6},
+        {"ChanelReaction", '3', '4', V::ChanelReactionFirst, 7},
+        {"ChanelReaction", '6', '7', V::ChanelReactionFirst, 7},
+        {"ChanelReaction", 'E', 'F', V::ChanelReactionFirst, 7},
+        {"ChanelReaction", 'I', 'J', V::ChanelReactionFirst, 7},
+        {"ContureReaction", '0', '4', V::ContureReactionFirst, 4},
+        {"ContureReaction6", 0, 0, V::ContureReactionFirst, 4},
+        {"ContureReaction8", 0, 0, V::ContureReactionFirst, 4},
+        {"ContureReaction5", 0, 0, V::ContureReactionFirst, 7},
+        {"ContureReaction7", 0, 0, V::ContureReactionFirst, 7},
+        {"ImpulseWeight", '1', '3', V::ImpulseWeightFirst, V::ImpulseWeightCount},
+        {"ChanelT", '1', '2', V::SensorTypeFirst, 4},
+        {"TypePressureSensor", '1', '2', V::PressureRangeFirst, 9},
+        {"CurrentPressureSensor", '1', '2', V::CurrentRangeFirst, 3},
+        {"CurrentPeriod", 0, 0, V::SeasonFirst, 2},
+        {"ModeDOUT1", 0, 0, V::OutputModeFirst, 4},
+        {"ComboCondition1", 0, 0, V::ConditionFirst, 4},
+        {"Param1Condition1", 0, 0, V::OutputParamFirst, V::OutputParamCount},
+        {"Param2Condition1", 0, 0, V::OutputParamFirst, V::OutputParamCount},
+        {"Configuration", 0, 0, V::ConfigurationFirst, V::ConfigurationCount},
+    };
+}
+
+// Where a model's runs lie for the operator-journal parameters.
+template <class V>
+TOneParamRuns OneParamRuns()
+{
+    return {
+        .Units = V::UnitsFirst,
+        .Schemes = V::SchemeFirst,
+        .ChanelNs = V::ChanelNsFirst,
+        .ContureNs = V::ContureNsFirst,
+        .V3Reactions = V::V3ReactionFirst,
+        .ChanelReactions = V::ChanelReactionFirst,
+        .ContureReactions = V::ContureReactionFirst,
+        .SensorTypes = V::SensorTypeFirst,
+        .PressureRanges = V::PressureRangeFirst,
+        .CurrentRanges = V::CurrentRangeFirst,
+        .Seasons = V::SeasonFirst,
+    };
+}
 
 }  // namespace devcommon::klrone

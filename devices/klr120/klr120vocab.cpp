@@ -41,71 +41,26 @@ const std::vector<VocabularyList>& VocabularyLists()
 {
     static const std::vector<VocabularyList> lists = [] {
         using V = vocab;
-        return klr::ExpandVocabularyLists({
-            {"UnitOfMeasure", 0, 0, V::UnitsFirst, 2},
-            {"ShemeConture", 0, 0, V::SchemeFirst, 11},
-            {"QComboBox", 0, 0, V::FormulaFirst, 8},
-            {"NotStaffChanelCurrent", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
-            {"NotStaffChanel", '1', '3', V::ChanelNsFirst, V::ChanelNsCount},
-            {"OutNotStaffChanelMask", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
-            {"SmsNotStaffChanelMask", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
+        std::vector<klr::TNamedRun> runs = OneListRuns<V>();
+        runs.insert(runs.end(), {
             {"GprsNotStaffChanelMask", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
-            {"notStaffContureCurrent", 0, 0, V::ContureNsFirst, V::ContureNsCount},
-            {"NotStaffConture", '1', '3', V::ContureNsFirst, V::ContureNsCount},
-            {"OutNotStaffContureMask", 0, 0, V::ContureNsFirst, V::ContureNsCount},
-            {"SmsNotStaffContureMask", 0, 0, V::ContureNsFirst, V::ContureNsCount},
             {"GprsNotStaffContureMask", 0, 0, V::ContureNsFirst, V::ContureNsCount},
-            {"SystemErrors", 0, 0, V::SystemNsFirst, V::SystemNsCount},
-            {"OutSysNotStaffMask", 0, 0, V::SystemNsFirst, V::SystemNsCount},
-            {"SmsSysNotStaffMask", 0, 0, V::SystemNsFirst, V::SystemNsCount},
             {"GprsSysNotStaffMask", 0, 0, V::SystemNsFirst, V::SystemNsCount},
-            {"SystemFlags", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
-            {"SysFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
-            {"OutSystemFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
             {"GprsSystemFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
-            {"SmsSystemFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
-            {"AditionalContureParams", 0, 0, V::AditionalFirst, V::AditionalCount},
-            {"ChanelReaction2", 0, 0, V::V3ReactionFirst, 4},
-            {"ChanelReactionB", 0, 0, V::V3ReactionFirst, 4},
-            {"ChanelReaction5", 0, 0, V::V3ReactionFirst, 5},
-            {"ChanelReaction8", 0, 0, V::V3ReactionFirst, 5},
-            {"ChanelReaction", '0', '1', V::ChanelReactionFirst, 6},
-            {"ChanelReaction", '9', 'A', V::ChanelReactionFirst, 6},
-            {"ChanelReaction", 'C', 'D', V::ChanelReactionFirst, 6},
-            {"ChanelReaction", 'G', 'H', V::ChanelReactionFirst, 6},
-            {"ChanelReaction", '3', '4', V::ChanelReactionFirst, 7},
-            {"ChanelReaction", '6', '7', V::ChanelReactionFirst, 7},
-            {"ChanelReaction", 'E', 'F', V::ChanelReactionFirst, 7},
-            {"ChanelReaction", 'I', 'J', V::ChanelReactionFirst, 7},
-            {"ContureReaction", '0', '4', V::ContureReactionFirst, 4},
-            {"ContureReaction6", 0, 0, V::ContureReactionFirst, 4},
-            {"ContureReaction8", 0, 0, V::ContureReactionFirst, 4},
-            {"ContureReaction5", 0, 0, V::ContureReactionFirst, 7},
-            {"ContureReaction7", 0, 0, V::ContureReactionFirst, 7},
-            {"ImpulseWeight", '1', '3', V::ImpulseWeightFirst, V::ImpulseWeightCount},
-            {"ChanelT", '1', '2', V::SensorTypeFirst, 4},
-            {"TypePressureSensor", '1', '2', V::PressureRangeFirst, 9},
-            {"CurrentPressureSensor", '1', '2', V::CurrentRangeFirst, 3},
-            {"CurrentPeriod", 0, 0, V::SeasonFirst, 2},
-            {"ModeDOUT1", 0, 0, V::OutputModeFirst, 4},
+            // The second output has no frequency mode.
             {"ModeDOUT2", 0, 0, V::OutputModeFirst, 3},
-            {"ComboCondition1", 0, 0, V::ConditionFirst, 4},
             {"FreqFormula", 0, 0, V::FreqFormulaFirst, 4},
-            {"Param1Condition1", 0, 0, V::OutputParamFirst, V::OutputParamCount},
-            {"Param2Condition1", 0, 0, V::OutputParamFirst, V::OutputParamCount},
             {"Param1Freq", 0, 0, V::OutputParamFirst, V::OutputParamCount},
             {"Param2Freq", 0, 0, V::OutputParamFirst, V::OutputParamCount},
-            {"Configuration", 0, 0, V::ConfigurationFirst, V::ConfigurationCount},
         });
+        return klr::ExpandVocabularyLists(runs);
     }();
     return lists;
 }
 
 std::vector<std::string> VocabularyRun(int first, int count)
 {
-    std::vector<std::string> texts;
-    for (int i = first; i < first + count && i >= 0 && i < VocabularySize; ++i) texts.emplace_back(Vocabulary[i]);
-    return texts;
+    return TextRun(Vocabulary, VocabularySize, first, count);
 }
 
 std::string VocabularyText(int index) { return index >= 0 && index < VocabularySize ? Vocabulary[index] : ""; }
