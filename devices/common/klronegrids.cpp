@@ -1,6 +1,8 @@
 #include "devices/common/klronegrids.h"
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/controls/goodtable.h"
 #include "devices/common/klronecolumns.h"
@@ -81,6 +83,58 @@ void FillOneMonthTables(TGoodTable* month, TGoodTable* total, const std::vector<
                         const TOneRecordTables& tables)
 {
     FillPeriodTables(month, total, records, tables, klr::MonthRowDateText);
+}
+
+void InitOneJournalTables(TGoodTable* notStaff, TGoodTable* journal, TGoodTable* calibration)
+{
+    using TColumns = std::initializer_list<std::pair<const char*, int>>;
+    const auto setup = [](TGoodTable* grid, TColumns columns) {
+        if (!grid) return;
+        grid->SetColCount(int(columns.size()));
+        int c = 0;
+        for (const auto& [caption, width] : columns) {
+            grid->SetCaptions(c, caption);
+            grid->SetWidths(c, width);
+            grid->SetColReadOnly(c++, true);
+        }
+    };
+    setup(calibration, {{"P1", 60}, {"P2", 60}, {"t", 60}, {"R", 60}});
+    setup(journal, {{"Дата/Время", 130}, {"Параметр", 235}, {"Старое значение", 120}, {"Новое значение", 120}});
+    setup(notStaff, {{"Дата/Время", 135}, {"Флаг / НС", 310}, {"Снят / Установлен", 150}});
+}
+
+void SetOneGridRows(TGoodTable* grid, int rows) { grid->SetRowCount(rows); }
+
+void SetOneGridRow(TGoodTable* grid, int row, std::initializer_list<const std::string*> texts)
+{
+    int c = 0;
+    for (const std::string* t : texts) grid->SetCells(row, c++, *t);
+}
+
+void FillOneJournalTable(TGoodTable* journal, const std::vector<JournalStruct>& records,
+                         const TOneRecordTables& tables)
+{
+    if (!journal) return;
+    journal->SetRowCount(int(records.size()));
+    TOneJournalDecode d(tables);
+    for (size_t r = 0; r < records.size(); ++r) {
+        d.Decode(records[r]);
+        SetOneGridRow(journal, int(r), {&d.DateTimeText, &d.Name, &d.OldValue, &d.NewValue});
+    }
+}
+
+void FillOneCalibrationTable(TGoodTable* grid, const std::vector<CalibrationDataType>& points)
+{
+    if (!grid) return;
+    grid->SetRowCount(int(points.size()));
+    char text[64];
+    for (size_t p = 0; p < points.size(); ++p) {
+        const double values[4] = {points[p].P1, points[p].P2, points[p].T, points[p].R};
+        for (int c = 0; c < 4; ++c) {
+            std::snprintf(text, sizeof text, "%.2f", values[c]);
+            grid->SetCells(int(p), c, text);
+        }
+    }
 }
 
 bool FindOneRecordByDate(const std::vector<HourArchiveStruct>& hour, const std::vector<DayArchiveStruct>& day,

@@ -78,3 +78,48 @@ TEST_P(OneExchange, ArchiveGridsFromTheInstrument)
     EXPECT_EQ(row, 1u);
     EXPECT_FALSE(FindOneRecordByDate(ex.HourRecords, ex.DayRecords, ex.MonthRecords, 3, key, row));
 }
+
+TEST_P(OneExchange, JournalGridsFromTheInstrument)
+{
+    Identify();
+    auto journal = [](uint8_t minute, uint16_t index, uint32_t oldVal, uint32_t newVal) {
+        JournalStruct r{};
+        r.Year = 24, r.Month = 3, r.Date = 5, r.Hour = 13, r.Min = minute, r.Sec = 0;
+        r.Index = index, r.Type = 2;
+        r.OldVal = oldVal, r.NewVal = newVal;
+        Bytes b(16);
+        std::memcpy(b.data(), &r, 16);
+        return b;
+    };
+    device.Journal = {journal(1, 2, 0, 1), journal(2, 256, 1, 10)};
+    device.NotStaff = {journal(3, 2, 0, 0x3), Bytes(16, 0xFF)};
+    device.SetRings();
+    ex.MultiRequest(TModbusExchange::mrJournal);
+    Pump();
+    ex.MultiRequest(TModbusExchange::mrNotStaff);
+    Pump();
+
+    TGoodTable notStaff, operatorJournal, calibration;
+    InitOneJournalTables(&notStaff, &operatorJournal, &calibration);
+    EXPECT_EQ(calibration.ColCount(), 4);
+    EXPECT_EQ(calibration.GetCaptions(2), "t");
+    EXPECT_EQ(notStaff.GetCaptions(1), "Флаг / НС");
+    const TOneRecordTables& tables = KLR_120_namespace::RecordTables();
+    FillOneJournalTable(&operatorJournal, ex.JournalRecords, tables);
+    ASSERT_EQ(operatorJournal.RowCount(), 2);
+    EXPECT_EQ(operatorJournal.GetCells(0, 0), "05/03/24 13:01:00");
+    EXPECT_EQ(operatorJournal.GetCells(1, 1), "[ТС] Схема");
+    EXPECT_EQ(operatorJournal.GetCells(1, 3), "4.2");
+
+    std::vector<KLR_120_namespace::NotStaffPreDecodedStruct> events;
+    FillOneNotStaffTable(&notStaff, ex.NotStaffRecords, events, &KLR_120_namespace::NotStaffPreDecodedStruct::BitAndState,
+                         tables);
+    // The КЛР-Н120 shows nothing of an erased NS page.
+    ASSERT_EQ(notStaff.RowCount(), 2);
+    EXPECT_EQ(notStaff.GetCells(1, 1), "Отказ ПР2 (Канальные НС)");
+    EXPECT_EQ(notStaff.GetCells(1, 2), "Установлен(а)");
+
+    FillOneCalibrationTable(&calibration, {{65300.5, 12, 20000.125, 100}});
+    EXPECT_EQ(calibration.GetCells(0, 0), "65300.50");
+    EXPECT_EQ(calibration.GetCells(0, 3), "100.00");
+}
