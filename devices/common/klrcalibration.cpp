@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdio>
 
 #include "app/util/appr.h"
 #include "app/util/sysutil.h"
+#include "devices/common/klronerecords.h"
 
 namespace devcommon::klr {
 
@@ -65,14 +67,15 @@ bool TAdcCalibration::Sample(const uint16_t* window, uint32_t channels, TCalibra
     if (window[0] == 0) return false;
     if (++CalibrationCount <= 0) return false;
     const uint16_t* c = window + 1;
-    for (int k = 0; k < Codes; ++k) CalibrationSums[k] += c[k];
+    const int codes = Temperatures + Pressures;
+    for (int k = 0; k < codes; ++k) CalibrationSums[k] += c[k];
     if (CalibrationCount == 1) CalibrationFirst = CalibrationSums;
     if (CalibrationCount > 1)
-        for (int k = 0; k < Codes; ++k) CalibrationNoise[k] += std::fabs(CalibrationPrevious[k] - c[k]);
+        for (int k = 0; k < codes; ++k) CalibrationNoise[k] += std::fabs(CalibrationPrevious[k] - c[k]);
 
     double mean = 0, noiseT = 0, driftT = 0, spread = 0;
     int selected = 0;
-    for (int j = 0; j < 4; ++j) {
+    for (int j = 0; j < Temperatures; ++j) {
         if (!(channels & (1u << j))) continue;
         ++selected;
         mean += CalibrationSums[j];
@@ -82,7 +85,7 @@ bool TAdcCalibration::Sample(const uint16_t* window, uint32_t channels, TCalibra
     }
     if (selected) {
         mean /= selected;
-        for (int j = 0; j < 4; ++j)
+        for (int j = 0; j < Temperatures; ++j)
             if (channels & (1u << j)) spread = std::max(spread, std::fabs(CalibrationSums[j] - mean));
     }
     const double n = CalibrationCount;
@@ -95,30 +98,30 @@ bool TAdcCalibration::Sample(const uint16_t* window, uint32_t channels, TCalibra
     shown.TMidleCode = Field(mean, false);
     shown.DriftCodeT = Field(drifts ? driftT : 0.0, drifts);
     shown.NoiseT = Field(noiseT / n);
-    for (int i = 0; i < 4; ++i) {
-        shown.PCode[i] = Field(CalibrationSums[4 + i] / n, false);
-        shown.DriftCodeP[i] = Field(drifts ? c[4 + i] - CalibrationFirst[4 + i] : 0.0, drifts);
-        shown.NoiseP[i] = Field(CalibrationNoise[4 + i] / n);
+    const int t = Temperatures;
+    for (int i = 0; i < Pressures; ++i) {
+        shown.PCode[i] = Field(CalibrationSums[t + i] / n, false);
+        shown.DriftCodeP[i] = Field(drifts ? c[t + i] - CalibrationFirst[t + i] : 0.0, drifts);
+        shown.NoiseP[i] = Field(CalibrationNoise[t + i] / n);
     }
-    for (int k = 0; k < Codes; ++k) CalibrationPrevious[k] = c[k];
+    for (int k = 0; k < codes; ++k) CalibrationPrevious[k] = c[k];
     return true;
 }
 
-void TAdcCalibration::Remove(std::vector<CalibrationDataType>& points, int row)
-{
-    if (row >= 0 && size_t(row) < points.size()) points.erase(points.begin() + row);
-}
-
-void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>& points, TCalibrationResult& result,
+template <class Point>
+void TAdcCalibration::Approximate(const std::vector<Point>& points, TCalibrationResult& result,
                                   bool chanelOnRangeError)
 {
+    // The pressure codes come first, then T and R.
+    constexpr int pressures = int(sizeof(Point) / sizeof(double)) - 2;
+    static_assert(pressures >= 1 && pressures <= 4 && offsetof(Point, T) == pressures * sizeof(double));
     result = {};
     std::string& text = result.Report;
     text = "Апроксимация...\r\n";
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < pressures; ++i) {
         double sum = 0;
         int count = 0;
-        for (const CalibrationDataType& p : points) {
+        for (const Point& p : points) {
             const double code = (&p.P1)[i];
             if (code > PressureNoSignal) sum += code, ++count;
         }
@@ -137,8 +140,8 @@ void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>& points
     }
 
     for (int range = 0; range < 2; ++range) {
-        std::vector<const CalibrationDataType*> inRange;
-        for (const CalibrationDataType& p : points)
+        std::vector<const Point*> inRange;
+        for (const Point& p : points)
             if ((p.R >= HighRangeFrom) == (range == 1)) inRange.push_back(&p);
         std::string block = RangeHeads[range];
         if (inRange.size() < 2) {
@@ -146,7 +149,7 @@ void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>& points
             continue;
         }
         appr::Records records;
-        for (const CalibrationDataType* p : inRange) {
+        for (const Point* p : inRange) {
             appr::Record r;
             r.X = p->T;
             r.Y = p->R * 1000;
@@ -167,7 +170,7 @@ void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>& points
         result.BT[size_t(range)] = b;
         block += "  Код          R      Отклонение С\r\n";
         // The deviation uses the rounded coefficients the instrument will get.
-        for (const CalibrationDataType* p : inRange) {
+        for (const Point* p : inRange) {
             const double x = p->T, y = p->R * 1000;
             const double deviation = (y - (x * k / 65536 + b)) * DegreesPerUnit[range];
             block += Format("%8.2f   %7.2f      %+.5f", x, y * 0.001, deviation);
@@ -177,5 +180,9 @@ void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>& points
         text += block;
     }
 }
+
+template void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>&, TCalibrationResult&, bool);
+template void TAdcCalibration::Approximate(const std::vector<klrone::CalibrationDataType>&, TCalibrationResult&,
+                                           bool);
 
 }  // namespace devcommon::klr

@@ -39,15 +39,22 @@ constexpr uint16_t CalibrationWindowWords = 11;
 
 class TAdcCalibration {
 public:
-    static constexpr int Codes = 8;  // t1..t4, then P1..P4
+    static constexpr int Codes = 8;  // at most: the temperature codes, then the pressure codes
+
+    // The codes a model's measurement window carries after its flag: t1..t4
+    // and P1..P4 on the two-heat-system models, t1, t2, P1, P2 on the
+    // one-heat-system ones.
+    explicit TAdcCalibration(int temperatures = 4, int pressures = 4)
+        : Temperatures(temperatures), Pressures(pressures)
+    {
+    }
 
     // The Start button: switches polling and returns whether it is now on; a
     // switch-on starts the statistics afresh and discards the next sample,
     // which may have begun before the engineer pressed Start.
     bool Start();
-    // One poll answer: the flag and the eight codes (registers 30204..30212,
-    // host order). channels: bits 0..3 select t1..t4 for the temperature
-    // statistics. false when nothing is to be shown (flag 0, or the discarded
+    // One poll answer: the flag and the codes (host order). channels: bit j
+    // selects temperature code j for the temperature statistics. false when nothing is to be shown (flag 0, or the discarded
     // first sample).
     bool Sample(const uint16_t* window, uint32_t channels, TCalibrationSample& shown);
 
@@ -55,12 +62,19 @@ public:
     // through appr::Approximate. result is filled as the work goes on, so a
     // fit that throws leaves the pressure factors found before it.
     // chanelOnRangeError: the model names the channel in front of an
-    // out-of-range pressure line too (other lines always name it).
-    static void Approximate(const std::vector<CalibrationDataType>& points, TCalibrationResult& result,
+    // out-of-range pressure line too (other lines always name it). A point is
+    // its mean pressure codes, then T and R, all doubles.
+    template <class Point>
+    static void Approximate(const std::vector<Point>& points, TCalibrationResult& result,
                             bool chanelOnRangeError = false);
     // Removes the point of a grid row; a row outside the list is ignored.
-    static void Remove(std::vector<CalibrationDataType>& points, int row);
+    template <class Point>
+    static void Remove(std::vector<Point>& points, int row)
+    {
+        if (row >= 0 && size_t(row) < points.size()) points.erase(points.begin() + row);
+    }
 
+    int Temperatures, Pressures;
     bool CalibrationRunning = false;
     std::array<double, Codes> CalibrationFirst{}, CalibrationPrevious{}, CalibrationSums{}, CalibrationNoise{};
     int32_t CalibrationCount = -1;

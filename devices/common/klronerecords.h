@@ -129,6 +129,19 @@ struct TOneRecordTables : klr::TRecordTables {
 
 constexpr uint16_t BlankNsGroup = 0xFFFF;
 
+// Where the runs the operator-journal parameters take their texts from lie in
+// a model's vocabulary.
+struct TOneParamRuns {
+    int Units, Schemes, ChanelNs, ContureNs;
+    int V3Reactions, ChanelReactions, ContureReactions;
+    int SensorTypes, PressureRanges, CurrentRanges, Seasons;
+    // The measuring period of t and P (four entries), a parameter of its own
+    // at number 34 that moves the parameters 34..68 on by one; -1: none.
+    int MeasurePeriods = -1;
+};
+// The operator-journal parameters of the one-heat-system models.
+std::vector<TParamRow> OneJournalParams(const TOneParamRuns& runs);
+
 // ---- decoders ----------------------------------------------------------------------
 // A decoder returns false only for a missed or erased page, whose other texts
 // it leaves alone (the journal decoders set them to "xxxx"); a date that does

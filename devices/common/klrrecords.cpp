@@ -304,14 +304,22 @@ bool DateConverts(const uint8_t* bytes)
 
 std::string DayRowDate(const DayArchiveStruct& r, const TArchiveDecode& decoded)
 {
-    const uint8_t* b = &r.Period.Year;
-    return DateConverts(b) ? FormatRecordDate(b) + " (" + std::to_string(b[3]) + ")" : decoded.DateText;
+    return DayRowDateText(&r.Period.Year, decoded.DateText);
 }
 
 std::string MonthRowDate(const DayArchiveStruct& r, const TArchiveDecode& decoded)
 {
-    const uint8_t* b = &r.Period.Year;
-    if (!DateConverts(b)) return decoded.DateText;
+    return MonthRowDateText(&r.Period.Year, decoded.DateText);
+}
+
+std::string DayRowDateText(const uint8_t* b, const std::string& badText)
+{
+    return DateConverts(b) ? FormatRecordDate(b) + " (" + std::to_string(b[3]) + ")" : badText;
+}
+
+std::string MonthRowDateText(const uint8_t* b, const std::string& badText)
+{
+    if (!DateConverts(b)) return badText;
     char text[48];
     std::snprintf(text, sizeof text, "%02u/%02u (%u|%u)", unsigned(b[1]), unsigned(b[0] % 100), unsigned(b[3]),
                   unsigned(b[2]));

@@ -309,6 +309,10 @@ bool FindArchiveRecordByDate(const TArchiveRecords& records, int kind, const uin
 // does not convert.
 std::string DayRowDate(const DayArchiveStruct& record, const TArchiveDecode& decoded);
 std::string MonthRowDate(const DayArchiveStruct& record, const TArchiveDecode& decoded);
+// The same from a record's first four bytes (year, month, day, hour) and the
+// text its decoder gave a date that does not convert.
+std::string DayRowDateText(const uint8_t* date, const std::string& badText);
+std::string MonthRowDateText(const uint8_t* date, const std::string& badText);
 
 }  // namespace family
 

@@ -25,6 +25,16 @@ constexpr TTexts<(N + ...)> JoinTexts(const TTexts<N>&... runs)
     return out;
 }
 
+// Count texts of a run from First, for a model that takes part of a run.
+template <size_t First, size_t Count, size_t N>
+constexpr TTexts<Count> SliceTexts(const TTexts<N>& run)
+{
+    static_assert(First + Count <= N);
+    TTexts<Count> out{};
+    for (size_t i = 0; i < Count; ++i) out.Items[i] = run.Items[First + i];
+    return out;
+}
+
 // Units, the schemes of heat systems 1 and 2, the formulas of Q1 and Q2, the
 // channel and heat-system NS names and the first 13 hardware NS names.
 inline constexpr TTexts<161> VocabularyHead{{

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,15 @@ protected:
     // The model keeps the records: empty a kind's vector, append n records.
     virtual void ClearRecords(TArchiveKind kind) {}
     virtual void AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count) {}
+    // What an AppendRecords does with records taken whole: count records of
+    // the answer's bytes at the end of the vector.
+    template <class Record>
+    static void AppendRecordBytes(std::vector<Record>& to, const uint8_t* data, size_t count)
+    {
+        const size_t at = to.size();
+        to.resize(at + count);
+        std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
+    }
     // Stores an answered register window (data in wire order); the default
     // copies the whole items it carries and converts exactly those words.
     virtual void StoreWindow(const TRegisterWindow& window, const uint8_t* data, size_t bytes, bool convert);

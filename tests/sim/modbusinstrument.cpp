@@ -145,7 +145,12 @@ std::optional<Bytes> TModbusInstrument::Handle(const Bytes& q, TFault fault)
 TKLR130Instrument::TKLR130Instrument() : TKLR130Instrument(230, 378) {}
 
 TKLR130Instrument::TKLR130Instrument(size_t inputCount, size_t holdingCount)
-    : TModbusInstrument(30001, inputCount, 40001, holdingCount)
+    : TKLR130Instrument(inputCount, holdingCount, TFamilyLayout{})
+{
+}
+
+TKLR130Instrument::TKLR130Instrument(size_t inputCount, size_t holdingCount, const TFamilyLayout& layout)
+    : TModbusInstrument(30001, inputCount, 40001, holdingCount), Layout(layout)
 {
     UserFunctions[65] = [this](const Bytes& q) { return Page(q); };
     UserFunctions[66] = [this](const Bytes& q) { return Search(q); };
@@ -163,43 +168,38 @@ std::vector<Bytes>* TKLR130Instrument::Ring(uint8_t kind)
     }
 }
 
-namespace {
-// {size, first, last}: hour, day, month at 30114, NS at 30123, operator at 30126.
-const uint16_t RingPointers[5] = {30114, 30117, 30120, 30123, 30126};
-}  // namespace
-
 size_t TKLR130Instrument::PageLimit(uint8_t kind) const
 {
-    static const size_t sizes[5] = {100, 191, 191, 16, 16};
-    return kind < 5 && FrameSize > 9 ? std::min<size_t>((FrameSize - 9) / sizes[kind], 255) : 0;
+    return kind < 5 && FrameSize > 9 ? std::min<size_t>((FrameSize - 9) / Layout.RecordSizes[kind], 255) : 0;
 }
 
 void TKLR130Instrument::SetWrappedRing(uint8_t kind, uint16_t first, uint16_t last)
 {
     Wrapped[kind] = true;
-    Reg(RingPointers[kind]) = uint16_t(Ring(kind)->size() - 1);
-    Reg(RingPointers[kind] + 1) = first;
-    Reg(RingPointers[kind] + 2) = last;
+    Reg(RingPointer(kind)) = uint16_t(Ring(kind)->size() - 1);
+    Reg(RingPointer(kind) + 1) = first;
+    Reg(RingPointer(kind) + 2) = last;
 }
 
 void TKLR130Instrument::BeforeRead(uint16_t reg, uint16_t count)
 {
-    if (Measurements.empty() || reg > 30204 || reg + count <= 30204) return;
+    const uint16_t at = Layout.MeasurementRegister;
+    if (Measurements.empty() || reg > at || reg + count <= at) return;
     const TMeasurement m = Measurements.front();
     Measurements.pop_front();
-    Reg(30204) = m.Status;
-    for (int k = 0; k < 8; ++k) Reg(uint16_t(30205 + k)) = m.Codes[k];
+    Reg(at) = m.Status;
+    for (int k = 0; k < Layout.Codes; ++k) Reg(uint16_t(at + 1 + k)) = m.Codes[k];
 }
 
 void TKLR130Instrument::SetRings()
 {
-    const uint16_t* at = RingPointers;
     for (uint8_t k = 0; k < 5; ++k) {
         Wrapped[k] = false;
         const auto& ring = *Ring(k);
-        Reg(at[k]) = uint16_t(std::max<size_t>(ring.size(), 1) + 10);
-        Reg(at[k] + 1) = 0;
-        Reg(at[k] + 2) = uint16_t(ring.size());
+        const uint16_t at = RingPointer(k);
+        Reg(at) = uint16_t(std::max<size_t>(ring.size(), 1) + 10);
+        Reg(at + 1) = 0;
+        Reg(at + 2) = uint16_t(ring.size());
     }
 }
 
@@ -238,8 +238,8 @@ std::optional<Bytes> TKLR130Instrument::Search(const Bytes& q)
     // not before the one sought (months by year and month alone); the last
     // pointer when there is none.
     const size_t bytes = q[2] == 2 ? 2 : 3;
-    const uint16_t first = RegValue(uint16_t(RingPointers[q[2]] + 1));
-    const uint16_t last = RegValue(uint16_t(RingPointers[q[2]] + 2));
+    const uint16_t first = RegValue(uint16_t(RingPointer(q[2]) + 1));
+    const uint16_t last = RegValue(uint16_t(RingPointer(q[2]) + 2));
     size_t found = last;
     for (size_t i = first; i != last && i < ring.size(); i = Wrapped[q[2]] ? (i + 1) % ring.size() : i + 1) {
         if (!std::lexicographical_compare(ring[i].begin(), ring[i].begin() + bytes, q.begin() + 3, q.begin() + 3 + bytes)) {

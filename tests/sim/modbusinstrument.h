@@ -79,6 +79,15 @@ class TKLR130Instrument : public TModbusInstrument {
 public:
     TKLR130Instrument();
 
+    // Where a model of another branch of the family keeps its rings and
+    // measurements, and how long its records are.
+    struct TFamilyLayout {
+        uint16_t RingPointers = 30114;         // hour, day, month, NS, operator: {size, first, last} each
+        size_t RecordSizes[5] = {100, 191, 191, 16, 16};
+        uint16_t MeasurementRegister = 30204;  // status, then the codes
+        int Codes = 8;
+    };
+
     // Records by ring index, raw as the instrument sends them; index k of the
     // vector is ring index k. Pointer registers are set from them by SetRings.
     std::vector<Bytes> Hour, Day, Month, NotStaff, Journal;
@@ -114,10 +123,13 @@ protected:
     // A model of the same family with images of other sizes (registers from
     // 30001 and 40001).
     TKLR130Instrument(size_t inputCount, size_t holdingCount);
+    TKLR130Instrument(size_t inputCount, size_t holdingCount, const TFamilyLayout& layout);
     void BeforeRead(uint16_t reg, uint16_t count) override;
 
 private:
     std::vector<Bytes>* Ring(uint8_t kind);
+    uint16_t RingPointer(uint8_t kind) const { return uint16_t(Layout.RingPointers + 3 * kind); }
+    TFamilyLayout Layout;
     bool Wrapped[5] = {};
     std::optional<Bytes> Page(const Bytes& request);
     std::optional<Bytes> Search(const Bytes& request);

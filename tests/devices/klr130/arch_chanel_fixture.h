@@ -17,31 +17,13 @@
 #include "app/controls/goodtable.h"
 #include "channels/chanelcore.h"
 #include "devices/klr130/klr130tables.h"
+#include "tests/devices/common/klr/chanelsender.h"
 #include "tests/devices/klr130/arch_fixture.h"
 #include "tests/main/testsupport.h"
 
 namespace archtest {
 
-// The frame's part in a transfer: requests into the channel, channel events
-// into the exchange, the exchange's questions and results to the page controls.
-class TChanelSender : public IExchangeSender {
-public:
-    explicit TChanelSender(TQueueIDChanel& c) : chanel(c) {}
-    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool silent, const TPacketSecrets*) override
-    {
-        chanel.SendOrLose(data, length, id, silent);
-    }
-    void Console(const std::string& text) override { console.push_back(text); }
-    uint8_t NetAddress() override { return 1; }
-    void ResetSaveFileName() override {}
-    bool Said(const std::string& text) const
-    {
-        return std::find(console.begin(), console.end(), text) != console.end();
-    }
-
-    TQueueIDChanel& chanel;
-    std::vector<std::string> console;
-};
+using klrtest::TChanelSender;
 
 class TPageView : public IExchangeView {
 public:

@@ -59,6 +59,28 @@ public:
     bool wanted[3] = {true, true, true};
 };
 
+// Delivers queued requests to the instrument until the queue is empty (or
+// `limit` requests); answers and losses go back to the exchange.
+inline void Deliver(TQueueSender& sender, sim::TModbusInstrument& device, devcommon::TModbusExchange& ex, size_t limit)
+{
+    while (!sender.queue.empty() && limit--) {
+        const auto s = sender.queue.front();
+        sender.queue.pop_front();
+        const auto reply = device.Respond(s.Data);
+        if (reply.Data)
+            ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
+        else
+            ex.OnLostPacket(s.Id);
+    }
+}
+
+inline std::vector<TRequestId> SentIds(const TQueueSender& sender)
+{
+    std::vector<TRequestId> ids;
+    for (const auto& s : sender.sent) ids.push_back(s.Id);
+    return ids;
+}
+
 // Exchange: the model's exchange; Instrument: its simulated instrument;
 // pumpLimit: how many requests one Pump delivers at the most.
 template <class Exchange, class Instrument, size_t pumpLimit>
@@ -70,24 +92,8 @@ protected:
     }
 
     // Delivers queued requests until the queue is empty (or `limit` requests).
-    void Pump(size_t limit = pumpLimit)
-    {
-        while (!sender.queue.empty() && limit--) {
-            const auto s = sender.queue.front();
-            sender.queue.pop_front();
-            const auto reply = device.Respond(s.Data);
-            if (reply.Data)
-                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
-            else
-                ex.OnLostPacket(s.Id);
-        }
-    }
-    std::vector<TRequestId> SentIds() const
-    {
-        std::vector<TRequestId> ids;
-        for (const auto& s : sender.sent) ids.push_back(s.Id);
-        return ids;
-    }
+    void Pump(size_t limit = pumpLimit) { Deliver(sender, device, ex, limit); }
+    std::vector<TRequestId> SentIds() const { return klrtest::SentIds(sender); }
     void Identify()
     {
         ex.SendSlaveIdRequest(false);

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "devices/common/klronerecords.h"
+#include "devices/common/registerimage.h"
+
+// Register images and byte order of the КЛР-Н120; its records are those of
+// the one-heat-system family.
+namespace KLR_120_namespace {
+
+using namespace devcommon::klrone;
+
+constexpr uint16_t InputImageFirst = 30001;
+constexpr uint16_t HoldingImageFirst = 40001;
+constexpr size_t InputImageWords = 155;    // 30001..30155
+constexpr size_t HoldingImageWords = 283;  // 40001..40283
+
+extern const TLayoutEntry InputImageLayout[12];
+extern const TLayoutEntry HoldingImageLayout[37];
+extern const devcommon::TImageSpec InputImageSpec;
+extern const devcommon::TImageSpec HoldingImageSpec;
+
+void ConvertInputImage(uint16_t* image);
+void ConvertHoldingImage(uint16_t* image);
+
+}  // namespace KLR_120_namespace
