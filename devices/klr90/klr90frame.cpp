@@ -1,0 +1,216 @@
+#include "devices/klr90/klr90frame.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "app/controls/biteditcombobox.h"
+#include "app/services/services.h"
+#include "app/util/sysutil.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/klr90/klr90vocab.h"
+
+namespace KLR90_namespace {
+
+using namespace devcommon;
+
+namespace {
+
+// The current values of a heat system start here in the input image.
+constexpr uint16_t TsCurrentFirst[2] = {30119, 30243};
+
+}  // namespace
+
+const TFrameTables& KLR90FrameTables()
+{
+    static const TFrameTables tables{
+        .ObjectName = "KLR90_Frame",
+        .HelpKeyword = "klr_n90_main",
+        .FileNamePattern = "KLR60_%1",
+        .SerialEdit = "SerialNumber",
+        .Tree = {
+            {0, "Текушие", pgGeneral, 0},
+            {1, "ТС1", pgTsCurrent, 0},
+            {1, "ТС2", pgTsCurrent, 1},
+            {0, "Архивы", pgArchive, -1},
+            {1, "ТС1", pgArchive, 0},
+            {1, "ТС2", pgArchive, 1},
+            {1, "Журнал НС", pgNotStaffArchive, 0},
+            {1, "Журнал оператора", pgJournal, 0},
+            {0, "Настройки", pgMainAdjust, 0},
+            {1, "Датчики", pgImpulseAdjust, 0},
+            {2, "Каналы V", pgImpulseAdjust, 0},
+            {2, "Каналы t", pgTemperatureAdjust, 0},
+            {2, "Каналы P", pgPressureAdjust, 0},
+            {2, "Дискретные входы", pgDin, 0},
+            {1, "Общие", pgMainMeasure, 0},
+            {1, "ТС1", pgTsSetup, 0},
+            {2, "Контроль НС", pgChanelReaction, 0},
+            {1, "ТС2", pgTsSetup, 1},
+            {2, "Контроль НС", pgChanelReaction, 1},
+            {1, "Дополнительные", pgAdditionalReaction, 0},
+            {1, "Интерфейсы", pgInterface, 0},
+            {1, "Выходы", pgOutputs, 0},
+            {0, "Сервис", pgDiagnostic, 0},
+            {1, "Каналы V", pgService, 0},
+            {1, "Каналы t, P", pgServiceTP, 0},
+            {1, "Калибр.коэффициенты", pgCalibration, 0},
+            {1, "Батарея", pgBattery, 0},
+        },
+        .Pages = {
+            {"GeneralParamPage", "Общие", "klr_n90_general_params"},
+            {"CurrentParam", "ТС", "klr_n90_ts_params"},
+            {"Archive", "Архив", "klr_n90_archive"},
+            {"NotStaffArchive", "Журнал НС", "klr_n90_archive_not_staff"},
+            {"Journal", "Журнал оператора", "klr_n90_journal"},
+            {"MainAdjust", "Основные настройки", "klr_n90_main_adjust"},
+            {"ImpulseAdjust", "Импульсный вход", "klr_n90_impulse_adjust"},
+            {"TemperatureAdjust", "Темп-ра", "klr_n90_temperature_adjust"},
+            {"PressureAdjust", "Давление", "klr_n90_pressure_adjust"},
+            {"DINPage", "DIN", "klr_n90_din_setup"},
+            {"MainMeasurePage", "Общие параметры", "klr_n90_measure_params"},
+            {"ThermoContureSetup", "Настройки ТС", "klr_n90_ts_setup"},
+            {"ChanelReaction", "Контроль НС", "klr_n90_reaction"},
+            {"AdditionalReaction", "Доп.реакции", "klr_n90_add_reaction"},
+            {"InterfacePage", "Интерфейсы", "klr_n90_interface_setup"},
+            {"Outputs", "Выходы", "klr_n90_out_adjust"},
+            {"Diagnostic", "Диагностика", "klr_n90_diagnostic"},
+            {"ServicePage", "Каналы V", "klr_n90_impulse_service"},
+            {"TabSheet1", "Каналы TP", "klr_n90_temperature_pressure_service"},
+            {"CalibrationPage", "Калибровка", "klr_n90_calibration"},
+            {"BatteryPage", "Батарея", "klr_n90_battery"},
+        },
+        .ReadButtons = {"BitBtn2", "GetMainParamContureButton", "GetMainAdjustButton", "GetImpulseChanelSetup",
+                        "GetTemperatureSetup", "GetPressureSetup", "GetDinSetup", "GetMainMeasureParams",
+                        "GetTSSetup", "GetReaction", "GetAdditionalReaction", "GetInterfaceSetup",
+                        "GetOutputSetup", "GetDiagnosticButton", "GetServiceButton", "GetServiceButton1",
+                        "GetCalibrationButton", "GeBatteryButton"},
+        .WriteButtons = {},
+        .UpDowns = {"UpDownTimeCorrection", "UpDownExpenseFilter", "UpDownNetAddress1", "UpDownPacketDelay1",
+                    "UpDownNetAddress2", "UpDownPacketDelay2", "ContrastUpDown"},
+        // Sections 0..8: no calibration table.
+        .VisibleMask = 511,
+    };
+    return tables;
+}
+
+TKLR90_Frame::TKLR90_Frame(QWidget* owner)
+    : TTwoSystemFrame(owner, std::make_unique<TKLR90Exchange>(ServiceSender()), KLR90FrameTables(),
+                      {FileNamePrefix(ModelKlr90), FileNamePrefix(ModelKlr60)})
+{
+    BuildFrame();
+}
+
+std::vector<TListItems> TKLR90_Frame::Lists() const { return KLR90Lists(); }
+
+void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
+{
+    {
+        TPageBuilder b(pages[pgTsCurrent]);
+        b.Group("Текущие параметры тепловой ситемы 1", "ContureGroupBox");
+        b.EditRow("Q (накоп.)", {"Qo_total", "Qgvs_total"}, true);
+        b.EditRow("M (накоп.)", {"M1_total", "M2_total", "M3_total"}, true);
+        b.EditRow("M реверс", {"M1R_total", "M2R_total", "M3R_total"}, true);
+        b.Edit("dM", "dM_total", 0, true);
+        b.EditRow("V (накоп.)", {"V1_total", "V2_total", "V3_total"}, true);
+        b.EditRow("V реверс", {"V1R_total", "V2R_total", "V3R_total"}, true);
+        b.EditRow("W", {"WoCurrent", "WgvsCurrent"}, true);
+        b.EditRow("Gm", {"Gm1_Current", "Gm2_Current", "Gm3_Current", "dGm_Current"}, true);
+        b.EditRow("Gv", {"Gv1_Current", "Gv2_Current", "Gv3_Current"}, true);
+        b.EditRow("T", {"TworkTS", "TstopTS"}, true);
+        b.EditRow("Tнс", "Tns%d", 1, 6, true);
+        b.Bits("НС каналов", "NotStaffChanelCurrent");
+        b.Bits("НС ТС", "NotStaffTSCurrent");
+        b.EditRow("t", {"t1Current", "t2Current", "t3Current"}, true);
+        b.EditRow("dt", {"dt1Current", "dt2Current", "dt3Current"}, true);
+        b.EditRow("P", {"P1Current", "P2Current", "P3Current"}, true);
+        b.Edit("Схема", "ShemeCurrent", 0, true);
+        b.Check("Повышенная точность", "ExtendedPrecision");
+        b.Check("Показывать сутки во времени", "ShowDayInTimes");
+        b.Button("Считать", "GetMainParamContureButton");
+        b.Finish();
+    }
+    {
+        TPageBuilder b(pages[pgMainAdjust]);
+        b.Group("Идентификация", "IdentGroupBox");
+        b.Edit("Заводской номер", "SerialNumber");
+        b.Edit("Версия", "VersionFirmware", 0, true);
+        b.Button("Считать", "GetMainAdjustButton");
+        b.Finish();
+    }
+}
+
+void TKLR90_Frame::BindHandlers()
+{
+    for (const char* box : {"ExtendedPrecision", "ShowDayInTimes"}) {
+        QObject* sender = Control<QCheckBox>(box);
+        OnClick(box, [this, sender] { ExtendedPrecisionClick(sender); });
+    }
+}
+
+void TKLR90_Frame::ExtendedPrecisionClick(QObject* sender)
+{
+    if (CurrentTs >= 0) ShowTsCurrentParams(CurrentTs);
+}
+
+void TKLR90_Frame::PageSelected()
+{
+    if (CurrentPage == pgTsCurrent) {
+        if (auto* g = Control<QGroupBox>("ContureGroupBox"))
+            g->setTitle(QString("Текущие параметры тепловой ситемы %1").arg(CurrentTs + 1));
+    }
+    TTwoSystemFrame::PageSelected();
+}
+
+void TKLR90_Frame::ShowWindow(TRequestId id)
+{
+    switch (id) {
+        case klrtwo::idTs1Current: ShowTsCurrentParams(0); break;
+        case klrtwo::idTs2Current: ShowTsCurrentParams(1); break;
+        case 10:
+            SetControlText(Control<QLineEdit>("SerialNumber"), static_cast<unsigned long>(Reg32(40001)), "%05lu");
+            ResetSaveFileName();
+            break;
+        default: break;
+    }
+}
+
+void TKLR90_Frame::ShowTsCurrentParams(int heatSystem)
+{
+    const uint16_t first = TsCurrentFirst[heatSystem == 0 ? 0 : 1];
+    auto reg = [&](int offset) { return uint16_t(first + offset / 2); };
+    auto edit = [this](const QString& name) { return Control<QLineEdit>(name); };
+    const auto* precision = Control<QCheckBox>("ExtendedPrecision");
+    const std::string counter = precision && precision->isChecked() ? "%014.6f" : "%013.3f";
+    const char* const counters[] = {"Qo_total",  "Qgvs_total", "M1_total", "M2_total",  "M3_total",
+                                    "M1R_total", "M2R_total",  "M3R_total", "dM_total", "V1_total",
+                                    "V2_total",  "V3_total",   "V1R_total", "V2R_total", "V3R_total"};
+    for (int i = 0; i < 15; ++i) SetCounterText(edit(counters[i]), &Reg(reg(8 * i)), counter);
+    const char* const reals[] = {"WoCurrent",   "WgvsCurrent", "Gm1_Current", "Gm2_Current", "Gm3_Current",
+                                 "dGm_Current", "Gv1_Current", "Gv2_Current", "Gv3_Current"};
+    for (int i = 0; i < 9; ++i) SetControlText(edit(reals[i]), double(RegFloat(reg(120 + 4 * i))), "%.4f");
+    const auto* days = Control<QCheckBox>("ShowDayInTimes");
+    const bool withDays = days && days->isChecked();
+    auto minutes = [&](const QString& name, int offset) {
+        if (withDays)
+            SetMinutesText(edit(name), Reg32(reg(offset)));
+        else
+            SetClockText(edit(name), Reg32(reg(offset)));
+    };
+    minutes("TworkTS", 156);
+    minutes("TstopTS", 160);
+    for (int n = 1; n <= 6; ++n) minutes(QString("Tns%1").arg(n), 164 + 4 * (n - 1));
+    if (auto* bits = Control<TBitEditComboBox>("NotStaffChanelCurrent")) bits->SetBitFlags(Reg32(reg(188)));
+    if (auto* bits = Control<TBitEditComboBox>("NotStaffTSCurrent")) bits->SetBitFlags(Reg(reg(192)));
+    for (int n = 0; n < 3; ++n) {
+        SetControlText(edit(QString("t%1Current").arg(n + 1)), int16_t(Reg(reg(194 + 2 * n))) * 0.01, "%.2f");
+        SetControlText(edit(QString("dt%1Current").arg(n + 1)), int16_t(Reg(reg(200 + 2 * n))) * 0.01, "%.2f");
+        SetControlText(edit(QString("P%1Current").arg(n + 1)), Reg(reg(206 + 2 * n)) * 0.0001, "%.4f");
+    }
+    // A scheme number past the table shows no name.
+    const unsigned scheme = Reg(reg(212));
+    if (QLineEdit* e = edit("ShemeCurrent"); e && !IsBeingEdited(e))
+        e->setText(QString::fromUtf8(scheme <= 50 ? VocabularyText(int(2 + scheme)) : ""));
+}
+
+}  // namespace KLR90_namespace

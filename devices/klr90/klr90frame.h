@@ -1,0 +1,37 @@
+#pragma once
+#include "devices/common/klrtwoframe.h"
+#include "devices/klr90/klr90exchange.h"
+
+namespace KLR90_namespace {
+
+// Page positions of the frame.
+enum TPage : int {
+    pgGeneral = 0, pgTsCurrent, pgArchive, pgNotStaffArchive, pgJournal, pgMainAdjust, pgImpulseAdjust,
+    pgTemperatureAdjust, pgPressureAdjust, pgDin, pgMainMeasure, pgTsSetup, pgChanelReaction,
+    pgAdditionalReaction, pgInterface, pgOutputs, pgDiagnostic, pgService, pgServiceTP, pgCalibration, pgBattery,
+    PageCount
+};
+
+const devcommon::TFrameTables& KLR90FrameTables();
+
+// The frame of the КЛР-Н90 and КЛР-Н60.
+class TKLR90_Frame : public devcommon::klrtwo::TTwoSystemFrame {
+    Q_OBJECT
+public:
+    explicit TKLR90_Frame(QWidget* owner);
+
+    void SetParam(QObject* sender) override {}
+    // OnClick of the precision and day-count boxes: the page again from the images.
+    void ExtendedPrecisionClick(QObject* sender);
+    // One heat system's current values, from its record in the input image.
+    void ShowTsCurrentParams(int heatSystem);
+
+protected:
+    void BuildPages(const std::vector<QWidget*>& pages) override;
+    std::vector<devcommon::TListItems> Lists() const override;
+    void BindHandlers() override;
+    void ShowWindow(TRequestId id) override;
+    void PageSelected() override;
+};
+
+}  // namespace KLR90_namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/services/services.h"
+#include "devices/klr90/klr90frame.h"
+#include "devices/klr90/klr90vocab.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
+#include "tests/sim/klrtwoinstrument.h"
+
+using namespace KLR90_namespace;
+
+namespace {
+
+class THost : public TServiceHost {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return &pool; }
+    bool AutoRequestOn() override { return autoRequest; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override {}
+
+    sim::TFakeChanelPool pool;
+    std::vector<std::string> console;
+    bool autoRequest = true;
+};
+
+class Klr90Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetServiceHost(&host);
+        host.pool.answerSynchronously = true;
+        host.pool.responder = [this](const sim::Bytes& request, TRequestId id) {
+            ids.push_back(id);
+            return dev.Answer(request);
+        };
+        frame = std::make_unique<TKLR90_Frame>(nullptr);
+        frame->InitTables();
+        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
+        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
+        host.pool.SetState(csOpen);
+        frame->PollTimer->stop();
+        // Each heat system's t1 and Wo tell them apart.
+        dev.Reg(30119 + 97) = 1234;
+        dev.SetFloat(30119 + 60, 1.5f);
+        dev.Reg(30243 + 97) = uint16_t(-567);
+        dev.SetFloat(30243 + 60, 2.25f);
+        dev.Reg(30243 + 106) = 12;  // ТС2 runs scheme 1.12
+        dev.Reg(30119 + 106) = 51;  // past the scheme table
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SetServiceHost(nullptr);
+    }
+    // The n-th tree node (in tree order) with this caption.
+    void Select(const char* caption, int n = 0)
+    {
+        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
+            if ((*it)->text(0) == QString::fromUtf8(caption) && n-- == 0) {
+                frame->SelectTree->setCurrentItem(*it);
+                return;
+            }
+        FAIL() << caption;
+    }
+    std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
+
+    THost host;
+    sim::TKlrTwoInstrument dev;
+    std::unique_ptr<TKLR90_Frame> frame;
+    std::vector<TRequestId> ids;
+};
+
+}  // namespace
+
+TEST(Klr90Vocabulary, RunsOfTheTable)
+{
+    EXPECT_STREQ(Vocabulary[0], "Гкал");
+    EXPECT_STREQ(Vocabulary[2], "Не использ.");
+    EXPECT_STREQ(Vocabulary[52], "6.4");
+    EXPECT_STREQ(Vocabulary[127], "Режим \"ПОВЕРКА\"");
+    EXPECT_STREQ(Vocabulary[194], "");
+    EXPECT_STREQ(Vocabulary[459], "Qo-Qгвс");
+    EXPECT_STREQ(VocabularyText(460), "");
+    EXPECT_STREQ(VocabularyText(-1), "");
+}
+
+TEST_F(Klr90Frame, TreeChoosesPageAndHeatSystem)
+{
+    struct Case {
+        const char* caption;
+        int n, page, ts;
+        std::vector<TRequestId> reads;
+    } cases[] = {
+        {"ТС2", 0, pgTsCurrent, 1, {0, 6}},
+        {"ТС1", 0, pgTsCurrent, 0, {5}},
+        {"Архивы", 0, pgArchive, -1, {}},
+        {"ТС2", 2, pgTsSetup, 1, {18}},
+        {"Контроль НС", 0, pgChanelReaction, 0, {17}},
+        {"Батарея", 0, pgBattery, 0, {24, 23}},
+    };
+    for (const auto& c : cases) {
+        ids.clear();
+        Select(c.caption, c.n);
+        EXPECT_EQ(frame->CurrentPage, c.page) << c.caption;
+        EXPECT_EQ(frame->CurrentTs, c.ts) << c.caption;
+        EXPECT_EQ(frame->PageControl1->currentIndex(), c.page) << c.caption;
+        EXPECT_EQ(ids, c.reads) << c.caption;
+    }
+}
+
+TEST_F(Klr90Frame, HeatSystemPageShowsTheChosenSystem)
+{
+    Select("ТС2");
+    EXPECT_EQ(Text("t1Current"), "-5.67");
+    EXPECT_EQ(Text("WoCurrent"), "2.2500");
+    EXPECT_EQ(Text("ShemeCurrent"), "1.12");
+    EXPECT_EQ(frame->Control<QGroupBox>("ContureGroupBox")->title().toStdString(),
+              "Текущие параметры тепловой ситемы 2");
+
+    // Without a request the other node shows what the image holds: nothing yet.
+    host.autoRequest = false;
+    Select("ТС1");
+    EXPECT_EQ(Text("t1Current"), "0.00");
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("t1Current"), "12.34");
+    EXPECT_EQ(Text("ShemeCurrent"), "") << "a scheme past the table has no name";
+}
+
+TEST_F(Klr90Frame, ReadAllShowsTheSelectedHeatSystem)
+{
+    host.autoRequest = false;
+    Select("ТС1");
+    frame->ReadAll();
+    EXPECT_EQ(Text("t1Current"), "12.34") << "the second heat system came last but is not chosen";
+    Select("ТС2");
+    EXPECT_EQ(Text("t1Current"), "-5.67") << "its values were kept";
+}
+
+TEST_F(Klr90Frame, FileNameFollowsTheIdentifiedModel)
+{
+    frame->Control<QLineEdit>("SerialNumber")->setText("123");
+    EXPECT_EQ(frame->GetDefaultFileName(), "KLR60_123");
+    Select("ТС1");  // identifies as a КЛР-Н90
+    EXPECT_EQ(frame->GetDefaultFileName(), "KLR90_123");
+    EXPECT_EQ(frame->Control<QLineEdit>("VersionFirmware")->text().toStdString(), "КЛР-Н90 версия 1.5");
+}
