@@ -8,6 +8,7 @@
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
 #include "devices/common/pagebuilder.h"
+#include "devices/klr90/klr90display.h"
 #include "devices/klr90/klr90vocab.h"
 
 namespace KLR90_namespace {
@@ -103,46 +104,9 @@ TKLR90_Frame::TKLR90_Frame(QWidget* owner)
 
 std::vector<TListItems> TKLR90_Frame::Lists() const { return KLR90Lists(); }
 
-void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
-{
-    {
-        TPageBuilder b(pages[pgTsCurrent]);
-        b.Group("Текущие параметры тепловой ситемы 1", "ContureGroupBox");
-        b.EditRow("Q (накоп.)", {"Qo_total", "Qgvs_total"}, true);
-        b.EditRow("M (накоп.)", {"M1_total", "M2_total", "M3_total"}, true);
-        b.EditRow("M реверс", {"M1R_total", "M2R_total", "M3R_total"}, true);
-        b.Edit("dM", "dM_total", 0, true);
-        b.EditRow("V (накоп.)", {"V1_total", "V2_total", "V3_total"}, true);
-        b.EditRow("V реверс", {"V1R_total", "V2R_total", "V3R_total"}, true);
-        b.EditRow("W", {"WoCurrent", "WgvsCurrent"}, true);
-        b.EditRow("Gm", {"Gm1_Current", "Gm2_Current", "Gm3_Current", "dGm_Current"}, true);
-        b.EditRow("Gv", {"Gv1_Current", "Gv2_Current", "Gv3_Current"}, true);
-        b.EditRow("T", {"TworkTS", "TstopTS"}, true);
-        b.EditRow("Tнс", "Tns%d", 1, 6, true);
-        b.Bits("НС каналов", "NotStaffChanelCurrent");
-        b.Bits("НС ТС", "NotStaffTSCurrent");
-        b.EditRow("t", {"t1Current", "t2Current", "t3Current"}, true);
-        b.EditRow("dt", {"dt1Current", "dt2Current", "dt3Current"}, true);
-        b.EditRow("P", {"P1Current", "P2Current", "P3Current"}, true);
-        b.Edit("Схема", "ShemeCurrent", 0, true);
-        b.Check("Повышенная точность", "ExtendedPrecision");
-        b.Check("Показывать сутки во времени", "ShowDayInTimes");
-        b.Button("Считать", "GetMainParamContureButton");
-        b.Finish();
-    }
-    {
-        TPageBuilder b(pages[pgMainAdjust]);
-        b.Group("Идентификация", "IdentGroupBox");
-        b.Edit("Заводской номер", "SerialNumber");
-        b.Edit("Версия", "VersionFirmware", 0, true);
-        b.Button("Считать", "GetMainAdjustButton");
-        b.Finish();
-    }
-}
-
 void TKLR90_Frame::BindHandlers()
 {
-    for (const char* box : {"ExtendedPrecision", "ShowDayInTimes"}) {
+    for (const char* box : {"ExtendedPrecisionGeneral", "ShowDayInTimesGeneral", "ExtendedPrecision", "ShowDayInTimes"}) {
         QObject* sender = Control<QCheckBox>(box);
         OnClick(box, [this, sender] { ExtendedPrecisionClick(sender); });
     }
@@ -150,7 +114,40 @@ void TKLR90_Frame::BindHandlers()
 
 void TKLR90_Frame::ExtendedPrecisionClick(QObject* sender)
 {
-    if (CurrentTs >= 0) ShowTsCurrentParams(CurrentTs);
+    const QString name = sender ? sender->objectName() : QString();
+    if (name == "ExtendedPrecisionGeneral" || name == "ShowDayInTimesGeneral")
+        ShowGeneral();
+    else if (CurrentTs >= 0)
+        ShowTsCurrentParams(CurrentTs);
+}
+
+void TKLR90_Frame::ShowMinutes(const char* edit, uint16_t reg, const char* daysBox)
+{
+    const auto* days = Control<QCheckBox>(daysBox);
+    if (days && days->isChecked())
+        SetMinutesText(Control<QLineEdit>(edit), Reg32(reg));
+    else
+        SetClockText(Control<QLineEdit>(edit), Reg32(reg));
+}
+
+std::string TKLR90_Frame::CounterFormat(const char* precisionBox) const
+{
+    const auto* precision = Control<QCheckBox>(precisionBox);
+    return precision && precision->isChecked() ? "%014.6f" : "%013.3f";
+}
+
+void TKLR90_Frame::ShowGeneral()
+{
+    ShowRows(KLR90ShowRows(), 4, Lookup(), Registers());
+    const std::string counter = CounterFormat("ExtendedPrecisionGeneral");
+    SetCounterText(Control<QLineEdit>("QgenCurrent"), &Reg(30042), counter);
+    ShowMinutes("TotalWorkTime", 30048, "ShowDayInTimesGeneral");
+    ShowMinutes("TotalOffPowerTime", 30050, "ShowDayInTimesGeneral");
+    for (int n = 0; n < 3; ++n) {
+        SetCounterText(Control<QLineEdit>(QString("V%1_Current").arg(7 + n)), &Reg(uint16_t(30075 + 4 * n)), counter);
+        const QByteArray edit = QString("TWork%1_Current").arg(7 + n).toLatin1();
+        ShowMinutes(edit.constData(), uint16_t(30093 + 2 * n), "ShowDayInTimesGeneral");
+    }
 }
 
 void TKLR90_Frame::PageSelected()
@@ -164,7 +161,9 @@ void TKLR90_Frame::PageSelected()
 
 void TKLR90_Frame::ShowWindow(TRequestId id)
 {
+    ShowRows(KLR90ShowRows(), id, Lookup(), Registers());
     switch (id) {
+        case klrtwo::idGeneral: ShowGeneral(); break;
         case klrtwo::idTs1Current: ShowTsCurrentParams(0); break;
         case klrtwo::idTs2Current: ShowTsCurrentParams(1); break;
         case 10:
@@ -180,8 +179,7 @@ void TKLR90_Frame::ShowTsCurrentParams(int heatSystem)
     const uint16_t first = TsCurrentFirst[heatSystem == 0 ? 0 : 1];
     auto reg = [&](int offset) { return uint16_t(first + offset / 2); };
     auto edit = [this](const QString& name) { return Control<QLineEdit>(name); };
-    const auto* precision = Control<QCheckBox>("ExtendedPrecision");
-    const std::string counter = precision && precision->isChecked() ? "%014.6f" : "%013.3f";
+    const std::string counter = CounterFormat("ExtendedPrecision");
     const char* const counters[] = {"Qo_total",  "Qgvs_total", "M1_total", "M2_total",  "M3_total",
                                     "M1R_total", "M2R_total",  "M3R_total", "dM_total", "V1_total",
                                     "V2_total",  "V3_total",   "V1R_total", "V2R_total", "V3R_total"};
@@ -189,17 +187,12 @@ void TKLR90_Frame::ShowTsCurrentParams(int heatSystem)
     const char* const reals[] = {"WoCurrent",   "WgvsCurrent", "Gm1_Current", "Gm2_Current", "Gm3_Current",
                                  "dGm_Current", "Gv1_Current", "Gv2_Current", "Gv3_Current"};
     for (int i = 0; i < 9; ++i) SetControlText(edit(reals[i]), double(RegFloat(reg(120 + 4 * i))), "%.4f");
-    const auto* days = Control<QCheckBox>("ShowDayInTimes");
-    const bool withDays = days && days->isChecked();
-    auto minutes = [&](const QString& name, int offset) {
-        if (withDays)
-            SetMinutesText(edit(name), Reg32(reg(offset)));
-        else
-            SetClockText(edit(name), Reg32(reg(offset)));
-    };
-    minutes("TworkTS", 156);
-    minutes("TstopTS", 160);
-    for (int n = 1; n <= 6; ++n) minutes(QString("Tns%1").arg(n), 164 + 4 * (n - 1));
+    ShowMinutes("TworkTS", reg(156), "ShowDayInTimes");
+    ShowMinutes("TstopTS", reg(160), "ShowDayInTimes");
+    for (int n = 1; n <= 6; ++n) {
+        const QByteArray name = QString("Tns%1").arg(n).toLatin1();
+        ShowMinutes(name.constData(), reg(164 + 4 * (n - 1)), "ShowDayInTimes");
+    }
     if (auto* bits = Control<TBitEditComboBox>("NotStaffChanelCurrent")) bits->SetBitFlags(Reg32(reg(188)));
     if (auto* bits = Control<TBitEditComboBox>("NotStaffTSCurrent")) bits->SetBitFlags(Reg(reg(192)));
     for (int n = 0; n < 3; ++n) {

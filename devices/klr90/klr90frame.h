@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "devices/common/klrtwoframe.h"
 #include "devices/klr90/klr90exchange.h"
 
@@ -25,6 +28,8 @@ public:
     void ExtendedPrecisionClick(QObject* sender);
     // One heat system's current values, from its record in the input image.
     void ShowTsCurrentParams(int heatSystem);
+    // The general page from the input image.
+    void ShowGeneral();
 
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;
@@ -32,6 +37,11 @@ protected:
     void BindHandlers() override;
     void ShowWindow(TRequestId id) override;
     void PageSelected() override;
+
+private:
+    // Minutes as days and time when the box is ticked, else as hours and minutes.
+    void ShowMinutes(const char* edit, uint16_t reg, const char* daysBox);
+    std::string CounterFormat(const char* precisionBox) const;
 };
 
 }  // namespace KLR90_namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -155,4 +156,51 @@ TEST_F(Klr90Frame, FileNameFollowsTheIdentifiedModel)
     Select("ТС1");  // identifies as a КЛР-Н90
     EXPECT_EQ(frame->GetDefaultFileName(), "KLR90_123");
     EXPECT_EQ(frame->Control<QLineEdit>("VersionFirmware")->text().toStdString(), "КЛР-Н90 версия 1.5");
+}
+
+TEST_F(Klr90Frame, PagesShowTheirWindows)
+{
+    // The first and last values of each window, where an offset slip would show.
+    dev.SetFloat(30046, 3.5f);
+    dev.Reg(30052) = uint16_t(-150);
+    dev.Reg(30054) = 2100;
+    dev.Reg(30510) = 0xBEEF;
+    dev.Reg(30495) = 7;
+    dev.Reg(30506) = 11;
+    dev.SetU32(30401, 4000000000u);
+    dev.SetFloat(30419, 0.125f);
+    dev.Reg(30430) = 17;
+    dev.Reg(30461) = uint16_t(-4025);
+    dev.Reg(30481) = 20000;
+    dev.Reg(30487) = 16000;
+    dev.SetFloat(40155, 99.5f);
+    dev.SetFloat(40191, 0.01f);
+    dev.Reg(40211) = 6;
+    dev.SetFloat(40212, 1.25f);
+    dev.Reg(40219) = 7;
+    dev.Reg(40263) = uint16_t(-5000);
+    dev.Reg(40293) = 25000;
+    dev.Reg(40294) = 3;
+    struct Case {
+        const char* node;
+        std::vector<std::pair<const char*, const char*>> values;
+    } cases[] = {
+        {"Текушие", {{"WgenCurrent", "3.5000"}, {"t_ColdWaterCurrent", "-1.50"}, {"t_AirCurrent", "21.00"}}},
+        {"Сервис", {{"CRC_Calibration", "BEEF"}, {"SysError0", "7"}, {"SysError11", "11"}}},
+        {"Каналы V", {{"ImpulseCounter9", "4000000000"}, {"Expense9", "0.1250"}}},
+        {"Каналы t, P", {{"TChanelADC0", "17"}, {"Temperature8", "-40.25"}, {"Current6", "20.000"},
+                         {"Pressure6", "1.6000"}}},
+        {"Каналы V", {{"Hi_G9", "99.5000"}, {"Gots9", "0.0100"}, {"ExpenseFilter", "6"},
+                      {"ResetFilterKoef", "1.250"}}},
+        {"Каналы t", {{"Lo_t8", "-50.00"}}},
+        {"Каналы P", {{"Lo_P6", "2.5000"}}},
+    };
+    int settingsV = 0;
+    for (const auto& c : cases) {
+        // The second "Каналы V" is the settings node under "Датчики".
+        Select(c.node, std::string(c.node) == "Каналы V" ? (settingsV++ == 0 ? 1 : 0) : 0);
+        for (const auto& [control, text] : c.values) EXPECT_EQ(Text(control), text) << c.node << " " << control;
+    }
+    EXPECT_EQ(frame->Control<QComboBox>("EmptyPipeCtrlSygnal6")->currentText().toStdString(), "Импульс");
+    EXPECT_EQ(frame->Control<QComboBox>("MeasurePeriodTP")->currentText().toStdString(), "600 сек");
 }
