@@ -64,6 +64,84 @@ const std::vector<TShowRow>& KLR90ShowRows()
         Family(r, 14, 40282, 1, vkU16, "Hi_P%d", 1, 6, saText, 0.0001, "%.4f");
         Family(r, 14, 40288, 1, vkU16, "Lo_P%d", 1, 6, saText, 0.0001, "%.4f");
         r.push_back({14, 40294, vkU16, "MeasurePeriodTP", saIndex, 1, ""});
+        // The discrete inputs (id 15).
+        Family(r, 15, 40295, 1, vkU16, "ChanelDin%c", 'A', 4, saIndex);
+        Family(r, 15, 40299, 1, vkU16, "InversionDin%d", 1, 2, saIndex);
+        Family(r, 15, 40301, 1, vkU16, "InversionDin%c", 'A', 4, saIndex);
+        Family(r, 15, 40305, 1, vkU16, "DelayDin%d", 1, 2, saText, 1, "%u");
+        Family(r, 15, 40307, 1, vkU16, "DelayDin%c", 'A', 4, saText, 1, "%u");
+        // The heat systems' settings and NS reactions (ids 17 and 18), each
+        // from its own block.
+        for (const auto& [id, first] : {std::pair<TRequestId, uint16_t>{17, 40364}, {18, 40425}}) {
+            r.push_back({id, first, vkU16, "ShemeWinter", saIndex, 1, ""});
+            r.push_back({id, uint16_t(first + 1), vkU16, "ShemeSummer", saIndex, 1, ""});
+            r.push_back({id, uint16_t(first + 2), vkI16, "dt_Lo", saText, 0.01, "%.2f"});
+            r.push_back({id, uint16_t(first + 3), vkU16, "GeneralFlagsMask", saBits, 1, ""});
+            r.push_back({id, uint16_t(first + 4), vkU16, "EventChangeSheme", saIndex, 1, ""});
+            r.push_back({id, uint16_t(first + 5), vkU16, "SygnalChangeSheme", saIndex, 1, ""});
+            r.push_back({id, uint16_t(first + 6), vkU16, "AdditionalSetup0", saIndex, 1, ""});
+            r.push_back({id, uint16_t(first + 7), vkU16, "AdditionalSetup1", saIndex, 1, ""});
+            Family(r, id, uint16_t(first + 11), 1, vkU16, "ChanelReactionWinter%d", 0, 10, saIndex);
+            Family(r, id, uint16_t(first + 21), 1, vkU16, "TSReactionWinter%d", 0, 7, saIndex);
+            Family(r, id, uint16_t(first + 28), 1, vkU16, "ChanelReactionSummer%d", 0, 10, saIndex);
+            Family(r, id, uint16_t(first + 38), 1, vkU16, "TSReactionSummer%d", 0, 7, saIndex);
+            Family(r, id, uint16_t(first + 45), 1, vkU16, "ChanelReactionWinter%d", 10, 2, saIndex);
+            Family(r, id, uint16_t(first + 47), 1, vkU16, "ChanelReactionSummer%d", 10, 2, saIndex);
+        }
+        // The additional reactions (id 19).
+        Family(r, 19, 40486, 1, vkU16, "AdditionalReaction%d", 0, 4, saIndex);
+        // The interfaces (id 20); the dispatcher's number is a text of its own.
+        r.insert(r.end(), {
+            {20, 40490, vkU16, "PortSpeed1", saIndex, 1, ""},
+            {20, 40491, vkU16, "UpDownNetAddress1", saPosition, 1, ""},
+            {20, 40492, vkU16, "UpDownPacketDelay1", saPosition, 1, ""},
+            {20, 40493, vkU16, "InterfaceType1", saIndex, 1, ""},
+            {20, 40494, vkU16, "PortSpeed2", saIndex, 1, ""},
+            {20, 40495, vkU16, "UpDownNetAddress2", saPosition, 1, ""},
+            {20, 40496, vkU16, "UpDownPacketDelay2", saPosition, 1, ""},
+            {20, 40506, vkU16, "SmsSendInterval", saText, 1, "%u"},
+            {20, 40507, vkU16, "SmsSystemNotStaff", saBits, 1, ""},
+            {20, 40508, vkU16, "SmsGeneralNotStaff", saBits, 1, ""},
+            {20, 40509, vkU16, "SmsAdditionallNotStaff", saBits, 1, ""},
+            {20, 40510, vkU32, "SmsNotStaffChanelCurrent1", saBits, 1, ""},
+            {20, 40512, vkU32, "SmsNotStaffChanelCurrent2", saBits, 1, ""},
+            {20, 40514, vkU16, "SmsNotStaffTSCurrent1", saBits, 1, ""},
+            {20, 40515, vkU16, "SmsNotStaffTSCurrent2", saBits, 1, ""},
+            {20, 40516, vkU32, "IpServerAddr", saDotted, 1, ""},
+            {20, 40518, vkU16, "ServerPort", saText, 1, "%u"},
+            {20, 40519, vkU16, "UseMPDConfiguration", saTicked, 1, ""},
+        });
+        // The outputs (id 21); the two times of day are shown apart.
+        r.insert(r.end(), {
+            {21, 40536, vkU16, "OutputRegister", saBits, 1, ""},
+            {21, 40537, vkU16, "OutputPolarity", saBits, 1, ""},
+            {21, 40538, vkU16, "ModeDOUT1", saIndex, 1, ""},
+            {21, 40539, vkU16, "ModeDOUT2", saIndex, 1, ""},
+            {21, 40540, vkU16, "DoutSystemNotStaff", saBits, 1, ""},
+            {21, 40541, vkU16, "DoutGeneralNotStaff", saBits, 1, ""},
+            {21, 40542, vkU16, "DoutAdditionallNotStaff", saBits, 1, ""},
+            {21, 40543, vkU32, "DoutNotStaffChanelCurrent1", saBits, 1, ""},
+            {21, 40545, vkU32, "DoutNotStaffChanelCurrent2", saBits, 1, ""},
+            {21, 40547, vkU16, "DoutNotStaffTSCurrent1", saBits, 1, ""},
+            {21, 40548, vkU16, "DoutNotStaffTSCurrent2", saBits, 1, ""},
+            {21, 40549, vkU16, "TelemetricMode", saIndex, 1, ""},
+            {21, 40550, vkU16, "Param1", saIndex, 1, ""},
+            {21, 40551, vkU16, "Param2", saIndex, 1, ""},
+            {21, 40552, vkFloat, "Koef1", saText, 1, "%g"},
+            {21, 40554, vkFloat, "Koef2", saText, 1, "%g"},
+            {21, 40556, vkU16, "DoutTimetableMode", saIndex, 1, ""},
+            {21, 40557, vkU16, "WeekDoutComboBox", saBits, 1, ""},
+            {21, 40558, vkU32, "MonthDoutComboBox", saBits, 1, ""},
+        });
+        // The battery (ids 23 and 24).
+        r.insert(r.end(), {
+            {23, 40562, vkU16, "BatteryCapacity", saText, 1, "%u"},
+            {24, 30511, vkU16, "BatteryVoltage", saText, 0.001, "%.3f"},
+            {24, 30512, vkU16, "BatteryMinVoltage", saText, 0.001, "%.3f"},
+            {24, 30513, vkU16, "BatteryPercent", saText, 0.01, "%.2f"},
+            {24, 30514, vkU16, "BatteryDayLeft", saText, 1, "%u"},
+        });
+        Family(r, 24, 30515, 2, vkU32, "BatteryCounter%d", 0, 10, saText, 1, "%u");
         return r;
     }();
     return rows;

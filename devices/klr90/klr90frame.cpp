@@ -1,5 +1,6 @@
 #include "devices/klr90/klr90frame.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -152,16 +153,28 @@ void TKLR90_Frame::ShowGeneral()
 
 void TKLR90_Frame::PageSelected()
 {
-    if (CurrentPage == pgTsCurrent) {
-        if (auto* g = Control<QGroupBox>("ContureGroupBox"))
-            g->setTitle(QString("Текущие параметры тепловой ситемы %1").arg(CurrentTs + 1));
+    auto caption = [this](const char* box, const char* text) {
+        if (auto* g = Control<QGroupBox>(box)) g->setTitle(QString(text).arg(CurrentTs + 1));
+    };
+    if (CurrentPage == pgTsCurrent) caption("ContureGroupBox", "Текущие параметры тепловой ситемы %1");
+    if (CurrentPage == pgTsSetup) caption("TSSetupGroupBox", "Настройки тепловой ситемы %1");
+    if (CurrentPage == pgChanelReaction) {
+        for (const char* box : {"ChanelReactionWinterGroupBox", "ChanelReactionSummerGroupBox"})
+            caption(box, "Контроль канальных НС тепловой ситемы %1");
+        for (const char* box : {"TSReactionWinterGroupBox", "TSReactionSummerGroupBox"})
+            caption(box, "Контроль НС ТС тепловой ситемы %1");
     }
     TTwoSystemFrame::PageSelected();
 }
 
 void TKLR90_Frame::ShowWindow(TRequestId id)
 {
+    // A combo that has the focus would keep its old item.
+    if ((id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) && QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
     ShowRows(KLR90ShowRows(), id, Lookup(), Registers());
+    static const std::vector<TCharsRow> chars = {{20, 40498, 16, "DispatcherNumber"}};
+    ShowChars(chars, id, Lookup(), Registers());
     switch (id) {
         case klrtwo::idGeneral: ShowGeneral(); break;
         case klrtwo::idTs1Current: ShowTsCurrentParams(0); break;

@@ -165,6 +165,115 @@ void ServiceTPPage(QWidget* page)
     b.Finish();
 }
 
+void DinPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Каналы расхода входов");
+    b.Columns({"DINA", "DINB", "DINC", "DIND"});
+    b.ComboRow("Канал", "ChanelDin%c", 'A', 4);
+    b.Group("Дискретные входы");
+    b.Columns({"DIN1", "DIN2", "DINA", "DINB", "DINC", "DIND"});
+    b.ComboRow("Инверсия", {"InversionDin1", "InversionDin2", "InversionDinA", "InversionDinB", "InversionDinC",
+                            "InversionDinD"});
+    b.EditRow("Задержка", {"DelayDin1", "DelayDin2", "DelayDinA", "DelayDinB", "DelayDinC", "DelayDinD"});
+    b.Button("Считать", "GetDinSetup");
+    b.Finish();
+}
+
+void TsSetupPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Настройки тепловой ситемы 1", "TSSetupGroupBox");
+    b.Combo("Схема зимняя", "ShemeWinter");
+    b.Combo("Схема летняя", "ShemeSummer");
+    b.Edit("dt_нп", "dt_Lo");
+    b.Bits("Маска общих НС", "GeneralFlagsMask");
+    b.Combo("Смена схемы", "EventChangeSheme");
+    b.Combo("Сигнал смены схемы", "SygnalChangeSheme");
+    b.Combo("Останов ТС", "AdditionalSetup0");
+    b.Combo("Контроль dt", "AdditionalSetup1");
+    b.Button("Считать", "GetTSSetup");
+    b.Finish();
+}
+
+void ReactionPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    for (const char* season : {"Winter", "Summer"}) {
+        const QString s = season;
+        b.Group("Контроль канальных НС тепловой ситемы 1",
+                (s == "Winter" ? "ChanelReactionWinterGroupBox" : "ChanelReactionSummerGroupBox"));
+        for (int n = 0; n < 12; ++n) {
+            const QByteArray name = QString("ChanelReaction%1%2").arg(s).arg(n).toLatin1();
+            b.Combo(QString::number(n), name.constData());
+        }
+        b.GroupBelow("Контроль НС ТС тепловой ситемы 1",
+                     (s == "Winter" ? "TSReactionWinterGroupBox" : "TSReactionSummerGroupBox"));
+        for (int n = 0; n < 7; ++n) {
+            const QByteArray name = QString("TSReaction%1%2").arg(s).arg(n).toLatin1();
+            b.Combo(QString::number(n), name.constData());
+        }
+    }
+    b.NewRow();
+    b.Group("");
+    b.Button("Считать", "GetReaction");
+    b.Finish();
+}
+
+void AdditionalReactionPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Дополнительные реакции");
+    for (int n = 0; n < 4; ++n) {
+        const QByteArray name = QString("AdditionalReaction%1").arg(n).toLatin1();
+        b.Combo(QString::number(n), name.constData());
+    }
+    b.Button("Считать", "GetAdditionalReaction");
+    b.Finish();
+}
+
+void InterfacePage(QWidget* page)
+{
+    TPageBuilder b(page);
+    for (int port = 1; port <= 2; ++port) {
+        b.Group(QString("Порт %1").arg(port));
+        const QByteArray n = QByteArray::number(port);
+        b.Combo("Скорость", ("PortSpeed" + n).constData());
+        b.UpDownEdit("Сетевой адрес", ("NetAddress" + n).constData(), ("UpDownNetAddress" + n).constData(), 1, 247);
+        b.UpDownEdit("Задержка ответа", ("PacketDelay" + n).constData(), ("UpDownPacketDelay" + n).constData(), 0,
+                     65535);
+        if (port == 1) b.Combo("Тип интерфейса", "InterfaceType1");
+    }
+    b.Group("SMS");
+    b.Edit("Номер диспетчера", "DispatcherNumber");
+    b.Edit("Интервал", "SmsSendInterval");
+    b.Bits("НС системные", "SmsSystemNotStaff");
+    b.Bits("НС общие", "SmsGeneralNotStaff");
+    b.Bits("НС доп.каналов", "SmsAdditionallNotStaff");
+    b.Bits("НС каналов ТС1", "SmsNotStaffChanelCurrent1");
+    b.Bits("НС каналов ТС2", "SmsNotStaffChanelCurrent2");
+    b.Bits("НС ТС1", "SmsNotStaffTSCurrent1");
+    b.Bits("НС ТС2", "SmsNotStaffTSCurrent2");
+    b.Edit("IP сервера", "IpServerAddr");
+    b.Edit("Порт сервера", "ServerPort");
+    b.Check("Конфигурация МПД", "UseMPDConfiguration");
+    b.Button("Считать", "GetInterfaceSetup");
+    b.Finish();
+}
+
+void BatteryPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Батарея");
+    b.Edit("Емкость", "BatteryCapacity");
+    b.EditRow("Напряжение", {"BatteryVoltage", "BatteryMinVoltage"}, true);
+    b.EditRow("Заряд, %", {"BatteryPercent", "BatteryDayLeft"}, true);
+    b.EditRow("Счетчики", "BatteryCounter%d", 0, 5, true);
+    b.EditRow("", "BatteryCounter%d", 5, 5, true);
+    b.Button("Считать", "GeBatteryButton");
+    b.Finish();
+}
+
 }  // namespace
 
 void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
@@ -178,6 +287,12 @@ void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
     DiagnosticPage(pages[pgDiagnostic]);
     ServicePage(pages[pgService]);
     ServiceTPPage(pages[pgServiceTP]);
+    DinPage(pages[pgDin]);
+    TsSetupPage(pages[pgTsSetup]);
+    ReactionPage(pages[pgChanelReaction]);
+    AdditionalReactionPage(pages[pgAdditionalReaction]);
+    InterfacePage(pages[pgInterface]);
+    BatteryPage(pages[pgBattery]);
 }
 
 }  // namespace KLR90_namespace

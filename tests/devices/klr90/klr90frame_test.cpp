@@ -204,3 +204,52 @@ TEST_F(Klr90Frame, PagesShowTheirWindows)
     EXPECT_EQ(frame->Control<QComboBox>("EmptyPipeCtrlSygnal6")->currentText().toStdString(), "Импульс");
     EXPECT_EQ(frame->Control<QComboBox>("MeasurePeriodTP")->currentText().toStdString(), "600 сек");
 }
+
+TEST_F(Klr90Frame, SettingsPagesShowTheChosenHeatSystem)
+{
+    for (uint16_t first : {40364, 40425}) {
+        const bool second = first == 40425;
+        dev.Reg(first) = second ? 12 : 1;         // winter scheme
+        dev.Reg(first + 2) = uint16_t(second ? -125 : 300);
+        dev.Reg(first + 20) = second ? 2 : 0;      // ChanelReactionWinter9
+        dev.Reg(first + 48) = second ? 1 : 2;      // ChanelReactionSummer11
+    }
+    auto combo = [this](const char* name) { return frame->Control<QComboBox>(name)->currentText().toStdString(); };
+    Select("ТС2", 2);
+    EXPECT_EQ(combo("ShemeWinter"), "1.12");
+    EXPECT_EQ(Text("dt_Lo"), "-1.25");
+    EXPECT_EQ(frame->Control<QGroupBox>("TSSetupGroupBox")->title().toStdString(), "Настройки тепловой ситемы 2");
+    Select("Контроль НС", 1);
+    EXPECT_EQ(combo("ChanelReactionWinter9"), "Останов ТС");
+    EXPECT_EQ(combo("ChanelReactionSummer11"), "Нет реакции");
+    EXPECT_EQ(frame->Control<QGroupBox>("TSReactionSummerGroupBox")->title().toStdString(),
+              "Контроль НС ТС тепловой ситемы 2");
+
+    // A read-all brings both blocks; the page keeps to the chosen one.
+    frame->ReadAll();
+    EXPECT_EQ(Text("dt_Lo"), "-1.25");
+    Select("Контроль НС", 0);
+    EXPECT_EQ(combo("ChanelReactionSummer11"), "Останов ТС");
+    EXPECT_EQ(Text("dt_Lo"), "3.00");
+}
+
+TEST_F(Klr90Frame, InterfaceDinAndBatteryPages)
+{
+    dev.Reg(40495) = 247;
+    // Texts lie in runs of single registers, so each register's two
+    // characters travel exchanged.
+    dev.SetText(40498, "7+0910325476", 16);
+    dev.SetU32(40516, 0x0100007F);
+    dev.Reg(40310) = 500;
+    dev.Reg(40298) = 9;
+    dev.SetU32(30533, 123456);
+    Select("Интерфейсы");
+    EXPECT_EQ(Text("NetAddress2"), "247");
+    EXPECT_EQ(Text("DispatcherNumber"), "+79001234567");
+    EXPECT_EQ(Text("IpServerAddr"), "127.0.0.1");
+    Select("Дискретные входы");
+    EXPECT_EQ(Text("DelayDinD"), "500");
+    EXPECT_EQ(frame->Control<QComboBox>("ChanelDinD")->currentText().toStdString(), "Не использ.");
+    Select("Батарея");
+    EXPECT_EQ(Text("BatteryCounter9"), "123456");
+}
