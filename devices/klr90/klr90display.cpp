@@ -64,6 +64,29 @@ const std::vector<TShowRow>& KLR90ShowRows()
         Family(r, 14, 40282, 1, vkU16, "Hi_P%d", 1, 6, saText, 0.0001, "%.4f");
         Family(r, 14, 40288, 1, vkU16, "Lo_P%d", 1, 6, saText, 0.0001, "%.4f");
         r.push_back({14, 40294, vkU16, "MeasurePeriodTP", saIndex, 1, ""});
+        // The main settings (id 10) and the start of work (id 11); the
+        // clock, texts and password are shown apart.
+        r.insert(r.end(), {
+            {10, 40009, vkU16, "UpDownTimeCorrection", saPosition, 1, ""},
+            {10, 40010, vkU16, "AutoTranslationTime", saTicked, 1, ""},
+            {11, 30007, vkU16, "ClaerArchiveProgressBar", saPlaced, 1, ""},
+            // The general measurement (id 16); the formula and dates apart.
+            {16, 40327, vkU16, "UnitOfMeasure", saIndex, 1, ""},
+            {16, 40328, vkU16, "DayMonthArchiveCreation", saText, 1, "%u"},
+            {16, 40329, vkU16, "ReconstructionArchive", saTicked, 1, ""},
+            {16, 40330, vkFloat, "K_disbalanse", saText, 1, "%.3f"},
+            {16, 40332, vkU16, "ChanelTAir", saIndex, 1, ""},
+            {16, 40334, vkU16, "CurrentPeriod", saIndex, 1, ""},
+            {16, 40335, vkU16, "EventChangePeriod", saIndex, 1, ""},
+            {16, 40340, vkU16, "SygnalChangePeriod", saIndex, 1, ""},
+            {16, 40341, vkU16, "ChanelTColdWater", saIndex, 1, ""},
+            {16, 40342, vkU16, "ChanelPColdWater", saIndex, 1, ""},
+            {16, 40343, vkU16, "ColdWaterTWinter", saText, 0.01, "%.2f"},
+            {16, 40344, vkU16, "ColdWaterTSummer", saText, 0.01, "%.2f"},
+            {16, 40345, vkU16, "ColdWaterPWinter", saText, 0.0001, "%.4f"},
+            {16, 40346, vkU16, "ColdWaterPSummer", saText, 0.0001, "%.4f"},
+            {16, 40347, vkU16, "ColdWaterTRemote", saText, 0.01, "%.2f"},
+        });
         // The discrete inputs (id 15).
         Family(r, 15, 40295, 1, vkU16, "ChanelDin%c", 'A', 4, saIndex);
         Family(r, 15, 40299, 1, vkU16, "InversionDin%d", 1, 2, saIndex);

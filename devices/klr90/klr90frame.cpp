@@ -2,12 +2,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 
 #include "app/controls/biteditcombobox.h"
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
+#include "devices/common/clockpickers.h"
+#include "devices/common/klrframe.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr90/klr90display.h"
 #include "devices/klr90/klr90vocab.h"
@@ -173,18 +179,63 @@ void TKLR90_Frame::ShowWindow(TRequestId id)
     if ((id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) && QApplication::focusWidget())
         QApplication::focusWidget()->clearFocus();
     ShowRows(KLR90ShowRows(), id, Lookup(), Registers());
-    static const std::vector<TCharsRow> chars = {{20, 40498, 16, "DispatcherNumber"}};
+    static const std::vector<TCharsRow> chars = {{10, 40012, 16, "ObjectIdent"}, {10, 40020, 16, "OrgCode"},
+                                                 {10, 40028, 16, "Agreement"},   {10, 40036, 16, "Address"},
+                                                 {20, 40498, 16, "DispatcherNumber"}};
     ShowChars(chars, id, Lookup(), Registers());
     switch (id) {
         case klrtwo::idGeneral: ShowGeneral(); break;
         case klrtwo::idTs1Current: ShowTsCurrentParams(0); break;
         case klrtwo::idTs2Current: ShowTsCurrentParams(1); break;
-        case 10:
-            SetControlText(Control<QLineEdit>("SerialNumber"), static_cast<unsigned long>(Reg32(40001)), "%05lu");
-            ResetSaveFileName();
-            break;
+        case 10: ShowMainSettings(); break;
+        case 11: ShowWorkStart(); break;
+        case 16: ShowMainMeasure(); break;
         default: break;
     }
+}
+
+void TKLR90_Frame::ShowMainSettings()
+{
+    SetControlText(Control<QLineEdit>("SerialNumber"), static_cast<unsigned long>(Reg32(40001)), "%05lu");
+    ResetSaveFileName();
+    // The instrument's password is never shown.
+    if (auto* p = Control<QLineEdit>("Password"); p && !p->hasFocus()) p->setText(PasswordPlaceholder);
+    if (auto* c = Control<QCheckBox>("EnablePassword")) c->setChecked(Reg(40052) & 0x01);
+    if (!ShowClockPickers(*this, 40003)) ConsoleMessage(klr::frame_text::BadTime);
+    // The correction is the signed low byte of its register.
+    if (auto* u = Control<TUpDown>("UpDownTimeCorrection"); u && !HasFocus(u->Associate()))
+        u->SetPosition(int8_t(Reg(40009) & 0xFF));
+    ArchiveClearFlag = Reg(40011) != 0;
+    if (auto* b = Control<QPushButton>("ClearArchiveButton"))
+        b->setText(ArchiveClearFlag ? klr::frame_text::CancelClear : klr::frame_text::ClearArchive);
+}
+
+void TKLR90_Frame::ShowWorkStart()
+{
+    const QTime t(Reg(30004), Reg(30005), Reg(30006));
+    const QDate d(Reg(30001) + 2000, Reg(30002), Reg(30003));
+    if (!t.isValid() || !d.isValid()) return;
+    if (auto* p = Control<QTimeEdit>("InitTimePicker")) p->setTime(t);
+    if (auto* p = Control<QDateEdit>("InitDatePicker")) p->setDate(d);
+}
+
+void TKLR90_Frame::ShowMainMeasure()
+{
+    for (int i = 0; i < 4; ++i)
+        SetComboIndex(Control<QComboBox>(QString("QgenFormula%1").arg(i)), (Reg(40333) >> (2 * i)) & 0x3);
+    bool valid = true;
+    for (const auto& [picker, reg] : {std::pair<const char*, uint16_t>{"SummerPeriodStart", 40336},
+                                      {"WinterPeriodStart", 40338}}) {
+        auto* p = Control<QDateEdit>(picker);
+        if (HasFocus(p)) continue;
+        const QDate d(2000, Reg(reg), Reg(reg + 1));
+        if (!d.isValid()) {
+            valid = false;
+            break;
+        }
+        if (p) p->setDate(d);
+    }
+    if (!valid) ConsoleMessage(klr::frame_text::BadTime);
 }
 
 void TKLR90_Frame::ShowTsCurrentParams(int heatSystem)

@@ -31,6 +31,10 @@ public:
     // The general page from the input image.
     void ShowGeneral();
 
+    // Register 40011 was set at the last display of the main settings; the
+    // clear button sends its negation.
+    bool ArchiveClearFlag = false;
+
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;
     std::vector<devcommon::TListItems> Lists() const override;
@@ -39,6 +43,9 @@ protected:
     void PageSelected() override;
 
 private:
+    void ShowMainSettings();
+    void ShowWorkStart();
+    void ShowMainMeasure();
     // Minutes as days and time when the box is ticked, else as hours and minutes.
     void ShowMinutes(const char* edit, uint16_t reg, const char* daysBox);
     std::string CounterFormat(const char* precisionBox) const;

@@ -110,6 +110,11 @@ std::vector<devcommon::TListItems> KLR90Lists()
     }
     lists.push_back({"WeekDoutComboBox", {"Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница",
                                           "Суббота"}});
+    // The terms of the total heat: none, added, taken away.
+    for (int i = 0; i < 4; ++i)
+        lists.push_back({QString("QgenFormula%1").arg(i),
+                         {"", QString::fromUtf8(Vocabulary[size_t(438 + 4 * i)]),
+                          QString::fromUtf8(Vocabulary[size_t(439 + 4 * i)])}});
     QStringList days;
     for (int d = 1; d <= 31; ++d) days << QString::number(d);
     lists.push_back({"MonthDoutComboBox", days});

@@ -64,10 +64,62 @@ void TsCurrentPage(QWidget* page)
 void MainAdjustPage(QWidget* page)
 {
     TPageBuilder b(page);
-    b.Group("Идентификация", "IdentGroupBox");
+    b.Group("Прибор", "IdentGroupBox");
     b.Edit("Заводской номер", "SerialNumber");
+    b.Button("Установить", "SetSerialNumButton");
     b.Edit("Версия", "VersionFirmware", 0, true);
+    b.Group("Дата и время");
+    b.Date("Дата", "CurrentDatePicker");
+    b.Time("Время", "CurrentTimePicker");
+    b.Check("Время с ПК", "SetCurrentTime");
+    b.Button("Дата и время", "SetDataTimeCorrectionButton");
+    b.UpDownEdit("Коррекция, с/сут", "TimeCorrection", "UpDownTimeCorrection", -30, 30);
+    b.Check("Автоперевод времени", "AutoTranslationTime");
+    b.Button("Установить", "SetDataTimeButton");
+    b.Group("Идентификация");
+    b.Edit("Идентификатор", "ObjectIdent");
+    b.Edit("Код организации", "OrgCode");
+    b.Edit("Договор", "Agreement");
+    b.Edit("Адрес", "Address");
+    b.Button("Установить", "SetIdentButton");
+    b.NewRow();
+    b.Group("Пароль");
+    b.Edit("Пароль", "Password");
+    b.Check("Пароль включен", "EnablePassword");
+    b.Buttons({{"Установить", "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
+    b.Group("Архив");
+    b.Date("Начало работы", "InitDatePicker");
+    b.Time("", "InitTimePicker");
+    b.Progress("Очистка", "ClaerArchiveProgressBar");
+    b.Button("Очистить", "ClearArchiveButton");
     b.Button("Считать", "GetMainAdjustButton");
+    b.Finish();
+}
+
+void MainMeasurePage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Общие параметры");
+    b.Combo("Единицы", "UnitOfMeasure");
+    b.Edit("Дата отчета", "DayMonthArchiveCreation");
+    b.Check("Восстановление архива", "ReconstructionArchive");
+    b.Edit("K_неб", "K_disbalanse");
+    b.Combo("tвозд", "ChanelTAir");
+    b.ComboRow("Qобщ", "QgenFormula%d", 0, 4);
+    b.Group("Сезон");
+    b.Combo("Текущий", "CurrentPeriod");
+    b.Combo("Смена", "EventChangePeriod");
+    b.Combo("Сигнал", "SygnalChangePeriod");
+    b.Date("Начало лета", "SummerPeriodStart", "dd.MM");
+    b.Date("Начало зимы", "WinterPeriodStart", "dd.MM");
+    b.Group("Холодная вода");
+    b.Combo("tхв", "ChanelTColdWater");
+    b.Combo("Pхв", "ChanelPColdWater");
+    b.EditRow("tхв зима, лето", {"ColdWaterTWinter", "ColdWaterTSummer"});
+    b.EditRow("Pхв зима, лето", {"ColdWaterPWinter", "ColdWaterPSummer"});
+    b.Edit("tхв дист.", "ColdWaterTRemote");
+    b.Button("Установить", "SetTColdWaterRemote");
+    b.Buttons({{"Установить", "SetMainMeasureParams"}, {"Считать", "GetMainMeasureParams"}});
     b.Finish();
 }
 
@@ -288,6 +340,7 @@ void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
     ServicePage(pages[pgService]);
     ServiceTPPage(pages[pgServiceTP]);
     DinPage(pages[pgDin]);
+    MainMeasurePage(pages[pgMainMeasure]);
     TsSetupPage(pages[pgTsSetup]);
     ReactionPage(pages[pgChanelReaction]);
     AdditionalReactionPage(pages[pgAdditionalReaction]);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTimer>
@@ -252,4 +254,35 @@ TEST_F(Klr90Frame, InterfaceDinAndBatteryPages)
     EXPECT_EQ(frame->Control<QComboBox>("ChanelDinD")->currentText().toStdString(), "Не использ.");
     Select("Батарея");
     EXPECT_EQ(Text("BatteryCounter9"), "123456");
+}
+
+TEST_F(Klr90Frame, MainSettingsAndMeasurement)
+{
+    dev.SetU32(40001, 4321);
+    for (auto [reg, v] : {std::pair<uint16_t, uint16_t>{40003, 23}, {40004, 2}, {40005, 30}, {40006, 10}})
+        dev.Reg(reg) = v;  // 30 February
+    dev.Reg(40009) = 0x12E2;  // -30 s a day in the low byte
+    dev.Reg(40011) = 1;
+    dev.SetText(40012, "ETBO1J", 16);  // "TEOBJ1" with each register's characters exchanged
+    dev.Reg(40333) = 0x0096;           // two bits a term: 2, 1, 1, 2
+    dev.Reg(40336) = 4, dev.Reg(40337) = 15;
+    dev.Reg(40338) = 10, dev.Reg(40339) = 1;
+    Select("Настройки");
+    EXPECT_EQ(Text("SerialNumber"), "04321");
+    EXPECT_EQ(Text("Password"), "********");
+    EXPECT_EQ(Text("TimeCorrection"), "-30");
+    EXPECT_EQ(Text("ObjectIdent"), "TEOBJ1") << "a bad clock still shows the rest";
+    EXPECT_EQ(frame->Control<QPushButton>("ClearArchiveButton")->text().toStdString(), "Отменить");
+    EXPECT_TRUE(frame->ArchiveClearFlag);
+    ASSERT_EQ(host.console.size(), 1u);
+    EXPECT_NE(host.console[0].find("Некоректное время"), std::string::npos);
+
+    Select("Общие");
+    auto combo = [this](const QString& name) { return frame->Control<QComboBox>(name)->currentText().toStdString(); };
+    EXPECT_EQ(combo("QgenFormula0"), "-ТС1.Qо");
+    EXPECT_EQ(combo("QgenFormula1"), "+ТС1.Qгвс");
+    EXPECT_EQ(combo("QgenFormula2"), "+ТС2.Qо");
+    EXPECT_EQ(combo("QgenFormula3"), "-ТС2.Qгвс");
+    EXPECT_EQ(frame->Control<QDateEdit>("SummerPeriodStart")->date(), QDate(2000, 4, 15));
+    EXPECT_EQ(frame->Control<QDateEdit>("WinterPeriodStart")->date(), QDate(2000, 10, 1));
 }
