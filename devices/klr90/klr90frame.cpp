@@ -93,7 +93,7 @@ const TFrameTables& KLR90FrameTables()
                         "GetTSSetup", "GetReaction", "GetAdditionalReaction", "GetInterfaceSetup",
                         "GetOutputSetup", "GetDiagnosticButton", "GetServiceButton", "GetServiceButton1",
                         "GetCalibrationButton", "GeBatteryButton"},
-        .WriteButtons = {},
+        .WriteButtons = KLR90WriteButtons(),
         .UpDowns = {"UpDownTimeCorrection", "UpDownExpenseFilter", "UpDownNetAddress1", "UpDownPacketDelay1",
                     "UpDownNetAddress2", "UpDownPacketDelay2", "ContrastUpDown"},
         // Sections 0..8: no calibration table.

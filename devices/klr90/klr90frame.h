@@ -16,6 +16,8 @@ enum TPage : int {
 };
 
 const devcommon::TFrameTables& KLR90FrameTables();
+// The buttons whose click is SetParam.
+const std::vector<const char*>& KLR90WriteButtons();
 
 // The frame of the КЛР-Н90 and КЛР-Н60.
 class TKLR90_Frame : public devcommon::klrtwo::TTwoSystemFrame {
@@ -23,7 +25,9 @@ class TKLR90_Frame : public devcommon::klrtwo::TTwoSystemFrame {
 public:
     explicit TKLR90_Frame(QWidget* owner);
 
-    void SetParam(QObject* sender) override {}
+    // OnClick of every write button: checks and stores the values of its
+    // write, then sends it; a value out of range ends it with its message.
+    void SetParam(QObject* sender) override;
     // OnClick of the precision and day-count boxes: the page again from the images.
     void ExtendedPrecisionClick(QObject* sender);
     // One heat system's current values, from its record in the input image.
@@ -43,6 +47,12 @@ protected:
     void PageSelected() override;
 
 private:
+    void Write(const QString& button);
+    void Send(const devcommon::THoldingWriter& w, TRequestId id);
+    void StoreDateTime(devcommon::THoldingWriter& w);
+    void StorePort(devcommon::THoldingWriter& w, int port);
+    void WriteFlowChanels(devcommon::THoldingWriter& w);
+    void WriteMainMeasure(devcommon::THoldingWriter& w);
     void ShowMainSettings();
     void ShowWorkStart();
     void ShowMainMeasure();

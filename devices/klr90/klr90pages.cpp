@@ -137,10 +137,12 @@ void ImpulsePage(QWidget* page)
     b.ComboRow("Реверс", "ReverseCtrlSygnal%d", 1, 6);
     b.ComboRow("Пустая труба", "EmptyPipeCtrlSygnal%d", 1, 6);
     b.ComboRow("Тип канала 7-9", "AddChanelType%d", 1, 3);
+    b.Button("Установить", "SetImpulseChanelSetup");
     b.NewRow();
     b.Group("Фильтр");
     b.UpDownEdit("Глубина", "ExpenseFilter", "UpDownExpenseFilter", 1, 8);
     b.Edit("Коэффициент сброса", "ResetFilterKoef");
+    b.Button("Установить", "FilterSetupButton");
     b.Button("Считать", "GetImpulseChanelSetup");
     b.Finish();
 }
@@ -154,7 +156,7 @@ void TemperaturePage(QWidget* page)
     b.EditRow("t_дог", "Contract_t%d", 1, 8);
     b.EditRow("t_вп", "Hi_t%d", 1, 8);
     b.EditRow("t_нп", "Lo_t%d", 1, 8);
-    b.Button("Считать", "GetTemperatureSetup");
+    b.Buttons({{"Установить", "SetTemperatureSetup"}, {"Считать", "GetTemperatureSetup"}});
     b.Finish();
 }
 
@@ -169,7 +171,7 @@ void PressurePage(QWidget* page)
     b.EditRow("P_вп", "Hi_P%d", 1, 6);
     b.EditRow("P_нп", "Lo_P%d", 1, 6);
     b.Combo("Период измерения", "MeasurePeriodTP");
-    b.Button("Считать", "GetPressureSetup");
+    b.Buttons({{"Установить", "SetPressureSetup"}, {"Считать", "GetPressureSetup"}});
     b.Finish();
 }
 
@@ -194,6 +196,7 @@ void ServicePage(QWidget* page)
     b.EditRow("Импульсы", "ImpulseCounter%d", 1, 9, true);
     b.EditRow("Расход", "Expense%d", 1, 9, true);
     b.ComboRow("Ошибка", "V_Error%d", 1, 9);
+    b.Buttons({{"Сброс счетчиков", "ImpulseCounterButton"}, {"Обнуление счетчиков", "ZeroCountersBitBtn"}});
     b.Button("Считать", "GetServiceButton");
     b.Finish();
 }
@@ -228,7 +231,7 @@ void DinPage(QWidget* page)
     b.ComboRow("Инверсия", {"InversionDin1", "InversionDin2", "InversionDinA", "InversionDinB", "InversionDinC",
                             "InversionDinD"});
     b.EditRow("Задержка", {"DelayDin1", "DelayDin2", "DelayDinA", "DelayDinB", "DelayDinC", "DelayDinD"});
-    b.Button("Считать", "GetDinSetup");
+    b.Buttons({{"Установить", "SetDinSetup"}, {"Считать", "GetDinSetup"}});
     b.Finish();
 }
 
@@ -280,7 +283,7 @@ void AdditionalReactionPage(QWidget* page)
         const QByteArray name = QString("AdditionalReaction%1").arg(n).toLatin1();
         b.Combo(QString::number(n), name.constData());
     }
-    b.Button("Считать", "GetAdditionalReaction");
+    b.Buttons({{"Установить", "SetAdditionalReaction"}, {"Считать", "GetAdditionalReaction"}});
     b.Finish();
 }
 
@@ -295,6 +298,7 @@ void InterfacePage(QWidget* page)
         b.UpDownEdit("Задержка ответа", ("PacketDelay" + n).constData(), ("UpDownPacketDelay" + n).constData(), 0,
                      65535);
         if (port == 1) b.Combo("Тип интерфейса", "InterfaceType1");
+        b.Button("Установить", ("SetPort" + n).constData());
     }
     b.Group("SMS");
     b.Edit("Номер диспетчера", "DispatcherNumber");
@@ -318,6 +322,7 @@ void BatteryPage(QWidget* page)
     TPageBuilder b(page);
     b.Group("Батарея");
     b.Edit("Емкость", "BatteryCapacity");
+    b.Button("Установить", "SetBatteryCapacity");
     b.EditRow("Напряжение", {"BatteryVoltage", "BatteryMinVoltage"}, true);
     b.EditRow("Заряд, %", {"BatteryPercent", "BatteryDayLeft"}, true);
     b.EditRow("Счетчики", "BatteryCounter%d", 0, 5, true);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ protected:
         host.pool.answerSynchronously = true;
         host.pool.responder = [this](const sim::Bytes& request, TRequestId id) {
             ids.push_back(id);
+            requests.push_back(request);
             return dev.Answer(request);
         };
         frame = std::make_unique<TKLR90_Frame>(nullptr);
@@ -83,6 +85,48 @@ protected:
     sim::TKlrTwoInstrument dev;
     std::unique_ptr<TKLR90_Frame> frame;
     std::vector<TRequestId> ids;
+    std::vector<sim::Bytes> requests;
+};
+
+// The write tests start identified, with the channels' values in range.
+class Klr90Writes : public Klr90Frame {
+protected:
+    void SetUp() override
+    {
+        Klr90Frame::SetUp();
+        host.autoRequest = false;
+    }
+    void Identify(const char* tag)
+    {
+        dev.Tag = tag;
+        frame->ModbusExchange().SendSlaveIdRequest(false);
+        ids.clear(), requests.clear(), host.console.clear();
+    }
+    void Type(const char* edit, const char* text)
+    {
+        if (auto* e = frame->Control<QLineEdit>(edit))
+            e->setText(QString::fromUtf8(text));
+        else if (auto* c = frame->Control<QComboBox>(edit))
+            c->setEditText(QString::fromUtf8(text));
+        else
+            ADD_FAILURE() << edit;
+    }
+    void Click(const char* button) { frame->Control<QPushButton>(button)->click(); }
+    // The register of the last write, as the instrument now holds it.
+    uint16_t Stored(uint16_t reg) const { return dev.RegValue(reg); }
+    float F(uint16_t reg) const
+    {
+        const uint32_t u = dev.U32(reg);
+        float f;
+        std::memcpy(&f, &u, sizeof f);
+        return f;
+    }
+    bool Console(const char* line) const
+    {
+        for (const auto& l : host.console)
+            if (l.find(line) != std::string::npos) return true;
+        return false;
+    }
 };
 
 }  // namespace
@@ -285,4 +329,97 @@ TEST_F(Klr90Frame, MainSettingsAndMeasurement)
     EXPECT_EQ(combo("QgenFormula3"), "-ТС2.Qгвс");
     EXPECT_EQ(frame->Control<QDateEdit>("SummerPeriodStart")->date(), QDate(2000, 4, 15));
     EXPECT_EQ(frame->Control<QDateEdit>("WinterPeriodStart")->date(), QDate(2000, 10, 1));
+}
+
+TEST_F(Klr90Writes, FlowChanelsFollowTheModel)
+{
+    dev.SetFloat(40109, 7.0f);  // channel 4's weight as the instrument has it, read before the write
+
+    // A КЛР-Н60 leaves the second heat system's channels out: neither checked nor changed.
+    Identify("KLR060");
+    frame->ModbusExchange().SendReadRequest(12, 40103, 117, false);
+    for (int n = 1; n <= 9; ++n) Type(QString("ImpulseWeight%1").arg(n).toLatin1().constData(), "0.01");
+    Type("ImpulseWeight4", "1000");
+    Type("Hi_G5", "1e9");
+    ids.clear();
+    Click("SetImpulseChanelSetup");
+    EXPECT_EQ(ids, (std::vector<TRequestId>{36, 35}));
+    EXPECT_FLOAT_EQ(F(40103), 0.01f);
+    EXPECT_FLOAT_EQ(F(40109), 7.0f);
+
+    // A КЛР-Н90 checks them: the empty-pipe write has gone, the channels' has not.
+    Identify("KLR090");
+    Click("SetImpulseChanelSetup");
+    EXPECT_EQ(ids, (std::vector<TRequestId>{36}));
+    EXPECT_TRUE(Console("Вес импульса должен быть в диапазоне 0.00001...100 м3/имп"));
+}
+
+TEST_F(Klr90Writes, ChecksAndEncodings)
+{
+    Identify("KLR090");
+    struct Case {
+        const char* button;
+        std::vector<std::pair<const char*, const char*>> typed;
+        TRequestId sent;  // 0: refused
+        const char* line;
+    } cases[] = {
+        {"SetTemperatureSetup", {{"Contract_t1", "-50"}, {"Lo_t8", "180"}}, 38, nullptr},
+        {"SetTemperatureSetup", {{"Hi_t3", "180.01"}}, 0, "Температура должна быть в диапазоне -50...180 °С"},
+        {"SetPressureSetup", {{"Hi_P6", "2,5"}}, 39, nullptr},
+        {"SetPressureSetup", {{"Hi_P6", "2.6"}}, 0, "Давление должно быть в диапазоне 0...2,5 (МПа)"},
+        {"SetPort2", {{"NetAddress2", "0"}}, 0, "Сетевой адрес должен быть в диапазоне 1...247"},
+        {"SetPort2", {{"NetAddress2", "247"}, {"PacketDelay2", "70000"}}, 0, nullptr},
+        {"SetPort2", {{"PacketDelay2", "100"}}, 49, nullptr},
+        {"FilterSetupButton", {{"ExpenseFilter", "9"}}, 0, "Глубина фильтра должна быть в диапазоне 1...8"},
+        {"SetMainMeasureParams", {{"DayMonthArchiveCreation", "1"}, {"K_disbalanse", "1,1"}}, 41, nullptr},
+        {"SetMainMeasureParams", {{"K_disbalanse", "1.2"}}, 0, "Коэффициент небаланса масс должен быть в диапазоне 1,0...1,1"},
+        {"SetDataTimeButton", {{"TimeCorrection", "-30"}}, 29, nullptr},
+        {"SetDataTimeButton", {{"TimeCorrection", "31"}}, 0, "Величина корректировке должна быть в диапазоне -30...30"},
+        {"SetSerialNumButton", {{"SerialNumber", "100000000"}}, 0, "Некоректный заводской номер. Введите 8-ми значное число"},
+        {"SetSerialNumButton", {{"SerialNumber", "99999999"}}, 28, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [edit, text] : c.typed) Type(edit, text);
+        ids.clear(), host.console.clear();
+        Click(c.button);
+        EXPECT_EQ(ids, c.sent ? std::vector<TRequestId>{c.sent} : std::vector<TRequestId>{}) << c.button;
+        if (c.line) EXPECT_TRUE(Console(c.line)) << c.line;
+    }
+    EXPECT_EQ(int16_t(Stored(40240)), -5000);
+    EXPECT_EQ(Stored(40263), 18000);
+    EXPECT_EQ(Stored(40287), 25000);
+    EXPECT_EQ(Stored(40496), 100);
+    EXPECT_FLOAT_EQ(F(40330), 1.1f);
+    EXPECT_EQ(Stored(40009) & 0xFF, 0xE2);
+    EXPECT_EQ(dev.U32(40001), 99999999u);
+}
+
+TEST_F(Klr90Writes, PasswordPlaceholderKeepsTheStoredPassword)
+{
+    dev.SetText(40044, "ecrsteX", 8);
+    Identify("KLR090");
+    frame->ModbusExchange().SendReadRequest(10, 40001, 52, false);
+    ASSERT_EQ(Text("Password"), "********");
+    Click("EnterPassword");
+    ASSERT_EQ(ids.back(), 32);
+    EXPECT_EQ(dev.RegValue(40044), uint16_t('e' << 8 | 'c')) << "the password the image held went back";
+    Type("Password", "123456789");
+    ids.clear();
+    Click("EnterPassword");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Console("Пароль превышает 8 символов"));
+}
+
+TEST_F(Klr90Writes, BatteryCountersOnlyAfterYes)
+{
+    auto& prompts = test::Prompts();
+    Identify("KLR090");
+    Type("BatteryCapacity", "1900");
+    prompts.yesNoAnswers = {false, true};
+    Click("SetBatteryCapacity");
+    EXPECT_TRUE(ids.empty());
+    Click("SetBatteryCapacity");
+    EXPECT_EQ(ids, std::vector<TRequestId>{57});
+    EXPECT_EQ(Stored(40562), 1900);
+    EXPECT_EQ(prompts.questions.size(), 2u);
 }
