@@ -156,6 +156,22 @@ const std::vector<TShowRow>& KLR90ShowRows()
             {21, 40557, vkU16, "WeekDoutComboBox", saBits, 1, ""},
             {21, 40558, vkU32, "MonthDoutComboBox", saBits, 1, ""},
         });
+        // The calibration coefficients and service modes (id 22).
+        {
+            const char* const names[] = {"AT_100", "BT_100", "AT_500", "BT_500", "AT_1000", "BT_1000"};
+            for (int adc = 0; adc < 2; ++adc)
+                for (int i = 0; i < 6; ++i)
+                    r.push_back({22, uint16_t(40054 + 12 * adc + 2 * i), vkU32,
+                                 QString("ADC%1_%2").arg(adc).arg(names[i]), saText, 1, "%d"});
+            for (int i = 0; i < 6; ++i)
+                r.push_back({22, uint16_t(40078 + i), vkU16, QString("AP_%1_%2").arg(1 + i / 3).arg(1 + i % 3),
+                             saText, 1, "%u"});
+        }
+        r.insert(r.end(), {
+            {22, 40084, vkU16, "AclkOut", saTicked, 1, ""},
+            {22, 40085, vkU16, "DemoMode", saTicked, 1, ""},
+            {22, 40086, vkU16, "FastMode", saTicked, 1, ""},
+        });
         // The battery (ids 23 and 24).
         r.insert(r.end(), {
             {23, 40562, vkU16, "BatteryCapacity", saText, 1, "%u"},

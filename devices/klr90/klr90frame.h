@@ -53,6 +53,9 @@ private:
     void StorePort(devcommon::THoldingWriter& w, int port);
     void WriteFlowChanels(devcommon::THoldingWriter& w);
     void WriteMainMeasure(devcommon::THoldingWriter& w);
+    void WriteOutputs(devcommon::THoldingWriter& w);
+    // The chosen heat system's settings record from the controls; dt_нп checked.
+    void GetTsSettings(devcommon::THoldingWriter& w, uint16_t first);
     void ShowMainSettings();
     void ShowWorkStart();
     void ShowMainMeasure();

@@ -247,7 +247,7 @@ void TsSetupPage(QWidget* page)
     b.Combo("Сигнал смены схемы", "SygnalChangeSheme");
     b.Combo("Останов ТС", "AdditionalSetup0");
     b.Combo("Контроль dt", "AdditionalSetup1");
-    b.Button("Считать", "GetTSSetup");
+    b.Buttons({{"Установить", "SetTSSetup"}, {"Считать", "GetTSSetup"}});
     b.Finish();
 }
 
@@ -271,7 +271,7 @@ void ReactionPage(QWidget* page)
     }
     b.NewRow();
     b.Group("");
-    b.Button("Считать", "GetReaction");
+    b.Buttons({{"Установить", "SetReaction"}, {"Считать", "GetReaction"}});
     b.Finish();
 }
 
@@ -331,6 +331,55 @@ void BatteryPage(QWidget* page)
     b.Finish();
 }
 
+void OutputsPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Выходы");
+    b.Bits("Регистр выходов", "OutputRegister", {"DOUT1", "DOUT2"});
+    b.Button("Установить", "SetOutputRegs");
+    b.Bits("Инверсия", "OutputPolarity", {"DOUT1", "DOUT2"});
+    b.ComboRow("Режим", "ModeDOUT%d", 1, 2);
+    b.Group("Маски выхода");
+    b.Bits("НС системные", "DoutSystemNotStaff");
+    b.Bits("НС общие", "DoutGeneralNotStaff");
+    b.Bits("НС доп.каналов", "DoutAdditionallNotStaff");
+    b.Bits("НС каналов ТС1", "DoutNotStaffChanelCurrent1");
+    b.Bits("НС каналов ТС2", "DoutNotStaffChanelCurrent2");
+    b.Bits("НС ТС1", "DoutNotStaffTSCurrent1");
+    b.Bits("НС ТС2", "DoutNotStaffTSCurrent2");
+    b.NewRow();
+    b.Group("Телеметрия");
+    b.Combo("Условие", "TelemetricMode");
+    b.ComboRow("Параметры", "Param%d", 1, 2);
+    b.EditRow("K1, K2", "Koef%d", 1, 2);
+    b.Group("Таймер");
+    b.Combo("Расписание", "DoutTimetableMode", {"Ежедневно по интервалу", "Недельное расписание", "Месячное расписание"});
+    b.Bits("Дни недели", "WeekDoutComboBox");
+    b.Bits("Дни месяца", "MonthDoutComboBox");
+    b.Time("Включение", "StartDoutTime", "HH:mm");
+    b.Time("Выключение", "StopDoutTime", "HH:mm");
+    b.Buttons({{"Установить", "SetOutputSetup"}, {"Считать", "GetOutputSetup"}});
+    b.Finish();
+}
+
+void CalibrationPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Калибровочные коэффициенты АЦП");
+    b.Columns({"AT 100", "BT 100", "AT 500", "BT 500", "AT 1000", "BT 1000"});
+    b.EditRow("АЦП 0", {"ADC0_AT_100", "ADC0_BT_100", "ADC0_AT_500", "ADC0_BT_500", "ADC0_AT_1000", "ADC0_BT_1000"});
+    b.EditRow("АЦП 1", {"ADC1_AT_100", "ADC1_BT_100", "ADC1_AT_500", "ADC1_BT_500", "ADC1_AT_1000", "ADC1_BT_1000"});
+    b.EditRow("AP 1", {"AP_1_1", "AP_1_2", "AP_1_3"});
+    b.EditRow("AP 2", {"AP_2_1", "AP_2_2", "AP_2_3"});
+    b.Group("Сервисные режимы");
+    b.Check("ACLK", "AclkOut");
+    b.Check("Демо", "DemoMode");
+    b.Check("Ускоренный", "FastMode");
+    b.Button("Установить", "SetServiceMode");
+    b.Button("Считать", "GetCalibrationButton");
+    b.Finish();
+}
+
 }  // namespace
 
 void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
@@ -346,6 +395,8 @@ void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
     ServiceTPPage(pages[pgServiceTP]);
     DinPage(pages[pgDin]);
     MainMeasurePage(pages[pgMainMeasure]);
+    OutputsPage(pages[pgOutputs]);
+    CalibrationPage(pages[pgCalibration]);
     TsSetupPage(pages[pgTsSetup]);
     ReactionPage(pages[pgChanelReaction]);
     AdditionalReactionPage(pages[pgAdditionalReaction]);

@@ -39,7 +39,8 @@ const std::vector<const char*>& KLR90WriteButtons()
         "SetSerialNumButton", "SetDataTimeButton", "SetDataTimeCorrectionButton", "SetIdentButton", "SetPassword",
         "EnterPassword", "ClearArchiveButton", "SetImpulseChanelSetup", "FilterSetupButton", "SetTemperatureSetup",
         "SetPressureSetup", "SetDinSetup", "SetMainMeasureParams", "SetTColdWaterRemote", "SetAdditionalReaction",
-        "SetPort1", "SetPort2", "ImpulseCounterButton", "ZeroCountersBitBtn", "SetBatteryCapacity", "IdentButton",
+        "SetPort1", "SetPort2", "SetTSSetup", "SetReaction", "SetOutputSetup", "SetOutputRegs", "SetServiceMode",
+        "ImpulseCounterButton", "ZeroCountersBitBtn", "SetBatteryCapacity", "IdentButton",
     };
     return buttons;
 }
@@ -172,12 +173,81 @@ void TKLR90_Frame::Write(const QString& button)
         const bool reset = button == "ImpulseCounterButton";
         w.U16(40053, reset ? 1 : 128);
         Send(w, reset ? 55 : idWriteZeroCounters);
+    } else if (button == "SetTSSetup" || button == "SetReaction") {
+        const bool first = CurrentTs == 0;
+        GetTsSettings(w, first ? 40364 : 40425);
+        if (button == "SetTSSetup")
+            Send(w, first ? idWriteTs1Settings : idWriteTs2Settings);
+        else
+            Send(w, first ? idWriteTs1Reactions : idWriteTs2Reactions);
+    } else if (button == "SetOutputRegs") {
+        w.U16(40536, w.Bits("OutputRegister"));
+        Send(w, 52);
+    } else if (button == "SetOutputSetup") {
+        WriteOutputs(w);
+    } else if (button == "SetServiceMode") {
+        w.U16(40084, w.Check("AclkOut"));
+        w.U16(40085, w.Check("DemoMode"));
+        w.U16(40086, w.Check("FastMode"));
+        Send(w, 54);
     } else if (button == "SetBatteryCapacity") {
         if (!platform::Prompts::Instance().AskYesNo("Внимание", "Счетчики потребления энергии от батареи будут обнулены"))
             return;
         w.EditU16(40562, "BatteryCapacity");
         Send(w, idWriteBatteryCapacity);
     }
+}
+
+void TKLR90_Frame::GetTsSettings(THoldingWriter& w, uint16_t first)
+{
+    w.U16(first, w.Index("ShemeWinter"));
+    w.U16(uint16_t(first + 1), w.Index("ShemeSummer"));
+    const float dt = w.Real("dt_Lo");
+    CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+    w.I16(uint16_t(first + 2), Hundredths(dt));
+    w.U16(uint16_t(first + 3), w.Bits("GeneralFlagsMask"));
+    w.U16(uint16_t(first + 4), w.Index("EventChangeSheme"));
+    w.U16(uint16_t(first + 5), w.Index("SygnalChangeSheme"));
+    w.U16(uint16_t(first + 6), w.Index("AdditionalSetup0"));
+    w.U16(uint16_t(first + 7), w.Index("AdditionalSetup1"));
+    for (int i = 8; i <= 10; ++i) w.U16(uint16_t(first + i), 0);
+    for (int n = 0; n < 10; ++n) {
+        w.U16(uint16_t(first + 11 + n), w.Index(Name("ChanelReactionWinter%d", n)));
+        w.U16(uint16_t(first + 28 + n), w.Index(Name("ChanelReactionSummer%d", n)));
+    }
+    for (int n = 0; n < 7; ++n) {
+        w.U16(uint16_t(first + 21 + n), w.Index(Name("TSReactionWinter%d", n)));
+        w.U16(uint16_t(first + 38 + n), w.Index(Name("TSReactionSummer%d", n)));
+    }
+    for (int n = 10; n < 12; ++n) {
+        w.U16(uint16_t(first + 35 + n), w.Index(Name("ChanelReactionWinter%d", n)));
+        w.U16(uint16_t(first + 37 + n), w.Index(Name("ChanelReactionSummer%d", n)));
+    }
+}
+
+void TKLR90_Frame::WriteOutputs(THoldingWriter& w)
+{
+    w.U16(40537, w.Bits("OutputPolarity"));
+    w.U16(40538, w.Index("ModeDOUT1"));
+    w.U16(40539, w.Index("ModeDOUT2"));
+    w.U16(40540, w.Bits("DoutSystemNotStaff"));
+    w.U16(40541, w.Bits("DoutGeneralNotStaff"));
+    w.U16(40542, w.Bits("DoutAdditionallNotStaff"));
+    w.U32(40543, w.Bits("DoutNotStaffChanelCurrent1"));
+    w.U32(40545, w.Bits("DoutNotStaffChanelCurrent2"));
+    w.U16(40547, w.Bits("DoutNotStaffTSCurrent1"));
+    w.U16(40548, w.Bits("DoutNotStaffTSCurrent2"));
+    w.U16(40549, w.Index("TelemetricMode"));
+    w.U16(40550, w.Index("Param1"));
+    w.U16(40551, w.Index("Param2"));
+    w.Float(40552, w.Real("Koef1"));
+    w.Float(40554, w.Real("Koef2"));
+    w.U16(40556, w.Index("DoutTimetableMode"));
+    w.U16(40557, w.Bits("WeekDoutComboBox"));
+    w.U32(40558, w.Bits("MonthDoutComboBox"));
+    w.U16(40560, w.Minutes("StartDoutTime"));
+    w.U16(40561, w.Minutes("StopDoutTime"));
+    Send(w, 51);
 }
 
 void TKLR90_Frame::StorePort(THoldingWriter& w, int port)

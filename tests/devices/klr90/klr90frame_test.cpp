@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QTimeEdit>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -383,7 +385,9 @@ TEST_F(Klr90Writes, ChecksAndEncodings)
         ids.clear(), host.console.clear();
         Click(c.button);
         EXPECT_EQ(ids, c.sent ? std::vector<TRequestId>{c.sent} : std::vector<TRequestId>{}) << c.button;
-        if (c.line) EXPECT_TRUE(Console(c.line)) << c.line;
+        if (c.line) {
+            EXPECT_TRUE(Console(c.line)) << c.line;
+        }
     }
     EXPECT_EQ(int16_t(Stored(40240)), -5000);
     EXPECT_EQ(Stored(40263), 18000);
@@ -422,4 +426,54 @@ TEST_F(Klr90Writes, BatteryCountersOnlyAfterYes)
     EXPECT_EQ(ids, std::vector<TRequestId>{57});
     EXPECT_EQ(Stored(40562), 1900);
     EXPECT_EQ(prompts.questions.size(), 2u);
+}
+
+TEST_F(Klr90Writes, HeatSystemSettingsGoToTheChosenBlock)
+{
+    Identify("KLR090");
+    dev.Reg(40425 + 30) = 2;  // ТС2's summer channel reaction 2
+    host.autoRequest = true;
+    Select("Контроль НС", 1);  // ТС2
+    host.autoRequest = false;
+    Type("dt_Lo", "180,01");
+    ids.clear();
+    Click("SetReaction");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Console("Температура должна быть в диапазоне 0...180 °С"));
+    Type("dt_Lo", "2.5");
+    frame->Control<QComboBox>("ChanelReactionSummer0")->setCurrentIndex(3);
+    Click("SetReaction");
+    Click("SetTSSetup");
+    EXPECT_EQ(ids, (std::vector<TRequestId>{46, 44}));
+    EXPECT_EQ(Stored(40425 + 2), 250);
+    EXPECT_EQ(Stored(40425 + 28), 3);
+    EXPECT_EQ(Stored(40425 + 30), 2) << "what the page showed goes back";
+    EXPECT_EQ(Stored(40364 + 28), 0) << "ТС1's block is left alone";
+}
+
+TEST_F(Klr90Writes, CalibrationAndOutputs)
+{
+    dev.SetU32(40054, uint32_t(-5));
+    dev.Reg(40083) = 65535;
+    dev.Reg(40085) = 1;
+    Identify("KLR090");
+    Select("Калибр.коэффициенты");
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("ADC0_AT_100"), "-5");
+    EXPECT_EQ(Text("AP_2_3"), "65535");
+    EXPECT_TRUE(frame->Control<QCheckBox>("DemoMode")->isChecked());
+    frame->Control<QCheckBox>("FastMode")->setChecked(true);
+    ids.clear();
+    Click("SetServiceMode");
+    EXPECT_EQ(ids, std::vector<TRequestId>{54});
+    EXPECT_EQ(Stored(40086), 1);
+
+    Select("Выходы");
+    frame->Control<QTimeEdit>("StartDoutTime")->setTime(QTime(7, 30));
+    Type("Koef2", "0,5");
+    ids.clear();
+    Click("SetOutputSetup");
+    EXPECT_EQ(ids, std::vector<TRequestId>{51});
+    EXPECT_EQ(Stored(40560), 450);
+    EXPECT_FLOAT_EQ(F(40554), 0.5f);
 }
