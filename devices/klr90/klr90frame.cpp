@@ -190,6 +190,8 @@ void TKLR90_Frame::ShowWindow(TRequestId id)
         case 10: ShowMainSettings(); break;
         case 11: ShowWorkStart(); break;
         case 16: ShowMainMeasure(); break;
+        case 21: ShowMinuteTimes(); break;
+        case 22: CoefficientsConfirmed(); break;
         default: break;
     }
 }
@@ -208,6 +210,29 @@ void TKLR90_Frame::ShowMainSettings()
     ArchiveClearFlag = Reg(40011) != 0;
     if (auto* b = Control<QPushButton>("ClearArchiveButton"))
         b->setText(ArchiveClearFlag ? klr::frame_text::CancelClear : klr::frame_text::ClearArchive);
+}
+
+void TKLR90_Frame::WriteConfirmed(TRequestId id)
+{
+    if (id == klrtwo::idWriteCalibration) CoefficientsConfirmed();
+}
+
+void TKLR90_Frame::CoefficientsConfirmed()
+{
+    for (const char* adc : {"ADC0_", "ADC1_"})
+        for (const char* n : {"AT_100", "BT_100", "AT_500", "BT_500", "AT_1000", "BT_1000"})
+            SetTextColor(Control<QLineEdit>(QString(adc) + n), Qt::black);
+    for (int i = 0; i < 6; ++i)
+        SetTextColor(Control<QLineEdit>(QString("AP_%1_%2").arg(1 + i / 3).arg(1 + i % 3)), Qt::black);
+}
+
+void TKLR90_Frame::ShowMinuteTimes()
+{
+    // A time that is none is skipped without a word.
+    for (const auto& [picker, reg] : {std::pair<const char*, uint16_t>{"StartDoutTime", 40560}, {"StopDoutTime", 40561}}) {
+        const QTime t(Reg(reg) / 60, Reg(reg) % 60);
+        if (auto* p = Control<QTimeEdit>(picker); p && t.isValid() && !HasFocus(p)) p->setTime(t);
+    }
 }
 
 void TKLR90_Frame::ShowWorkStart()

@@ -28,6 +28,8 @@ public:
     // OnClick of every write button: checks and stores the values of its
     // write, then sends it; a value out of range ends it with its message.
     void SetParam(QObject* sender) override;
+    // The calibration coefficients as written: no longer marked as edited.
+    void WriteConfirmed(TRequestId id) override;
     // OnClick of the precision and day-count boxes: the page again from the images.
     void ExtendedPrecisionClick(QObject* sender);
     // One heat system's current values, from its record in the input image.
@@ -59,6 +61,8 @@ private:
     void ShowMainSettings();
     void ShowWorkStart();
     void ShowMainMeasure();
+    void ShowMinuteTimes();
+    void CoefficientsConfirmed();
     // Minutes as days and time when the box is ticked, else as hours and minutes.
     void ShowMinutes(const char* edit, uint16_t reg, const char* daysBox);
     std::string CounterFormat(const char* precisionBox) const;

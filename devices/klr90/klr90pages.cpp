@@ -13,8 +13,8 @@ void GeneralPage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Общие параметры");
-    b.Edit("Qoбщ", "QgenCurrent", 0, true);
-    b.Edit("Woбщ", "WgenCurrent", 0, true);
+    b.Edit("Qoбщ (Гкал)", "QgenCurrent", 0, true);
+    b.Edit("Woбщ (Гкал/ч)", "WgenCurrent", 0, true);
     b.EditRow("Время", {"TotalWorkTime", "TotalOffPowerTime"}, true);
     b.EditRow("tхв, Pхв, tвозд", {"t_ColdWaterCurrent", "P_ColdWaterCurrent", "t_AirCurrent"}, true);
     b.Bits("НС системные", "SystemNotStaff");
@@ -22,8 +22,8 @@ void GeneralPage(QWidget* page)
     b.Bits("Выходы", "DiscretteOutput");
     b.Group("Дополнительные каналы");
     b.Columns({"7", "8", "9"});
-    b.EditRow("V", "V%d_Current", 7, 3, true);
-    b.EditRow("Gv", "Gv%d_Current", 7, 3, true);
+    b.EditRow("V7, V8, V9", "V%d_Current", 7, 3, true);
+    b.EditRow("Gv7, Gv8, Gv9", "Gv%d_Current", 7, 3, true);
     b.EditRow("Tраб", "TWork%d_Current", 7, 3, true);
     b.Bits("НС", "AdditionallNotStaff");
     b.NewRow();
@@ -313,7 +313,7 @@ void InterfacePage(QWidget* page)
     b.Edit("IP сервера", "IpServerAddr");
     b.Edit("Порт сервера", "ServerPort");
     b.Check("Конфигурация МПД", "UseMPDConfiguration");
-    b.Button("Считать", "GetInterfaceSetup");
+    b.Buttons({{"Установить", "SetInterfaceSetup"}, {"Считать", "GetInterfaceSetup"}});
     b.Finish();
 }
 
@@ -376,7 +376,7 @@ void CalibrationPage(QWidget* page)
     b.Check("Демо", "DemoMode");
     b.Check("Ускоренный", "FastMode");
     b.Button("Установить", "SetServiceMode");
-    b.Button("Считать", "GetCalibrationButton");
+    b.Buttons({{"Установить", "SetCalibrationButton"}, {"Считать", "GetCalibrationButton"}});
     b.Finish();
 }
 

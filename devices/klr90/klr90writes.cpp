@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QDateEdit>
 #include <QTimeEdit>
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 
 #include "app/services/services.h"
+#include "devices/common/ipv4.h"
 #include "devices/klr90/klr90frame.h"
 #include "platform/prompts.h"
 
@@ -40,7 +42,7 @@ const std::vector<const char*>& KLR90WriteButtons()
         "EnterPassword", "ClearArchiveButton", "SetImpulseChanelSetup", "FilterSetupButton", "SetTemperatureSetup",
         "SetPressureSetup", "SetDinSetup", "SetMainMeasureParams", "SetTColdWaterRemote", "SetAdditionalReaction",
         "SetPort1", "SetPort2", "SetTSSetup", "SetReaction", "SetOutputSetup", "SetOutputRegs", "SetServiceMode",
-        "ImpulseCounterButton", "ZeroCountersBitBtn", "SetBatteryCapacity", "IdentButton",
+        "SetInterfaceSetup", "SetCalibrationButton", "ImpulseCounterButton", "ZeroCountersBitBtn", "SetBatteryCapacity", "IdentButton",
     };
     return buttons;
 }
@@ -185,6 +187,37 @@ void TKLR90_Frame::Write(const QString& button)
         Send(w, 52);
     } else if (button == "SetOutputSetup") {
         WriteOutputs(w);
+    } else if (button == "SetInterfaceSetup") {
+        StorePort(w, 1);
+        StorePort(w, 2);
+        w.Text(40498, "DispatcherNumber", 16, "Длинна телефонного номера превышает 16 символов");
+        w.EditU16(40506, "SmsSendInterval");
+        w.U16(40507, w.Bits("SmsSystemNotStaff"));
+        w.U16(40508, w.Bits("SmsGeneralNotStaff"));
+        w.U16(40509, w.Bits("SmsAdditionallNotStaff"));
+        w.U32(40510, w.Bits("SmsNotStaffChanelCurrent1"));
+        w.U32(40512, w.Bits("SmsNotStaffChanelCurrent2"));
+        w.U16(40514, w.Bits("SmsNotStaffTSCurrent1"));
+        w.U16(40515, w.Bits("SmsNotStaffTSCurrent2"));
+        uint32_t address = 0;
+        const auto* ip = w.Edit("IpServerAddr");
+        if (!ResolveIPv4(ip ? ip->text().trimmed().toStdString() : std::string(), address))
+            Refuse("Введен некоректный IP адрес");
+        w.U32(40516, address);
+        w.EditU16(40518, "ServerPort");
+        w.U16(40519, w.Check("UseMPDConfiguration"));
+        Send(w, 50);
+    } else if (button == "SetCalibrationButton") {
+        const char* const names[] = {"AT_100", "BT_100", "AT_500", "BT_500", "AT_1000", "BT_1000"};
+        for (int adc = 0; adc < 2; ++adc)
+            for (int i = 0; i < 6; ++i) {
+                const auto* e = w.Edit(QString("ADC%1_%2").arg(adc).arg(names[i]));
+                bool ok = false;
+                const qlonglong v = e ? e->text().trimmed().toLongLong(&ok) : 0;
+                w.Ranged(uint16_t(40054 + 12 * adc + 2 * i), ok ? v : 0, INT32_MIN, INT32_MAX, 32);
+            }
+        for (int i = 0; i < 6; ++i) w.EditU16(uint16_t(40078 + i), QString("AP_%1_%2").arg(1 + i / 3).arg(1 + i % 3));
+        Send(w, klrtwo::idWriteCalibration);
     } else if (button == "SetServiceMode") {
         w.U16(40084, w.Check("AclkOut"));
         w.U16(40085, w.Check("DemoMode"));

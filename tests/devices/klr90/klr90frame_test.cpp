@@ -477,3 +477,31 @@ TEST_F(Klr90Writes, CalibrationAndOutputs)
     EXPECT_EQ(Stored(40560), 450);
     EXPECT_FLOAT_EQ(F(40554), 0.5f);
 }
+
+TEST_F(Klr90Writes, InterfacesAndCalibrationCoefficients)
+{
+    Identify("KLR090");
+    Type("NetAddress1", "1");
+    Type("NetAddress2", "2");
+    Type("IpServerAddr", "");  // no address, and no name to look up
+    Click("SetInterfaceSetup");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Console("Введен некоректный IP адрес"));
+    Type("IpServerAddr", "10.0.0.2");
+    Type("ServerPort", "502");
+    Click("SetInterfaceSetup");
+    EXPECT_EQ(ids, std::vector<TRequestId>{50});
+    EXPECT_EQ(dev.U32(40516), 0x0200000Au);
+    EXPECT_EQ(Stored(40518), 502);
+
+    Type("ADC1_BT_1000", "-123456");
+    Type("AP_2_3", "65536");
+    ids.clear(), host.console.clear();
+    Click("SetCalibrationButton");
+    EXPECT_TRUE(ids.empty()) << "a coefficient that does not fit its register is refused";
+    Type("AP_2_3", "9");
+    Click("SetCalibrationButton");
+    EXPECT_EQ(ids, std::vector<TRequestId>{53});
+    EXPECT_EQ(int32_t(dev.U32(40076)), -123456);
+    EXPECT_EQ(Stored(40083), 9);
+}
