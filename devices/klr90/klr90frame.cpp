@@ -1,6 +1,7 @@
 #include "devices/klr90/klr90frame.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 
 #include "app/controls/biteditcombobox.h"
 #include "app/services/services.h"
+#include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
 #include "devices/common/clockpickers.h"
 #include "devices/common/klrframe.h"
@@ -268,11 +270,11 @@ void TKLR90_Frame::ShowTsCurrentParams(int heatSystem)
     const uint16_t first = TsCurrentFirst[heatSystem == 0 ? 0 : 1];
     auto reg = [&](int offset) { return uint16_t(first + offset / 2); };
     auto edit = [this](const QString& name) { return Control<QLineEdit>(name); };
-    const std::string counter = CounterFormat("ExtendedPrecision");
+    const std::string counter_format = CounterFormat("ExtendedPrecision");
     const char* const counters[] = {"Qo_total",  "Qgvs_total", "M1_total", "M2_total",  "M3_total",
                                     "M1R_total", "M2R_total",  "M3R_total", "dM_total", "V1_total",
                                     "V2_total",  "V3_total",   "V1R_total", "V2R_total", "V3R_total"};
-    for (int i = 0; i < 15; ++i) SetCounterText(edit(counters[i]), &Reg(reg(8 * i)), counter);
+    for (int i = 0; i < 15; ++i) SetCounterText(edit(counters[i]), &Reg(reg(8 * i)), counter_format);
     const char* const reals[] = {"WoCurrent",   "WgvsCurrent", "Gm1_Current", "Gm2_Current", "Gm3_Current",
                                  "dGm_Current", "Gv1_Current", "Gv2_Current", "Gv3_Current"};
     for (int i = 0; i < 9; ++i) SetControlText(edit(reals[i]), double(RegFloat(reg(120 + 4 * i))), "%.4f");
@@ -289,10 +291,49 @@ void TKLR90_Frame::ShowTsCurrentParams(int heatSystem)
         SetControlText(edit(QString("dt%1Current").arg(n + 1)), int16_t(Reg(reg(200 + 2 * n))) * 0.01, "%.2f");
         SetControlText(edit(QString("P%1Current").arg(n + 1)), Reg(reg(206 + 2 * n)) * 0.0001, "%.4f");
     }
-    // A scheme number past the table shows no name.
+    // A scheme number past the table shows no name and uses no value.
     const unsigned scheme = Reg(reg(212));
     if (QLineEdit* e = edit("ShemeCurrent"); e && !IsBeingEdited(e))
-        e->setText(QString::fromUtf8(scheme <= 50 ? VocabularyText(int(2 + scheme)) : ""));
+        e->setText(QString::fromUtf8(scheme < klrtwo::SchemeCount ? VocabularyText(int(2 + scheme)) : ""));
+    const uint32_t mask = klrtwo::SchemeFlags(scheme);
+    const klrtwo::TTwoScheme none{};
+    const klrtwo::TTwoScheme& formulas = scheme < klrtwo::SchemeCount ? klrtwo::ShemeTable[scheme] : none;
+
+    // The volume difference the scheme counts, in extended precision.
+    auto counter = [&](int offset) { return CounterToFloat(&Reg(reg(offset))); };
+    auto real = [&](int offset) { return double(RegFloat(reg(offset))); };
+    const long double v1 = counter(72), v2 = counter(80), v3 = counter(88);
+    const long double r1 = counter(96), r2 = counter(104), r3 = counter(112);
+    long double dV = 0;
+    double dGv = 0;
+    switch (mask & 0x300) {
+        case 0x100: dV = (v1 - v2) - (r1 - r2), dGv = real(144) - real(148); break;
+        case 0x200: dV = v3 - r3, dGv = real(152); break;
+        case 0x300: dV = (v1 - r1) - (v2 - r2) + (v3 - r3), dGv = real(144) - real(148) + real(152); break;
+        default: break;
+    }
+    SetControlText(edit("dV_total"), double(dV), counter_format);
+    SetControlText(edit("dGv_Current"), dGv, "%.4f");
+
+    // Black for what the scheme uses, grey for the rest.
+    auto used = [&](std::initializer_list<const char*> names, bool on) {
+        for (const char* n : names) SetTextColor(edit(n), on ? QColor(Qt::black) : QColor(Qt::gray));
+    };
+    used({"Qo_total", "WoCurrent"}, formulas.HeatFormula != 0);
+    used({"Qgvs_total", "WgvsCurrent"}, formulas.WaterFormula != 0);
+    used({"M1_total", "M1R_total", "Gm1_Current"}, (mask & 0x9) == 0x9);
+    used({"M2_total", "M2R_total", "Gm2_Current"}, (mask & 0x12) == 0x12);
+    used({"M3_total", "M3R_total", "Gm3_Current"}, (mask & 0x24) == 0x24 || (mask & 0x80));
+    used({"dM_total", "dGm_Current", "dV_total", "dGv_Current"}, mask & 0x300);
+    used({"V1_total", "V1R_total", "Gv1_Current"}, mask & 0x1);
+    used({"V2_total", "V2R_total", "Gv2_Current"}, mask & 0x2);
+    used({"V3_total", "V3R_total", "Gv3_Current"}, mask & 0x4);
+    used({"t1Current", "P1Current"}, mask & 0x8);
+    used({"t2Current", "P2Current"}, mask & 0x10);
+    used({"t3Current", "P3Current"}, mask & 0x20);
+    used({"dt1Current"}, mask & 0x30000);
+    used({"dt2Current"}, mask & 0x1C0000);
+    used({"dt3Current"}, mask & 0x200000);
 }
 
 }  // namespace KLR90_namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/services/services.h"
+#include "devices/common/klrtworecords.h"
 #include "devices/klr90/klr90frame.h"
 #include "devices/klr90/klr90vocab.h"
 #include "tests/main/testsupport.h"
@@ -24,6 +25,7 @@
 #include "tests/sim/klrtwoinstrument.h"
 
 using namespace KLR90_namespace;
+namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
@@ -504,4 +506,44 @@ TEST_F(Klr90Writes, InterfacesAndCalibrationCoefficients)
     EXPECT_EQ(ids, std::vector<TRequestId>{53});
     EXPECT_EQ(int32_t(dev.U32(40076)), -123456);
     EXPECT_EQ(Stored(40083), 9);
+}
+
+TEST_F(Klr90Frame, VolumeDifferenceAndColoursFollowTheScheme)
+{
+    // A scheme that counts V1 - V2, and one that counts no difference.
+    int diff = -1, plain = -1;
+    for (int s = 0; s < klrtwo::SchemeCount; ++s) {
+        const uint32_t bits = klrtwo::SchemeFlags(unsigned(s)) & 0x300;
+        if (bits == 0x100 && diff < 0) diff = s;
+        if (bits == 0 && plain < 0) plain = s;
+    }
+    ASSERT_GE(diff, 0);
+    ASSERT_GE(plain, 0);
+    auto counter = [this](uint16_t reg, int32_t whole, float fraction) {
+        dev.SetU32(reg, uint32_t(whole));
+        dev.SetFloat(uint16_t(reg + 2), fraction);
+    };
+    const uint16_t ts2 = 30243;
+    counter(ts2 + 36, 1000, 0.5f);  // V1
+    counter(ts2 + 40, 400, 0.25f);  // V2
+    counter(ts2 + 48, 10, 0.0f);    // V1R
+    counter(ts2 + 52, 4, 0.0f);     // V2R
+    dev.SetFloat(ts2 + 72, 3.0f);   // Gv1
+    dev.SetFloat(ts2 + 74, 1.0f);   // Gv2
+    dev.Reg(ts2 + 106) = uint16_t(diff);
+    Select("ТС2");
+    EXPECT_EQ(Text("dV_total"), "000000594.250");
+    EXPECT_EQ(Text("dGv_Current"), "2.0000");
+    const QColor black(Qt::black), grey(Qt::gray);
+    EXPECT_EQ(frame->Control<QLineEdit>("dV_total")->palette().color(QPalette::Text), black);
+
+    dev.Reg(ts2 + 106) = uint16_t(plain);
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("dV_total"), "000000000.000");
+    EXPECT_EQ(frame->Control<QLineEdit>("dV_total")->palette().color(QPalette::Text), grey);
+
+    dev.Reg(ts2 + 106) = 51;  // past the table: nothing used, nothing read outside it
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("dV_total"), "000000000.000");
+    EXPECT_EQ(frame->Control<QLineEdit>("Qo_total")->palette().color(QPalette::Text), grey);
 }
