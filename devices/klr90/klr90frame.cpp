@@ -109,12 +109,14 @@ TKLR90_Frame::TKLR90_Frame(QWidget* owner)
                       {FileNamePrefix(ModelKlr90), FileNamePrefix(ModelKlr60)})
 {
     BuildFrame();
+    InitArchiveTable(true);
 }
 
 std::vector<TListItems> TKLR90_Frame::Lists() const { return KLR90Lists(); }
 
 void TKLR90_Frame::BindHandlers()
 {
+    OnClick("GetArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrArchive); });
     for (const char* box : {"ExtendedPrecisionGeneral", "ShowDayInTimesGeneral", "ExtendedPrecision", "ShowDayInTimes"}) {
         QObject* sender = Control<QCheckBox>(box);
         OnClick(box, [this, sender] { ExtendedPrecisionClick(sender); });
@@ -164,6 +166,7 @@ void TKLR90_Frame::PageSelected()
     auto caption = [this](const char* box, const char* text) {
         if (auto* g = Control<QGroupBox>(box)) g->setTitle(QString(text).arg(CurrentTs + 1));
     };
+    if (CurrentPage == pgArchive) ShowArchivePart();
     if (CurrentPage == pgTsCurrent) caption("ContureGroupBox", "Текущие параметры тепловой ситемы %1");
     if (CurrentPage == pgTsSetup) caption("TSSetupGroupBox", "Настройки тепловой ситемы %1");
     if (CurrentPage == pgChanelReaction) {

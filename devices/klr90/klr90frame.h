@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/common/klrtwoarchive.h"
 #include "devices/common/klrtwoframe.h"
 #include "devices/klr90/klr90exchange.h"
 
@@ -16,6 +17,8 @@ enum TPage : int {
 };
 
 const devcommon::TFrameTables& KLR90FrameTables();
+// The archive page: the read button and its choices, the five archive grids.
+void BuildKlr90ArchivePage(QWidget* page);
 // The buttons whose click is SetParam.
 const std::vector<const char*>& KLR90WriteButtons();
 
@@ -37,6 +40,23 @@ public:
     // The general page from the input image.
     void ShowGeneral();
 
+    void InitTables() override { ArchiveTs = -2; }
+    // The archive grids' columns: a heat system's or the general part's.
+    void InitArchiveTable(bool heatSystem);
+    // The five archive grids from the records, showing the part ArchiveTs.
+    void FillArchiveTables();
+
+    void FillTables(devcommon::TTableSet set) override;
+    void ShowProgress(devcommon::TProgressBar bar, int position, int maximum) override;
+    bool PeriodRead() override;
+    devcommon::TPeriodDate PeriodBegin() override;
+    devcommon::TPeriodDate PeriodEnd() override;
+    bool ArchiveWanted(devcommon::TArchiveKind kind) override;
+    uint8_t ArchiveParts(uint8_t all) override;
+
+    // The part the archive grids show: -2 none yet, -1 the general part, 0 ТС1, 1 ТС2.
+    int ArchiveTs = 0;
+
     // Register 40011 was set at the last display of the main settings; the
     // clear button sends its negation.
     bool ArchiveClearFlag = false;
@@ -49,6 +69,9 @@ protected:
     void PageSelected() override;
 
 private:
+    devcommon::klrtwo::TTwoArchiveGrids ArchiveGrids() const;
+    // The archive node's heat system, when it changed: columns and rows again.
+    void ShowArchivePart();
     void Write(const QString& button);
     void Send(const devcommon::THoldingWriter& w, TRequestId id);
     void StoreDateTime(devcommon::THoldingWriter& w);

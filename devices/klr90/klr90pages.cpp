@@ -385,6 +385,7 @@ void CalibrationPage(QWidget* page)
 void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
 {
     GeneralPage(pages[pgGeneral]);
+    BuildKlr90ArchivePage(pages[pgArchive]);
     TsCurrentPage(pages[pgTsCurrent]);
     MainAdjustPage(pages[pgMainAdjust]);
     ImpulsePage(pages[pgImpulseAdjust]);

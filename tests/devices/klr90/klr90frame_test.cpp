@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "devices/common/klrtworecords.h"
 #include "devices/klr90/klr90frame.h"
@@ -546,4 +547,43 @@ TEST_F(Klr90Frame, VolumeDifferenceAndColoursFollowTheScheme)
     frame->GetParamsMessage();
     EXPECT_EQ(Text("dV_total"), "000000000.000");
     EXPECT_EQ(frame->Control<QLineEdit>("Qo_total")->palette().color(QPalette::Text), grey);
+}
+
+TEST_F(Klr90Frame, ArchivesShowThePartOfTheChosenNode)
+{
+    // Three hour records and one total-month record, each part marked.
+    auto record = [](uint8_t hour) {
+        sim::Bytes r(sim::TKlrTwoInstrument::RecordSize, 0);
+        r[0] = 24, r[1] = 3, r[2] = 5, r[3] = hour;
+        return r;
+    };
+    dev.SetRing(0, {record(1), record(2), record(3)}, 0, 3);
+    dev.SetRing(6, {record(0)}, 0, 1);
+    host.autoRequest = false;
+    auto grid = [this](const char* name) { return dynamic_cast<TGoodTable*>(frame->ControlWidget(name)); };
+    EXPECT_EQ(grid("HourArchive")->ColCount(), 37);
+
+    Select("Архивы");
+    EXPECT_EQ(frame->ArchiveTs, -1);
+    EXPECT_EQ(grid("HourArchive")->ColCount(), 16);
+    EXPECT_EQ(grid("TotalMonthArchive")->ColCount(), 10);
+    frame->Control<QPushButton>("GetArchive")->click();
+    EXPECT_EQ(grid("HourArchive")->RowCount(), 3);
+    EXPECT_EQ(grid("TotalMonthArchive")->RowCount(), 1);
+    EXPECT_EQ(grid("DayArchive")->RowCount(), 0);
+
+    Select("ТС2", 1);
+    EXPECT_EQ(frame->ArchiveTs, 1);
+    EXPECT_EQ(grid("HourArchive")->ColCount(), 37);
+    EXPECT_EQ(grid("TotalMonthArchive")->ColCount(), 26);
+    EXPECT_EQ(grid("HourArchive")->RowCount(), 3) << "the records were kept";
+    EXPECT_NE(grid("HourArchive")->GetCells(2, 1), "xxxx");
+}
+
+TEST_F(Klr90Frame, ArchivePartsFollowTheHeatSystemBoxes)
+{
+    frame->Control<QCheckBox>("TS1ArchiveCheck")->setChecked(false);
+    EXPECT_EQ(frame->ArchiveParts(0x38), 0x28);
+    frame->Control<QCheckBox>("TS2ArchiveCheck")->setChecked(false);
+    EXPECT_EQ(frame->ArchiveParts(0x38), 0x08);
 }
