@@ -75,4 +75,40 @@ void FillTwoTotalTable(TGoodTable* grid, const std::vector<ArchiveTotalStruct>& 
     }
 }
 
+const char* const NotStaffFilterNames[NsGroupCount] = {
+    "Аппаратные НС", "Общие НС", "Дополнительные НС", "ТС1.Канальные НС", "ТС2.Канальные НС", "ТС1.НС_ТС", "ТС2.НС_ТС",
+};
+
+void FillTwoNotStaffTable(TGoodTable* grid, const std::vector<JournalStruct>& journal, uint32_t filter,
+                          std::vector<NotStaffPreDecodedStruct>& events)
+{
+    std::vector<JournalStruct> shown;
+    for (const JournalStruct& r : journal)
+        if (r.Index < 32 && (filter >> r.Index & 1)) shown.push_back(r);
+    PreDecodeNotStaff(shown, events);
+    if (!grid) return;
+    klr::SetGridRows(grid, int(events.size()));
+    NotStaffDecodedStruct d;
+    for (size_t i = 0; i < events.size(); ++i) {
+        d.Decode(events[i]);
+        klr::SetGridCell(grid, int(i), 0, d.DateTimeText);
+        klr::SetGridCell(grid, int(i), 1, d.EventText);
+        klr::SetGridCell(grid, int(i), 2, d.StateText);
+    }
+}
+
+void FillTwoJournalTable(TGoodTable* grid, const std::vector<JournalStruct>& journal, const TJournalUnits& units)
+{
+    if (!grid) return;
+    klr::SetGridRows(grid, int(journal.size()));
+    JournalDecodeStruct d(units);
+    for (size_t i = 0; i < journal.size(); ++i) {
+        d.Decode(journal[i]);
+        klr::SetGridCell(grid, int(i), 0, d.DateTimeText);
+        klr::SetGridCell(grid, int(i), 1, d.ParamText);
+        klr::SetGridCell(grid, int(i), 2, d.OldValueText);
+        klr::SetGridCell(grid, int(i), 3, d.NewValueText);
+    }
+}
+
 }  // namespace devcommon::klrtwo

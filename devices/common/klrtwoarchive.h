@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
+#include "devices/common/klrtwojournal.h"
 #include "devices/common/klrtworecords.h"
 
 class TGoodTable;
@@ -20,5 +22,14 @@ void InitTwoArchiveTables(const TTwoArchiveGrids& grids, bool heatSystem);
 // other part shows the dates with empty values.
 void FillTwoArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind, int part);
 void FillTwoTotalTable(TGoodTable* grid, const std::vector<ArchiveTotalStruct>& records, int part);
+
+// The NS groups the filter's bits name, bit g for group g.
+extern const char* const NotStaffFilterNames[NsGroupCount];
+// The NS events of the journal records whose group the filter lets through
+// (groups from 32 on never), one row each: date and time, event, state.
+void FillTwoNotStaffTable(TGoodTable* grid, const std::vector<JournalStruct>& journal, uint32_t filter,
+                          std::vector<NotStaffPreDecodedStruct>& events);
+// One row per operator-journal record: date and time, parameter, old and new value.
+void FillTwoJournalTable(TGoodTable* grid, const std::vector<JournalStruct>& journal, const TJournalUnits& units);
 
 }  // namespace devcommon::klrtwo

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/controls/biteditcombobox.h"
 #include "app/controls/goodtable.h"
 #include "devices/common/klrframe.h"
 #include "devices/common/klrtwoarchive.h"
@@ -81,6 +82,72 @@ void BuildKlr90ArchivePage(QWidget* page)
     layout->addWidget(tabs, 1);
 }
 
+void BuildKlr90JournalPage(QWidget* page, bool notStaff)
+{
+    auto* v = new QVBoxLayout(page);
+    auto* panel = new QWidget(page);
+    panel->setObjectName(notStaff ? "NotStaffPanel" : "JournalPanel");
+    v->addWidget(panel, 1);
+    auto* layout = new QVBoxLayout(panel);
+    auto* bar = new QHBoxLayout;
+    auto* read = new QPushButton("Считать", panel);
+    read->setObjectName(notStaff ? "GetNotStaffArchive" : "GetJournal");
+    auto* progress = new QProgressBar(panel);
+    progress->setObjectName(notStaff ? "NotStaffProgressBar" : "JournalProgressBar");
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    bar->addWidget(read);
+    bar->addWidget(progress, 1);
+    if (notStaff) {
+        auto* filter = new TBitEditComboBox(panel);
+        filter->setObjectName("NotStaffMaskBitEdit");
+        filter->SetItems(std::vector<std::string>(std::begin(NotStaffFilterNames), std::end(NotStaffFilterNames)));
+        filter->SetBitFlags((1 << NsGroupCount) - 1);
+        bar->addWidget(filter);
+    }
+    layout->addLayout(bar);
+    layout->addWidget(klr::NamedGrid(notStaff ? "NotStaffTable" : "JournalTable"), 1);
+}
+
+void TKLR90_Frame::InitTables()
+{
+    // Whatever node comes first sets the archive grids' part.
+    ArchiveTs = -2;
+    if (auto* g = dynamic_cast<TGoodTable*>(ControlWidget("JournalTable"))) {
+        g->SetColCount(4);
+        const std::pair<const char*, int> columns[] = {
+            {"Дата/Время", 130}, {"Параметр", 235}, {"Старое значение", 120}, {"Новое значение", 120}};
+        for (int c = 0; c < 4; ++c) {
+            g->SetCaptions(c, columns[c].first);
+            g->SetWidths(c, columns[c].second);
+            g->SetColReadOnly(c, true);
+        }
+    }
+    if (auto* g = dynamic_cast<TGoodTable*>(ControlWidget("NotStaffTable"))) {
+        g->SetColCount(3);
+        const std::pair<const char*, int> columns[] = {
+            {"Дата/Время", 135}, {"Флаг / НС", 310}, {"Снят / Установлен", 150}};
+        for (int c = 0; c < 3; ++c) {
+            g->SetCaptions(c, columns[c].first);
+            g->SetWidths(c, columns[c].second);
+            g->SetColReadOnly(c, true);
+        }
+    }
+}
+
+void TKLR90_Frame::FillNotStaffTable()
+{
+    const auto* filter = dynamic_cast<TBitEditComboBox*>(ControlWidget("NotStaffMaskBitEdit"));
+    FillTwoNotStaffTable(dynamic_cast<TGoodTable*>(ControlWidget("NotStaffTable")), Exchange().NotStaffJournal,
+                         filter ? uint32_t(filter->BitFlags()) : 0, NotStaffEvents);
+}
+
+void TKLR90_Frame::FillJournalTable()
+{
+    static const TJournalUnits units{" м3/имп", " м3(кВт*ч)/имп"};
+    FillTwoJournalTable(dynamic_cast<TGoodTable*>(ControlWidget("JournalTable")), Exchange().OperatorJournal, units);
+}
+
 TTwoArchiveGrids TKLR90_Frame::ArchiveGrids() const
 {
     // The grid class has no meta-object of its own.
@@ -113,6 +180,8 @@ void TKLR90_Frame::ShowArchivePart()
 void TKLR90_Frame::FillTables(TTableSet set)
 {
     if (set == tsArchiveTables) FillArchiveTables();
+    if (set == tsNotStaffTable) FillNotStaffTable();
+    if (set == tsJournalTable) FillJournalTable();
 }
 
 void TKLR90_Frame::ShowProgress(TProgressBar bar, int position, int maximum)

@@ -117,6 +117,10 @@ std::vector<TListItems> TKLR90_Frame::Lists() const { return KLR90Lists(); }
 void TKLR90_Frame::BindHandlers()
 {
     OnClick("GetArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrArchive); });
+    OnClick("GetNotStaffArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrNotStaff); });
+    OnClick("GetJournal", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrJournal); });
+    if (auto* filter = dynamic_cast<TBitEditComboBox*>(ControlWidget("NotStaffMaskBitEdit")))
+        filter->SetOnChange([this](QObject*) { FillNotStaffTable(); });
     for (const char* box : {"ExtendedPrecisionGeneral", "ShowDayInTimesGeneral", "ExtendedPrecision", "ShowDayInTimes"}) {
         QObject* sender = Control<QCheckBox>(box);
         OnClick(box, [this, sender] { ExtendedPrecisionClick(sender); });

@@ -19,6 +19,8 @@ enum TPage : int {
 const devcommon::TFrameTables& KLR90FrameTables();
 // The archive page: the read button and its choices, the five archive grids.
 void BuildKlr90ArchivePage(QWidget* page);
+// The NS-journal page (with its group filter) or the operator-journal page.
+void BuildKlr90JournalPage(QWidget* page, bool notStaff);
 // The buttons whose click is SetParam.
 const std::vector<const char*>& KLR90WriteButtons();
 
@@ -40,7 +42,10 @@ public:
     // The general page from the input image.
     void ShowGeneral();
 
-    void InitTables() override { ArchiveTs = -2; }
+    void InitTables() override;
+    // The NS events the filter lets through; the operator journal.
+    void FillNotStaffTable();
+    void FillJournalTable();
     // The archive grids' columns: a heat system's or the general part's.
     void InitArchiveTable(bool heatSystem);
     // The five archive grids from the records, showing the part ArchiveTs.
@@ -56,6 +61,8 @@ public:
 
     // The part the archive grids show: -2 none yet, -1 the general part, 0 ТС1, 1 ТС2.
     int ArchiveTs = 0;
+    // The NS events of the journal records the filter lets through.
+    std::vector<devcommon::klr::NotStaffPreDecodedStruct> NotStaffEvents;
 
     // Register 40011 was set at the last display of the main settings; the
     // clear button sends its negation.

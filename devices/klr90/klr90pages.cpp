@@ -386,6 +386,8 @@ void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
 {
     GeneralPage(pages[pgGeneral]);
     BuildKlr90ArchivePage(pages[pgArchive]);
+    BuildKlr90JournalPage(pages[pgNotStaffArchive], true);
+    BuildKlr90JournalPage(pages[pgJournal], false);
     TsCurrentPage(pages[pgTsCurrent]);
     MainAdjustPage(pages[pgMainAdjust]);
     ImpulsePage(pages[pgImpulseAdjust]);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/biteditcombobox.h"
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "devices/common/klrtworecords.h"
@@ -586,4 +587,33 @@ TEST_F(Klr90Frame, ArchivePartsFollowTheHeatSystemBoxes)
     EXPECT_EQ(frame->ArchiveParts(0x38), 0x28);
     frame->Control<QCheckBox>("TS2ArchiveCheck")->setChecked(false);
     EXPECT_EQ(frame->ArchiveParts(0x38), 0x08);
+}
+
+TEST_F(Klr90Frame, JournalsAndTheNsFilter)
+{
+    auto journal = [](uint16_t index, uint32_t oldVal, uint32_t newVal) {
+        sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(index), uint8_t(index >> 8)};
+        for (uint32_t v : {oldVal, newVal})
+            for (int b = 0; b < 4; ++b) r.push_back(uint8_t(v >> (8 * b)));
+        return r;
+    };
+    // Group 3 (ТС1 channel NS) with two flags changing, group 0 with one, group 40 never shown.
+    dev.SetRing(4, {journal(3, 0, 0x5), journal(0, 1, 0), journal(40, 0, 1)}, 0, 3);
+    dev.SetRing(5, {journal(16, 1, 2), journal(1, 0, 0)}, 0, 2);
+    host.autoRequest = false;
+    auto grid = [this](const char* name) { return dynamic_cast<TGoodTable*>(frame->ControlWidget(name)); };
+    frame->Control<QPushButton>("GetNotStaffArchive")->click();
+    EXPECT_EQ(grid("NotStaffTable")->RowCount(), 3);
+    auto* filter = dynamic_cast<TBitEditComboBox*>(frame->ControlWidget("NotStaffMaskBitEdit"));
+    filter->SetBitFlags(0x7F & ~0x08);
+    EXPECT_EQ(grid("NotStaffTable")->RowCount(), 1);
+    filter->SetBitFlags(0);
+    EXPECT_EQ(grid("NotStaffTable")->RowCount(), 0);
+    filter->SetBitFlags(0x7F);
+    EXPECT_EQ(grid("NotStaffTable")->RowCount(), 3);
+
+    frame->Control<QPushButton>("GetJournal")->click();
+    EXPECT_EQ(grid("JournalTable")->RowCount(), 2);
+    EXPECT_EQ(grid("JournalTable")->GetCells(0, 1), "Заводской номер");
+    EXPECT_EQ(grid("JournalTable")->ColCount(), 4);
 }
