@@ -143,6 +143,7 @@ void TModbusFrame::SelectTreeChange(QObject*, QTreeWidgetItem* node)
         PageControl1->setCurrentIndex(CurrentPage);
         setProperty("HelpKeyword", PageControl1->currentWidget()->property("HelpKeyword"));
     }
+    PageSelected();
     if (IsAutoRequest()) exchange_->RequestPage(CurrentPage, CurrentSubPage, true);
 }
 

@@ -149,6 +149,9 @@ protected:
     virtual void BindHandlers() {}
     // Requests the poll adds while the channel is open.
     virtual void PollMore() {}
+    // A tree node chose CurrentPage and CurrentSubPage, before any request:
+    // the page may show what the images already hold.
+    virtual void PageSelected() {}
     // Binds clicked of a push button or check box to fn, guarded.
     void OnClick(const QString& control, std::function<void()> fn);
 

@@ -17,6 +17,7 @@
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
+#include "devices/common/ipv4.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr130/klr130frame.h"
 #include "platform/exception.h"
@@ -27,25 +28,6 @@ namespace {
 
 
 using devcommon::Refuse;
-
-// Resolves a dotted address or a host name to its first IPv4 address, a.b.c.d
-// as a + 256 b + 65536 c + 16777216 d.
-bool ResolveIPv4(const std::string& text, uint32_t& value)
-{
-    in_addr addr{};
-    if (inet_pton(AF_INET, text.c_str(), &addr) != 1) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        addrinfo* found = nullptr;
-        if (text.empty() || getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
-        addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-        freeaddrinfo(found);
-    }
-    uint8_t b[4];
-    std::memcpy(b, &addr.s_addr, 4);
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
 
 }  // namespace
 
@@ -115,7 +97,7 @@ void TKLR130_Frame::Write(TRequestId id)
     case 51: {
         const QLineEdit* ip = w.Edit("IpServerAddr");
         uint32_t address = 0;
-        if (!ResolveIPv4(ip ? ip->text().trimmed().toStdString() : std::string(), address))
+        if (!devcommon::ResolveIPv4(ip ? ip->text().trimmed().toStdString() : std::string(), address))
             Refuse("Введен некоректный IP адрес");
         w.U32(40333, address);
         for (auto [name, reg] : {std::pair{"UdpServerPort", 40335}, std::pair{"UdpDevicePort", 40336}}) {

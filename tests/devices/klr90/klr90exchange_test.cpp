@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/common/klrtwoexchange.h"
+#include "devices/klr90/klr90exchange.h"
 #include "tests/devices/common/klr/klrexchange_fixture.h"
 #include "tests/sim/klrtwoinstrument.h"
 
@@ -18,15 +19,8 @@ using TSender = klrtest::TQueueSender;
 
 namespace {
 
-// The two models of the family as their folders set them up: the КЛР-Н90/Н60
-// names its model by tag, the ЗНТ-9 by a modification byte after a common tag.
-TTwoModel Klr90()
-{
-    TIdentification ident{.Length = 15,
-                          .Models = {{"KLR090", -1, 0, "КЛР-Н90 версия %d.%d"}, {"KLR060", -1, 1, "КЛР-Н60 версия %d.%d"}},
-                          .InitialModelFlag = 1};
-    return {ident, 61, 71};
-}
+// The twin's tables as the engine must serve them too: it names its models
+// by a modification byte after a common tag.
 TTwoModel Znt9()
 {
     TIdentification ident{.Length = 13,
@@ -40,8 +34,7 @@ TTwoModel Znt9()
 }
 const TExchangeProfile& Klr90Profile()
 {
-    static const TExchangeProfile p = TwoSystemProfile(Klr90());
-    return p;
+    return KLR90_namespace::KLR90Profile();
 }
 const TExchangeProfile& Znt9Profile()
 {
@@ -511,4 +504,38 @@ TEST_F(TwoExchange, SharedWriteConfirmations)
                                                         "Счетчики сброшены"}));
     EXPECT_EQ(sender.resets, 1) << "a new serial number proposes a new file name";
     EXPECT_EQ(view.confirmed, (std::vector<TRequestId>{28, 53, 55}));
+}
+
+TEST_F(TwoExchange, ModelWritesAndTheirConfirmations)
+{
+    for (TRequestId id : {56, 57, 58}) Answer({1, 16, 0, 0, 0, 1}, id);
+    EXPECT_EQ(sender.console, (std::vector<std::string>{"Счетчики обнулены",
+                                                        "Счетчики потребления энергии от батареи сброшены",
+                                                        "Калибровка ЖКИ установлена"}));
+
+    Identify();
+    // Each write goes out over its own window; the heat systems' settings and
+    // reactions land in their own blocks.
+    struct Case {
+        TRequestId id;
+        uint16_t reg, count;
+    } cases[] = {{35, 40103, 108}, {43, 40364, 9}, {44, 40425, 9}, {45, 40375, 38},
+                 {46, 40436, 38},  {50, 40490, 30}, {57, 40562, 1}, {58, 40087, 1}};
+    for (const auto& c : cases) {
+        sender.sent.clear();
+        ex.SendWrite(c.id);
+        ASSERT_EQ(sender.sent.size(), 1u) << c.id;
+        const Bytes& q = sender.sent[0].Data;
+        EXPECT_EQ(q[1], 16) << c.id;
+        EXPECT_EQ((q[2] << 8 | q[3]) + 40001, c.reg) << c.id;
+        EXPECT_EQ(q[4] << 8 | q[5], c.count) << c.id;
+        EXPECT_EQ(q.size(), 9u + 2u * c.count) << c.id;
+    }
+}
+
+TEST(Klr90Model, FileNameFollowsTheModelFlag)
+{
+    EXPECT_STREQ(KLR90_namespace::FileNamePrefix(KLR90_namespace::KLR90Model().Identification.InitialModelFlag),
+                 "KLR60_");
+    EXPECT_STREQ(KLR90_namespace::FileNamePrefix(0), "KLR90_");
 }

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "devices/common/klrtwojournal.h"
+#include "devices/common/klrtworecords.h"
+
+class TGoodTable;
+
+// The archive grids of the two-heat-system heat computers: one layout for a
+// heat system and one for the general part, the same for both models.
+namespace devcommon::klrtwo {
+
+// The five archive grids; any may be null.
+struct TTwoArchiveGrids {
+    TGoodTable *Hour, *Day, *Month, *TotalDay, *TotalMonth;
+};
+
+// Columns of the heat-system layout (true) or the general part's.
+void InitTwoArchiveTables(const TTwoArchiveGrids& grids, bool heatSystem);
+// One row per record: part -1 the general part, 0 and 1 a heat system; any
+// other part shows the dates with empty values.
+void FillTwoArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind, int part);
+void FillTwoTotalTable(TGoodTable* grid, const std::vector<ArchiveTotalStruct>& records, int part);
+
+// The NS groups the filter's bits name, bit g for group g.
+extern const char* const NotStaffFilterNames[NsGroupCount];
+// The NS events of the journal records whose group the filter lets through
+// (groups from 32 on never), one row each: date and time, event, state.
+void FillTwoNotStaffTable(TGoodTable* grid, const std::vector<JournalStruct>& journal, uint32_t filter,
+                          std::vector<NotStaffPreDecodedStruct>& events);
+// One row per operator-journal record: date and time, parameter, old and new value.
+void FillTwoJournalTable(TGoodTable* grid, const std::vector<JournalStruct>& journal, const TJournalUnits& units);
+
+}  // namespace devcommon::klrtwo

@@ -1,0 +1,372 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDateEdit>
+#include <QTimeEdit>
+#include <climits>
+#include <cmath>
+#include <initializer_list>
+
+#include "app/services/services.h"
+#include "devices/common/ipv4.h"
+#include "devices/klr90/klr90frame.h"
+#include "platform/prompts.h"
+
+namespace KLR90_namespace {
+
+using namespace devcommon;
+
+namespace {
+
+const char* const BadTemperature = "Температура должна быть в диапазоне -50...180 °С";
+const char* const BadPressure = "Давление должно быть в диапазоне 0...2,5 (МПа)";
+const char* const BadAddress = "Сетевой адрес должен быть в диапазоне 1...247";
+
+// Hundredths rounded half away from zero; ten-thousandths rounded half up.
+int64_t Hundredths(float v) { return std::lround(double(v) * 100); }
+int64_t TenThousandths(float v) { return int64_t(double(v) * 10000 + 0.5); }
+
+void CheckRange(double v, double lo, double hi, const char* message)
+{
+    if (!(v >= lo && v <= hi)) Refuse(message);
+}
+
+QString Name(const char* pattern, int n) { return QString::asprintf(pattern, n); }
+
+}  // namespace
+
+const std::vector<const char*>& KLR90WriteButtons()
+{
+    static const std::vector<const char*> buttons = {
+        "SetSerialNumButton", "SetDataTimeButton", "SetDataTimeCorrectionButton", "SetIdentButton", "SetPassword",
+        "EnterPassword", "ClearArchiveButton", "SetImpulseChanelSetup", "FilterSetupButton", "SetTemperatureSetup",
+        "SetPressureSetup", "SetDinSetup", "SetMainMeasureParams", "SetTColdWaterRemote", "SetAdditionalReaction",
+        "SetPort1", "SetPort2", "SetTSSetup", "SetReaction", "SetOutputSetup", "SetOutputRegs", "SetServiceMode",
+        "SetInterfaceSetup", "SetCalibrationButton", "ImpulseCounterButton", "ZeroCountersBitBtn", "SetBatteryCapacity", "IdentButton",
+    };
+    return buttons;
+}
+
+void TKLR90_Frame::SetParam(QObject* sender)
+{
+    if (!sender || ModbusExchange().RefuseWhileReadAll()) return;
+    try {
+        Write(sender->objectName());
+    } catch (const std::exception& e) {
+        // A value out of range ends the write with its message on the console.
+        ConsoleMessage(e.what());
+    }
+}
+
+void TKLR90_Frame::Send(const THoldingWriter& w, TRequestId id)
+{
+    w.Finish();
+    ModbusExchange().SendWrite(id);
+}
+
+void TKLR90_Frame::StoreDateTime(THoldingWriter& w)
+{
+    QDateTime t = CurrentTime();
+    const auto* pc = Control<QCheckBox>("SetCurrentTime");
+    if (!(pc && pc->isChecked())) {
+        const auto* d = Control<QDateEdit>("CurrentDatePicker");
+        const auto* tm = Control<QTimeEdit>("CurrentTimePicker");
+        t = QDateTime(d ? d->date() : t.date(), tm ? tm->time() : t.time());
+    }
+    w.U16(40003, t.date().year() % 100);
+    w.U16(40004, t.date().month());
+    w.U16(40005, t.date().day());
+    w.U16(40006, t.time().hour());
+    w.U16(40007, t.time().minute());
+    w.U16(40008, t.time().second());
+}
+
+void TKLR90_Frame::Write(const QString& button)
+{
+    THoldingWriter w(Registers(), Lookup());
+    if (button == "IdentButton") {
+        ModbusExchange().SendMicroIdRequest();
+    } else if (button == "SetSerialNumButton") {
+        const uint64_t serial = w.UInt("SerialNumber");
+        if (serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
+        w.U32(40001, int64_t(serial));
+        Send(w, 28);
+    } else if (button == "SetDataTimeCorrectionButton") {
+        StoreDateTime(w);
+        w.Finish();
+        ModbusExchange().SendWriteRequest(idWriteDateTime, 40003, 6);
+    } else if (button == "SetDataTimeButton") {
+        StoreDateTime(w);
+        const auto* e = w.Edit("TimeCorrection");
+        const int correction = e ? e->text().trimmed().toInt() : 0;
+        if (correction < -30 || correction > 30) Refuse("Величина корректировке должна быть в диапазоне -30...30");
+        w.SignedByte(40009, false, correction);
+        w.U16(40010, w.Check("AutoTranslationTime"));
+        Send(w, idWriteDateTime);
+    } else if (button == "SetIdentButton") {
+        w.Text(40012, "ObjectIdent", 16, "Длинна идентификатора превышает 16 символов");
+        w.Text(40020, "OrgCode", 16, "Длинна кода организации превышает 16 символов");
+        w.Text(40028, "Agreement", 16, "Длинна договора превышает 16 символов");
+        w.Text(40036, "Address", 16, "Длинна адреса превышает 16 символов");
+        Send(w, 30);
+    } else if (button == "SetPassword") {
+        w.Password(40048, "Password", 8, "Пароль превышает 8 символов");
+        w.U16(40052, w.Check("EnablePassword"));
+        Send(w, 31);
+    } else if (button == "EnterPassword") {
+        w.Password(40044, "Password", 8, "Пароль превышает 8 символов");
+        Send(w, 32);
+    } else if (button == "ClearArchiveButton") {
+        w.U16(40011, ArchiveClearFlag ? 0 : 1);
+        Send(w, 34);
+    } else if (button == "SetImpulseChanelSetup") {
+        WriteFlowChanels(w);
+    } else if (button == "FilterSetupButton") {
+        const uint64_t depth = w.UInt("ExpenseFilter");
+        if (depth < 1 || depth > 8) Refuse("Глубина фильтра должна быть в диапазоне 1...8");
+        w.U16(40211, int64_t(depth));
+        const float factor = w.Real("ResetFilterKoef");
+        CheckRange(factor, 1.05, 100, "Коэффициент сброса должен быть в диапазоне 1.05..100");
+        w.Float(40212, factor);
+        Send(w, 37);
+    } else if (button == "SetTemperatureSetup") {
+        for (int n = 1; n <= 8; ++n) w.U16(uint16_t(40231 + n), w.Index(Name("NSHTSP_t%d", n)));
+        const char* const kinds[] = {"Contract_t%d", "Hi_t%d", "Lo_t%d"};
+        for (const char* k : kinds)
+            for (int n = 1; n <= 8; ++n) CheckRange(w.Real(Name(k, n)), -50, 180, BadTemperature);
+        for (int k = 0; k < 3; ++k)
+            for (int n = 1; n <= 8; ++n) w.I16(uint16_t(40240 + 8 * k + n - 1), Hundredths(w.Real(Name(kinds[k], n))));
+        Send(w, 38);
+    } else if (button == "SetPressureSetup") {
+        for (int n = 1; n <= 6; ++n) {
+            w.U16(uint16_t(40263 + n), w.Index(Name("TypePressureSensor%d", n)));
+            w.U16(uint16_t(40269 + n), w.Index(Name("CurrentPressureSensor%d", n)));
+        }
+        const char* const kinds[] = {"Contract_P%d", "Hi_P%d", "Lo_P%d"};
+        for (const char* k : kinds)
+            for (int n = 1; n <= 6; ++n) CheckRange(w.Real(Name(k, n)), 0, 2.5, BadPressure);
+        for (int k = 0; k < 3; ++k)
+            for (int n = 1; n <= 6; ++n)
+                w.U16(uint16_t(40276 + 6 * k + n - 1), TenThousandths(w.Real(Name(kinds[k], n))));
+        w.U16(40294, w.Index("MeasurePeriodTP"));
+        Send(w, 39);
+    } else if (button == "SetDinSetup") {
+        const char* const inputs[] = {"1", "2", "A", "B", "C", "D"};
+        for (int i = 0; i < 4; ++i) w.U16(uint16_t(40295 + i), w.Index(QString("ChanelDin") + inputs[i + 2]));
+        for (int i = 0; i < 6; ++i) {
+            w.U16(uint16_t(40299 + i), w.Index(QString("InversionDin") + inputs[i]));
+            w.EditU16(uint16_t(40305 + i), QString("DelayDin") + inputs[i]);
+        }
+        Send(w, 40);
+    } else if (button == "SetMainMeasureParams") {
+        WriteMainMeasure(w);
+    } else if (button == "SetTColdWaterRemote") {
+        const float t = w.Real("ColdWaterTRemote");
+        CheckRange(t, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+        w.U16(40347, Hundredths(t));
+        Send(w, 42);
+    } else if (button == "SetAdditionalReaction") {
+        for (int n = 0; n < 4; ++n) w.U16(uint16_t(40486 + n), w.Index(Name("AdditionalReaction%d", n)));
+        Send(w, 47);
+    } else if (button == "SetPort1" || button == "SetPort2") {
+        StorePort(w, button == "SetPort1" ? 1 : 2);
+        Send(w, button == "SetPort1" ? 48 : 49);
+    } else if (button == "ImpulseCounterButton" || button == "ZeroCountersBitBtn") {
+        const bool reset = button == "ImpulseCounterButton";
+        w.U16(40053, reset ? 1 : 128);
+        Send(w, reset ? 55 : idWriteZeroCounters);
+    } else if (button == "SetTSSetup" || button == "SetReaction") {
+        const bool first = CurrentTs == 0;
+        GetTsSettings(w, first ? 40364 : 40425);
+        if (button == "SetTSSetup")
+            Send(w, first ? idWriteTs1Settings : idWriteTs2Settings);
+        else
+            Send(w, first ? idWriteTs1Reactions : idWriteTs2Reactions);
+    } else if (button == "SetOutputRegs") {
+        w.U16(40536, w.Bits("OutputRegister"));
+        Send(w, 52);
+    } else if (button == "SetOutputSetup") {
+        WriteOutputs(w);
+    } else if (button == "SetInterfaceSetup") {
+        StorePort(w, 1);
+        StorePort(w, 2);
+        w.Text(40498, "DispatcherNumber", 16, "Длинна телефонного номера превышает 16 символов");
+        w.EditU16(40506, "SmsSendInterval");
+        w.U16(40507, w.Bits("SmsSystemNotStaff"));
+        w.U16(40508, w.Bits("SmsGeneralNotStaff"));
+        w.U16(40509, w.Bits("SmsAdditionallNotStaff"));
+        w.U32(40510, w.Bits("SmsNotStaffChanelCurrent1"));
+        w.U32(40512, w.Bits("SmsNotStaffChanelCurrent2"));
+        w.U16(40514, w.Bits("SmsNotStaffTSCurrent1"));
+        w.U16(40515, w.Bits("SmsNotStaffTSCurrent2"));
+        uint32_t address = 0;
+        const auto* ip = w.Edit("IpServerAddr");
+        if (!ResolveIPv4(ip ? ip->text().trimmed().toStdString() : std::string(), address))
+            Refuse("Введен некоректный IP адрес");
+        w.U32(40516, address);
+        w.EditU16(40518, "ServerPort");
+        w.U16(40519, w.Check("UseMPDConfiguration"));
+        Send(w, 50);
+    } else if (button == "SetCalibrationButton") {
+        const char* const names[] = {"AT_100", "BT_100", "AT_500", "BT_500", "AT_1000", "BT_1000"};
+        for (int adc = 0; adc < 2; ++adc)
+            for (int i = 0; i < 6; ++i) {
+                const auto* e = w.Edit(QString("ADC%1_%2").arg(adc).arg(names[i]));
+                bool ok = false;
+                const qlonglong v = e ? e->text().trimmed().toLongLong(&ok) : 0;
+                w.Ranged(uint16_t(40054 + 12 * adc + 2 * i), ok ? v : 0, INT32_MIN, INT32_MAX, 32);
+            }
+        for (int i = 0; i < 6; ++i) w.EditU16(uint16_t(40078 + i), QString("AP_%1_%2").arg(1 + i / 3).arg(1 + i % 3));
+        Send(w, klrtwo::idWriteCalibration);
+    } else if (button == "SetServiceMode") {
+        w.U16(40084, w.Check("AclkOut"));
+        w.U16(40085, w.Check("DemoMode"));
+        w.U16(40086, w.Check("FastMode"));
+        Send(w, 54);
+    } else if (button == "SetBatteryCapacity") {
+        if (!platform::Prompts::Instance().AskYesNo("Внимание", "Счетчики потребления энергии от батареи будут обнулены"))
+            return;
+        w.EditU16(40562, "BatteryCapacity");
+        Send(w, idWriteBatteryCapacity);
+    }
+}
+
+void TKLR90_Frame::GetTsSettings(THoldingWriter& w, uint16_t first)
+{
+    w.U16(first, w.Index("ShemeWinter"));
+    w.U16(uint16_t(first + 1), w.Index("ShemeSummer"));
+    const float dt = w.Real("dt_Lo");
+    CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+    w.I16(uint16_t(first + 2), Hundredths(dt));
+    w.U16(uint16_t(first + 3), w.Bits("GeneralFlagsMask"));
+    w.U16(uint16_t(first + 4), w.Index("EventChangeSheme"));
+    w.U16(uint16_t(first + 5), w.Index("SygnalChangeSheme"));
+    w.U16(uint16_t(first + 6), w.Index("AdditionalSetup0"));
+    w.U16(uint16_t(first + 7), w.Index("AdditionalSetup1"));
+    for (int i = 8; i <= 10; ++i) w.U16(uint16_t(first + i), 0);
+    for (int n = 0; n < 10; ++n) {
+        w.U16(uint16_t(first + 11 + n), w.Index(Name("ChanelReactionWinter%d", n)));
+        w.U16(uint16_t(first + 28 + n), w.Index(Name("ChanelReactionSummer%d", n)));
+    }
+    for (int n = 0; n < 7; ++n) {
+        w.U16(uint16_t(first + 21 + n), w.Index(Name("TSReactionWinter%d", n)));
+        w.U16(uint16_t(first + 38 + n), w.Index(Name("TSReactionSummer%d", n)));
+    }
+    for (int n = 10; n < 12; ++n) {
+        w.U16(uint16_t(first + 35 + n), w.Index(Name("ChanelReactionWinter%d", n)));
+        w.U16(uint16_t(first + 37 + n), w.Index(Name("ChanelReactionSummer%d", n)));
+    }
+}
+
+void TKLR90_Frame::WriteOutputs(THoldingWriter& w)
+{
+    w.U16(40537, w.Bits("OutputPolarity"));
+    w.U16(40538, w.Index("ModeDOUT1"));
+    w.U16(40539, w.Index("ModeDOUT2"));
+    w.U16(40540, w.Bits("DoutSystemNotStaff"));
+    w.U16(40541, w.Bits("DoutGeneralNotStaff"));
+    w.U16(40542, w.Bits("DoutAdditionallNotStaff"));
+    w.U32(40543, w.Bits("DoutNotStaffChanelCurrent1"));
+    w.U32(40545, w.Bits("DoutNotStaffChanelCurrent2"));
+    w.U16(40547, w.Bits("DoutNotStaffTSCurrent1"));
+    w.U16(40548, w.Bits("DoutNotStaffTSCurrent2"));
+    w.U16(40549, w.Index("TelemetricMode"));
+    w.U16(40550, w.Index("Param1"));
+    w.U16(40551, w.Index("Param2"));
+    w.Float(40552, w.Real("Koef1"));
+    w.Float(40554, w.Real("Koef2"));
+    w.U16(40556, w.Index("DoutTimetableMode"));
+    w.U16(40557, w.Bits("WeekDoutComboBox"));
+    w.U32(40558, w.Bits("MonthDoutComboBox"));
+    w.U16(40560, w.Minutes("StartDoutTime"));
+    w.U16(40561, w.Minutes("StopDoutTime"));
+    Send(w, 51);
+}
+
+void TKLR90_Frame::StorePort(THoldingWriter& w, int port)
+{
+    const uint16_t first = port == 1 ? 40490 : 40494;
+    const QString n = QString::number(port);
+    w.U16(first, w.Index("PortSpeed" + n));
+    if (port == 1) w.U16(40493, w.Index("InterfaceType1"));
+    const uint64_t address = w.UInt("NetAddress" + n);
+    // The address is checked as the register holds it.
+    if ((address & 0xFFFF) < 1 || (address & 0xFFFF) > 247) Refuse(BadAddress);
+    w.U16(uint16_t(first + 1), int64_t(address));
+    w.EditU16(uint16_t(first + 2), "PacketDelay" + n);
+}
+
+void TKLR90_Frame::WriteFlowChanels(THoldingWriter& w)
+{
+    // The empty-pipe signals go out at once, before the channels are checked.
+    for (int n = 1; n <= 6; ++n) w.U16(uint16_t(40213 + n), w.Index(Name("EmptyPipeCtrlSygnal%d", n)));
+    Send(w, idWriteEmptyPipe);
+    for (int n = 1; n <= 9; ++n) {
+        // A КЛР-Н60 has no flow channels in its second heat system.
+        if (ModelFlag == ModelKlr60 && n >= 4 && n <= 6) continue;
+        const uint16_t at = uint16_t(2 * (n - 1));
+        const auto* weight = Control<QComboBox>(Name("ImpulseWeight%d", n));
+        const float wv = weight ? weight->currentText().replace(',', '.').toFloat() : 0.0f;
+        CheckRange(wv, 0.00001, 100, "Вес импульса должен быть в диапазоне 0.00001...100 м3/имп");
+        w.Float(uint16_t(40103 + at), wv);
+        const struct {
+            const char* Pattern;
+            uint16_t First;
+            const char* Message;
+        } limits[] = {
+            {"Contract_G%d", 40121, "Величина G_дог должна быть быть в диапазоне 0...999999 м3/ч"},
+            {"Hi_G%d", 40139, "Величина G_вп должна быть быть в диапазоне 0...999999 м3/ч"},
+            {"Lo_G%d", 40157, "Величина G_нп должна быть быть в диапазоне 0...999999 м3/ч"},
+            {"Gots%d", 40175, "Величина G_отс должна быть быть в диапазоне 0...999999 м3/ч"},
+        };
+        for (const auto& l : limits) {
+            const float v = w.Real(Name(l.Pattern, n));
+            CheckRange(v, 0, 999999, l.Message);
+            w.Float(uint16_t(l.First + at), v);
+        }
+    }
+    for (int n = 1; n <= 9; ++n) w.U16(uint16_t(40192 + n), w.Index(Name("PowCtrlSygnal%d", n)));
+    for (int n = 1; n <= 6; ++n) w.U16(uint16_t(40201 + n), w.Index(Name("ReverseCtrlSygnal%d", n)));
+    for (int n = 1; n <= 3; ++n) w.U16(uint16_t(40207 + n), w.Index(Name("AddChanelType%d", n)));
+    Send(w, idWriteFlowChanels);
+}
+
+void TKLR90_Frame::WriteMainMeasure(THoldingWriter& w)
+{
+    w.U16(40327, w.Index("UnitOfMeasure"));
+    const uint64_t day = w.UInt("DayMonthArchiveCreation");
+    if (day < 1 || day > 31) Refuse("Дата отчета должна быть в диапазоне 1...31");
+    w.U16(40328, int64_t(day));
+    w.U16(40329, w.Check("ReconstructionArchive"));
+    w.Float(40330, w.Real("K_disbalanse"));
+    CheckRange(RegFloat(40330), 1.0, 1.10001, "Коэффициент небаланса масс должен быть в диапазоне 1,0...1,1");
+    w.U16(40332, w.Index("ChanelTAir"));
+    uint16_t terms = 0;
+    for (int i = 0; i < 4; ++i) terms |= uint16_t((w.Index(Name("QgenFormula%d", i)) & 0x3) << (2 * i));
+    w.Byte(40333, false, terms);
+    w.U16(40334, w.Index("CurrentPeriod"));
+    w.U16(40335, w.Index("EventChangePeriod"));
+    for (const auto& [picker, reg] : {std::pair<const char*, uint16_t>{"SummerPeriodStart", 40336},
+                                      {"WinterPeriodStart", 40338}}) {
+        const auto* p = Control<QDateEdit>(picker);
+        const QDate d = p ? p->date() : QDate(2000, 1, 1);
+        w.U16(reg, d.month());
+        w.U16(uint16_t(reg + 1), d.day());
+    }
+    w.U16(40340, w.Index("SygnalChangePeriod"));
+    w.U16(40341, w.Index("ChanelTColdWater"));
+    w.U16(40342, w.Index("ChanelPColdWater"));
+    for (const auto& [edit, reg] : {std::pair<const char*, uint16_t>{"ColdWaterTWinter", 40343}, {"ColdWaterTSummer", 40344}}) {
+        const float t = w.Real(edit);
+        CheckRange(t, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+        w.U16(reg, Hundredths(t));
+    }
+    for (const auto& [edit, reg] : {std::pair<const char*, uint16_t>{"ColdWaterPWinter", 40345}, {"ColdWaterPSummer", 40346}}) {
+        const float p = w.Real(edit);
+        CheckRange(p, 0, 2.5, BadPressure);
+        w.U16(reg, TenThousandths(p));
+    }
+    Send(w, 41);
+}
+
+}  // namespace KLR90_namespace

@@ -1,0 +1,619 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTimeEdit>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/controls/biteditcombobox.h"
+#include "app/controls/goodtable.h"
+#include "app/services/services.h"
+#include "devices/common/klrtworecords.h"
+#include "devices/klr90/klr90frame.h"
+#include "devices/klr90/klr90vocab.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
+#include "tests/sim/klrtwoinstrument.h"
+
+using namespace KLR90_namespace;
+namespace klrtwo = devcommon::klrtwo;
+
+namespace {
+
+class THost : public TServiceHost {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return &pool; }
+    bool AutoRequestOn() override { return autoRequest; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override {}
+
+    sim::TFakeChanelPool pool;
+    std::vector<std::string> console;
+    bool autoRequest = true;
+};
+
+class Klr90Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetServiceHost(&host);
+        host.pool.answerSynchronously = true;
+        host.pool.responder = [this](const sim::Bytes& request, TRequestId id) {
+            ids.push_back(id);
+            requests.push_back(request);
+            return dev.Answer(request);
+        };
+        frame = std::make_unique<TKLR90_Frame>(nullptr);
+        frame->InitTables();
+        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
+        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
+        host.pool.SetState(csOpen);
+        frame->PollTimer->stop();
+        // Each heat system's t1 and Wo tell them apart.
+        dev.Reg(30119 + 97) = 1234;
+        dev.SetFloat(30119 + 60, 1.5f);
+        dev.Reg(30243 + 97) = uint16_t(-567);
+        dev.SetFloat(30243 + 60, 2.25f);
+        dev.Reg(30243 + 106) = 12;  // ТС2 runs scheme 1.12
+        dev.Reg(30119 + 106) = 51;  // past the scheme table
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SetServiceHost(nullptr);
+    }
+    // The n-th tree node (in tree order) with this caption.
+    void Select(const char* caption, int n = 0)
+    {
+        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
+            if ((*it)->text(0) == QString::fromUtf8(caption) && n-- == 0) {
+                frame->SelectTree->setCurrentItem(*it);
+                return;
+            }
+        FAIL() << caption;
+    }
+    std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
+
+    THost host;
+    sim::TKlrTwoInstrument dev;
+    std::unique_ptr<TKLR90_Frame> frame;
+    std::vector<TRequestId> ids;
+    std::vector<sim::Bytes> requests;
+};
+
+// The write tests start identified, with the channels' values in range.
+class Klr90Writes : public Klr90Frame {
+protected:
+    void SetUp() override
+    {
+        Klr90Frame::SetUp();
+        host.autoRequest = false;
+    }
+    void Identify(const char* tag)
+    {
+        dev.Tag = tag;
+        frame->ModbusExchange().SendSlaveIdRequest(false);
+        ids.clear(), requests.clear(), host.console.clear();
+    }
+    void Type(const char* edit, const char* text)
+    {
+        if (auto* e = frame->Control<QLineEdit>(edit))
+            e->setText(QString::fromUtf8(text));
+        else if (auto* c = frame->Control<QComboBox>(edit))
+            c->setEditText(QString::fromUtf8(text));
+        else
+            ADD_FAILURE() << edit;
+    }
+    void Click(const char* button) { frame->Control<QPushButton>(button)->click(); }
+    // The register of the last write, as the instrument now holds it.
+    uint16_t Stored(uint16_t reg) const { return dev.RegValue(reg); }
+    float F(uint16_t reg) const
+    {
+        const uint32_t u = dev.U32(reg);
+        float f;
+        std::memcpy(&f, &u, sizeof f);
+        return f;
+    }
+    bool Console(const char* line) const
+    {
+        for (const auto& l : host.console)
+            if (l.find(line) != std::string::npos) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(Klr90Vocabulary, RunsOfTheTable)
+{
+    EXPECT_STREQ(Vocabulary[0], "Гкал");
+    EXPECT_STREQ(Vocabulary[2], "Не использ.");
+    EXPECT_STREQ(Vocabulary[52], "6.4");
+    EXPECT_STREQ(Vocabulary[127], "Режим \"ПОВЕРКА\"");
+    EXPECT_STREQ(Vocabulary[194], "");
+    EXPECT_STREQ(Vocabulary[459], "Qo-Qгвс");
+    EXPECT_STREQ(VocabularyText(460), "");
+    EXPECT_STREQ(VocabularyText(-1), "");
+}
+
+TEST_F(Klr90Frame, TreeChoosesPageAndHeatSystem)
+{
+    struct Case {
+        const char* caption;
+        int n, page, ts;
+        std::vector<TRequestId> reads;
+    } cases[] = {
+        {"ТС2", 0, pgTsCurrent, 1, {0, 6}},
+        {"ТС1", 0, pgTsCurrent, 0, {5}},
+        {"Архивы", 0, pgArchive, -1, {}},
+        {"ТС2", 2, pgTsSetup, 1, {18}},
+        {"Контроль НС", 0, pgChanelReaction, 0, {17}},
+        {"Батарея", 0, pgBattery, 0, {24, 23}},
+    };
+    for (const auto& c : cases) {
+        ids.clear();
+        Select(c.caption, c.n);
+        EXPECT_EQ(frame->CurrentPage, c.page) << c.caption;
+        EXPECT_EQ(frame->CurrentTs, c.ts) << c.caption;
+        EXPECT_EQ(frame->PageControl1->currentIndex(), c.page) << c.caption;
+        EXPECT_EQ(ids, c.reads) << c.caption;
+    }
+}
+
+TEST_F(Klr90Frame, HeatSystemPageShowsTheChosenSystem)
+{
+    Select("ТС2");
+    EXPECT_EQ(Text("t1Current"), "-5.67");
+    EXPECT_EQ(Text("WoCurrent"), "2.2500");
+    EXPECT_EQ(Text("ShemeCurrent"), "1.12");
+    EXPECT_EQ(frame->Control<QGroupBox>("ContureGroupBox")->title().toStdString(),
+              "Текущие параметры тепловой ситемы 2");
+
+    // Without a request the other node shows what the image holds: nothing yet.
+    host.autoRequest = false;
+    Select("ТС1");
+    EXPECT_EQ(Text("t1Current"), "0.00");
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("t1Current"), "12.34");
+    EXPECT_EQ(Text("ShemeCurrent"), "") << "a scheme past the table has no name";
+}
+
+TEST_F(Klr90Frame, ReadAllShowsTheSelectedHeatSystem)
+{
+    host.autoRequest = false;
+    Select("ТС1");
+    frame->ReadAll();
+    EXPECT_EQ(Text("t1Current"), "12.34") << "the second heat system came last but is not chosen";
+    Select("ТС2");
+    EXPECT_EQ(Text("t1Current"), "-5.67") << "its values were kept";
+}
+
+TEST_F(Klr90Frame, FileNameFollowsTheIdentifiedModel)
+{
+    frame->Control<QLineEdit>("SerialNumber")->setText("123");
+    EXPECT_EQ(frame->GetDefaultFileName(), "KLR60_123");
+    Select("ТС1");  // identifies as a КЛР-Н90
+    EXPECT_EQ(frame->GetDefaultFileName(), "KLR90_123");
+    EXPECT_EQ(frame->Control<QLineEdit>("VersionFirmware")->text().toStdString(), "КЛР-Н90 версия 1.5");
+}
+
+TEST_F(Klr90Frame, PagesShowTheirWindows)
+{
+    // The first and last values of each window, where an offset slip would show.
+    dev.SetFloat(30046, 3.5f);
+    dev.Reg(30052) = uint16_t(-150);
+    dev.Reg(30054) = 2100;
+    dev.Reg(30510) = 0xBEEF;
+    dev.Reg(30495) = 7;
+    dev.Reg(30506) = 11;
+    dev.SetU32(30401, 4000000000u);
+    dev.SetFloat(30419, 0.125f);
+    dev.Reg(30430) = 17;
+    dev.Reg(30461) = uint16_t(-4025);
+    dev.Reg(30481) = 20000;
+    dev.Reg(30487) = 16000;
+    dev.SetFloat(40155, 99.5f);
+    dev.SetFloat(40191, 0.01f);
+    dev.Reg(40211) = 6;
+    dev.SetFloat(40212, 1.25f);
+    dev.Reg(40219) = 7;
+    dev.Reg(40263) = uint16_t(-5000);
+    dev.Reg(40293) = 25000;
+    dev.Reg(40294) = 3;
+    struct Case {
+        const char* node;
+        std::vector<std::pair<const char*, const char*>> values;
+    } cases[] = {
+        {"Текушие", {{"WgenCurrent", "3.5000"}, {"t_ColdWaterCurrent", "-1.50"}, {"t_AirCurrent", "21.00"}}},
+        {"Сервис", {{"CRC_Calibration", "BEEF"}, {"SysError0", "7"}, {"SysError11", "11"}}},
+        {"Каналы V", {{"ImpulseCounter9", "4000000000"}, {"Expense9", "0.1250"}}},
+        {"Каналы t, P", {{"TChanelADC0", "17"}, {"Temperature8", "-40.25"}, {"Current6", "20.000"},
+                         {"Pressure6", "1.6000"}}},
+        {"Каналы V", {{"Hi_G9", "99.5000"}, {"Gots9", "0.0100"}, {"ExpenseFilter", "6"},
+                      {"ResetFilterKoef", "1.250"}}},
+        {"Каналы t", {{"Lo_t8", "-50.00"}}},
+        {"Каналы P", {{"Lo_P6", "2.5000"}}},
+    };
+    int settingsV = 0;
+    for (const auto& c : cases) {
+        // The second "Каналы V" is the settings node under "Датчики".
+        Select(c.node, std::string(c.node) == "Каналы V" ? (settingsV++ == 0 ? 1 : 0) : 0);
+        for (const auto& [control, text] : c.values) EXPECT_EQ(Text(control), text) << c.node << " " << control;
+    }
+    EXPECT_EQ(frame->Control<QComboBox>("EmptyPipeCtrlSygnal6")->currentText().toStdString(), "Импульс");
+    EXPECT_EQ(frame->Control<QComboBox>("MeasurePeriodTP")->currentText().toStdString(), "600 сек");
+}
+
+TEST_F(Klr90Frame, SettingsPagesShowTheChosenHeatSystem)
+{
+    for (uint16_t first : {40364, 40425}) {
+        const bool second = first == 40425;
+        dev.Reg(first) = second ? 12 : 1;         // winter scheme
+        dev.Reg(first + 2) = uint16_t(second ? -125 : 300);
+        dev.Reg(first + 20) = second ? 2 : 0;      // ChanelReactionWinter9
+        dev.Reg(first + 48) = second ? 1 : 2;      // ChanelReactionSummer11
+    }
+    auto combo = [this](const char* name) { return frame->Control<QComboBox>(name)->currentText().toStdString(); };
+    Select("ТС2", 2);
+    EXPECT_EQ(combo("ShemeWinter"), "1.12");
+    EXPECT_EQ(Text("dt_Lo"), "-1.25");
+    EXPECT_EQ(frame->Control<QGroupBox>("TSSetupGroupBox")->title().toStdString(), "Настройки тепловой ситемы 2");
+    Select("Контроль НС", 1);
+    EXPECT_EQ(combo("ChanelReactionWinter9"), "Останов ТС");
+    EXPECT_EQ(combo("ChanelReactionSummer11"), "Нет реакции");
+    EXPECT_EQ(frame->Control<QGroupBox>("TSReactionSummerGroupBox")->title().toStdString(),
+              "Контроль НС ТС тепловой ситемы 2");
+
+    // A read-all brings both blocks; the page keeps to the chosen one.
+    frame->ReadAll();
+    EXPECT_EQ(Text("dt_Lo"), "-1.25");
+    Select("Контроль НС", 0);
+    EXPECT_EQ(combo("ChanelReactionSummer11"), "Останов ТС");
+    EXPECT_EQ(Text("dt_Lo"), "3.00");
+}
+
+TEST_F(Klr90Frame, InterfaceDinAndBatteryPages)
+{
+    dev.Reg(40495) = 247;
+    // Texts lie in runs of single registers, so each register's two
+    // characters travel exchanged.
+    dev.SetText(40498, "7+0910325476", 16);
+    dev.SetU32(40516, 0x0100007F);
+    dev.Reg(40310) = 500;
+    dev.Reg(40298) = 9;
+    dev.SetU32(30533, 123456);
+    Select("Интерфейсы");
+    EXPECT_EQ(Text("NetAddress2"), "247");
+    EXPECT_EQ(Text("DispatcherNumber"), "+79001234567");
+    EXPECT_EQ(Text("IpServerAddr"), "127.0.0.1");
+    Select("Дискретные входы");
+    EXPECT_EQ(Text("DelayDinD"), "500");
+    EXPECT_EQ(frame->Control<QComboBox>("ChanelDinD")->currentText().toStdString(), "Не использ.");
+    Select("Батарея");
+    EXPECT_EQ(Text("BatteryCounter9"), "123456");
+}
+
+TEST_F(Klr90Frame, MainSettingsAndMeasurement)
+{
+    dev.SetU32(40001, 4321);
+    for (auto [reg, v] : {std::pair<uint16_t, uint16_t>{40003, 23}, {40004, 2}, {40005, 30}, {40006, 10}})
+        dev.Reg(reg) = v;  // 30 February
+    dev.Reg(40009) = 0x12E2;  // -30 s a day in the low byte
+    dev.Reg(40011) = 1;
+    dev.SetText(40012, "ETBO1J", 16);  // "TEOBJ1" with each register's characters exchanged
+    dev.Reg(40333) = 0x0096;           // two bits a term: 2, 1, 1, 2
+    dev.Reg(40336) = 4, dev.Reg(40337) = 15;
+    dev.Reg(40338) = 10, dev.Reg(40339) = 1;
+    Select("Настройки");
+    EXPECT_EQ(Text("SerialNumber"), "04321");
+    EXPECT_EQ(Text("Password"), "********");
+    EXPECT_EQ(Text("TimeCorrection"), "-30");
+    EXPECT_EQ(Text("ObjectIdent"), "TEOBJ1") << "a bad clock still shows the rest";
+    EXPECT_EQ(frame->Control<QPushButton>("ClearArchiveButton")->text().toStdString(), "Отменить");
+    EXPECT_TRUE(frame->ArchiveClearFlag);
+    ASSERT_EQ(host.console.size(), 1u);
+    EXPECT_NE(host.console[0].find("Некоректное время"), std::string::npos);
+
+    Select("Общие");
+    auto combo = [this](const QString& name) { return frame->Control<QComboBox>(name)->currentText().toStdString(); };
+    EXPECT_EQ(combo("QgenFormula0"), "-ТС1.Qо");
+    EXPECT_EQ(combo("QgenFormula1"), "+ТС1.Qгвс");
+    EXPECT_EQ(combo("QgenFormula2"), "+ТС2.Qо");
+    EXPECT_EQ(combo("QgenFormula3"), "-ТС2.Qгвс");
+    EXPECT_EQ(frame->Control<QDateEdit>("SummerPeriodStart")->date(), QDate(2000, 4, 15));
+    EXPECT_EQ(frame->Control<QDateEdit>("WinterPeriodStart")->date(), QDate(2000, 10, 1));
+}
+
+TEST_F(Klr90Writes, FlowChanelsFollowTheModel)
+{
+    dev.SetFloat(40109, 7.0f);  // channel 4's weight as the instrument has it, read before the write
+
+    // A КЛР-Н60 leaves the second heat system's channels out: neither checked nor changed.
+    Identify("KLR060");
+    frame->ModbusExchange().SendReadRequest(12, 40103, 117, false);
+    for (int n = 1; n <= 9; ++n) Type(QString("ImpulseWeight%1").arg(n).toLatin1().constData(), "0.01");
+    Type("ImpulseWeight4", "1000");
+    Type("Hi_G5", "1e9");
+    ids.clear();
+    Click("SetImpulseChanelSetup");
+    EXPECT_EQ(ids, (std::vector<TRequestId>{36, 35}));
+    EXPECT_FLOAT_EQ(F(40103), 0.01f);
+    EXPECT_FLOAT_EQ(F(40109), 7.0f);
+
+    // A КЛР-Н90 checks them: the empty-pipe write has gone, the channels' has not.
+    Identify("KLR090");
+    Click("SetImpulseChanelSetup");
+    EXPECT_EQ(ids, (std::vector<TRequestId>{36}));
+    EXPECT_TRUE(Console("Вес импульса должен быть в диапазоне 0.00001...100 м3/имп"));
+}
+
+TEST_F(Klr90Writes, ChecksAndEncodings)
+{
+    Identify("KLR090");
+    struct Case {
+        const char* button;
+        std::vector<std::pair<const char*, const char*>> typed;
+        TRequestId sent;  // 0: refused
+        const char* line;
+    } cases[] = {
+        {"SetTemperatureSetup", {{"Contract_t1", "-50"}, {"Lo_t8", "180"}}, 38, nullptr},
+        {"SetTemperatureSetup", {{"Hi_t3", "180.01"}}, 0, "Температура должна быть в диапазоне -50...180 °С"},
+        {"SetPressureSetup", {{"Hi_P6", "2,5"}}, 39, nullptr},
+        {"SetPressureSetup", {{"Hi_P6", "2.6"}}, 0, "Давление должно быть в диапазоне 0...2,5 (МПа)"},
+        {"SetPort2", {{"NetAddress2", "0"}}, 0, "Сетевой адрес должен быть в диапазоне 1...247"},
+        {"SetPort2", {{"NetAddress2", "247"}, {"PacketDelay2", "70000"}}, 0, nullptr},
+        {"SetPort2", {{"PacketDelay2", "100"}}, 49, nullptr},
+        {"FilterSetupButton", {{"ExpenseFilter", "9"}}, 0, "Глубина фильтра должна быть в диапазоне 1...8"},
+        {"SetMainMeasureParams", {{"DayMonthArchiveCreation", "1"}, {"K_disbalanse", "1,1"}}, 41, nullptr},
+        {"SetMainMeasureParams", {{"K_disbalanse", "1.2"}}, 0, "Коэффициент небаланса масс должен быть в диапазоне 1,0...1,1"},
+        {"SetDataTimeButton", {{"TimeCorrection", "-30"}}, 29, nullptr},
+        {"SetDataTimeButton", {{"TimeCorrection", "31"}}, 0, "Величина корректировке должна быть в диапазоне -30...30"},
+        {"SetSerialNumButton", {{"SerialNumber", "100000000"}}, 0, "Некоректный заводской номер. Введите 8-ми значное число"},
+        {"SetSerialNumButton", {{"SerialNumber", "99999999"}}, 28, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [edit, text] : c.typed) Type(edit, text);
+        ids.clear(), host.console.clear();
+        Click(c.button);
+        EXPECT_EQ(ids, c.sent ? std::vector<TRequestId>{c.sent} : std::vector<TRequestId>{}) << c.button;
+        if (c.line) {
+            EXPECT_TRUE(Console(c.line)) << c.line;
+        }
+    }
+    EXPECT_EQ(int16_t(Stored(40240)), -5000);
+    EXPECT_EQ(Stored(40263), 18000);
+    EXPECT_EQ(Stored(40287), 25000);
+    EXPECT_EQ(Stored(40496), 100);
+    EXPECT_FLOAT_EQ(F(40330), 1.1f);
+    EXPECT_EQ(Stored(40009) & 0xFF, 0xE2);
+    EXPECT_EQ(dev.U32(40001), 99999999u);
+}
+
+TEST_F(Klr90Writes, PasswordPlaceholderKeepsTheStoredPassword)
+{
+    dev.SetText(40044, "ecrsteX", 8);
+    Identify("KLR090");
+    frame->ModbusExchange().SendReadRequest(10, 40001, 52, false);
+    ASSERT_EQ(Text("Password"), "********");
+    Click("EnterPassword");
+    ASSERT_EQ(ids.back(), 32);
+    EXPECT_EQ(dev.RegValue(40044), uint16_t('e' << 8 | 'c')) << "the password the image held went back";
+    Type("Password", "123456789");
+    ids.clear();
+    Click("EnterPassword");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Console("Пароль превышает 8 символов"));
+}
+
+TEST_F(Klr90Writes, BatteryCountersOnlyAfterYes)
+{
+    auto& prompts = test::Prompts();
+    Identify("KLR090");
+    Type("BatteryCapacity", "1900");
+    prompts.yesNoAnswers = {false, true};
+    Click("SetBatteryCapacity");
+    EXPECT_TRUE(ids.empty());
+    Click("SetBatteryCapacity");
+    EXPECT_EQ(ids, std::vector<TRequestId>{57});
+    EXPECT_EQ(Stored(40562), 1900);
+    EXPECT_EQ(prompts.questions.size(), 2u);
+}
+
+TEST_F(Klr90Writes, HeatSystemSettingsGoToTheChosenBlock)
+{
+    Identify("KLR090");
+    dev.Reg(40425 + 30) = 2;  // ТС2's summer channel reaction 2
+    host.autoRequest = true;
+    Select("Контроль НС", 1);  // ТС2
+    host.autoRequest = false;
+    Type("dt_Lo", "180,01");
+    ids.clear();
+    Click("SetReaction");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Console("Температура должна быть в диапазоне 0...180 °С"));
+    Type("dt_Lo", "2.5");
+    frame->Control<QComboBox>("ChanelReactionSummer0")->setCurrentIndex(3);
+    Click("SetReaction");
+    Click("SetTSSetup");
+    EXPECT_EQ(ids, (std::vector<TRequestId>{46, 44}));
+    EXPECT_EQ(Stored(40425 + 2), 250);
+    EXPECT_EQ(Stored(40425 + 28), 3);
+    EXPECT_EQ(Stored(40425 + 30), 2) << "what the page showed goes back";
+    EXPECT_EQ(Stored(40364 + 28), 0) << "ТС1's block is left alone";
+}
+
+TEST_F(Klr90Writes, CalibrationAndOutputs)
+{
+    dev.SetU32(40054, uint32_t(-5));
+    dev.Reg(40083) = 65535;
+    dev.Reg(40085) = 1;
+    Identify("KLR090");
+    Select("Калибр.коэффициенты");
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("ADC0_AT_100"), "-5");
+    EXPECT_EQ(Text("AP_2_3"), "65535");
+    EXPECT_TRUE(frame->Control<QCheckBox>("DemoMode")->isChecked());
+    frame->Control<QCheckBox>("FastMode")->setChecked(true);
+    ids.clear();
+    Click("SetServiceMode");
+    EXPECT_EQ(ids, std::vector<TRequestId>{54});
+    EXPECT_EQ(Stored(40086), 1);
+
+    Select("Выходы");
+    frame->Control<QTimeEdit>("StartDoutTime")->setTime(QTime(7, 30));
+    Type("Koef2", "0,5");
+    ids.clear();
+    Click("SetOutputSetup");
+    EXPECT_EQ(ids, std::vector<TRequestId>{51});
+    EXPECT_EQ(Stored(40560), 450);
+    EXPECT_FLOAT_EQ(F(40554), 0.5f);
+}
+
+TEST_F(Klr90Writes, InterfacesAndCalibrationCoefficients)
+{
+    Identify("KLR090");
+    Type("NetAddress1", "1");
+    Type("NetAddress2", "2");
+    Type("IpServerAddr", "");  // no address, and no name to look up
+    Click("SetInterfaceSetup");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Console("Введен некоректный IP адрес"));
+    Type("IpServerAddr", "10.0.0.2");
+    Type("ServerPort", "502");
+    Click("SetInterfaceSetup");
+    EXPECT_EQ(ids, std::vector<TRequestId>{50});
+    EXPECT_EQ(dev.U32(40516), 0x0200000Au);
+    EXPECT_EQ(Stored(40518), 502);
+
+    Type("ADC1_BT_1000", "-123456");
+    Type("AP_2_3", "65536");
+    ids.clear(), host.console.clear();
+    Click("SetCalibrationButton");
+    EXPECT_TRUE(ids.empty()) << "a coefficient that does not fit its register is refused";
+    Type("AP_2_3", "9");
+    Click("SetCalibrationButton");
+    EXPECT_EQ(ids, std::vector<TRequestId>{53});
+    EXPECT_EQ(int32_t(dev.U32(40076)), -123456);
+    EXPECT_EQ(Stored(40083), 9);
+}
+
+TEST_F(Klr90Frame, VolumeDifferenceAndColoursFollowTheScheme)
+{
+    // A scheme that counts V1 - V2, and one that counts no difference.
+    int diff = -1, plain = -1;
+    for (int s = 0; s < klrtwo::SchemeCount; ++s) {
+        const uint32_t bits = klrtwo::SchemeFlags(unsigned(s)) & 0x300;
+        if (bits == 0x100 && diff < 0) diff = s;
+        if (bits == 0 && plain < 0) plain = s;
+    }
+    ASSERT_GE(diff, 0);
+    ASSERT_GE(plain, 0);
+    auto counter = [this](uint16_t reg, int32_t whole, float fraction) {
+        dev.SetU32(reg, uint32_t(whole));
+        dev.SetFloat(uint16_t(reg + 2), fraction);
+    };
+    const uint16_t ts2 = 30243;
+    counter(ts2 + 36, 1000, 0.5f);  // V1
+    counter(ts2 + 40, 400, 0.25f);  // V2
+    counter(ts2 + 48, 10, 0.0f);    // V1R
+    counter(ts2 + 52, 4, 0.0f);     // V2R
+    dev.SetFloat(ts2 + 72, 3.0f);   // Gv1
+    dev.SetFloat(ts2 + 74, 1.0f);   // Gv2
+    dev.Reg(ts2 + 106) = uint16_t(diff);
+    Select("ТС2");
+    EXPECT_EQ(Text("dV_total"), "000000594.250");
+    EXPECT_EQ(Text("dGv_Current"), "2.0000");
+    const QColor black(Qt::black), grey(Qt::gray);
+    EXPECT_EQ(frame->Control<QLineEdit>("dV_total")->palette().color(QPalette::Text), black);
+
+    dev.Reg(ts2 + 106) = uint16_t(plain);
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("dV_total"), "000000000.000");
+    EXPECT_EQ(frame->Control<QLineEdit>("dV_total")->palette().color(QPalette::Text), grey);
+
+    dev.Reg(ts2 + 106) = 51;  // past the table: nothing used, nothing read outside it
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("dV_total"), "000000000.000");
+    EXPECT_EQ(frame->Control<QLineEdit>("Qo_total")->palette().color(QPalette::Text), grey);
+}
+
+TEST_F(Klr90Frame, ArchivesShowThePartOfTheChosenNode)
+{
+    // Three hour records and one total-month record, each part marked.
+    auto record = [](uint8_t hour) {
+        sim::Bytes r(sim::TKlrTwoInstrument::RecordSize, 0);
+        r[0] = 24, r[1] = 3, r[2] = 5, r[3] = hour;
+        return r;
+    };
+    dev.SetRing(0, {record(1), record(2), record(3)}, 0, 3);
+    dev.SetRing(6, {record(0)}, 0, 1);
+    host.autoRequest = false;
+    auto grid = [this](const char* name) { return dynamic_cast<TGoodTable*>(frame->ControlWidget(name)); };
+    EXPECT_EQ(grid("HourArchive")->ColCount(), 37);
+
+    Select("Архивы");
+    EXPECT_EQ(frame->ArchiveTs, -1);
+    EXPECT_EQ(grid("HourArchive")->ColCount(), 16);
+    EXPECT_EQ(grid("TotalMonthArchive")->ColCount(), 10);
+    frame->Control<QPushButton>("GetArchive")->click();
+    EXPECT_EQ(grid("HourArchive")->RowCount(), 3);
+    EXPECT_EQ(grid("TotalMonthArchive")->RowCount(), 1);
+    EXPECT_EQ(grid("DayArchive")->RowCount(), 0);
+
+    Select("ТС2", 1);
+    EXPECT_EQ(frame->ArchiveTs, 1);
+    EXPECT_EQ(grid("HourArchive")->ColCount(), 37);
+    EXPECT_EQ(grid("TotalMonthArchive")->ColCount(), 26);
+    EXPECT_EQ(grid("HourArchive")->RowCount(), 3) << "the records were kept";
+    EXPECT_NE(grid("HourArchive")->GetCells(2, 1), "xxxx");
+}
+
+TEST_F(Klr90Frame, ArchivePartsFollowTheHeatSystemBoxes)
+{
+    frame->Control<QCheckBox>("TS1ArchiveCheck")->setChecked(false);
+    EXPECT_EQ(frame->ArchiveParts(0x38), 0x28);
+    frame->Control<QCheckBox>("TS2ArchiveCheck")->setChecked(false);
+    EXPECT_EQ(frame->ArchiveParts(0x38), 0x08);
+}
+
+TEST_F(Klr90Frame, JournalsAndTheNsFilter)
+{
+    auto journal = [](uint16_t index, uint32_t oldVal, uint32_t newVal) {
+        sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(index), uint8_t(index >> 8)};
+        for (uint32_t v : {oldVal, newVal})
+            for (int b = 0; b < 4; ++b) r.push_back(uint8_t(v >> (8 * b)));
+        return r;
+    };
+    // Group 3 (ТС1 channel NS) with two flags changing, group 0 with one, group 40 never shown.
+    dev.SetRing(4, {journal(3, 0, 0x5), journal(0, 1, 0), journal(40, 0, 1)}, 0, 3);
+    dev.SetRing(5, {journal(16, 1, 2), journal(1, 0, 0)}, 0, 2);
+    host.autoRequest = false;
+    auto grid = [this](const char* name) { return dynamic_cast<TGoodTable*>(frame->ControlWidget(name)); };
+    frame->Control<QPushButton>("GetNotStaffArchive")->click();
+    EXPECT_EQ(grid("NotStaffTable")->RowCount(), 3);
+    auto* filter = dynamic_cast<TBitEditComboBox*>(frame->ControlWidget("NotStaffMaskBitEdit"));
+    filter->SetBitFlags(0x7F & ~0x08);
+    EXPECT_EQ(grid("NotStaffTable")->RowCount(), 1);
+    filter->SetBitFlags(0);
+    EXPECT_EQ(grid("NotStaffTable")->RowCount(), 0);
+    filter->SetBitFlags(0x7F);
+    EXPECT_EQ(grid("NotStaffTable")->RowCount(), 3);
+
+    frame->Control<QPushButton>("GetJournal")->click();
+    EXPECT_EQ(grid("JournalTable")->RowCount(), 2);
+    EXPECT_EQ(grid("JournalTable")->GetCells(0, 1), "Заводской номер");
+    EXPECT_EQ(grid("JournalTable")->ColCount(), 4);
+}
