@@ -1,6 +1,9 @@
 #include "channels/modbus.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "channels/crc16.h"
 
@@ -74,6 +77,34 @@ bool BuildFunctionRequest(uint8_t* buffer, size_t& capacity, uint8_t address, ui
     return true;
 }
 
+namespace {
+struct TFunctionRule {
+    uint64_t Token = 0;
+    std::shared_ptr<const TAnswerLengthRule> Rule;
+};
+std::mutex RulesLock;
+std::map<uint8_t, TFunctionRule> Rules;
+uint64_t LastToken = 0;
+
+std::shared_ptr<const TAnswerLengthRule> FunctionRule(uint8_t function) {
+    std::lock_guard<std::mutex> lock(RulesLock);
+    const auto it = Rules.find(function);
+    return it == Rules.end() ? nullptr : it->second.Rule;
+}
+}  // namespace
+
+uint64_t SetFunctionAnswerLength(uint8_t function, TAnswerLengthRule rule) {
+    std::lock_guard<std::mutex> lock(RulesLock);
+    Rules[function] = {++LastToken, std::make_shared<const TAnswerLengthRule>(std::move(rule))};
+    return LastToken;
+}
+
+void ClearFunctionAnswerLength(uint8_t function, uint64_t token) {
+    std::lock_guard<std::mutex> lock(RulesLock);
+    const auto it = Rules.find(function);
+    if (it != Rules.end() && it->second.Token == token) Rules.erase(it);
+}
+
 size_t ModbusAnswerLength(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got) {
     // Address, function and CRC at least; a request without a right CRC
     // belongs to another protocol, whose answers end some other way.
@@ -93,8 +124,10 @@ size_t ModbusAnswerLength(const uint8_t* request, size_t requestLength, const ui
         case MODBUS_FC_WRITE_SINGLE_REGISTER:
         case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
             return kWriteEchoLength;
-        default:
-            return 0;
+        default: {
+            const std::shared_ptr<const TAnswerLengthRule> rule = FunctionRule(function);
+            return rule ? (*rule)(answer, got) : 0;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Modbus RTU requests, the byte order of register images and exception texts.
@@ -44,6 +45,18 @@ bool BuildFunctionRequest(uint8_t* buffer, size_t& capacity, uint8_t address, ui
 // the answer comes from another address or function, or the function is one
 // of the instruments' own (their answers' sizes depend on the model).
 size_t ModbusAnswerLength(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got);
+// The length of an answer to one of the instruments' own functions, told by
+// the answer's first `got` bytes given the model's record sizes; 0 while it
+// cannot tell yet, or when the answer is none it knows.
+using TAnswerLengthRule = std::function<size_t(const uint8_t* answer, size_t got)>;
+// The exchange of the model in use says how long its own functions' answers
+// are, so a read may end with the answer instead of waiting out the byte
+// time-out. Thread-safe: the channels read the rule on their own threads.
+// Returns a token; ClearFunctionAnswerLength removes the rule only while it is
+// still the one that token set.
+uint64_t SetFunctionAnswerLength(uint8_t function, TAnswerLengthRule rule);
+void ClearFunctionAnswerLength(uint8_t function, uint64_t token);
+
 // True when `answer` is exactly one whole answer to `request` with a right
 // CRC: a read may stop there instead of waiting out the byte time-out.
 bool ModbusAnswerComplete(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got);

@@ -87,7 +87,38 @@ TModbusExchange::TModbusExchange(const TExchangeProfile& profile, IExchangeSende
       Kinds(profile.ArchiveKinds.empty() ? ClassicKinds : profile.ArchiveKinds)
 {
     ModelFlag = profile.Identification.InitialModelFlag;
+    // A page answer's length follows from its head and this model's record
+    // sizes, which the channel cannot know; told, a read ends with the page
+    // instead of waiting out the byte time-out. The rule keeps its own copies:
+    // the channels call it on their threads.
+    struct TWireKind {
+        uint8_t Wire;
+        int Kind;
+    };
+    std::vector<TWireKind> wires;
+    for (const auto& k : Kinds) wires.push_back({k.Wire, k.Kind});
+    wires.push_back({profile.NotStaffWire, akNotStaff});
+    wires.push_back({profile.JournalWire, akJournal});
+    PageLengthRule = SetFunctionAnswerLength(
+        FunctionArchivePage, [wires, sizes = profile.RecordSize, parts = profile.RecordParts](const uint8_t* answer,
+                                                                                            size_t got) -> size_t {
+            if (got < PageHead) return 0;
+            const auto w = std::find_if(wires.begin(), wires.end(), [&](const TWireKind& k) { return k.Wire == answer[2]; });
+            if (w == wires.end() || w->Kind < 0 || w->Kind >= ArchiveKindCount) return 0;
+            const bool archive = w->Kind != akNotStaff && w->Kind != akJournal;
+            size_t size = 0;
+            if (!archive || parts.empty())
+                size = sizes[size_t(w->Kind)];
+            else
+                for (const auto& p : parts)
+                    if (answer[3] & p.Flag) size += p.Size;
+            // Records of no known size: left to the byte time-out.
+            if (size == 0 && answer[6] != 0) return 0;
+            return PageHead + size_t(answer[6]) * size + MODBUS_CRC_LENGTH;
+        });
 }
+
+TModbusExchange::~TModbusExchange() { ClearFunctionAnswerLength(FunctionArchivePage, PageLengthRule); }
 
 const TRegisterWindow* TModbusExchange::FindWindow(TRequestId id) const
 {

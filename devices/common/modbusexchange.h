@@ -226,7 +226,7 @@ public:
     enum TMultiRequest { mrArchive, mrNotStaff, mrJournal, mrReadAll };
 
     TModbusExchange(const TExchangeProfile& profile, IExchangeSender& sender);
-    virtual ~TModbusExchange() = default;
+    virtual ~TModbusExchange();
     TModbusExchange(const TModbusExchange&) = delete;
     TModbusExchange& operator=(const TModbusExchange&) = delete;
 
@@ -340,6 +340,8 @@ private:
     // Bytes one record of this kind takes in a page whose parts byte is
     // `parts`; 0 for a kind whose records are not taken.
     size_t WireRecordSize(int kind, uint8_t parts) const;
+    // The rule that tells the channels how long a page answer is.
+    uint64_t PageLengthRule = 0;
     // kind: the record kind the page carries, -1 for one whose records are not taken.
     bool PageIsWhole(const uint8_t* answer, uint16_t length, int kind) const;
     // Reads the first archive at or after table position `from` with records
