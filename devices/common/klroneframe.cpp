@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "app/controls/goodtable.h"
+#include "devices/common/klronegrids.h"
+
 namespace devcommon::klrone {
 
 namespace {
@@ -71,6 +74,53 @@ TFrameTables OneFrameTables(const TOneFrameModel& m)
     t.UpDowns = m.UpDowns;
     t.VisibleMask = OneVisibleSections;
     return t;
+}
+
+// ---- the archive and journal pages -----------------------------------------
+
+TOneArchivePages::TOneArchivePages(TOneSystemExchange& exchange, const TOneRecordTables& tables,
+                                   TNotStaffFill notStaff, TControlLookup lookup)
+    : TArchiveChoices(std::move(lookup)), Exchange(exchange), Tables(tables), NotStaff(std::move(notStaff))
+{
+}
+
+TGoodTable* TOneArchivePages::Grid(const char* name) const { return dynamic_cast<TGoodTable*>(Lookup(name)); }
+
+void TOneArchivePages::InitTables()
+{
+    InitOneArchiveTables(Grid("HourArchive"), Grid("DayArchive"), Grid("DayTotalArchive"), Grid("MonthArchive"),
+                         Grid("MonthTotalArchive"));
+    InitOneJournalTables(Grid("NotStaffTable"), Grid("JournalTable"), Grid("CalibrationResultTable"));
+}
+
+void TOneArchivePages::FillHourArchiveTable() { FillOneHourTable(Grid("HourArchive"), Exchange.HourRecords, Tables); }
+void TOneArchivePages::FillDayArchiveTable()
+{
+    FillOneDayTables(Grid("DayArchive"), Grid("DayTotalArchive"), Exchange.DayRecords, Tables);
+}
+void TOneArchivePages::FillMonthArchiveTable()
+{
+    FillOneMonthTables(Grid("MonthArchive"), Grid("MonthTotalArchive"), Exchange.MonthRecords, Tables);
+}
+void TOneArchivePages::FillNotStaffTable() { NotStaff(Grid("NotStaffTable"), Exchange.NotStaffRecords); }
+void TOneArchivePages::FillJournalTable() { FillOneJournalTable(Grid("JournalTable"), Exchange.JournalRecords, Tables); }
+
+void TOneArchivePages::FillTables(TTableSet set)
+{
+    switch (set) {
+    case tsArchiveTables:
+        FillMonthArchiveTable();
+        FillDayArchiveTable();
+        FillHourArchiveTable();
+        break;
+    case tsNotStaffTable: FillNotStaffTable(); break;
+    case tsJournalTable: FillJournalTable(); break;
+    }
+}
+
+bool TOneArchivePages::FindRecord(int kind, const uint8_t* key, unsigned& index) const
+{
+    return FindOneRecordByDate(Exchange.HourRecords, Exchange.DayRecords, Exchange.MonthRecords, kind, key, index);
 }
 
 }  // namespace devcommon::klrone
