@@ -97,9 +97,27 @@ bool FindArchiveRecordByDate(const TRecordVectors& records, int kind, const uint
 
 // ---- the archive and journal pages -------------------------------------------
 
+// What the transfers ask of the archive and journal pages whatever the
+// records: the choices of the archive page and the progress bars.
+class TArchiveChoices : public IExchangeView {
+public:
+    explicit TArchiveChoices(TControlLookup lookup) : Lookup(std::move(lookup)) {}
+
+    void ShowProgress(TProgressBar bar, int position, int maximum) override;
+    bool PeriodRead() override;
+    TPeriodDate PeriodBegin() override;
+    TPeriodDate PeriodEnd() override;
+    bool ArchiveWanted(TArchiveKind kind) override;
+    void AllArchiveReadClick();
+    void PeriodArchiveReadClick();
+
+protected:
+    TControlLookup Lookup;
+};
+
 // The choices the transfers ask for, the grids they fill, their progress bars
 // and the linked selection of the three archive grids.
-class TArchivePages : public IExchangeView {
+class TArchivePages : public TArchiveChoices {
 public:
     TArchivePages(TModbusExchange& exchange, TRecordVectors records, const TFamilyHooks& hooks,
                   TControlLookup lookup);
@@ -112,14 +130,6 @@ public:
     void FillMonthArchiveTable();
     void FillNotStaffTable();
     void FillJournalTable();
-    void ShowProgress(TProgressBar bar, int position, int maximum) override;
-
-    bool PeriodRead() override;
-    TPeriodDate PeriodBegin() override;
-    TPeriodDate PeriodEnd() override;
-    bool ArchiveWanted(TArchiveKind kind) override;
-    void AllArchiveReadClick();
-    void PeriodArchiveReadClick();
 
     // OnSelChange of the archive grids: the other two follow by date.
     void ArchiveSelChange(TGoodTable* sender);
@@ -137,7 +147,6 @@ private:
     TModbusExchange& Exchange;
     TRecordVectors Records;
     const TFamilyHooks& Hooks;
-    TControlLookup Lookup;
 };
 
 // ---- the calibration page ----------------------------------------------------

@@ -147,4 +147,24 @@ TOneParamRuns OneParamRuns()
     };
 }
 
+// A model's record tables from its vocabulary runs V. chanelEvents: how many
+// channel NS events the NS journal names (the heat-system NS names follow the
+// channel NS names); measurePeriods: see TOneParamRuns.
+template <class V>
+TOneRecordTables MakeOneRecordTables(const char* const* vocabulary, int chanelEvents, bool markBlankNsRecords,
+                                     int measurePeriods = -1)
+{
+    TOneRecordTables t;
+    t.Vocabulary = vocabulary;
+    t.FlagNames = {klr::TEntryRun{V::SystemNsFirst, V::SystemNsCount},
+                   klr::TEntryRun{V::SystemFlagsFirst, V::SystemFlagsCount},
+                   klr::TEntryRun{V::ChanelNsFirst, chanelEvents}, klr::TEntryRun{V::ContureNsFirst, V::ContureNsCount}};
+    t.MaskBits = {V::SystemNsCount, V::SystemFlagsCount, V::ChanelNsCount, V::ContureNsCount};
+    t.MarkBlankNsRecords = markBlankNsRecords;
+    TOneParamRuns runs = OneParamRuns<V>();
+    runs.MeasurePeriods = measurePeriods;
+    t.Params = OneJournalParams(runs);
+    return t;
+}
+
 }  // namespace devcommon::klrone

@@ -151,7 +151,7 @@ TPeriodDate PickerDate(QWidget* w)
 
 TArchivePages::TArchivePages(TModbusExchange& exchange, TRecordVectors records, const TFamilyHooks& hooks,
                              TControlLookup lookup)
-    : Exchange(exchange), Records(records), Hooks(hooks), Lookup(std::move(lookup))
+    : TArchiveChoices(std::move(lookup)), Exchange(exchange), Records(records), Hooks(hooks)
 {
 }
 
@@ -193,7 +193,7 @@ void TArchivePages::FillTables(TTableSet set)
     }
 }
 
-void TArchivePages::ShowProgress(TProgressBar bar, int position, int maximum)
+void TArchiveChoices::ShowProgress(TProgressBar bar, int position, int maximum)
 {
     static const char* const names[] = {"ArchiveProgressBar", "NotStaffProgressBar", "JournalProgressBar"};
     auto* p = qobject_cast<QProgressBar*>(Lookup(names[bar]));
@@ -203,29 +203,29 @@ void TArchivePages::ShowProgress(TProgressBar bar, int position, int maximum)
     p->setValue(std::min(position, std::max(maximum, 1)));
 }
 
-bool TArchivePages::PeriodRead()
+bool TArchiveChoices::PeriodRead()
 {
     auto* r = qobject_cast<QRadioButton*>(Lookup("PeriodArchiveRead"));
     return r && r->isChecked();
 }
 
-TPeriodDate TArchivePages::PeriodBegin() { return PickerDate(Lookup("ArchiveTimeBegin")); }
-TPeriodDate TArchivePages::PeriodEnd() { return PickerDate(Lookup("ArchiveTimeEnd")); }
+TPeriodDate TArchiveChoices::PeriodBegin() { return PickerDate(Lookup("ArchiveTimeBegin")); }
+TPeriodDate TArchiveChoices::PeriodEnd() { return PickerDate(Lookup("ArchiveTimeEnd")); }
 
-bool TArchivePages::ArchiveWanted(TArchiveKind kind)
+bool TArchiveChoices::ArchiveWanted(TArchiveKind kind)
 {
     const char* name = kind == akHour ? "HourCheckBox" : kind == akDay ? "DayCheckBox" : "MonthCheckBox";
     auto* c = qobject_cast<QCheckBox*>(Lookup(name));
     return kind <= akMonth && c && c->isChecked();
 }
 
-void TArchivePages::AllArchiveReadClick()
+void TArchiveChoices::AllArchiveReadClick()
 {
     for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"})
         if (QWidget* w = Lookup(name)) w->setEnabled(false);
 }
 
-void TArchivePages::PeriodArchiveReadClick()
+void TArchiveChoices::PeriodArchiveReadClick()
 {
     for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"}) {
         if (auto* e = qobject_cast<QDateEdit*>(Lookup(name))) {

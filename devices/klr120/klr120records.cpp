@@ -5,20 +5,10 @@
 
 namespace KLR_120_namespace {
 
-
 const TOneRecordTables& RecordTables()
 {
-    static const TOneRecordTables tables = [] {
-        TOneRecordTables t;
-        t.Vocabulary = Vocabulary;
-        t.FlagNames = {TEntryRun{vocab::SystemNsFirst, vocab::SystemNsCount},
-                       TEntryRun{vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-                       TEntryRun{vocab::ChanelNsFirst, vocab::ChanelNsCount},
-                       TEntryRun{vocab::ContureNsFirst, vocab::ContureNsCount}};
-        t.MaskBits = {vocab::SystemNsCount, vocab::SystemFlagsCount, vocab::ChanelNsCount, vocab::ContureNsCount};
-        t.Params = OneJournalParams(OneParamRuns<vocab>());
-        return t;
-    }();
+    static const TOneRecordTables tables =
+        MakeOneRecordTables<vocab>(Vocabulary, vocab::ChanelNsCount, /*markBlankNsRecords=*/false);
     return tables;
 }
 

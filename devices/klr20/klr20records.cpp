@@ -5,24 +5,13 @@
 
 namespace KLR_20_namespace {
 
+// The NS journal names channel events 20..23 by the heat-system NS names
+// that follow the channel NS names, shows a blank NS page as an event, and
+// the measuring period moves the journal parameters from 34 on.
 const TOneRecordTables& RecordTables()
 {
-    static const TOneRecordTables tables = [] {
-        TOneRecordTables t;
-        t.Vocabulary = Vocabulary;
-        // The NS journal names channel events 20..23 by the heat-system NS
-        // names that follow the channel NS names; the archive masks carry 20.
-        t.FlagNames = {TEntryRun{vocab::SystemNsFirst, vocab::SystemNsCount},
-                       TEntryRun{vocab::SystemFlagsFirst, vocab::SystemFlagsCount},
-                       TEntryRun{vocab::ChanelNsFirst, vocab::ChanelEventCount},
-                       TEntryRun{vocab::ContureNsFirst, vocab::ContureNsCount}};
-        t.MaskBits = {vocab::SystemNsCount, vocab::SystemFlagsCount, vocab::ChanelNsCount, vocab::ContureNsCount};
-        t.MarkBlankNsRecords = true;
-        TOneParamRuns runs = OneParamRuns<vocab>();
-        runs.MeasurePeriods = vocab::MeasurePeriodFirst;
-        t.Params = OneJournalParams(runs);
-        return t;
-    }();
+    static const TOneRecordTables tables = MakeOneRecordTables<vocab>(
+        Vocabulary, vocab::ChanelEventCount, /*markBlankNsRecords=*/true, vocab::MeasurePeriodFirst);
     return tables;
 }
 

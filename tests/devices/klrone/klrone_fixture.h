@@ -3,6 +3,7 @@
 // its simulated instrument and the ids and windows its requests must carry.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct TModelRow {
 const std::vector<TModelRow>& Models();
 
 inline std::string RowName(const ::testing::TestParamInfo<TModelRow>& info) { return info.param.Name; }
+inline void PrintTo(const TModelRow& row, std::ostream* out) { *out << row.Name; }
 
 class OneExchange : public ::testing::TestWithParam<TModelRow> {
 protected:

@@ -1,13 +1,20 @@
 // Archives, journals and the read-all of a simulated one-heat-system КЛР
-// through the real serial queue channel on a pseudo-terminal, for both models.
+// through the real serial queue channel on a pseudo-terminal and the real TCP
+// adapter channel over loopback, for both models.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <mutex>
 
 #include "channels/comchanels.h"
+#include "channels/moxachanel.h"
 #include "tests/devices/common/klr/chanelsender.h"
 #include "tests/devices/klrone/klrone_fixture.h"
 #include "tests/main/testsupport.h"
+#include "tests/sim/netpeer.h"
 #include "tests/sim/ptyinstrument.h"
 
 using namespace devcommon;
@@ -16,9 +23,10 @@ using sim::Bytes;
 
 namespace {
 
-class OnePty : public ::testing::TestWithParam<TModelRow> {
+template <class TChanel>
+class OneTransfer : public ::testing::TestWithParam<TModelRow> {
 protected:
-    OnePty()
+    OneTransfer()
         : device(GetParam().Instrument), sender(chanel), view({2024, 3, 2}, {2024, 3, 3}),
           ex(GetParam().Profile(), sender)
     {
@@ -41,24 +49,16 @@ protected:
         for (uint8_t i = 0; i < 5; ++i) device.Journal.push_back(record(16, 3, 6, i));
         device.SetRings();
     }
-    void SetUp() override
-    {
-        saved = comprt::ComPort::ComList().All();
-        comprt::ComPort::ComList().Replace({pty.SlavePath()});
-        pty.SetScript([this](const Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
-            std::lock_guard<std::mutex> g(deviceLock);
-            const auto reply = device.Respond(request);
-            if (!reply.Data) return std::nullopt;
-            return sim::TPtyInstrument::Reply{*reply.Data, reply.DelayMs};
-        });
-        ASSERT_EQ(chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
-        ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
-    }
     void TearDown() override
     {
         chanel.Close();
         test::WaitFor([&] { return chanel.State() == csClosed; }, 2000);
-        comprt::ComPort::ComList().Replace(saved);
+    }
+    // The instrument's answer, on the transport's thread.
+    sim::TModbusInstrument::TReply Respond(const Bytes& request)
+    {
+        std::lock_guard<std::mutex> g(deviceLock);
+        return device.Respond(request);
     }
     // Starts a transfer and waits for its end and its closing line.
     bool Run(TModbusExchange::TMultiRequest what, const char* until)
@@ -68,19 +68,80 @@ protected:
         return test::WaitFor([&] { return ex.TransferState == tsIdle && sender.Said(until); }, 20000);
     }
 
+    void ReadsEverything();
+    void ReadsDamagedPagesAgain();
+
     std::mutex deviceLock;
     sim::TKLROneInstrument device;
-    sim::TPtyInstrument pty;
-    std::vector<std::string> saved;
-    TComPortQueueIDChanel chanel;
+    TChanel chanel;
     klrtest::TChanelSender sender;
     klrtest::TRecordingView view;
     klrone::TOneSystemExchange ex;
 };
 
+class OnePty : public OneTransfer<TComPortQueueIDChanel> {
+protected:
+    void SetUp() override
+    {
+        saved = comprt::ComPort::ComList().All();
+        comprt::ComPort::ComList().Replace({pty.SlavePath()});
+        pty.SetScript([this](const Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
+            const auto reply = Respond(request);
+            if (!reply.Data) return std::nullopt;
+            return sim::TPtyInstrument::Reply{*reply.Data, reply.DelayMs};
+        });
+        ASSERT_EQ(chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
+        ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
+    }
+    void TearDown() override
+    {
+        OneTransfer::TearDown();
+        comprt::ComPort::ComList().Replace(saved);
+    }
+
+    sim::TPtyInstrument pty;
+    std::vector<std::string> saved;
+};
+
+// The adapter on the instrument's line answers each request in two pieces,
+// as the line delivers them.
+class OneTcp : public OneTransfer<TMoxaQueueIDChanel> {
+protected:
+    ~OneTcp() override { stop = true; }
+    void SetUp() override
+    {
+        // As the pool's TCP adapter kind opens it: port 1, 19200 baud, no lines, no command port.
+        ASSERT_EQ(chanel.Open("127.0.0.1", 1, 19200, 500, 100, false, false, adapter.Port(), 0), kOpenConnecting);
+        ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
+    }
+    void Serve(int fd)
+    {
+        while (!stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            uint8_t buf[512];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return;  // the channel closed
+            Bytes request(buf, buf + n);
+            const Bytes more = sim::net::ReadSome(fd, 5, 5);
+            request.insert(request.end(), more.begin(), more.end());
+            const auto reply = Respond(request);
+            if (!reply.Data) continue;
+            const auto half = reply.Data->begin() + std::ptrdiff_t(reply.Data->size() / 2);
+            sim::net::WriteAll(fd, Bytes(reply.Data->begin(), half));
+            sim::net::SleepMs(5);
+            sim::net::WriteAll(fd, Bytes(half, reply.Data->end()));
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    sim::TTcpPeer adapter{[this](int fd) { Serve(fd); }};
+};
+
 }  // namespace
 
-TEST_P(OnePty, WholeArchivePeriodJournalsAndReadAll)
+template <class TChanel>
+void OneTransfer<TChanel>::ReadsEverything()
 {
     ASSERT_TRUE(Run(TModbusExchange::mrArchive, "Архив считан"));
     EXPECT_EQ(ex.MonthRecords.size(), 3u);
@@ -115,7 +176,8 @@ TEST_P(OnePty, WholeArchivePeriodJournalsAndReadAll)
     EXPECT_EQ(serial, 20240305u);
 }
 
-TEST_P(OnePty, DamagedAndLostPagesAreReadAgain)
+template <class TChanel>
+void OneTransfer<TChanel>::ReadsDamagedPagesAgain()
 {
     using F = sim::TKLR130Instrument;
     {
@@ -143,4 +205,10 @@ TEST_P(OnePty, DamagedAndLostPagesAreReadAgain)
     EXPECT_EQ(ex.IdentificationState, 0);
 }
 
+TEST_P(OnePty, WholeArchivePeriodJournalsAndReadAll) { ReadsEverything(); }
+TEST_P(OnePty, DamagedAndLostPagesAreReadAgain) { ReadsDamagedPagesAgain(); }
+TEST_P(OneTcp, WholeArchivePeriodJournalsAndReadAll) { ReadsEverything(); }
+TEST_P(OneTcp, DamagedAndLostPagesAreReadAgain) { ReadsDamagedPagesAgain(); }
+
 INSTANTIATE_TEST_SUITE_P(Models, OnePty, ::testing::ValuesIn(klronetest::Models()), klronetest::RowName);
+INSTANTIATE_TEST_SUITE_P(Models, OneTcp, ::testing::ValuesIn(klronetest::Models()), klronetest::RowName);
