@@ -1,6 +1,8 @@
 #include "devices/klr90/klr90frame.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <functional>
 #include <QColor>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,20 @@
 #include "devices/klr90/klr90vocab.h"
 
 namespace KLR90_namespace {
+
+// Runs fn on a double click in the watched widget.
+class TDoubleClickFilter : public QObject {
+public:
+    TDoubleClickFilter(QObject* parent, std::function<void()> fn) : QObject(parent), Fn(std::move(fn)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) Fn();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> Fn;
+};
 
 using namespace devcommon;
 
@@ -116,6 +132,8 @@ std::vector<TListItems> TKLR90_Frame::Lists() const { return KLR90Lists(); }
 
 void TKLR90_Frame::BindHandlers()
 {
+    if (QWidget* crc = ControlWidget("CRC_Calibration"))
+        crc->installEventFilter(new TDoubleClickFilter(this, [this] { CRC_CalibrationDblClick(); }));
     OnClick("GetArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrArchive); });
     OnClick("GetNotStaffArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrNotStaff); });
     OnClick("GetJournal", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrJournal); });
@@ -201,6 +219,7 @@ void TKLR90_Frame::ShowWindow(TRequestId id)
         case 16: ShowMainMeasure(); break;
         case 21: ShowMinuteTimes(); break;
         case 22: CoefficientsConfirmed(); break;
+        case 24: ShowMiddleCurrent(); break;
         default: break;
     }
 }
@@ -219,6 +238,49 @@ void TKLR90_Frame::ShowMainSettings()
     ArchiveClearFlag = Reg(40011) != 0;
     if (auto* b = Control<QPushButton>("ClearArchiveButton"))
         b->setText(ArchiveClearFlag ? klr::frame_text::CancelClear : klr::frame_text::ClearArchive);
+}
+
+void TKLR90_Frame::ShowMiddleCurrent()
+{
+    // mA·h a second of each counter: operating time, time on battery (twice:
+    // two loads), LCD, backlight, redraws, receive, transmit, pulses, ADC.
+    static const double factors[11] = {
+        0.005 / 3600, 0.011 / 3600, (1.0 / 150) / 3600, 0.22 / 3600, 6.0 / 3600, 0.02 / 3600,
+        0.7 / 3600,   7.0 / 3600,   0.2 / 3600,         1.25 / 3600, 1.0 / 3600,
+    };
+    static const int counters[11] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    uint32_t c[10];
+    for (int i = 0; i < 10; ++i) c[i] = Reg32(uint16_t(30515 + 2 * i));
+    float charge = 0;
+    for (int i = 0; i < 11; ++i) charge = float(charge + c[counters[i]] * factors[i]);
+    auto* edit = Control<QLineEdit>("MiddleCurrent");
+    if (c[1] == 0) {
+        SetControlText(edit, 0.0, "%.2f");
+    } else if (c[0] == 0) {
+        // No operating time to divide by.
+        if (edit && !IsBeingEdited(edit)) edit->setText("---");
+    } else {
+        const float perSecond = float(float(charge * 3600) / float(c[0]));
+        SetControlText(edit, double(float(perSecond * 1000)), "%.2f");
+    }
+}
+
+void TKLR90_Frame::ShowMicroId(const TMicroId& id)
+{
+    SetControlText(Control<QLineEdit>("HardRev"), unsigned(id.HardRev), "%02X");
+    SetControlText(Control<QLineEdit>("FirmRev"), unsigned(id.FirmRev), "%02X");
+    SetControlText(Control<QLineEdit>("LotID"), id.LotId, "%08X");
+    SetControlText(Control<QLineEdit>("XPos"), unsigned(id.XPos), "%04X");
+    SetControlText(Control<QLineEdit>("YPos"), unsigned(id.YPos), "%04X");
+    SetControlText(Control<QLineEdit>("Test"), unsigned(id.Test), "%04X");
+    QString hex;
+    for (uint8_t b : id.Bytes) hex += QString::asprintf("%02X ", b);
+    if (auto* e = Control<QLineEdit>("IDHex")) e->setText(hex);
+}
+
+void TKLR90_Frame::CRC_CalibrationDblClick()
+{
+    if (auto* g = Control<QGroupBox>("GroupBoxIdent")) g->setVisible(true);
 }
 
 void TKLR90_Frame::WriteConfirmed(TRequestId id)

@@ -35,6 +35,9 @@ public:
     void SetParam(QObject* sender) override;
     // The calibration coefficients as written: no longer marked as edited.
     void WriteConfirmed(TRequestId id) override;
+    void ShowMicroId(const devcommon::TMicroId& id) override;
+    // OnDblClick of CRC_Calibration: the microcontroller identification box appears.
+    void CRC_CalibrationDblClick();
     // OnClick of the precision and day-count boxes: the page again from the images.
     void ExtendedPrecisionClick(QObject* sender);
     // One heat system's current values, from its record in the input image.
@@ -93,6 +96,8 @@ private:
     void ShowMainMeasure();
     void ShowMinuteTimes();
     void CoefficientsConfirmed();
+    // The mean current drawn from the battery, from its ten counters.
+    void ShowMiddleCurrent();
     // Minutes as days and time when the box is ticked, else as hours and minutes.
     void ShowMinutes(const char* edit, uint16_t reg, const char* daysBox);
     std::string CounterFormat(const char* precisionBox) const;

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QGroupBox>
 
 #include "devices/common/pagebuilder.h"
 #include "devices/klr90/klr90frame.h"
@@ -184,6 +185,14 @@ void DiagnosticPage(QWidget* page)
     b.EditRow("", "SysError%d", 6, 6, true);
     b.EditRow("CRC", {"CRC_Firmware", "CRC_Metrology", "CRC_Setup", "CRC_Calibration"}, true);
     b.Button("Считать", "GetDiagnosticButton");
+    // Shown by a double click on the calibration checksum.
+    b.Group("Идентификация микроконтроллера", "GroupBoxIdent")->setVisible(false);
+    b.EditRow("Ревизии", {"HardRev", "FirmRev"}, true);
+    b.Edit("LotID", "LotID", 0, true);
+    b.EditRow("X, Y", {"XPos", "YPos"}, true);
+    b.Edit("Тест", "Test", 0, true);
+    b.Edit("ID", "IDHex", 0, true);
+    b.Button("Считать", "IdentButton");
     b.Finish();
 }
 
@@ -325,6 +334,7 @@ void BatteryPage(QWidget* page)
     b.Button("Установить", "SetBatteryCapacity");
     b.EditRow("Напряжение", {"BatteryVoltage", "BatteryMinVoltage"}, true);
     b.EditRow("Заряд, %", {"BatteryPercent", "BatteryDayLeft"}, true);
+    b.Edit("Средний ток, мкА", "MiddleCurrent", 0, true);
     b.EditRow("Счетчики", "BatteryCounter%d", 0, 5, true);
     b.EditRow("", "BatteryCounter%d", 5, 5, true);
     b.Button("Считать", "GeBatteryButton");

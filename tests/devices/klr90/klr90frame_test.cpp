@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -616,4 +618,40 @@ TEST_F(Klr90Frame, JournalsAndTheNsFilter)
     EXPECT_EQ(grid("JournalTable")->RowCount(), 2);
     EXPECT_EQ(grid("JournalTable")->GetCells(0, 1), "Заводской номер");
     EXPECT_EQ(grid("JournalTable")->ColCount(), 4);
+}
+
+TEST_F(Klr90Frame, BatteryMeanCurrent)
+{
+    struct Case {
+        uint32_t operating, onBattery;
+        const char* shown;
+    } cases[] = {
+        {3600, 0, "0.00"},      // no time on battery
+        {3600, 3600, "22.67"},  // 0.005 + 0.011 + 1/150 mA
+        {0, 3600, "---"},       // no operating time to divide by
+    };
+    for (const auto& c : cases) {
+        dev.SetU32(30515, c.operating);
+        dev.SetU32(30517, c.onBattery);
+        Select("Батарея");
+        frame->GetParamsMessage();
+        EXPECT_EQ(Text("MiddleCurrent"), c.shown) << c.operating << " " << c.onBattery;
+    }
+}
+
+TEST_F(Klr90Frame, MicrocontrollerIdentification)
+{
+    dev.MicroId = {0x12, 0x34, 0x78, 0x56, 0x34, 0x12, 0x02, 0x01, 0x04, 0x03, 0x06, 0x05};
+    Select("Сервис");
+    auto* box = frame->Control<QGroupBox>("GroupBoxIdent");
+    EXPECT_TRUE(box->isHidden());
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(frame->ControlWidget("CRC_Calibration"), &dbl);
+    EXPECT_FALSE(box->isHidden());
+    frame->Control<QPushButton>("IdentButton")->click();
+    EXPECT_EQ(Text("HardRev"), "12");
+    EXPECT_EQ(Text("LotID"), "12345678");
+    EXPECT_EQ(Text("Test"), "0506");
+    EXPECT_EQ(Text("IDHex"), "12 34 78 56 34 12 02 01 04 03 06 05 ");
 }
