@@ -13,6 +13,7 @@
 #include <QLineEdit>
 
 #include "app/controls/biteditcombobox.h"
+#include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
@@ -135,6 +136,15 @@ void TKLR90_Frame::BindHandlers()
     if (QWidget* crc = ControlWidget("CRC_Calibration"))
         crc->installEventFilter(new TDoubleClickFilter(this, [this] { CRC_CalibrationDblClick(); }));
     OnClick("GetArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrArchive); });
+    const klrtwo::TTwoArchiveGrids grids = ArchiveGrids();
+    for (TGoodTable* g : {grids.Hour, grids.Day, grids.Month, grids.TotalDay, grids.TotalMonth}) {
+        if (!g) continue;
+        g->SetOnSelChange([this, g](QObject*) { klrtwo::FollowArchiveSelection(ArchiveGrids(), Exchange(), g); });
+    }
+    for (TGoodTable* g : {grids.Hour, grids.Day, grids.Month}) {
+        if (!g) continue;
+        g->SetOnKeyPress([this, g](QObject*, QChar&) { HourArchiveKeyPress(g); });
+    }
     OnClick("GetNotStaffArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrNotStaff); });
     OnClick("GetJournal", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrJournal); });
     if (auto* filter = dynamic_cast<TBitEditComboBox*>(ControlWidget("NotStaffMaskBitEdit")))
@@ -281,6 +291,13 @@ void TKLR90_Frame::ShowMicroId(const TMicroId& id)
 void TKLR90_Frame::CRC_CalibrationDblClick()
 {
     if (auto* g = Control<QGroupBox>("GroupBoxIdent")) g->setVisible(true);
+}
+
+void TKLR90_Frame::HourArchiveKeyPress(TGoodTable* sender)
+{
+    if (CurrentPage != pgArchive) return;
+    const std::string text = klrtwo::ArchiveNotesText(ArchiveGrids(), Exchange(), sender, CurrentTs);
+    if (!text.empty()) ConsoleLine(text, false);
 }
 
 void TKLR90_Frame::WriteConfirmed(TRequestId id)

@@ -6,6 +6,8 @@
 #include "devices/common/klrtwoframe.h"
 #include "devices/klr90/klr90exchange.h"
 
+class TGoodTable;
+
 namespace KLR90_namespace {
 
 // Page positions of the frame.
@@ -36,6 +38,9 @@ public:
     // The calibration coefficients as written: no longer marked as edited.
     void WriteConfirmed(TRequestId id) override;
     void ShowMicroId(const devcommon::TMicroId& id) override;
+    // A key in the hour, day or month grid of the archive page writes the
+    // abnormal situations of its selected record to the console.
+    void HourArchiveKeyPress(TGoodTable* sender);
     // OnDblClick of CRC_Calibration: the microcontroller identification box appears.
     void CRC_CalibrationDblClick();
     // OnClick of the precision and day-count boxes: the page again from the images.

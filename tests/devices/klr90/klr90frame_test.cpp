@@ -655,3 +655,38 @@ TEST_F(Klr90Frame, MicrocontrollerIdentification)
     EXPECT_EQ(Text("Test"), "0506");
     EXPECT_EQ(Text("IDHex"), "12 34 78 56 34 12 02 01 04 03 06 05 ");
 }
+
+TEST_F(Klr90Frame, ArchiveGridsFollowTheSelectedDate)
+{
+    auto record = [](uint8_t month, uint8_t day, uint8_t hour) {
+        sim::Bytes r(sim::TKlrTwoInstrument::RecordSize, 0);
+        r[0] = 24, r[1] = month, r[2] = day, r[3] = hour;
+        return r;
+    };
+    dev.SetRing(0, {record(3, 13, 23), record(3, 14, 5), record(3, 14, 6)}, 0, 3);
+    dev.SetRing(1, {record(3, 12, 0), record(3, 15, 0)}, 0, 2);  // 14 March missing: the next later
+    dev.SetRing(2, {record(2, 1, 0), record(3, 1, 0)}, 0, 2);
+    dev.SetRing(3, {record(3, 1, 0)}, 0, 1);                     // all earlier: keeps its row
+    dev.SetRing(6, {}, 0, 0);
+    host.autoRequest = false;
+    Select("ТС1", 1);
+    frame->Control<QPushButton>("GetArchive")->click();
+    auto grid = [this](const char* name) { return dynamic_cast<TGoodTable*>(frame->ControlWidget(name)); };
+    ASSERT_EQ(grid("HourArchive")->RowCount(), 3);
+    grid("TotalDayArchive")->SetRow(0);
+    grid("HourArchive")->SetRow(1);
+    EXPECT_EQ(grid("DayArchive")->Row(), 1);
+    EXPECT_EQ(grid("MonthArchive")->Row(), 1);
+    EXPECT_EQ(grid("TotalDayArchive")->Row(), 0);
+
+    grid("MonthArchive")->SetRow(0);
+    EXPECT_EQ(grid("HourArchive")->Row(), 0) << "1 February or later";
+    EXPECT_EQ(grid("DayArchive")->Row(), 0);
+    grid("HourArchive")->SetRow(1);
+
+    host.console.clear();
+    frame->HourArchiveKeyPress(grid("HourArchive"));
+    ASSERT_EQ(host.console.size(), 1u);
+    EXPECT_EQ(host.console[0].rfind("Часовой архив ", 0), 0u) << host.console[0];
+    EXPECT_EQ(host.console[0].substr(host.console[0].size() - 41), std::string(41, '-'));
+}
