@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "app/controls/biteditcombobox.h"
@@ -181,6 +182,24 @@ std::string TKLR90_Frame::CounterFormat(const char* precisionBox) const
 
 void TKLR90_Frame::ShowGeneral()
 {
+    auto label = [this](const QString& name, const char* text) {
+        if (auto* l = Control<QLabel>(name)) l->setText(QString::fromUtf8(text));
+    };
+    // Any unit but 0 is the gigajoule.
+    const bool gj = Reg(30058) != 0;
+    label("QgenLabel", gj ? "Qoбщ (ГДж)" : "Qoбщ (Гкал)");
+    label("WgenLabel", gj ? "Woбщ (ГДж/ч)" : "Woбщ (Гкал/ч)");
+    label("QoLabel", gj ? "Qo (ГДж)" : "Qo (Гкал)");
+    label("WoLabel", gj ? "Wo (ГДж/ч)" : "Wo (Гкал/ч)");
+    label("QgvsLabel", gj ? "Qгвс (ГДж)" : "Qгвс (Гкал)");
+    label("WgvsLabel", gj ? "Wгвс (ГДж/ч)" : "Wгвс (Гкал/ч)");
+    for (int n = 7; n <= 9; ++n) {
+        // Type 2 counts electrical energy.
+        const bool energy = Reg(uint16_t(30099 + n - 7)) == 2;
+        const QByteArray k = QByteArray::number(n);
+        label("VE" + k + "Label", (energy ? "E" + k + " (кВтч)" : "V" + k + " (м3)").constData());
+        label("GP" + k + "Label", (energy ? "Ge" + k + " (кВт)" : "Gv" + k + " (м3/ч)").constData());
+    }
     ShowRows(KLR90ShowRows(), 4, Lookup(), Registers());
     const std::string counter = CounterFormat("ExtendedPrecisionGeneral");
     SetCounterText(Control<QLineEdit>("QgenCurrent"), &Reg(30042), counter);

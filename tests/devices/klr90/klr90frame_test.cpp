@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTimeEdit>
 #include <QPushButton>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "devices/common/klrtworecords.h"
 #include "devices/klr90/klr90frame.h"
 #include "devices/klr90/klr90vocab.h"
+#include "tests/devices/klr90/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/klrtwoinstrument.h"
@@ -77,16 +79,7 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    // The n-th tree node (in tree order) with this caption.
-    void Select(const char* caption, int n = 0)
-    {
-        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
-            if ((*it)->text(0) == QString::fromUtf8(caption) && n-- == 0) {
-                frame->SelectTree->setCurrentItem(*it);
-                return;
-            }
-        FAIL() << caption;
-    }
+    void Select(const char* caption, int n = 0) { klr90test::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
 
     THost host;
@@ -689,4 +682,31 @@ TEST_F(Klr90Frame, ArchiveGridsFollowTheSelectedDate)
     ASSERT_EQ(host.console.size(), 1u);
     EXPECT_EQ(host.console[0].rfind("Часовой архив ", 0), 0u) << host.console[0];
     EXPECT_EQ(host.console[0].substr(host.console[0].size() - 41), std::string(41, '-'));
+}
+
+TEST_F(Klr90Frame, GeneralLabelsFollowUnitAndChannelTypes)
+{
+    auto label = [this](const char* name) { return frame->Control<QLabel>(name)->text().toStdString(); };
+    struct Case {
+        uint16_t unit, type7;
+        const char* qgen;
+        const char* wo;
+        const char* ve7;
+        const char* gp7;
+    } cases[] = {
+        {0, 1, "Qoбщ (Гкал)", "Wo (Гкал/ч)", "V7 (м3)", "Gv7 (м3/ч)"},
+        {1, 2, "Qoбщ (ГДж)", "Wo (ГДж/ч)", "E7 (кВтч)", "Ge7 (кВт)"},
+        {5, 3, "Qoбщ (ГДж)", "Wo (ГДж/ч)", "V7 (м3)", "Gv7 (м3/ч)"},
+    };
+    for (const auto& c : cases) {
+        dev.Reg(30058) = c.unit;
+        dev.Reg(30099) = c.type7;
+        Select("Текушие");
+        frame->GetParamsMessage();
+        EXPECT_EQ(label("QgenLabel"), c.qgen);
+        EXPECT_EQ(label("WoLabel"), c.wo);
+        EXPECT_EQ(label("VE7Label"), c.ve7);
+        EXPECT_EQ(label("GP7Label"), c.gp7);
+        EXPECT_EQ(label("VE8Label"), "V8 (м3)");
+    }
 }

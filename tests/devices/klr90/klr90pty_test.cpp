@@ -19,6 +19,7 @@
 #include "app/services/services.h"
 #include "channels/comchanels.h"
 #include "devices/klr90/klr90frame.h"
+#include "tests/devices/klr90/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/klrtwoinstrument.h"
 #include "tests/sim/ptyinstrument.h"
@@ -95,15 +96,7 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption, int n = 0)
-    {
-        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
-            if ((*it)->text(0) == QString::fromUtf8(caption) && n-- == 0) {
-                frame->SelectTree->setCurrentItem(*it);
-                return;
-            }
-        FAIL() << caption;
-    }
+    void Select(const char* caption, int n = 0) { klr90test::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
     bool Idle() { return frame->TransferState == 0; }
 
