@@ -11,6 +11,8 @@
 #include <QTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QLineEdit>
 
 #include "app/controls/biteditcombobox.h"
@@ -20,6 +22,7 @@
 #include "app/util/sysutil.h"
 #include "devices/common/clockpickers.h"
 #include "devices/common/klrframe.h"
+#include "devices/common/klrtwoscheme.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr90/klr90display.h"
 #include "devices/klr90/klr90vocab.h"
@@ -146,6 +149,26 @@ void TKLR90_Frame::BindHandlers()
         if (!g) continue;
         g->SetOnKeyPress([this, g](QObject*, QChar&) { HourArchiveKeyPress(g); });
     }
+    // Choosing a winter scheme sets the summer one too and shows the winter tab.
+    auto* tabs = Control<QTabBar>("ShemeTabControl");
+    if (auto* winter = Control<QComboBox>("ShemeWinter"))
+        connect(winter, &QComboBox::activated, this, [this, tabs](int index) {
+            if (auto* summer = Control<QComboBox>("ShemeSummer")) summer->setCurrentIndex(index);
+            if (tabs) {
+                const QSignalBlocker quiet(tabs);
+                tabs->setCurrentIndex(0);
+            }
+            ShowSchemeConfiguration();
+        });
+    if (auto* summer = Control<QComboBox>("ShemeSummer"))
+        connect(summer, &QComboBox::activated, this, [this, tabs](int) {
+            if (tabs) {
+                const QSignalBlocker quiet(tabs);
+                tabs->setCurrentIndex(1);
+            }
+            ShowSchemeConfiguration();
+        });
+    if (tabs) connect(tabs, &QTabBar::currentChanged, this, [this](int) { ShowSchemeConfiguration(); });
     OnClick("GetNotStaffArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrNotStaff); });
     OnClick("GetJournal", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrJournal); });
     if (auto* filter = dynamic_cast<TBitEditComboBox*>(ControlWidget("NotStaffMaskBitEdit")))
@@ -235,6 +258,7 @@ void TKLR90_Frame::ShowWindow(TRequestId id)
     if ((id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) && QApplication::focusWidget())
         QApplication::focusWidget()->clearFocus();
     ShowRows(KLR90ShowRows(), id, Lookup(), Registers());
+    if (id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) ShowSchemeConfiguration();
     static const std::vector<TCharsRow> chars = {{10, 40012, 16, "ObjectIdent"}, {10, 40020, 16, "OrgCode"},
                                                  {10, 40028, 16, "Agreement"},   {10, 40036, 16, "Address"},
                                                  {20, 40498, 16, "DispatcherNumber"}};
@@ -310,6 +334,21 @@ void TKLR90_Frame::ShowMicroId(const TMicroId& id)
 void TKLR90_Frame::CRC_CalibrationDblClick()
 {
     if (auto* g = Control<QGroupBox>("GroupBoxIdent")) g->setVisible(true);
+}
+
+void TKLR90_Frame::ShowSchemeConfiguration()
+{
+    const auto* tabs = Control<QTabBar>("ShemeTabControl");
+    const auto* combo = Control<QComboBox>(tabs && tabs->currentIndex() == 1 ? "ShemeSummer" : "ShemeWinter");
+    ShemeIndex = combo && combo->currentIndex() > 0 ? combo->currentIndex() : 0;
+    ShemeFlags = klrtwo::SchemeFlags(unsigned(ShemeIndex));
+    const klrtwo::TSchemeFormulas f = klrtwo::SchemeFormulas(unsigned(ShemeIndex));
+    const std::pair<const char*, const std::string*> edits[] = {
+        {"QoFormula", &f.Qo}, {"QgvsFormula", &f.Qgvs}, {"M1Formula", &f.M1},
+        {"M2Formula", &f.M2}, {"M3Formula", &f.M3},     {"dMFormula", &f.dM},
+    };
+    for (const auto& [name, text] : edits)
+        if (auto* e = Control<QLineEdit>(name)) e->setText(QString::fromStdString(*text));
 }
 
 void TKLR90_Frame::HourArchiveKeyPress(TGoodTable* sender)

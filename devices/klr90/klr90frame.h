@@ -69,6 +69,11 @@ public:
 
     // The part the archive grids show: -2 none yet, -1 the general part, 0 ТС1, 1 ТС2.
     int ArchiveTs = 0;
+    // The scheme of the chosen season tab: its formulas on the settings page.
+    void ShowSchemeConfiguration();
+    int ShemeIndex = 0;
+    uint32_t ShemeFlags = 0;
+
     // The NS events of the journal records the filter lets through.
     std::vector<devcommon::klr::NotStaffPreDecodedStruct> NotStaffEvents;
 

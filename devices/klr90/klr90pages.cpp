@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 
 #include "devices/common/pagebuilder.h"
 #include "devices/klr90/klr90frame.h"
@@ -271,8 +272,15 @@ void TsSetupPage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Настройки тепловой ситемы 1", "TSSetupGroupBox");
+    auto* tabs = new QTabBar;
+    tabs->addTab("Схема зимняя ");
+    tabs->addTab("Схема летняя ");
+    b.Add("", tabs, "ShemeTabControl");
     b.Combo("Схема зимняя", "ShemeWinter");
     b.Combo("Схема летняя", "ShemeSummer");
+    b.EditRow("Qo, Qгвс", {"QoFormula", "QgvsFormula"}, true);
+    b.EditRow("M1, M2, M3", {"M1Formula", "M2Formula", "M3Formula"}, true);
+    b.Edit("dM", "dMFormula", 0, true);
     b.Edit("dt_нп", "dt_Lo");
     b.Bits("Маска общих НС", "GeneralFlagsMask");
     b.Combo("Смена схемы", "EventChangeSheme");

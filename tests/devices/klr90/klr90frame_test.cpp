@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -709,4 +710,34 @@ TEST_F(Klr90Frame, GeneralLabelsFollowUnitAndChannelTypes)
         EXPECT_EQ(label("GP7Label"), c.gp7);
         EXPECT_EQ(label("VE8Label"), "V8 (м3)");
     }
+}
+
+TEST_F(Klr90Frame, SchemeFormulasOfTheChosenSeason)
+{
+    dev.Reg(40364) = 40;  // winter "4.4"
+    dev.Reg(40365) = 9;   // summer "1.9"
+    Select("ТС1", 2);
+    struct Formulas {
+        const char *m1, *m2, *m3, *dm;
+    };
+    auto expect = [this](const Formulas& f, const char* where) {
+        EXPECT_EQ(Text("M1Formula"), f.m1) << where;
+        EXPECT_EQ(Text("M2Formula"), f.m2) << where;
+        EXPECT_EQ(Text("M3Formula"), f.m3) << where;
+        EXPECT_EQ(Text("dMFormula"), f.dm) << where;
+    };
+    expect({"V1", "V2", "---", "dV=V1-V2"}, "winter 4.4");
+    auto* tabs = frame->Control<QTabBar>("ShemeTabControl");
+    tabs->setCurrentIndex(1);
+    expect({"M1=M2+M3", "M2=V2*ro2", "M3=V3*ro3", "dM=M3"}, "summer 1.9");
+    EXPECT_EQ(frame->ShemeIndex, 9);
+
+    // A winter choice sets the summer scheme too and shows the winter tab.
+    auto* winter = frame->Control<QComboBox>("ShemeWinter");
+    winter->setCurrentIndex(0);
+    emit winter->activated(0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(frame->Control<QComboBox>("ShemeSummer")->currentIndex(), 0);
+    expect({"---", "---", "---", "---"}, "scheme 0");
+    EXPECT_EQ(Text("QoFormula"), "---");
 }
