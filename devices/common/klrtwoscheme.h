@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+
+class QPainter;
 
 // What the heat-system settings page of the two-heat-system heat computers
 // shows for a scheme beside its picture.
@@ -11,5 +14,9 @@ struct TSchemeFormulas {
 // The six formula texts of a scheme; a number past the table reads as
 // scheme 0 ("---" everywhere).
 TSchemeFormulas SchemeFormulas(unsigned scheme);
+
+// The picture of a scheme (its group and configuration flags): pipes, flow
+// meters, sensors, the consumer or the source.
+void PaintTwoScheme(QPainter& canvas, unsigned scheme, uint32_t flags);
 
 }  // namespace devcommon::klrtwo

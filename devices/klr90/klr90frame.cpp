@@ -349,6 +349,12 @@ void TKLR90_Frame::ShowSchemeConfiguration()
     };
     for (const auto& [name, text] : edits)
         if (auto* e = Control<QLineEdit>(name)) e->setText(QString::fromStdString(*text));
+    if (QWidget* box = ControlWidget("ShemePaintBox")) box->update();
+}
+
+void TKLR90_Frame::ShemePaintBoxPaint(QPainter& canvas)
+{
+    klrtwo::PaintTwoScheme(canvas, unsigned(ShemeIndex), ShemeFlags);
 }
 
 void TKLR90_Frame::HourArchiveKeyPress(TGoodTable* sender)

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "devices/common/klrtwoarchive.h"
 #include "devices/common/klrtwoframe.h"
 #include "devices/klr90/klr90exchange.h"
 
+class QPainter;
 class TGoodTable;
 
 namespace KLR90_namespace {
@@ -71,6 +73,8 @@ public:
     int ArchiveTs = 0;
     // The scheme of the chosen season tab: its formulas on the settings page.
     void ShowSchemeConfiguration();
+    // OnPaint of ShemePaintBox: the picture of the scheme shown.
+    void ShemePaintBoxPaint(QPainter& canvas);
     int ShemeIndex = 0;
     uint32_t ShemeFlags = 0;
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include "devices/common/heatscheme.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr90/klr90frame.h"
 
@@ -268,7 +269,7 @@ void DinPage(QWidget* page)
     b.Finish();
 }
 
-void TsSetupPage(QWidget* page)
+void TsSetupPage(QWidget* page, std::function<void(QPainter&)> paint)
 {
     TPageBuilder b(page);
     b.Group("Настройки тепловой ситемы 1", "TSSetupGroupBox");
@@ -281,6 +282,7 @@ void TsSetupPage(QWidget* page)
     b.EditRow("Qo, Qгвс", {"QoFormula", "QgvsFormula"}, true);
     b.EditRow("M1, M2, M3", {"M1Formula", "M2Formula", "M3Formula"}, true);
     b.Edit("dM", "dMFormula", 0, true);
+    b.Add("", NewShemePaintBox(std::move(paint)), "ShemePaintBox");
     b.Edit("dt_нп", "dt_Lo");
     b.Bits("Маска общих НС", "GeneralFlagsMask");
     b.Combo("Смена схемы", "EventChangeSheme");
@@ -441,7 +443,7 @@ void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
     MainMeasurePage(pages[pgMainMeasure]);
     OutputsPage(pages[pgOutputs]);
     CalibrationPage(pages[pgCalibration]);
-    TsSetupPage(pages[pgTsSetup]);
+    TsSetupPage(pages[pgTsSetup], [this](QPainter& canvas) { ShemePaintBoxPaint(canvas); });
     ReactionPage(pages[pgChanelReaction]);
     AdditionalReactionPage(pages[pgAdditionalReaction]);
     InterfacePage(pages[pgInterface]);

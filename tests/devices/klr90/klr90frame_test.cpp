@@ -6,6 +6,8 @@
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QTimeEdit>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "devices/common/klrtworecords.h"
+#include "devices/common/klrtwoscheme.h"
 #include "devices/klr90/klr90frame.h"
 #include "devices/klr90/klr90vocab.h"
 #include "tests/devices/klr90/treenode.h"
@@ -740,4 +743,38 @@ TEST_F(Klr90Frame, SchemeFormulasOfTheChosenSeason)
     EXPECT_EQ(frame->Control<QComboBox>("ShemeSummer")->currentIndex(), 0);
     expect({"---", "---", "---", "---"}, "scheme 0");
     EXPECT_EQ(Text("QoFormula"), "---");
+}
+
+TEST(Klr90Scheme, PictureOfTheScheme)
+{
+    EXPECT_EQ(klrtwo::ShemeTable[9].Group, 2);
+    EXPECT_EQ(klrtwo::ShemeTable[40].Group, 6);
+    EXPECT_EQ(klrtwo::ShemeTable[41].Group, 7);
+    auto paint = [](unsigned scheme) {
+        QImage image(580, 169, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        klrtwo::PaintTwoScheme(canvas, scheme, klrtwo::SchemeFlags(scheme));
+        return image;
+    };
+    const QRgb white = QColor(Qt::white).rgb(), black = QColor(Qt::black).rgb();
+
+    const QImage none = paint(0);
+    bool empty = true;
+    for (int y = 0; y < none.height(); ++y)
+        for (int x = 0; x < none.width(); ++x) empty = empty && none.pixel(x, y) == white;
+    EXPECT_TRUE(empty) << "scheme 0 draws nothing";
+
+    // 4.4: pipes 1 and 2, no consumer box, the outflow bars behind x 200.
+    const QImage s40 = paint(40);
+    EXPECT_EQ(s40.pixel(180, 40), black);
+    EXPECT_EQ(s40.pixel(180, 90), black);
+    EXPECT_EQ(s40.pixel(180, 140), white) << "no third pipe";
+    EXPECT_EQ(s40.pixel(220, 40), black) << "outflow at the supply level";
+    EXPECT_EQ(s40.pixel(200, 65), white) << "no consumer box";
+
+    // 5.1: the source box between x 200 and 280 and the cold-water line.
+    const QImage s41 = paint(41);
+    EXPECT_EQ(s41.pixel(150, 140), black) << "cold-water line";
+    EXPECT_NE(s41.pixel(240, 20), white) << "source box";
 }
