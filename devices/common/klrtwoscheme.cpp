@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/controls/drawthermosheme.h"
+#include "devices/common/heatscheme.h"
 #include "devices/common/klrtworecords.h"
 
 namespace devcommon::klrtwo {
@@ -35,7 +36,7 @@ struct TPipe {
     const char *Flow, *T, *P;
 };
 
-void Bar(QPainter& c, int l, int t, int r, int b) { c.fillRect(QRect(l, t, r - l, b - t), c.brush().color()); }
+void Bar(QPainter& c, int l, int t, int r, int b) { schemedraw::Fill(c, l, t, r, b); }
 
 }  // namespace
 

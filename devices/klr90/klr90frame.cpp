@@ -22,6 +22,7 @@
 #include "app/util/sysutil.h"
 #include "devices/common/clockpickers.h"
 #include "devices/common/klrframe.h"
+#include "devices/common/heatscheme.h"
 #include "devices/common/klrtwoscheme.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr90/klr90display.h"
@@ -149,6 +150,14 @@ void TKLR90_Frame::BindHandlers()
         if (!g) continue;
         g->SetOnKeyPress([this, g](QObject*, QChar&) { HourArchiveKeyPress(g); });
     }
+    // Scheme items on the colour of their drawing group.
+    for (const char* name : {"ShemeWinter", "ShemeSummer"})
+        SetShemeItemPainter(Control<QComboBox>(name),
+                            [](QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected) {
+                                if (!combo || index < 0 || index >= combo->count()) return;
+                                const int group = index < klrtwo::SchemeCount ? klrtwo::ShemeTable[index].Group : 0;
+                                schemedraw::DrawItem(canvas, rect, combo->itemText(index), selected, group % 2 == 1);
+                            });
     // Choosing a winter scheme sets the summer one too and shows the winter tab.
     auto* tabs = Control<QTabBar>("ShemeTabControl");
     if (auto* winter = Control<QComboBox>("ShemeWinter"))
@@ -467,7 +476,7 @@ void TKLR90_Frame::ShowTsCurrentParams(int heatSystem)
 
     // Black for what the scheme uses, grey for the rest.
     auto used = [&](std::initializer_list<const char*> names, bool on) {
-        for (const char* n : names) SetTextColor(edit(n), on ? QColor(Qt::black) : QColor(Qt::gray));
+        for (const char* n : names) schemedraw::SetValueColour(edit(n), on);
     };
     used({"Qo_total", "WoCurrent"}, formulas.HeatFormula != 0);
     used({"Qgvs_total", "WgvsCurrent"}, formulas.WaterFormula != 0);
