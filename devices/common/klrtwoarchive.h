@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "devices/common/klrtwoexchange.h"
 #include "devices/common/klrtwojournal.h"
 #include "devices/common/klrtworecords.h"
 
@@ -22,6 +24,19 @@ void InitTwoArchiveTables(const TTwoArchiveGrids& grids, bool heatSystem);
 // other part shows the dates with empty values.
 void FillTwoArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind, int part);
 void FillTwoTotalTable(TGoodTable* grid, const std::vector<ArchiveTotalStruct>& records, int part);
+
+// The first record of an archive (0 hour, 1 day, 2 month, 3 total day, 6
+// total month) whose date is not before key (year, month, day, hour; as many
+// bytes as the archive dates by); false for another kind or when none is.
+bool FindTwoArchiveRecord(const TTwoSystemExchange& records, int kind, const uint8_t* key, unsigned& index);
+// The other four grids select the record of the sender's selected date, or
+// the next later one; nothing while a transfer runs.
+void FollowArchiveSelection(const TTwoArchiveGrids& grids, const TTwoSystemExchange& records, TGoodTable* sender);
+// The console text of the abnormal situations of the record selected in the
+// hour, day or month grid (sender), for the part shown; empty when there is
+// none or it does not decode.
+std::string ArchiveNotesText(const TTwoArchiveGrids& grids, const TTwoSystemExchange& records, TGoodTable* sender,
+                             int part);
 
 // The NS groups the filter's bits name, bit g for group g.
 extern const char* const NotStaffFilterNames[NsGroupCount];

@@ -1,6 +1,8 @@
 #include "devices/klr90/klr90frame.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <functional>
 #include <QColor>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,19 +10,39 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QGroupBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QLineEdit>
 
 #include "app/controls/biteditcombobox.h"
+#include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
 #include "devices/common/clockpickers.h"
 #include "devices/common/klrframe.h"
+#include "devices/common/heatscheme.h"
+#include "devices/common/klrtwoscheme.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr90/klr90display.h"
 #include "devices/klr90/klr90vocab.h"
 
 namespace KLR90_namespace {
+
+// Runs fn on a double click in the watched widget.
+class TDoubleClickFilter : public QObject {
+public:
+    TDoubleClickFilter(QObject* parent, std::function<void()> fn) : QObject(parent), Fn(std::move(fn)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) Fn();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> Fn;
+};
 
 using namespace devcommon;
 
@@ -116,7 +138,46 @@ std::vector<TListItems> TKLR90_Frame::Lists() const { return KLR90Lists(); }
 
 void TKLR90_Frame::BindHandlers()
 {
+    if (QWidget* crc = ControlWidget("CRC_Calibration"))
+        crc->installEventFilter(new TDoubleClickFilter(this, [this] { CRC_CalibrationDblClick(); }));
     OnClick("GetArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrArchive); });
+    const klrtwo::TTwoArchiveGrids grids = ArchiveGrids();
+    for (TGoodTable* g : {grids.Hour, grids.Day, grids.Month, grids.TotalDay, grids.TotalMonth}) {
+        if (!g) continue;
+        g->SetOnSelChange([this, g](QObject*) { klrtwo::FollowArchiveSelection(ArchiveGrids(), Exchange(), g); });
+    }
+    for (TGoodTable* g : {grids.Hour, grids.Day, grids.Month}) {
+        if (!g) continue;
+        g->SetOnKeyPress([this, g](QObject*, QChar&) { HourArchiveKeyPress(g); });
+    }
+    // Scheme items on the colour of their drawing group.
+    for (const char* name : {"ShemeWinter", "ShemeSummer"})
+        SetShemeItemPainter(Control<QComboBox>(name),
+                            [](QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected) {
+                                if (!combo || index < 0 || index >= combo->count()) return;
+                                const int group = index < klrtwo::SchemeCount ? klrtwo::ShemeTable[index].Group : 0;
+                                schemedraw::DrawItem(canvas, rect, combo->itemText(index), selected, group % 2 == 1);
+                            });
+    // Choosing a winter scheme sets the summer one too and shows the winter tab.
+    auto* tabs = Control<QTabBar>("ShemeTabControl");
+    if (auto* winter = Control<QComboBox>("ShemeWinter"))
+        connect(winter, &QComboBox::activated, this, [this, tabs](int index) {
+            if (auto* summer = Control<QComboBox>("ShemeSummer")) summer->setCurrentIndex(index);
+            if (tabs) {
+                const QSignalBlocker quiet(tabs);
+                tabs->setCurrentIndex(0);
+            }
+            ShowSchemeConfiguration();
+        });
+    if (auto* summer = Control<QComboBox>("ShemeSummer"))
+        connect(summer, &QComboBox::activated, this, [this, tabs](int) {
+            if (tabs) {
+                const QSignalBlocker quiet(tabs);
+                tabs->setCurrentIndex(1);
+            }
+            ShowSchemeConfiguration();
+        });
+    if (tabs) connect(tabs, &QTabBar::currentChanged, this, [this](int) { ShowSchemeConfiguration(); });
     OnClick("GetNotStaffArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrNotStaff); });
     OnClick("GetJournal", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrJournal); });
     if (auto* filter = dynamic_cast<TBitEditComboBox*>(ControlWidget("NotStaffMaskBitEdit")))
@@ -153,6 +214,24 @@ std::string TKLR90_Frame::CounterFormat(const char* precisionBox) const
 
 void TKLR90_Frame::ShowGeneral()
 {
+    auto label = [this](const QString& name, const char* text) {
+        if (auto* l = Control<QLabel>(name)) l->setText(QString::fromUtf8(text));
+    };
+    // Any unit but 0 is the gigajoule.
+    const bool gj = Reg(30058) != 0;
+    label("QgenLabel", gj ? "Qoбщ (ГДж)" : "Qoбщ (Гкал)");
+    label("WgenLabel", gj ? "Woбщ (ГДж/ч)" : "Woбщ (Гкал/ч)");
+    label("QoLabel", gj ? "Qo (ГДж)" : "Qo (Гкал)");
+    label("WoLabel", gj ? "Wo (ГДж/ч)" : "Wo (Гкал/ч)");
+    label("QgvsLabel", gj ? "Qгвс (ГДж)" : "Qгвс (Гкал)");
+    label("WgvsLabel", gj ? "Wгвс (ГДж/ч)" : "Wгвс (Гкал/ч)");
+    for (int n = 7; n <= 9; ++n) {
+        // Type 2 counts electrical energy.
+        const bool energy = Reg(uint16_t(30099 + n - 7)) == 2;
+        const QByteArray k = QByteArray::number(n);
+        label("VE" + k + "Label", (energy ? "E" + k + " (кВтч)" : "V" + k + " (м3)").constData());
+        label("GP" + k + "Label", (energy ? "Ge" + k + " (кВт)" : "Gv" + k + " (м3/ч)").constData());
+    }
     ShowRows(KLR90ShowRows(), 4, Lookup(), Registers());
     const std::string counter = CounterFormat("ExtendedPrecisionGeneral");
     SetCounterText(Control<QLineEdit>("QgenCurrent"), &Reg(30042), counter);
@@ -188,6 +267,7 @@ void TKLR90_Frame::ShowWindow(TRequestId id)
     if ((id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) && QApplication::focusWidget())
         QApplication::focusWidget()->clearFocus();
     ShowRows(KLR90ShowRows(), id, Lookup(), Registers());
+    if (id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) ShowSchemeConfiguration();
     static const std::vector<TCharsRow> chars = {{10, 40012, 16, "ObjectIdent"}, {10, 40020, 16, "OrgCode"},
                                                  {10, 40028, 16, "Agreement"},   {10, 40036, 16, "Address"},
                                                  {20, 40498, 16, "DispatcherNumber"}};
@@ -201,6 +281,7 @@ void TKLR90_Frame::ShowWindow(TRequestId id)
         case 16: ShowMainMeasure(); break;
         case 21: ShowMinuteTimes(); break;
         case 22: CoefficientsConfirmed(); break;
+        case 24: ShowMiddleCurrent(); break;
         default: break;
     }
 }
@@ -219,6 +300,77 @@ void TKLR90_Frame::ShowMainSettings()
     ArchiveClearFlag = Reg(40011) != 0;
     if (auto* b = Control<QPushButton>("ClearArchiveButton"))
         b->setText(ArchiveClearFlag ? klr::frame_text::CancelClear : klr::frame_text::ClearArchive);
+}
+
+void TKLR90_Frame::ShowMiddleCurrent()
+{
+    // mA·h a second of each counter: operating time, time on battery (twice:
+    // two loads), LCD, backlight, redraws, receive, transmit, pulses, ADC.
+    static const double factors[11] = {
+        0.005 / 3600, 0.011 / 3600, (1.0 / 150) / 3600, 0.22 / 3600, 6.0 / 3600, 0.02 / 3600,
+        0.7 / 3600,   7.0 / 3600,   0.2 / 3600,         1.25 / 3600, 1.0 / 3600,
+    };
+    static const int counters[11] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    uint32_t c[10];
+    for (int i = 0; i < 10; ++i) c[i] = Reg32(uint16_t(30515 + 2 * i));
+    float charge = 0;
+    for (int i = 0; i < 11; ++i) charge = float(charge + c[counters[i]] * factors[i]);
+    auto* edit = Control<QLineEdit>("MiddleCurrent");
+    if (c[1] == 0) {
+        SetControlText(edit, 0.0, "%.2f");
+    } else if (c[0] == 0) {
+        // No operating time to divide by.
+        if (edit && !IsBeingEdited(edit)) edit->setText("---");
+    } else {
+        const float perSecond = float(float(charge * 3600) / float(c[0]));
+        SetControlText(edit, double(float(perSecond * 1000)), "%.2f");
+    }
+}
+
+void TKLR90_Frame::ShowMicroId(const TMicroId& id)
+{
+    SetControlText(Control<QLineEdit>("HardRev"), unsigned(id.HardRev), "%02X");
+    SetControlText(Control<QLineEdit>("FirmRev"), unsigned(id.FirmRev), "%02X");
+    SetControlText(Control<QLineEdit>("LotID"), id.LotId, "%08X");
+    SetControlText(Control<QLineEdit>("XPos"), unsigned(id.XPos), "%04X");
+    SetControlText(Control<QLineEdit>("YPos"), unsigned(id.YPos), "%04X");
+    SetControlText(Control<QLineEdit>("Test"), unsigned(id.Test), "%04X");
+    QString hex;
+    for (uint8_t b : id.Bytes) hex += QString::asprintf("%02X ", b);
+    if (auto* e = Control<QLineEdit>("IDHex")) e->setText(hex);
+}
+
+void TKLR90_Frame::CRC_CalibrationDblClick()
+{
+    if (auto* g = Control<QGroupBox>("GroupBoxIdent")) g->setVisible(true);
+}
+
+void TKLR90_Frame::ShowSchemeConfiguration()
+{
+    const auto* tabs = Control<QTabBar>("ShemeTabControl");
+    const auto* combo = Control<QComboBox>(tabs && tabs->currentIndex() == 1 ? "ShemeSummer" : "ShemeWinter");
+    ShemeIndex = combo && combo->currentIndex() > 0 ? combo->currentIndex() : 0;
+    ShemeFlags = klrtwo::SchemeFlags(unsigned(ShemeIndex));
+    const klrtwo::TSchemeFormulas f = klrtwo::SchemeFormulas(unsigned(ShemeIndex));
+    const std::pair<const char*, const std::string*> edits[] = {
+        {"QoFormula", &f.Qo}, {"QgvsFormula", &f.Qgvs}, {"M1Formula", &f.M1},
+        {"M2Formula", &f.M2}, {"M3Formula", &f.M3},     {"dMFormula", &f.dM},
+    };
+    for (const auto& [name, text] : edits)
+        if (auto* e = Control<QLineEdit>(name)) e->setText(QString::fromStdString(*text));
+    if (QWidget* box = ControlWidget("ShemePaintBox")) box->update();
+}
+
+void TKLR90_Frame::ShemePaintBoxPaint(QPainter& canvas)
+{
+    klrtwo::PaintTwoScheme(canvas, unsigned(ShemeIndex), ShemeFlags);
+}
+
+void TKLR90_Frame::HourArchiveKeyPress(TGoodTable* sender)
+{
+    if (CurrentPage != pgArchive) return;
+    const std::string text = klrtwo::ArchiveNotesText(ArchiveGrids(), Exchange(), sender, CurrentTs);
+    if (!text.empty()) ConsoleLine(text, false);
 }
 
 void TKLR90_Frame::WriteConfirmed(TRequestId id)
@@ -324,7 +476,7 @@ void TKLR90_Frame::ShowTsCurrentParams(int heatSystem)
 
     // Black for what the scheme uses, grey for the rest.
     auto used = [&](std::initializer_list<const char*> names, bool on) {
-        for (const char* n : names) SetTextColor(edit(n), on ? QColor(Qt::black) : QColor(Qt::gray));
+        for (const char* n : names) schemedraw::SetValueColour(edit(n), on);
     };
     used({"Qo_total", "WoCurrent"}, formulas.HeatFormula != 0);
     used({"Qgvs_total", "WgvsCurrent"}, formulas.WaterFormula != 0);

@@ -1,10 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "devices/common/klrtwoarchive.h"
 #include "devices/common/klrtwoframe.h"
 #include "devices/klr90/klr90exchange.h"
+
+class QPainter;
+class TGoodTable;
 
 namespace KLR90_namespace {
 
@@ -35,6 +39,12 @@ public:
     void SetParam(QObject* sender) override;
     // The calibration coefficients as written: no longer marked as edited.
     void WriteConfirmed(TRequestId id) override;
+    void ShowMicroId(const devcommon::TMicroId& id) override;
+    // A key in the hour, day or month grid of the archive page writes the
+    // abnormal situations of its selected record to the console.
+    void HourArchiveKeyPress(TGoodTable* sender);
+    // OnDblClick of CRC_Calibration: the microcontroller identification box appears.
+    void CRC_CalibrationDblClick();
     // OnClick of the precision and day-count boxes: the page again from the images.
     void ExtendedPrecisionClick(QObject* sender);
     // One heat system's current values, from its record in the input image.
@@ -61,6 +71,13 @@ public:
 
     // The part the archive grids show: -2 none yet, -1 the general part, 0 ТС1, 1 ТС2.
     int ArchiveTs = 0;
+    // The scheme of the chosen season tab: its formulas on the settings page.
+    void ShowSchemeConfiguration();
+    // OnPaint of ShemePaintBox: the picture of the scheme shown.
+    void ShemePaintBoxPaint(QPainter& canvas);
+    int ShemeIndex = 0;
+    uint32_t ShemeFlags = 0;
+
     // The NS events of the journal records the filter lets through.
     std::vector<devcommon::klr::NotStaffPreDecodedStruct> NotStaffEvents;
 
@@ -93,6 +110,8 @@ private:
     void ShowMainMeasure();
     void ShowMinuteTimes();
     void CoefficientsConfirmed();
+    // The mean current drawn from the battery, from its ten counters.
+    void ShowMiddleCurrent();
     // Minutes as days and time when the box is ticked, else as hours and minutes.
     void ShowMinutes(const char* edit, uint16_t reg, const char* daysBox);
     std::string CounterFormat(const char* precisionBox) const;

@@ -1,5 +1,11 @@
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
 
+#include "devices/common/heatscheme.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/klr90/klr90frame.h"
 
@@ -9,22 +15,40 @@ using namespace devcommon;
 
 namespace {
 
+// Names the caption of the row that holds control, so the display can relabel it.
+void NameRowLabel(QWidget* control, const char* name)
+{
+    for (QWidget* c = control; c && c->parentWidget(); c = c->parentWidget()) {
+        auto* grid = qobject_cast<QGridLayout*>(c->parentWidget()->layout());
+        const int at = grid ? grid->indexOf(c) : -1;
+        if (at < 0) continue;
+        int row, column, rows, columns;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        QLayoutItem* item = grid->itemAtPosition(row, 0);
+        if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) label->setObjectName(name);
+        return;
+    }
+}
+
 void GeneralPage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Общие параметры");
-    b.Edit("Qoбщ (Гкал)", "QgenCurrent", 0, true);
-    b.Edit("Woбщ (Гкал/ч)", "WgenCurrent", 0, true);
+    NameRowLabel(b.Edit("Qoбщ (Гкал)", "QgenCurrent", 0, true), "QgenLabel");
+    NameRowLabel(b.Edit("Woбщ (Гкал/ч)", "WgenCurrent", 0, true), "WgenLabel");
     b.EditRow("Время", {"TotalWorkTime", "TotalOffPowerTime"}, true);
     b.EditRow("tхв, Pхв, tвозд", {"t_ColdWaterCurrent", "P_ColdWaterCurrent", "t_AirCurrent"}, true);
     b.Bits("НС системные", "SystemNotStaff");
     b.Bits("НС общие", "GeneralNotStaff");
     b.Bits("Выходы", "DiscretteOutput");
     b.Group("Дополнительные каналы");
-    b.Columns({"7", "8", "9"});
-    b.EditRow("V7, V8, V9", "V%d_Current", 7, 3, true);
-    b.EditRow("Gv7, Gv8, Gv9", "Gv%d_Current", 7, 3, true);
-    b.EditRow("Tраб", "TWork%d_Current", 7, 3, true);
+    for (int n = 7; n <= 9; ++n) {
+        const QByteArray k = QByteArray::number(n);
+        NameRowLabel(b.Edit("V" + k + " (м3)", ("V" + k + "_Current").constData(), 0, true), ("VE" + k + "Label").constData());
+        NameRowLabel(b.Edit("Gv" + k + " (м3/ч)", ("Gv" + k + "_Current").constData(), 0, true),
+                     ("GP" + k + "Label").constData());
+        b.Edit("Tраб." + k, ("TWork" + k + "_Current").constData(), 0, true);
+    }
     b.Bits("НС", "AdditionallNotStaff");
     b.NewRow();
     b.Group("");
@@ -38,13 +62,15 @@ void TsCurrentPage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Текущие параметры тепловой ситемы 1", "ContureGroupBox");
-    b.EditRow("Q (накоп.)", {"Qo_total", "Qgvs_total"}, true);
+    NameRowLabel(b.Edit("Qo (Гкал)", "Qo_total", 0, true), "QoLabel");
+    NameRowLabel(b.Edit("Qгвс (Гкал)", "Qgvs_total", 0, true), "QgvsLabel");
     b.EditRow("M (накоп.)", {"M1_total", "M2_total", "M3_total"}, true);
     b.EditRow("M реверс", {"M1R_total", "M2R_total", "M3R_total"}, true);
     b.EditRow("dM, dV", {"dM_total", "dV_total"}, true);
     b.EditRow("V (накоп.)", {"V1_total", "V2_total", "V3_total"}, true);
     b.EditRow("V реверс", {"V1R_total", "V2R_total", "V3R_total"}, true);
-    b.EditRow("W", {"WoCurrent", "WgvsCurrent"}, true);
+    NameRowLabel(b.Edit("Wo (Гкал/ч)", "WoCurrent", 0, true), "WoLabel");
+    NameRowLabel(b.Edit("Wгвс (Гкал/ч)", "WgvsCurrent", 0, true), "WgvsLabel");
     b.EditRow("Gm", {"Gm1_Current", "Gm2_Current", "Gm3_Current", "dGm_Current"}, true);
     b.EditRow("Gv", {"Gv1_Current", "Gv2_Current", "Gv3_Current", "dGv_Current"}, true);
     b.EditRow("T", {"TworkTS", "TstopTS"}, true);
@@ -184,6 +210,14 @@ void DiagnosticPage(QWidget* page)
     b.EditRow("", "SysError%d", 6, 6, true);
     b.EditRow("CRC", {"CRC_Firmware", "CRC_Metrology", "CRC_Setup", "CRC_Calibration"}, true);
     b.Button("Считать", "GetDiagnosticButton");
+    // Shown by a double click on the calibration checksum.
+    b.Group("Идентификация микроконтроллера", "GroupBoxIdent")->setVisible(false);
+    b.EditRow("Ревизии", {"HardRev", "FirmRev"}, true);
+    b.Edit("LotID", "LotID", 0, true);
+    b.EditRow("X, Y", {"XPos", "YPos"}, true);
+    b.Edit("Тест", "Test", 0, true);
+    b.Edit("ID", "IDHex", 0, true);
+    b.Button("Считать", "IdentButton");
     b.Finish();
 }
 
@@ -235,12 +269,20 @@ void DinPage(QWidget* page)
     b.Finish();
 }
 
-void TsSetupPage(QWidget* page)
+void TsSetupPage(QWidget* page, std::function<void(QPainter&)> paint)
 {
     TPageBuilder b(page);
     b.Group("Настройки тепловой ситемы 1", "TSSetupGroupBox");
+    auto* tabs = new QTabBar;
+    tabs->addTab("Схема зимняя ");
+    tabs->addTab("Схема летняя ");
+    b.Add("", tabs, "ShemeTabControl");
     b.Combo("Схема зимняя", "ShemeWinter");
     b.Combo("Схема летняя", "ShemeSummer");
+    b.EditRow("Qo, Qгвс", {"QoFormula", "QgvsFormula"}, true);
+    b.EditRow("M1, M2, M3", {"M1Formula", "M2Formula", "M3Formula"}, true);
+    b.Edit("dM", "dMFormula", 0, true);
+    b.Add("", NewShemePaintBox(std::move(paint)), "ShemePaintBox");
     b.Edit("dt_нп", "dt_Lo");
     b.Bits("Маска общих НС", "GeneralFlagsMask");
     b.Combo("Смена схемы", "EventChangeSheme");
@@ -325,6 +367,7 @@ void BatteryPage(QWidget* page)
     b.Button("Установить", "SetBatteryCapacity");
     b.EditRow("Напряжение", {"BatteryVoltage", "BatteryMinVoltage"}, true);
     b.EditRow("Заряд, %", {"BatteryPercent", "BatteryDayLeft"}, true);
+    b.Edit("Средний ток, мкА", "MiddleCurrent", 0, true);
     b.EditRow("Счетчики", "BatteryCounter%d", 0, 5, true);
     b.EditRow("", "BatteryCounter%d", 5, 5, true);
     b.Button("Считать", "GeBatteryButton");
@@ -400,7 +443,7 @@ void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
     MainMeasurePage(pages[pgMainMeasure]);
     OutputsPage(pages[pgOutputs]);
     CalibrationPage(pages[pgCalibration]);
-    TsSetupPage(pages[pgTsSetup]);
+    TsSetupPage(pages[pgTsSetup], [this](QPainter& canvas) { ShemePaintBoxPaint(canvas); });
     ReactionPage(pages[pgChanelReaction]);
     AdditionalReactionPage(pages[pgAdditionalReaction]);
     InterfacePage(pages[pgInterface]);

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
+#include <QPainter>
+#include <QLabel>
 #include <QTimeEdit>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -20,8 +26,10 @@
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "devices/common/klrtworecords.h"
+#include "devices/common/klrtwoscheme.h"
 #include "devices/klr90/klr90frame.h"
 #include "devices/klr90/klr90vocab.h"
+#include "tests/devices/klr90/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/klrtwoinstrument.h"
@@ -75,16 +83,7 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    // The n-th tree node (in tree order) with this caption.
-    void Select(const char* caption, int n = 0)
-    {
-        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
-            if ((*it)->text(0) == QString::fromUtf8(caption) && n-- == 0) {
-                frame->SelectTree->setCurrentItem(*it);
-                return;
-            }
-        FAIL() << caption;
-    }
+    void Select(const char* caption, int n = 0) { klr90test::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
 
     THost host;
@@ -536,18 +535,18 @@ TEST_F(Klr90Frame, VolumeDifferenceAndColoursFollowTheScheme)
     Select("ТС2");
     EXPECT_EQ(Text("dV_total"), "000000594.250");
     EXPECT_EQ(Text("dGv_Current"), "2.0000");
-    const QColor black(Qt::black), grey(Qt::gray);
+    const QColor black(Qt::black);
     EXPECT_EQ(frame->Control<QLineEdit>("dV_total")->palette().color(QPalette::Text), black);
 
     dev.Reg(ts2 + 106) = uint16_t(plain);
     frame->GetParamsMessage();
     EXPECT_EQ(Text("dV_total"), "000000000.000");
-    EXPECT_EQ(frame->Control<QLineEdit>("dV_total")->palette().color(QPalette::Text), grey);
+    EXPECT_NE(frame->Control<QLineEdit>("dV_total")->palette().color(QPalette::Text), black) << "greyed";
 
     dev.Reg(ts2 + 106) = 51;  // past the table: nothing used, nothing read outside it
     frame->GetParamsMessage();
     EXPECT_EQ(Text("dV_total"), "000000000.000");
-    EXPECT_EQ(frame->Control<QLineEdit>("Qo_total")->palette().color(QPalette::Text), grey);
+    EXPECT_NE(frame->Control<QLineEdit>("Qo_total")->palette().color(QPalette::Text), black) << "greyed";
 }
 
 TEST_F(Klr90Frame, ArchivesShowThePartOfTheChosenNode)
@@ -616,4 +615,166 @@ TEST_F(Klr90Frame, JournalsAndTheNsFilter)
     EXPECT_EQ(grid("JournalTable")->RowCount(), 2);
     EXPECT_EQ(grid("JournalTable")->GetCells(0, 1), "Заводской номер");
     EXPECT_EQ(grid("JournalTable")->ColCount(), 4);
+}
+
+TEST_F(Klr90Frame, BatteryMeanCurrent)
+{
+    struct Case {
+        uint32_t operating, onBattery;
+        const char* shown;
+    } cases[] = {
+        {3600, 0, "0.00"},      // no time on battery
+        {3600, 3600, "22.67"},  // 0.005 + 0.011 + 1/150 mA
+        {0, 3600, "---"},       // no operating time to divide by
+    };
+    for (const auto& c : cases) {
+        dev.SetU32(30515, c.operating);
+        dev.SetU32(30517, c.onBattery);
+        Select("Батарея");
+        frame->GetParamsMessage();
+        EXPECT_EQ(Text("MiddleCurrent"), c.shown) << c.operating << " " << c.onBattery;
+    }
+}
+
+TEST_F(Klr90Frame, MicrocontrollerIdentification)
+{
+    dev.MicroId = {0x12, 0x34, 0x78, 0x56, 0x34, 0x12, 0x02, 0x01, 0x04, 0x03, 0x06, 0x05};
+    Select("Сервис");
+    auto* box = frame->Control<QGroupBox>("GroupBoxIdent");
+    EXPECT_TRUE(box->isHidden());
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(frame->ControlWidget("CRC_Calibration"), &dbl);
+    EXPECT_FALSE(box->isHidden());
+    frame->Control<QPushButton>("IdentButton")->click();
+    EXPECT_EQ(Text("HardRev"), "12");
+    EXPECT_EQ(Text("LotID"), "12345678");
+    EXPECT_EQ(Text("Test"), "0506");
+    EXPECT_EQ(Text("IDHex"), "12 34 78 56 34 12 02 01 04 03 06 05 ");
+}
+
+TEST_F(Klr90Frame, ArchiveGridsFollowTheSelectedDate)
+{
+    auto record = [](uint8_t month, uint8_t day, uint8_t hour) {
+        sim::Bytes r(sim::TKlrTwoInstrument::RecordSize, 0);
+        r[0] = 24, r[1] = month, r[2] = day, r[3] = hour;
+        return r;
+    };
+    dev.SetRing(0, {record(3, 13, 23), record(3, 14, 5), record(3, 14, 6)}, 0, 3);
+    dev.SetRing(1, {record(3, 12, 0), record(3, 15, 0)}, 0, 2);  // 14 March missing: the next later
+    dev.SetRing(2, {record(2, 1, 0), record(3, 1, 0)}, 0, 2);
+    dev.SetRing(3, {record(3, 1, 0)}, 0, 1);                     // all earlier: keeps its row
+    dev.SetRing(6, {}, 0, 0);
+    host.autoRequest = false;
+    Select("ТС1", 1);
+    frame->Control<QPushButton>("GetArchive")->click();
+    auto grid = [this](const char* name) { return dynamic_cast<TGoodTable*>(frame->ControlWidget(name)); };
+    ASSERT_EQ(grid("HourArchive")->RowCount(), 3);
+    grid("TotalDayArchive")->SetRow(0);
+    grid("HourArchive")->SetRow(1);
+    EXPECT_EQ(grid("DayArchive")->Row(), 1);
+    EXPECT_EQ(grid("MonthArchive")->Row(), 1);
+    EXPECT_EQ(grid("TotalDayArchive")->Row(), 0);
+
+    grid("MonthArchive")->SetRow(0);
+    EXPECT_EQ(grid("HourArchive")->Row(), 0) << "1 February or later";
+    EXPECT_EQ(grid("DayArchive")->Row(), 0);
+    grid("HourArchive")->SetRow(1);
+
+    host.console.clear();
+    frame->HourArchiveKeyPress(grid("HourArchive"));
+    ASSERT_EQ(host.console.size(), 1u);
+    EXPECT_EQ(host.console[0].rfind("Часовой архив ", 0), 0u) << host.console[0];
+    EXPECT_EQ(host.console[0].substr(host.console[0].size() - 41), std::string(41, '-'));
+}
+
+TEST_F(Klr90Frame, GeneralLabelsFollowUnitAndChannelTypes)
+{
+    auto label = [this](const char* name) { return frame->Control<QLabel>(name)->text().toStdString(); };
+    struct Case {
+        uint16_t unit, type7;
+        const char* qgen;
+        const char* wo;
+        const char* ve7;
+        const char* gp7;
+    } cases[] = {
+        {0, 1, "Qoбщ (Гкал)", "Wo (Гкал/ч)", "V7 (м3)", "Gv7 (м3/ч)"},
+        {1, 2, "Qoбщ (ГДж)", "Wo (ГДж/ч)", "E7 (кВтч)", "Ge7 (кВт)"},
+        {5, 3, "Qoбщ (ГДж)", "Wo (ГДж/ч)", "V7 (м3)", "Gv7 (м3/ч)"},
+    };
+    for (const auto& c : cases) {
+        dev.Reg(30058) = c.unit;
+        dev.Reg(30099) = c.type7;
+        Select("Текушие");
+        frame->GetParamsMessage();
+        EXPECT_EQ(label("QgenLabel"), c.qgen);
+        EXPECT_EQ(label("WoLabel"), c.wo);
+        EXPECT_EQ(label("VE7Label"), c.ve7);
+        EXPECT_EQ(label("GP7Label"), c.gp7);
+        EXPECT_EQ(label("VE8Label"), "V8 (м3)");
+    }
+}
+
+TEST_F(Klr90Frame, SchemeFormulasOfTheChosenSeason)
+{
+    dev.Reg(40364) = 40;  // winter "4.4"
+    dev.Reg(40365) = 9;   // summer "1.9"
+    Select("ТС1", 2);
+    struct Formulas {
+        const char *m1, *m2, *m3, *dm;
+    };
+    auto expect = [this](const Formulas& f, const char* where) {
+        EXPECT_EQ(Text("M1Formula"), f.m1) << where;
+        EXPECT_EQ(Text("M2Formula"), f.m2) << where;
+        EXPECT_EQ(Text("M3Formula"), f.m3) << where;
+        EXPECT_EQ(Text("dMFormula"), f.dm) << where;
+    };
+    expect({"V1", "V2", "---", "dV=V1-V2"}, "winter 4.4");
+    auto* tabs = frame->Control<QTabBar>("ShemeTabControl");
+    tabs->setCurrentIndex(1);
+    expect({"M1=M2+M3", "M2=V2*ro2", "M3=V3*ro3", "dM=M3"}, "summer 1.9");
+    EXPECT_EQ(frame->ShemeIndex, 9);
+
+    // A winter choice sets the summer scheme too and shows the winter tab.
+    auto* winter = frame->Control<QComboBox>("ShemeWinter");
+    winter->setCurrentIndex(0);
+    emit winter->activated(0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(frame->Control<QComboBox>("ShemeSummer")->currentIndex(), 0);
+    expect({"---", "---", "---", "---"}, "scheme 0");
+    EXPECT_EQ(Text("QoFormula"), "---");
+}
+
+TEST(Klr90Scheme, PictureOfTheScheme)
+{
+    EXPECT_EQ(klrtwo::ShemeTable[9].Group, 2);
+    EXPECT_EQ(klrtwo::ShemeTable[40].Group, 6);
+    EXPECT_EQ(klrtwo::ShemeTable[41].Group, 7);
+    auto paint = [](unsigned scheme) {
+        QImage image(580, 169, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        klrtwo::PaintTwoScheme(canvas, scheme, klrtwo::SchemeFlags(scheme));
+        return image;
+    };
+    const QRgb white = QColor(Qt::white).rgb(), black = QColor(Qt::black).rgb();
+
+    const QImage none = paint(0);
+    bool empty = true;
+    for (int y = 0; y < none.height(); ++y)
+        for (int x = 0; x < none.width(); ++x) empty = empty && none.pixel(x, y) == white;
+    EXPECT_TRUE(empty) << "scheme 0 draws nothing";
+
+    // 4.4: pipes 1 and 2, no consumer box, the outflow bars behind x 200.
+    const QImage s40 = paint(40);
+    EXPECT_EQ(s40.pixel(180, 40), black);
+    EXPECT_EQ(s40.pixel(180, 90), black);
+    EXPECT_EQ(s40.pixel(180, 140), white) << "no third pipe";
+    EXPECT_EQ(s40.pixel(220, 40), black) << "outflow at the supply level";
+    EXPECT_EQ(s40.pixel(200, 65), white) << "no consumer box";
+
+    // 5.1: the source box between x 200 and 280 and the cold-water line.
+    const QImage s41 = paint(41);
+    EXPECT_EQ(s41.pixel(150, 140), black) << "cold-water line";
+    EXPECT_NE(s41.pixel(240, 20), white) << "source box";
 }

@@ -1,0 +1,153 @@
+// The КЛР-Н90/Н60 frame against the simulated instrument through the real
+// serial queue channel on a pseudo-terminal: pages, a write, the archives and
+// the read-all.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/controls/goodtable.h"
+#include "app/services/chanelpoolintf.h"
+#include "app/services/services.h"
+#include "channels/comchanels.h"
+#include "devices/klr90/klr90frame.h"
+#include "tests/devices/klr90/treenode.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/klrtwoinstrument.h"
+#include "tests/sim/ptyinstrument.h"
+
+using namespace KLR90_namespace;
+
+namespace {
+
+// The main window's part: the one serial channel as the pool, the console.
+class TPtyHost : public TServiceHost, public TChanelPoolIntf {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return this; }
+    bool AutoRequestOn() override { return autoRequest; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override {}
+
+    int OpenChanel() override { return 0; }
+    void CloseChanel() override {}
+    bool IsOpen() override { return chanel.State() == csOpen; }
+    int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent) override
+    {
+        return chanel.SendOrLose(data, length, id, silent) ? 0 : -1;
+    }
+    bool RepeatPacket(TRequestId) override { return false; }
+    int GetQueueCount() override { return 0; }
+    void WakeUp(uint8_t) override {}
+    uint8_t GetNetAddress() override { return 1; }
+    void ShowSetup() override {}
+    void SetOnRecvPacketEvent(TRecvPacketEvent e) override { chanel.SetOnRecvPacketEvent(std::move(e)); }
+    void SetOnLostPacketEvent(TLostPacketEvent e) override { chanel.SetOnLostPacketEvent(std::move(e)); }
+    void SetOnChanelStateEvent(TChanelStateEvent) override {}
+
+    bool Said(const std::string& text) const
+    {
+        for (const auto& l : console)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TComPortQueueIDChanel chanel;
+    std::vector<std::string> console;
+    bool autoRequest = false;
+};
+
+class Klr90OverPty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetServiceHost(&host);
+        saved = comprt::ComPort::ComList().All();
+        comprt::ComPort::ComList().Replace({pty.SlavePath()});
+        pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
+            std::lock_guard<std::mutex> g(lock);
+            const auto reply = dev.Respond(request);
+            if (!reply.Data) return std::nullopt;
+            return sim::TPtyInstrument::Reply{*reply.Data, 0};
+        });
+        frame = std::make_unique<TKLR90_Frame>(nullptr);
+        frame->InitTables();
+        frame->PollTimer->stop();
+        host.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); });
+        host.SetOnLostPacketEvent([this](TRequestId id) { frame->OnLostPacket(id); });
+        host.chanel.SetConsoleFunction([this](const std::string& t) { host.console.push_back(t); });
+        ASSERT_EQ(host.chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
+        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+    }
+    void TearDown() override
+    {
+        host.chanel.Close();
+        test::WaitFor([&] { return host.chanel.State() == csClosed; }, 3000);
+        comprt::ComPort::ComList().Replace(saved);
+        frame.reset();
+        SetServiceHost(nullptr);
+    }
+    void Select(const char* caption, int n = 0) { klr90test::SelectNode(frame->SelectTree, caption, n); }
+    std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
+    bool Idle() { return frame->TransferState == 0; }
+
+    std::mutex lock;
+    sim::TKlrTwoInstrument dev;
+    sim::TPtyInstrument pty;
+    TPtyHost host;
+    std::unique_ptr<TKLR90_Frame> frame;
+    std::vector<std::string> saved;
+};
+
+}  // namespace
+
+TEST_F(Klr90OverPty, PagesWriteArchivesAndReadAll)
+{
+    {
+        std::lock_guard<std::mutex> g(lock);
+        dev.Reg(30243 + 97) = 4321;  // ТС2 t1
+        dev.Reg(30119 + 97) = 1111;  // ТС1 t1
+        dev.Reg(40425 + 2) = 150;    // ТС2 dt_нп
+        sim::Bytes record(sim::TKlrTwoInstrument::RecordSize, 0);
+        record[0] = 24, record[1] = 3, record[2] = 5;
+        dev.SetRing(2, {record, record}, 0, 2);
+        // The serial channel takes answers of up to 512 bytes: one whole record a page.
+        dev.FrameSize = 512;
+    }
+    Select("ТС2");
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("t1Current") == "43.21"; }, 5000)) << Text("t1Current");
+    EXPECT_EQ(frame->VersionText, "КЛР-Н90 версия 1.5");
+
+    // A write goes out and is confirmed.
+    Select("Каналы t");
+    frame->Control<QLineEdit>("Hi_t2")->setText("95");
+    frame->Control<QPushButton>("SetTemperatureSetup")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Параметры каналов температур установлены"); }, 5000));
+    {
+        std::lock_guard<std::mutex> g(lock);
+        EXPECT_EQ(dev.RegValue(40249), 9500);
+    }
+
+    // The archives into the grids.
+    Select("Архивы");
+    frame->Control<QPushButton>("GetArchive")->click();
+    auto* month = dynamic_cast<TGoodTable*>(frame->ControlWidget("MonthArchive"));
+    ASSERT_TRUE(test::WaitFor([&] { return Idle() && month->RowCount() == 2; }, 10000)) << month->RowCount() << " " << [&] { std::string all; for (auto& l : host.console) all += l + "|"; return all; }();
+
+    // The read-all keeps the chosen heat system on its page.
+    Select("ТС1");
+    frame->ReadAll();
+    ASSERT_TRUE(test::WaitFor([&] { return Idle() && Text("t1Current") == "11.11"; }, 10000)) << Text("t1Current");
+    Select("ТС2", 2);
+    EXPECT_EQ(Text("dt_Lo"), "1.50");
+}
