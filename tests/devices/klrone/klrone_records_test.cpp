@@ -211,7 +211,8 @@ TEST(Klr20Journal, NsEventsOfTheHeatSystemAndBlankPages)
     std::vector<KLR_20_namespace::NotStaffPreDecodedStruct> events;
     KLR_20_namespace::PreDecodeNotStaff(records, events);
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[1].Group, BlankNsGroup);
+    const uint16_t group = events[1].Group;  // a copy: the packed field is misaligned
+    EXPECT_EQ(group, BlankNsGroup);
     TOneNotStaffDecode d(KLR_20_namespace::RecordTables());
     EXPECT_TRUE(d.Decode(events[0], &KLR_20_namespace::NotStaffPreDecodedStruct::BitState));
     EXPECT_EQ(d.Name, "t1 < tхв (Канальные НС)");
