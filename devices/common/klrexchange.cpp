@@ -5,7 +5,7 @@
 namespace devcommon::klr {
 
 TExchangeProfile FamilyProfile(const char* identTag, const char* versionFormat, uint8_t maxMajor,
-                               const TImageSpec& input, const TImageSpec& holding)
+                               const TImageShape& input, const TImageShape& holding)
 {
     TExchangeProfile p;
     p.IdentTag = identTag;

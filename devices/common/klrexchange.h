@@ -31,7 +31,7 @@ enum : TRequestId {
 // writes (27..34). The model puts its page windows before the family's and
 // its own confirmations after them.
 TExchangeProfile FamilyProfile(const char* identTag, const char* versionFormat, uint8_t maxMajor,
-                               const TImageSpec& input, const TImageSpec& holding);
+                               const TImageShape& input, const TImageShape& holding);
 
 // The engine with the vectors its archive and journal transfers fill.
 class TFamilyExchange : public TModbusExchange {

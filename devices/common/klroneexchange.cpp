@@ -9,7 +9,7 @@ namespace {
 // instrument accepts.
 constexpr uint16_t ChunkRegisters = 127;
 
-void AddChunks(std::vector<TRegisterWindow>& chunks, const TImageSpec& image, TRequestId& id)
+void AddChunks(std::vector<TRegisterWindow>& chunks, const TImageShape& image, TRequestId& id)
 {
     for (size_t at = 0; at < image.Words; at += ChunkRegisters) {
         const auto count = uint16_t(std::min<size_t>(ChunkRegisters, image.Words - at));

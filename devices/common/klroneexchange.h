@@ -31,7 +31,7 @@ struct TOneModel {
     const char* IdentTag;       // "KLR120"
     const char* VersionFormat;  // of the four version bytes
     uint8_t MaxMajor;
-    TImageSpec Input, Holding;
+    TImageShape Input, Holding;
     TRequestId FirstChunkId;   // the bulk read's chunks follow on, input first
     TRequestId FirstSearchId;  // the six date searches follow on
     // Whether the first date search and the first chunk go out with fresh retries.

@@ -16,16 +16,16 @@ const TLayoutEntry HoldingLayout[38] = {
     {1, 2},  {0, 2},  {1, 1},  {0, 2},  {0, 1},  {1, 2},  {0, 6},  {1, 1},                     // 40552..40574
 };
 
-const TImageSpec InputImageSpec{InputFirst, InputWords, InputLayout, 15};
-const TImageSpec HoldingImageSpec{HoldingFirst, HoldingWords, HoldingLayout, 38};
+const TImageShape InputImageShape{InputFirst, InputWords, InputLayout, 15};
+const TImageShape HoldingImageShape{HoldingFirst, HoldingWords, HoldingLayout, 38};
 
 TExchangeProfile TwoSystemProfile(const TTwoModel& model)
 {
     TExchangeProfile p;
     p.Identification = model.Identification;
     p.MaxMajor = 1;
-    p.Input = InputImageSpec;
-    p.Holding = HoldingImageSpec;
+    p.Input = InputImageShape;
+    p.Holding = HoldingImageShape;
     // Page order within a page is request order.
     p.Windows = {
         {-1, idArchivePointers, 30008, 21},

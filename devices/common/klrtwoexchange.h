@@ -19,7 +19,7 @@ constexpr uint16_t HoldingFirst = 40001, HoldingWords = 574;
 // walk ends with the image.
 extern const TLayoutEntry InputLayout[15];
 extern const TLayoutEntry HoldingLayout[38];
-extern const TImageSpec InputImageSpec, HoldingImageSpec;
+extern const TImageShape InputImageShape, HoldingImageShape;
 
 enum : TRequestId {
     idArchivePointers = 1,

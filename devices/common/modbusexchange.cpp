@@ -462,7 +462,7 @@ void TModbusExchange::MicroIdAnswer(const uint8_t* answer, uint16_t length)
 void TModbusExchange::StoreWindow(const TRegisterWindow& w, const uint8_t* data, size_t bytes, bool convert)
 {
     const bool input = IsInputRegister(w.Register);
-    const TImageSpec& shape = input ? Prof.Input : Prof.Holding;
+    const TImageShape& shape = input ? Prof.Input : Prof.Holding;
     std::vector<uint16_t>& image = input ? InputImage : HoldingImage;
     if (!shape.Holds(w.Register, w.Count)) return;
     const size_t first = w.Register - shape.FirstRegister;

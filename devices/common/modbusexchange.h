@@ -144,7 +144,7 @@ struct TExchangeProfile {
     const char* IdentTag = "";        // six characters at bytes 3..8 of the identification answer
     const char* VersionFormat = "";   // printf format of the four version bytes 9..12
     uint8_t MaxMajor = 0;             // highest firmware major version accepted
-    TImageSpec Input, Holding;
+    TImageShape Input, Holding;
     // Page windows in request order, then the windows outside the page map.
     std::vector<TRegisterWindow> Windows;
     // The bulk read, in order: chunk i is read in transfer state 13 + i.

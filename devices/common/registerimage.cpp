@@ -5,12 +5,12 @@
 
 namespace devcommon {
 
-void ConvertImage(uint16_t* image, const TImageSpec& shape)
+void ConvertImage(uint16_t* image, const TImageShape& shape)
 {
     SwapAnswerByLayout(image, shape.Words, shape.Layout, shape.Entries);
 }
 
-void ConvertWindow(uint16_t* image, const TImageSpec& shape, size_t first, size_t count)
+void ConvertWindow(uint16_t* image, const TImageShape& shape, size_t first, size_t count)
 {
     if (first >= shape.Words) return;
     count = std::min(count, shape.Words - first);
@@ -19,7 +19,7 @@ void ConvertWindow(uint16_t* image, const TImageSpec& shape, size_t first, size_
     std::copy_n(scratch.begin() + first, count, image + first);
 }
 
-void SliceToWire(const uint16_t* image, const TImageSpec& shape, size_t first, size_t count, uint8_t* out)
+void SliceToWire(const uint16_t* image, const TImageShape& shape, size_t first, size_t count, uint8_t* out)
 {
     if (first >= shape.Words) return;
     count = std::min(count, shape.Words - first);
@@ -42,7 +42,7 @@ size_t LayoutWords(const TLayoutEntry* layout, size_t entries)
     return words;
 }
 
-std::vector<bool> PairTails(const TImageSpec& shape)
+std::vector<bool> PairTails(const TImageShape& shape)
 {
     std::vector<bool> tails(shape.Words + 1, false);
     size_t word = 0;
@@ -59,14 +59,14 @@ std::vector<bool> PairTails(const TImageSpec& shape)
     return tails;
 }
 
-bool WindowKeepsValues(const TImageSpec& shape, size_t first, size_t count)
+bool WindowKeepsValues(const TImageShape& shape, size_t first, size_t count)
 {
     if (first + count > shape.Words) return false;
     const auto tails = PairTails(shape);
     return !tails[first] && !tails[first + count];
 }
 
-size_t WholeItemsCount(const TImageSpec& shape, size_t first, size_t count)
+size_t WholeItemsCount(const TImageShape& shape, size_t first, size_t count)
 {
     if (first >= shape.Words) return 0;
     count = std::min(count, shape.Words - first);

@@ -532,7 +532,7 @@ void TSmallUnitFrame::IdentificationAnswer(const uint8_t* data, uint16_t length)
 void TSmallUnitFrame::StoreWindow(const TRegisterWindow& w, const uint8_t* data, uint16_t length)
 {
     const bool input = w.Register < Profile.Holding.FirstRegister;
-    const TImageSpec& shape = input ? Profile.Input : Profile.Holding;
+    const TImageShape& shape = input ? Profile.Input : Profile.Holding;
     uint16_t* image = input ? InputImage.data() : HoldingImage.data();
     const size_t first = w.Register - shape.FirstRegister;
     if (first >= shape.Words) return;

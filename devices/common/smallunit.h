@@ -49,7 +49,7 @@ struct TUnitIdentity {
 // pages read and the lines that confirm its writes.
 struct TSmallUnitProfile {
     TUnitIdentity Identity;
-    TImageSpec Input, Holding;
+    TImageShape Input, Holding;
     // Page reads in the order a page sends them (Page -1: a window only the
     // code asks for).
     std::vector<TRegisterWindow> Windows;

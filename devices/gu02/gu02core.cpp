@@ -14,8 +14,8 @@ const TLayoutEntry kHoldingLayout[] = {{LAYOUT_DWORD, 1}, {LAYOUT_WORD, 8},  {LA
                                        {LAYOUT_WORD, 5},  {LAYOUT_DWORD, 6}, {LAYOUT_WORD, 5}};
 }  // namespace
 
-const devcommon::TImageSpec InputSpec{InputFirst, InputWords, kInputLayout, std::size(kInputLayout)};
-const devcommon::TImageSpec HoldingSpec{HoldingFirst, HoldingWords, kHoldingLayout, std::size(kHoldingLayout)};
+const devcommon::TImageShape InputShape{InputFirst, InputWords, kInputLayout, std::size(kInputLayout)};
+const devcommon::TImageShape HoldingShape{HoldingFirst, HoldingWords, kHoldingLayout, std::size(kHoldingLayout)};
 
 const char* const NotStaffNames[8] = {"К/з линии", "Обрыв линии", "g < g_нп", "g > g_вп",
                                       "P < P_нп",  "P > P_вп",    "Сигнал на входе 1", "Сигнал на входе 2"};
@@ -31,11 +31,11 @@ const int JournalColumnWidths[4] = {130, 230, 120, 120};
 
 void ConvertInputImage(uint16_t* image, size_t first, size_t count)
 {
-    devcommon::ConvertWindow(image, InputSpec, first, count);
+    devcommon::ConvertWindow(image, InputShape, first, count);
 }
 void ConvertHoldingImage(uint16_t* image, size_t first, size_t count)
 {
-    devcommon::ConvertWindow(image, HoldingSpec, first, count);
+    devcommon::ConvertWindow(image, HoldingShape, first, count);
 }
 
 const TJournalParam JournalParamNames[26] = {

@@ -12,7 +12,7 @@ namespace GU02_namespace {
 constexpr uint16_t InputFirst = 30001, InputWords = 42;
 constexpr uint16_t HoldingFirst = 40001, HoldingWords = 97;
 
-extern const devcommon::TImageSpec InputSpec, HoldingSpec;
+extern const devcommon::TImageShape InputShape, HoldingShape;
 
 #pragma pack(push, 1)
 // One record of the day or hour archive as the unit sends it (little-endian).

@@ -37,8 +37,8 @@ const TSmallUnitProfile& UnitProfile()
 {
     static const TSmallUnitProfile p{
         {"GU02", "VI-02.%u.%u версия %u.%u", 1, true, -1},
-        InputSpec,
-        HoldingSpec,
+        InputShape,
+        HoldingShape,
         // Page reads in the order they go out, then the windows only the code asks for.
         {
             {0, idCurrent, 30009, 17},        {3, idMainAdjust, 40001, 18},    {3, idStartTime, 30002, 7},

@@ -16,10 +16,10 @@ const TLayoutEntry HoldingImageLayout[37] = {
     {0, 5}, {1, 1}, {0, 4},  {2, 16}, {0, 3}, {1, 1},  {0, 1},                           // 40251..40283
 };
 
-const TImageSpec InputImageSpec{InputImageFirst, InputImageWords, InputImageLayout, 12};
-const TImageSpec HoldingImageSpec{HoldingImageFirst, HoldingImageWords, HoldingImageLayout, 37};
+const TImageShape InputImageShape{InputImageFirst, InputImageWords, InputImageLayout, 12};
+const TImageShape HoldingImageShape{HoldingImageFirst, HoldingImageWords, HoldingImageLayout, 37};
 
-void ConvertInputImage(uint16_t* image) { ConvertImage(image, InputImageSpec); }
-void ConvertHoldingImage(uint16_t* image) { ConvertImage(image, HoldingImageSpec); }
+void ConvertInputImage(uint16_t* image) { ConvertImage(image, InputImageShape); }
+void ConvertHoldingImage(uint16_t* image) { ConvertImage(image, HoldingImageShape); }
 
 }  // namespace KLR_120_namespace

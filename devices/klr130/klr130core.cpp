@@ -21,22 +21,22 @@ const TLayoutEntry HoldingImageLayout[32] = {
     {0, 7},  {1, 1},  {0, 5},  {1, 2},  {0, 3},  {2, 16}, {0, 3},  {1, 2},  // 40335..40378
 };
 
-const TImageSpec InputImageSpec{InputImageFirst, InputImageWords, InputImageLayout, 12};
-const TImageSpec HoldingImageSpec{HoldingImageFirst, HoldingImageWords, HoldingImageLayout, 32};
+const TImageShape InputImageShape{InputImageFirst, InputImageWords, InputImageLayout, 12};
+const TImageShape HoldingImageShape{HoldingImageFirst, HoldingImageWords, HoldingImageLayout, 32};
 
-void ConvertInputImage(uint16_t* image) { ConvertImage(image, InputImageSpec); }
-void ConvertHoldingImage(uint16_t* image) { ConvertImage(image, HoldingImageSpec); }
+void ConvertInputImage(uint16_t* image) { ConvertImage(image, InputImageShape); }
+void ConvertHoldingImage(uint16_t* image) { ConvertImage(image, HoldingImageShape); }
 void ConvertInputWindow(uint16_t* image, size_t first, size_t count)
 {
-    ConvertWindow(image, InputImageSpec, first, count);
+    ConvertWindow(image, InputImageShape, first, count);
 }
 void ConvertHoldingWindow(uint16_t* image, size_t first, size_t count)
 {
-    ConvertWindow(image, HoldingImageSpec, first, count);
+    ConvertWindow(image, HoldingImageShape, first, count);
 }
 void HoldingSliceToWire(const uint16_t* image, size_t first, size_t count, uint8_t* out)
 {
-    SliceToWire(image, HoldingImageSpec, first, count, out);
+    SliceToWire(image, HoldingImageShape, first, count, out);
 }
 
 // ---- records -----------------------------------------------------------------

@@ -23,8 +23,8 @@ constexpr size_t HoldingImageWords = 378;  // 40001..40378
 
 extern const TLayoutEntry InputImageLayout[12];
 extern const TLayoutEntry HoldingImageLayout[32];
-extern const devcommon::TImageSpec InputImageSpec;
-extern const devcommon::TImageSpec HoldingImageSpec;
+extern const devcommon::TImageShape InputImageShape;
+extern const devcommon::TImageShape HoldingImageShape;
 
 void ConvertInputImage(uint16_t* image);
 void ConvertHoldingImage(uint16_t* image);

@@ -7,8 +7,8 @@ using namespace devcommon;
 const TExchangeProfile& KLR130Profile()
 {
     static const TExchangeProfile profile = [] {
-        TExchangeProfile p = devcommon::klr::FamilyProfile("KLR130", "KLR-Н130.%d.%d версия %d.%d", 2, InputImageSpec,
-                                                            HoldingImageSpec);
+        TExchangeProfile p = devcommon::klr::FamilyProfile("KLR130", "KLR-Н130.%d.%d версия %d.%d", 2, InputImageShape,
+                                                            HoldingImageShape);
         p.Windows.insert(p.Windows.begin(), {
             {0, 4, 30009, 105},  {4, 5, 40001, 27},   {4, 6, 30002, 7},    {5, 7, 40028, 63},
             {6, 8, 40091, 36},   {7, 9, 40140, 13},   {8, 10, 40153, 14},  {9, 11, 40167, 32},

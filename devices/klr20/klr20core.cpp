@@ -17,10 +17,10 @@ const TLayoutEntry HoldingImageLayout[31] = {
     {0, 1},                                                                              // 40204
 };
 
-const TImageSpec InputImageSpec{InputImageFirst, InputImageWords, InputImageLayout, 11};
-const TImageSpec HoldingImageSpec{HoldingImageFirst, HoldingImageWords, HoldingImageLayout, 31};
+const TImageShape InputImageShape{InputImageFirst, InputImageWords, InputImageLayout, 11};
+const TImageShape HoldingImageShape{HoldingImageFirst, HoldingImageWords, HoldingImageLayout, 31};
 
-void ConvertInputImage(uint16_t* image) { ConvertImage(image, InputImageSpec); }
-void ConvertHoldingImage(uint16_t* image) { ConvertImage(image, HoldingImageSpec); }
+void ConvertInputImage(uint16_t* image) { ConvertImage(image, InputImageShape); }
+void ConvertHoldingImage(uint16_t* image) { ConvertImage(image, HoldingImageShape); }
 
 }  // namespace KLR_20_namespace

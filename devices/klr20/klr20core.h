@@ -18,8 +18,8 @@ constexpr size_t HoldingImageWords = 254;  // 40001..40254; the layout ends at 4
 
 extern const TLayoutEntry InputImageLayout[11];
 extern const TLayoutEntry HoldingImageLayout[31];
-extern const devcommon::TImageSpec InputImageSpec;
-extern const devcommon::TImageSpec HoldingImageSpec;
+extern const devcommon::TImageShape InputImageShape;
+extern const devcommon::TImageShape HoldingImageShape;
 
 void ConvertInputImage(uint16_t* image);
 void ConvertHoldingImage(uint16_t* image);

@@ -11,8 +11,8 @@ const TExchangeProfile& KLR20Profile()
             .IdentTag = "KLR020",
             .VersionFormat = "KLR-Н20.%d.%d версия %d.%d",
             .MaxMajor = 2,
-            .Input = InputImageSpec,
-            .Holding = HoldingImageSpec,
+            .Input = InputImageShape,
+            .Holding = HoldingImageShape,
             .FirstChunkId = idFirstChunk,
             .FirstSearchId = idFirstSearch,
             // The first date search and the first chunk go out with the

@@ -20,22 +20,22 @@ const TLayoutEntry HoldingImageLayout[26] = {
     {0, 5}, {1, 4}, {0, 2},  {1, 1}, {0, 2},  {2, 16}, {0, 3},  {1, 2},           // 40246..40287
 };
 
-const TImageSpec InputImageSpec{InputImageFirst, InputImageWords, InputImageLayout, 11};
-const TImageSpec HoldingImageSpec{HoldingImageFirst, HoldingImageWords, HoldingImageLayout, 26};
+const TImageShape InputImageShape{InputImageFirst, InputImageWords, InputImageLayout, 11};
+const TImageShape HoldingImageShape{HoldingImageFirst, HoldingImageWords, HoldingImageLayout, 26};
 
 void ConvertInputImage(uint16_t* image, uint16_t reg, uint16_t count)
 {
-    if (InputImageSpec.Holds(reg, count)) ConvertWindow(image, InputImageSpec, reg - InputImageFirst, count);
+    if (InputImageShape.Holds(reg, count)) ConvertWindow(image, InputImageShape, reg - InputImageFirst, count);
 }
 
 void ConvertHoldingImage(uint16_t* image, uint16_t reg, uint16_t count)
 {
-    if (HoldingImageSpec.Holds(reg, count)) ConvertWindow(image, HoldingImageSpec, reg - HoldingImageFirst, count);
+    if (HoldingImageShape.Holds(reg, count)) ConvertWindow(image, HoldingImageShape, reg - HoldingImageFirst, count);
 }
 
 void HoldingSliceToWire(const uint16_t* image, uint16_t reg, uint16_t count, uint8_t* out)
 {
-    if (HoldingImageSpec.Holds(reg, count)) SliceToWire(image, HoldingImageSpec, reg - HoldingImageFirst, count, out);
+    if (HoldingImageShape.Holds(reg, count)) SliceToWire(image, HoldingImageShape, reg - HoldingImageFirst, count, out);
 }
 
 // ---- records -----------------------------------------------------------------

@@ -21,8 +21,8 @@ constexpr size_t HoldingImageWords = 337;  // 40001..40337; the layout covers 40
 
 extern const TLayoutEntry InputImageLayout[11];
 extern const TLayoutEntry HoldingImageLayout[26];
-extern const devcommon::TImageSpec InputImageSpec;
-extern const devcommon::TImageSpec HoldingImageSpec;
+extern const devcommon::TImageShape InputImageShape;
+extern const devcommon::TImageShape HoldingImageShape;
 
 // Registers reg..reg+count-1 of an image between wire and host order (the
 // conversion is its own inverse); no other word changes.

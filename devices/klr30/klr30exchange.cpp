@@ -7,8 +7,8 @@ using namespace devcommon;
 const TExchangeProfile& KLR30Profile()
 {
     static const TExchangeProfile profile = [] {
-        TExchangeProfile p = devcommon::klr::FamilyProfile("KLR030", "KLR-Н30.%d.%d версия %d.%d", 1, InputImageSpec,
-                                                            HoldingImageSpec);
+        TExchangeProfile p = devcommon::klr::FamilyProfile("KLR030", "KLR-Н30.%d.%d версия %d.%d", 1, InputImageShape,
+                                                            HoldingImageShape);
         p.Windows.insert(p.Windows.begin(), {
             {0, idCurrentParams, 30009, 105},
             {4, idMainAdjust, 40001, 27},

@@ -47,8 +47,8 @@ const TSmallUnitProfile& UnitProfile()
 {
     static const TSmallUnitProfile p{
         {"OV02", "RE-02.%d.%d версия %d.%d", 1, false, AdapterAddress},
-        InputSpec,
-        HoldingSpec,
+        InputShape,
+        HoldingShape,
         // In the order a page sends them; the bulk read's settings window last.
         {
             {0, idClock, 40094, 7},         {0, idIdentParams, 40001, 33},      {1, idInternet, 40034, 60},
@@ -251,8 +251,8 @@ void Timetable(TPageBuilder& b, const char* caption, const char* modeLabel, cons
 
 }  // namespace
 
-const TImageSpec InputSpec{InputFirst, InputWords, kInputLayout, std::size(kInputLayout)};
-const TImageSpec HoldingSpec{HoldingFirst, HoldingWords, kHoldingLayout, std::size(kHoldingLayout)};
+const TImageShape InputShape{InputFirst, InputWords, kInputLayout, std::size(kInputLayout)};
+const TImageShape HoldingShape{HoldingFirst, HoldingWords, kHoldingLayout, std::size(kHoldingLayout)};
 
 std::string WorkTimeText(uint32_t seconds)
 {

@@ -50,7 +50,7 @@ enum : int32_t {
     idReadAllSettings = 23,
 };
 
-extern const devcommon::TImageSpec InputSpec, HoldingSpec;
+extern const devcommon::TImageShape InputShape, HoldingShape;
 
 // The RE-02 GPRS adapter's own settings page: the adapter answers as a Modbus
 // device at address 0 on whatever channel is open. Every request stands on its

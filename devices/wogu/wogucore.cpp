@@ -49,13 +49,13 @@ const TParamName kParams[] = {
 
 }  // namespace
 
-const TImageSpec InputSpec{InputFirst, InputWords, kInputLayout, std::size(kInputLayout)};
-const TImageSpec HoldingSpec{HoldingFirst, HoldingWords, kHoldingLayout, std::size(kHoldingLayout)};
+const TImageShape InputShape{InputFirst, InputWords, kInputLayout, std::size(kInputLayout)};
+const TImageShape HoldingShape{HoldingFirst, HoldingWords, kHoldingLayout, std::size(kHoldingLayout)};
 
-void ConvertInputImage(uint16_t* image, size_t first, size_t count) { ConvertWindow(image, InputSpec, first, count); }
+void ConvertInputImage(uint16_t* image, size_t first, size_t count) { ConvertWindow(image, InputShape, first, count); }
 void ConvertHoldingImage(uint16_t* image, size_t first, size_t count)
 {
-    ConvertWindow(image, HoldingSpec, first, count);
+    ConvertWindow(image, HoldingShape, first, count);
 }
 
 const char* const NotStaffNames[8] = {"Неисправность", "g < 0",      "g < g_пор", "g > g_макс",

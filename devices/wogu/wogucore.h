@@ -38,7 +38,7 @@ static_assert(sizeof(JournalStruct) == 16 && offsetof(JournalStruct, OldVal) == 
 constexpr uint16_t InputFirst = 30001, InputWords = 58;
 constexpr uint16_t HoldingFirst = 40001, HoldingWords = 17;
 
-extern const devcommon::TImageSpec InputSpec, HoldingSpec;
+extern const devcommon::TImageShape InputShape, HoldingShape;
 
 // Words first..first+count-1 (offsets into the image) between wire and host
 // order, in place; the conversion is its own inverse.

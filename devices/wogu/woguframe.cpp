@@ -43,8 +43,8 @@ const TSmallUnitProfile& UnitProfile()
 {
     static const TSmallUnitProfile p{
         {"WOGU", "ВО-Г.%d.%d версия %d.%d", 2, false, -1},
-        InputSpec,
-        HoldingSpec,
+        InputShape,
+        HoldingShape,
         // Page reads in the order they go out, then the windows only the code asks for.
         {
             {0, idCurrent, 30019, 40},         {1, idCurrent, 30019, 40},        {4, idSetup, 40008, 5},

@@ -20,7 +20,7 @@ TEST(RegisterImage, WindowsAndItems)
 {
     // word 0, dword 1-2, text 3, dword 4-5
     static const TLayoutEntry layout[] = {{LAYOUT_WORD, 1}, {LAYOUT_DWORD, 1}, {LAYOUT_TEXT, 1}, {LAYOUT_DWORD, 1}};
-    const TImageSpec shape{40001, 6, layout, 4};
+    const TImageShape shape{40001, 6, layout, 4};
     EXPECT_EQ(LayoutWords(layout, 4), 6u);
     EXPECT_TRUE(WindowKeepsValues(shape, 1, 3));
     EXPECT_FALSE(WindowKeepsValues(shape, 2, 2));

@@ -31,7 +31,7 @@ TEST(KLR130Image, NoWindowOfTheProfileSplitsAValue)
     all.insert(all.end(), p.Chunks.begin(), p.Chunks.end());
     all.insert(all.end(), p.Writes.begin(), p.Writes.end());
     for (const auto& w : all) {
-        const TImageSpec& shape = w.Register / 10000 == 3 ? p.Input : p.Holding;
+        const TImageShape& shape = w.Register / 10000 == 3 ? p.Input : p.Holding;
         ASSERT_TRUE(shape.Holds(w.Register, w.Count)) << "id " << w.Id;
         EXPECT_TRUE(WindowKeepsValues(shape, w.Register - shape.FirstRegister, w.Count)) << "id " << w.Id;
     }

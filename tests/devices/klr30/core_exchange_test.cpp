@@ -121,7 +121,7 @@ TEST_F(KLR30Exchange, PageMapRequests)
     // Every window, block and write keeps its 32-bit values whole.
     for (const auto* list : {&KLR30Profile().Windows, &KLR30Profile().Chunks, &KLR30Profile().Writes}) {
         for (const auto& w : *list) {
-            const TImageSpec& shape = w.Register < 40000 ? InputImageSpec : HoldingImageSpec;
+            const TImageShape& shape = w.Register < 40000 ? InputImageShape : HoldingImageShape;
             ASSERT_TRUE(shape.Holds(w.Register, w.Count)) << w.Id;
             EXPECT_TRUE(WindowKeepsValues(shape, w.Register - shape.FirstRegister, w.Count)) << w.Id;
         }

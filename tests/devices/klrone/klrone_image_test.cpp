@@ -7,13 +7,13 @@
 #include "devices/klr120/klr120core.h"
 #include "devices/klr20/klr20core.h"
 
-using devcommon::TImageSpec;
+using devcommon::TImageShape;
 
 namespace {
 
 struct ImageCase {
     const char* name;
-    const TImageSpec& spec;
+    const TImageShape& shape;
     size_t covered;  // words the layout converts; the rest stay as they came
 };
 
@@ -22,20 +22,20 @@ struct ImageCase {
 TEST(OneHeatImages, LayoutsCoverTheirImagesAndConvertBackAndForth)
 {
     const ImageCase cases[] = {
-        {"KLR120 input", KLR_120_namespace::InputImageSpec, 155},
-        {"KLR120 holding", KLR_120_namespace::HoldingImageSpec, 283},
-        {"KLR20 input", KLR_20_namespace::InputImageSpec, 144},
-        {"KLR20 holding", KLR_20_namespace::HoldingImageSpec, 204},
+        {"KLR120 input", KLR_120_namespace::InputImageShape, 155},
+        {"KLR120 holding", KLR_120_namespace::HoldingImageShape, 283},
+        {"KLR20 input", KLR_20_namespace::InputImageShape, 144},
+        {"KLR20 holding", KLR_20_namespace::HoldingImageShape, 204},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(devcommon::LayoutWords(c.spec.Layout, c.spec.Entries), c.covered) << c.name;
-        std::vector<uint16_t> image(c.spec.Words);
+        EXPECT_EQ(devcommon::LayoutWords(c.shape.Layout, c.shape.Entries), c.covered) << c.name;
+        std::vector<uint16_t> image(c.shape.Words);
         std::iota(image.begin(), image.end(), uint16_t(0x0102));
         const auto wire = image;
-        devcommon::ConvertImage(image.data(), c.spec);
+        devcommon::ConvertImage(image.data(), c.shape);
         // Words past the layout stay as they came.
         for (size_t i = c.covered; i < image.size(); ++i) EXPECT_EQ(image[i], wire[i]) << c.name << " word " << i;
-        devcommon::ConvertImage(image.data(), c.spec);
+        devcommon::ConvertImage(image.data(), c.shape);
         EXPECT_EQ(image, wire) << c.name;
     }
     // A 32-bit value of the КЛР-Н120's holding block 40196..40205 comes out whole.
