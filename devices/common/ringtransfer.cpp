@@ -376,4 +376,16 @@ void TRingUnitFrame::SyncArchiveGrids(int from, TGoodTable* fromGrid, int to, TG
     }
 }
 
+void TRingUnitFrame::SaveToStream(std::ostream& out)
+{
+    const TRingDataFile f = DataFile();
+    SaveUnitFile(f.File, f.Current, f.Settings, f.Records, out);
+}
+
+void TRingUnitFrame::LoadFromStream(std::istream& in)
+{
+    const TRingDataFile f = DataFile();
+    LoadUnitFile(f.File, f.Current, f.Settings, f.Records, in);
+}
+
 }  // namespace devcommon

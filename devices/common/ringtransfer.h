@@ -64,6 +64,9 @@ public:
 
     void OnLostPacket(TRequestId id) override;
     void EndTransfer() override;
+    // The data file: what DataFile() names, in that order.
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
 
     // "Считать" of the archive or the journal page: starts a read, or ends the running one.
     void MultiRequest(QObject* sender);
@@ -92,6 +95,15 @@ public:
     static bool SyncFlag;
 
 protected:
+    // What the unit's data file holds: the file, the values of its two
+    // binding tables and its record sections.
+    struct TRingDataFile {
+        const TUnitFile& File;
+        TBindingTable Current, Settings;
+        std::vector<TUnitRecordSection> Records;
+    };
+    virtual TRingDataFile DataFile() = 0;
+
     // ---- hooks: the unit's record vectors and grids -------------------------------
     // archive: index into the profile's archives, or kJournal.
     virtual void ClearRecords(int archive) = 0;

@@ -133,21 +133,14 @@ void TGU02_Frame::LoadJournalRecord(JournalStruct& record, pugi::xml_node page)
     if (page) ReadRecord(JournalLayout, &record, page);
 }
 
-std::vector<TUnitRecordSection> TGU02_Frame::FileRecords()
+TGU02_Frame::TRingDataFile TGU02_Frame::DataFile()
 {
-    return {{SectionHourArchive, RecordList(HourLayout, HourRecords), [this] { FillHourArchiveTable(); }},
-            {SectionDayArchive, RecordList(DayLayout, DayRecords), [this] { FillDayArchiveTable(); }},
-            {SectionJournal, RecordList(JournalLayout, JournalRecords), [this] { FillJournalTable(); }}};
-}
-
-void TGU02_Frame::SaveToStream(std::ostream& out)
-{
-    SaveUnitFile(kFile, CurrentBindings(), SettingBindings(), FileRecords(), out);
-}
-
-void TGU02_Frame::LoadFromStream(std::istream& in)
-{
-    LoadUnitFile(kFile, CurrentBindings(), SettingBindings(), FileRecords(), in);
+    return {kFile,
+            CurrentBindings(),
+            SettingBindings(),
+            {{SectionHourArchive, RecordList(HourLayout, HourRecords), [this] { FillHourArchiveTable(); }},
+             {SectionDayArchive, RecordList(DayLayout, DayRecords), [this] { FillDayArchiveTable(); }},
+             {SectionJournal, RecordList(JournalLayout, JournalRecords), [this] { FillJournalTable(); }}}};
 }
 
 }  // namespace GU02_namespace

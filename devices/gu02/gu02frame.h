@@ -57,8 +57,6 @@ public:
     void ReadAll() override;
     std::string GetDefaultFileName() override;
     // The data file (gu02datafile.cpp).
-    void SaveToStream(std::ostream& out) override;
-    void LoadFromStream(std::istream& in) override;
     // One record and its page element of the data file; nothing without an element.
     void SaveArchiveRecord(const ArchiveStruct& record, pugi::xml_node page);
     void LoadArchiveRecord(ArchiveStruct& record, pugi::xml_node page);
@@ -108,7 +106,7 @@ protected:
     const uint8_t* RecordBytes(int archive, size_t i) const override;
 
 private:
-    std::vector<devcommon::TUnitRecordSection> FileRecords();
+    TRingDataFile DataFile() override;
     void FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind);
     void BuildPages(const std::vector<QWidget*>& page);
     void ShowClock();

@@ -117,22 +117,15 @@ void TWOGU_Frame::LoadJournalRecord(JournalStruct& record, pugi::xml_node page)
     if (page) ReadRecord(JournalLayout, &record, page);
 }
 
-std::vector<TUnitRecordSection> TWOGU_Frame::FileRecords()
+TWOGU_Frame::TRingDataFile TWOGU_Frame::DataFile()
 {
     // The month archive has no place in the file.
-    return {{SectionHourArchive, RecordList(HourLayout, HourRecords), [this] { FillHourArchiveTable(); }},
-            {SectionDayArchive, RecordList(DayLayout, DayRecords), [this] { FillDayArchiveTable(); }},
-            {SectionJournal, RecordList(JournalLayout, JournalRecords), [this] { FillJournalTable(); }}};
-}
-
-void TWOGU_Frame::SaveToStream(std::ostream& out)
-{
-    SaveUnitFile(kFile, CurrentBindings(), SettingBindings(this), FileRecords(), out);
-}
-
-void TWOGU_Frame::LoadFromStream(std::istream& in)
-{
-    LoadUnitFile(kFile, CurrentBindings(), SettingBindings(this), FileRecords(), in);
+    return {kFile,
+            CurrentBindings(),
+            SettingBindings(this),
+            {{SectionHourArchive, RecordList(HourLayout, HourRecords), [this] { FillHourArchiveTable(); }},
+             {SectionDayArchive, RecordList(DayLayout, DayRecords), [this] { FillDayArchiveTable(); }},
+             {SectionJournal, RecordList(JournalLayout, JournalRecords), [this] { FillJournalTable(); }}}};
 }
 
 }  // namespace WOGU_namespace

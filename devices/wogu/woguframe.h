@@ -73,8 +73,6 @@ public:
     void ReadAll() override;
     std::string GetDefaultFileName() override;
     // The data file (woguDatafile.cpp).
-    void SaveToStream(std::ostream& out) override;
-    void LoadFromStream(std::istream& in) override;
     // The workbook (woguexport.cpp).
     void ExportToExcel() override;
     // One record and its page element of the data file; nothing without an element.
@@ -135,7 +133,7 @@ private:
     void ShowStartTime();
     int SpinValue(const char* upDown) const;
     std::vector<ArchiveStruct>* Archive(int archive);
-    std::vector<devcommon::TUnitRecordSection> FileRecords();
+    TRingDataFile DataFile() override;
     void FillArchiveTable(TGoodTable* grid, const std::vector<ArchiveStruct>& records, int kind);
 };
 
