@@ -72,30 +72,30 @@ TFrameTables FamilyFrameTables(const TFamilyModel& m)
     auto keyword = [&m](const char* page) { return std::string("klr_") + m.Model + "_" + page; };
     TFrameTables t{m.ObjectName, keyword("main"), m.FileNamePattern, "SerialNumber"};
     t.Tree = {
-        {0, "Текушие параметры", fpCurrentParam, 0},
-        {0, "Архивы", fpArchive, -1},
-        {1, "Журнал НС", fpNotStaffArchive, 0},
-        {1, "Журнал оператора", fpJournal, 0},
-        {0, "Настройки", fpMainAdjust, 0},
-        {1, "Датчики", fpImpulseAdjust, 0},
-        {2, "Каналы V, входы", fpImpulseAdjust, 0},
-        {2, "Каналы t, P", fpTemperatureAdjust, 0},
-        {1, "Измерение", fpMainMeasurePage, 0},
-        {2, "Настройки ТС", fpThermoContureSetup, 0},
-        {2, "Канальные реакции", fpChanelReaction, 0},
-        {2, "Реакции ТС", fpContureReaction, 0},
-        {2, "События ТС", fpNotStaffConture, 0},
-        {1, m.OutputsNode, fpOutputs, 0},
-        {0, "Установки", fpSetupPage, 0},
+        {0, "Текушие параметры", pgCurrentParam, 0},
+        {0, "Архивы", pgArchive, -1},
+        {1, "Журнал НС", pgNotStaffArchive, 0},
+        {1, "Журнал оператора", pgJournal, 0},
+        {0, "Настройки", pgMainAdjust, 0},
+        {1, "Датчики", pgImpulseAdjust, 0},
+        {2, "Каналы V, входы", pgImpulseAdjust, 0},
+        {2, "Каналы t, P", pgTemperatureAdjust, 0},
+        {1, "Измерение", pgMainMeasurePage, 0},
+        {2, "Настройки ТС", pgThermoContureSetup, 0},
+        {2, "Канальные реакции", pgChanelReaction, 0},
+        {2, "Реакции ТС", pgContureReaction, 0},
+        {2, "События ТС", pgNotStaffConture, 0},
+        {1, m.OutputsNode, pgOutputs, 0},
+        {0, "Установки", pgSetupPage, 0},
     };
     t.Tree.insert(t.Tree.end(), m.SetupNodes.begin(), m.SetupNodes.end());
     t.Tree.insert(t.Tree.end(), {
-        {1, "SMS", fpSMS, 0},
-        {0, "Сервис", fpServicePage, 0},
-        {1, "Каналы V", fpServicePage, 0},
-        {1, "Каналы t ,P", fpTabSheet1, 0},
-        {1, "Служебные счетчики", fpDiagnostic, 0},
-        {1, "Калибровка АЦП", fpCalibrationPage, 0},
+        {1, "SMS", pgSMS, 0},
+        {0, "Сервис", pgServicePage, 0},
+        {1, "Каналы V", pgServicePage, 0},
+        {1, "Каналы t ,P", pgTabSheet1, 0},
+        {1, "Служебные счетчики", pgDiagnostic, 0},
+        {1, "Калибровка АЦП", pgCalibrationPage, 0},
     });
     t.Pages = {
         {"CurrentParam", "Текущие параметры", keyword("current_params")},
@@ -309,7 +309,7 @@ void TFamilyFrame::CalibrationAction(QObject* sender)
 
 void TFamilyFrame::HourArchiveKeyPress(TGoodTable* sender, QChar&)
 {
-    if (CurrentPage != fpArchive) return;
+    if (CurrentPage != pgArchive) return;
     ArchivePages.HourArchiveKeyPress(sender);
 }
 

@@ -244,12 +244,13 @@ std::vector<TListItems> VocabularyItems(const Lists& lists, Run run)
 // discrete outputs.
 std::vector<TListItems> FamilyLists(const QStringList& dout);
 
-// The page positions every model of the family shares.
+// The page positions of the family's frames. 14 and 15 are the set-up pages
+// of a model that has them; a model without them leaves them empty.
 enum TFamilyPage : int {
-    fpCurrentParam = 0, fpArchive, fpNotStaffArchive, fpJournal, fpMainAdjust, fpImpulseAdjust,
-    fpTemperatureAdjust, fpMainMeasurePage, fpThermoContureSetup, fpChanelReaction, fpContureReaction,
-    fpNotStaffConture, fpOutputs, fpSetupPage, fpServicePage = 16, fpTabSheet1, fpDiagnostic, fpCalibrationPage,
-    fpSMS
+    pgCurrentParam = 0, pgArchive, pgNotStaffArchive, pgJournal, pgMainAdjust, pgImpulseAdjust,
+    pgTemperatureAdjust, pgMainMeasurePage, pgThermoContureSetup, pgChanelReaction, pgContureReaction,
+    pgNotStaffConture, pgOutputs, pgSetupPage, pgSetupPage1, pgSetupPage2, pgServicePage, pgTabSheet1, pgDiagnostic,
+    pgCalibrationPage, pgSMS, PageCount
 };
 
 // What a model adds to the family's frame tables.

@@ -20,7 +20,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 {
     // 0: current values.
     {
-        TPageBuilder b(inner[fpCurrentParam]);
+        TPageBuilder b(inner[pgCurrentParam]);
         // Read-only values wide enough for a counter or a scheme with its unit.
         auto Value = [&b](const char* label, const char* name) { b.Edit(label, name, 0, true)->setMinimumWidth(120); };
         b.Group("Текущие параметры", "ContureGroupBox");
@@ -63,7 +63,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 4: main settings.
     {
-        TPageBuilder b(inner[fpMainAdjust]);
+        TPageBuilder b(inner[pgMainAdjust]);
         b.Group("Идентификация");
         b.Edit("Версия прибора", "VersionFirmware", 0, true);
         b.Edit("Заводской номер", "SerialNumber", 120);
@@ -92,7 +92,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 5: pulse inputs.
     {
-        TPageBuilder b(inner[fpImpulseAdjust]);
+        TPageBuilder b(inner[pgImpulseAdjust]);
         b.Group("Каналы расхода");
         b.Columns(Headers("Канал V%d", 5));
         b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, 5, true);
@@ -112,7 +112,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 6: temperature and pressure channels, one write for both or one each.
     {
-        TPageBuilder b(inner[fpTemperatureAdjust]);
+        TPageBuilder b(inner[pgTemperatureAdjust]);
         b.Group("Каналы температуры");
         b.Columns(Headers("Канал t%d", 4));
         b.ComboRow("НСХ ТСП", "ChanelT%d", 1, 4);
@@ -142,7 +142,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 7: general measurement parameters.
     {
-        TPageBuilder b(inner[fpMainMeasurePage]);
+        TPageBuilder b(inner[pgMainMeasurePage]);
         b.Group("Общие параметры измерения");
         b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
         b.Edit("tхв летнее дог.", "ColdWaterTSummer", 100);
@@ -167,7 +167,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 8: heat systems and their scheme picture.
     {
-        TPageBuilder b(inner[fpThermoContureSetup]);
+        TPageBuilder b(inner[pgThermoContureSetup]);
         b.Group("Настройки тепловых систем");
         for (const char* name : {"ShemeConture_1", "ShemeConture_2"}) {
             QComboBox* c = b.Combo(QString(name).endsWith('1') ? "Схема Q1" : "Схема Q2", name, false, 90);
@@ -197,7 +197,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
     // 9, 10: reactions, one combo per event, labelled with the event.
     {
         const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-        TPageBuilder b(inner[fpChanelReaction]);
+        TPageBuilder b(inner[pgChanelReaction]);
         for (int k = 0; k < 32; ++k) {
             if (k % 16 == 0) b.Group(k == 0 ? "Канальные реакции" : "");
             b.Combo(QString("%1  %2").arg(QChar(digits[k])).arg(QString::fromStdString(Family.Vocabulary(ChanelNsFirst + k))),
@@ -208,7 +208,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         SetButtons(b, "SetChanelReaction", "GetChanelReaction");
         b.Finish();
 
-        TPageBuilder c(inner[fpContureReaction]);
+        TPageBuilder c(inner[pgContureReaction]);
         for (int k = 0; k < 22; ++k) {
             if (k % 11 == 0) c.Group(k == 0 ? "Реакции ТС" : "");
             c.Combo(QString("%1  %2").arg(QChar(digits[k])).arg(QString::fromStdString(Family.Vocabulary(ContureNsFirst + k))),
@@ -222,7 +222,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 11: event masks.
     {
-        TPageBuilder b(inner[fpNotStaffConture]);
+        TPageBuilder b(inner[pgNotStaffConture]);
         for (int e = 1; e <= 4; ++e) {
             if (e == 3) b.NewRow();
             b.Group(QString("Событие %1").arg(e));
@@ -237,7 +237,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 16: pulse channels, service.
     {
-        TPageBuilder b(inner[fpServicePage]);
+        TPageBuilder b(inner[pgServicePage]);
         b.Group("Каналы расхода");
         b.Columns(Headers("Канал V%d", 5));
         b.EditRow("Частота (Гц)", "FreqImpulse%d", 1, 5, true);
@@ -250,7 +250,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 17: temperature and pressure channels, service.
     {
-        TPageBuilder b(inner[fpTabSheet1]);
+        TPageBuilder b(inner[pgTabSheet1]);
         b.Group("Каналы температуры");
         b.Columns(Headers("Канал t%d", 4));
         b.EditRow("Сопротивление (Ом)", "Resistance%d", 1, 4, true);
@@ -270,7 +270,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     // 20: SMS.
     {
-        TPageBuilder b(inner[fpSMS]);
+        TPageBuilder b(inner[pgSMS]);
         b.Group("SMS");
         b.Edit("Номер телефона диспетчера", "DispatcherNumber", 160);
         b.Edit("Дополнительная информация", "AdditionalInfo", 160);
@@ -280,11 +280,11 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         b.Finish();
     }
     // 1: archives; 2, 3: journals; 19: ADC calibration.
-    BuildArchivePage(inner[fpArchive], o.ArchiveKindsTicked);
-    BuildJournalPage(inner[fpNotStaffArchive], "NotStaffPanel", "GetNotStaffArchive", "NotStaffProgressBar",
+    BuildArchivePage(inner[pgArchive], o.ArchiveKindsTicked);
+    BuildJournalPage(inner[pgNotStaffArchive], "NotStaffPanel", "GetNotStaffArchive", "NotStaffProgressBar",
                      "NotStaffTable");
-    BuildJournalPage(inner[fpJournal], "JournalPanel", "GetJournal", "JournalProgressBar", "JournalTable");
-    BuildCalibrationPage(inner[fpCalibrationPage], Family.EditableCalibrationCodes);
+    BuildJournalPage(inner[pgJournal], "JournalPanel", "GetJournal", "JournalProgressBar", "JournalTable");
+    BuildCalibrationPage(inner[pgCalibrationPage], Family.EditableCalibrationCodes);
 }
 
 }  // namespace devcommon::klr

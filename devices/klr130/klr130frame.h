@@ -20,13 +20,8 @@ using devcommon::Sheme1Items;
 using devcommon::Sheme2Items;
 using devcommon::TSchemeEntry;
 
-// The page positions of the frame.
-enum TPage : int {
-    pgCurrentParam = 0, pgArchive, pgNotStaffArchive, pgJournal, pgMainAdjust, pgImpulseAdjust,
-    pgTemperatureAdjust, pgMainMeasurePage, pgThermoContureSetup, pgChanelReaction, pgContureReaction,
-    pgNotStaffConture, pgOutputs, pgSetupPage, pgSetupPage1, pgSetupPage2, pgServicePage, pgTabSheet1,
-    pgDiagnostic, pgCalibrationPage, pgSMS, PageCount
-};
+// The page positions of the family, the set-up pages 14 and 15 included.
+using enum devcommon::klr::TFamilyPage;
 
 // The device page of the КЛР-Н130 heat computer: the family's frame with this
 // model's tables, pages, answer display and writes, and the GPRS operator presets.

@@ -9,13 +9,8 @@
 
 namespace KLR_30_namespace {
 
-// The page positions of the frame; 14 and 15 are reached by no node and stay empty.
-enum TPage : int {
-    pgCurrentParam = 0, pgArchive, pgNotStaffArchive, pgJournal, pgMainAdjust, pgImpulseAdjust,
-    pgTemperatureAdjust, pgMainMeasurePage, pgThermoContureSetup, pgChanelReaction, pgContureReaction,
-    pgNotStaffConture, pgOutputs, pgSetupPage, pgUnused14, pgUnused15, pgServicePage, pgTabSheet1,
-    pgDiagnostic, pgCalibrationPage, pgSMS, PageCount
-};
+// The page positions of the family; 14 and 15 are reached by no node and stay empty.
+using enum devcommon::klr::TFamilyPage;
 
 // The device page of the КЛР-Н30 heat computer: the family's frame with this
 // model's tables, pages, answer display and writes.

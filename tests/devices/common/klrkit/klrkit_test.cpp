@@ -159,10 +159,10 @@ TYPED_TEST(FamilyFrame, PollReadsOnlyLivePagesAndNotDuringATransfer)
         std::vector<TRequestId> expected;
     };
     const Case cases[] = {
-        {fpCurrentParam, true, 0, {4}},     {fpMainAdjust, true, 0, {5, 6}},  {fpServicePage, true, 0, {18}},
-        {fpTabSheet1, true, 0, {19}},       {fpDiagnostic, true, 0, {20, 25}}, {fpImpulseAdjust, true, 0, {}},
-        {fpCalibrationPage, true, 0, {}},   {fpSMS, true, 0, {}},             {fpCurrentParam, false, 0, {}},
-        {fpCurrentParam, true, 9, {}},      {fpMainAdjust, true, 12, {}},
+        {pgCurrentParam, true, 0, {4}},     {pgMainAdjust, true, 0, {5, 6}},  {pgServicePage, true, 0, {18}},
+        {pgTabSheet1, true, 0, {19}},       {pgDiagnostic, true, 0, {20, 25}}, {pgImpulseAdjust, true, 0, {}},
+        {pgCalibrationPage, true, 0, {}},   {pgSMS, true, 0, {}},             {pgCurrentParam, false, 0, {}},
+        {pgCurrentParam, true, 9, {}},      {pgMainAdjust, true, 12, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -189,7 +189,7 @@ TYPED_TEST(FamilyFrame, PollReadsOnlyLivePagesAndNotDuringATransfer)
 
 TYPED_TEST(FamilyFrame, ClosedChanelForgetsTheIdentificationAndTheNextReadIdentifiesAgain)
 {
-    this->Select(devcommon::klr::fpMainAdjust);
+    this->Select(devcommon::klr::pgMainAdjust);
     this->Click("GetMainAdjustButton");
     ASSERT_EQ(this->Ex().IdentificationState, 2);
     EXPECT_EQ(this->Text("VersionFirmware"), TypeParam::Version);
