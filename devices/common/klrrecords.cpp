@@ -172,23 +172,6 @@ bool TNotStaffArchiveDecode::DecodeDayRecord(const DayArchiveStruct& r)
 
 namespace {
 
-// The text of one value by its type (types 9 and 10 span both values and are
-// made by the caller).
-std::string TypeText(unsigned type, uint32_t v)
-{
-    switch (type) {
-    case 1: return (v & 0xFF) ? "Да" : "Нет";
-    case 2: return Format("%u", unsigned(v & 0xFF));
-    case 3: return Format("%d", int(int8_t(v & 0xFF)));
-    case 4: return Format("%u", unsigned(v & 0xFFFF));
-    case 5: return Format("%d", int(int16_t(v & 0xFFFF)));
-    case 6: return Format("%u", unsigned(v));
-    case 7: return Format("%d", int(int32_t(v)));
-    case 8: return Format("%g", double(AsFloat(v)));
-    default: return "";
-    }
-}
-
 void ApplyRule(const TRecordTables& tables, const TParamRow& row, uint32_t v, bool old, std::string& text)
 {
     switch (row.Rule) {
@@ -231,8 +214,8 @@ bool DecodeJournal(const TRecordTables& tables, const JournalStruct& r, const TJ
         to.OldValue = Format("%013.3f", double(r.OldVal) + double(AsFloat(r.NewVal)));
         to.NewValue = Format("%013.3f", 0.0);
     } else {
-        to.OldValue = TypeText(type, r.OldVal);
-        to.NewValue = TypeText(type, r.NewVal);
+        to.OldValue = JournalValueText(type, r.OldVal);
+        to.NewValue = JournalValueText(type, r.NewVal);
     }
     const unsigned index = r.Index;
     to.Param = "Неизвестный параметр";

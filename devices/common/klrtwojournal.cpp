@@ -222,17 +222,9 @@ float AsFloat(uint32_t v)
 std::string TypeText(unsigned type, uint32_t v)
 {
     switch (type) {
-    case 1: return (v & 0xFF) ? "Да" : "Нет";
-    case 2: return Format("%lld", (long long)(v & 0xFF));
-    case 3: return Format("%lld", (long long)int8_t(v & 0xFF));
-    case 4: return Format("%lld", (long long)(v & 0xFFFF));
-    case 5: return Format("%lld", (long long)int16_t(v & 0xFFFF));
-    case 6: return Format("%lld", (long long)v);
-    case 7: return Format("%lld", (long long)int32_t(v));
-    case 8: return Format("%g", double(AsFloat(v)));
     case 12: return Format("%.2f °C", int16_t(v & 0xFFFF) * 0.01);
     case 13: return Format("%.4f МПа", (v & 0xFFFF) * 0.0001);
-    default: return "";
+    default: return JournalValueText(type, v);
     }
 }
 
