@@ -7,6 +7,7 @@
 #include "devices/klr30/klr30frame.h"
 #include "devices/ov02/ov02frame.h"
 #include "devices/pev02x/pev02xframe.h"
+#include "devices/va01/va01frame.h"
 #include "devices/wogu/woguframe.h"
 
 namespace {
@@ -24,7 +25,7 @@ const std::vector<TDeviceEntry>& DeviceTable() {
     static const std::vector<TDeviceEntry> table = {
         {1, "RE-02", [](QWidget* owner) -> TDeviceFrame* { return new OV_02_namespace::TOV02_Frame(owner); }, false, false, true},
         {2, "ВО-Г", [](QWidget* owner) -> TDeviceFrame* { return new WOGU_namespace::TWOGU_Frame(owner); }, false, false, true},
-        {3, "VA-01.2.0", Interim("VA-01.2.0", 271), false, false, false},
+        {3, "VA-01.2.0", [](QWidget* owner) -> TDeviceFrame* { return new GU01_namespace::TGU01_Frame(owner); }, false, false, false},
         {4, "VI-02.1.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU02_namespace::TGU02_Frame(owner); }, false, false, true},
         {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},
         {6, "ЗНТ-9", Interim("ЗНТ-9", 511), true, false, true},
