@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -377,11 +378,36 @@ void TGU01_Frame::AddInterfacePanel()
     v->addWidget(panel3);
 }
 
+namespace {
+// The widest text each column can show: the pixel widths were chosen for
+// another platform's font, and a cut value reads as a wrong one.
+const char* const kWidestHour[HourColumns] = {"00/00/00 24 ч", "1000.000", "1000.000", "04:15",    "04:15",
+                                              "04:15",         "04:15",    "12345678", "12345678"};
+const char* const kWidestDay[DayColumns] = {"00/00/00", "100000.000", "100000.000", "1092:15",      "1092:15",
+                                            "1092:15",  "1092:15",    "12345678",   "12345678",     "10000000.000",
+                                            "10000000.000"};
+const char* const kWidestJournal[JournalColumns] = {"00/00/00  00:00:00", "Наличие реакций на пар-ры 1 канала от НС1_1",
+                                                    "Неизвестное значение"};
+
+void FitColumns(TGoodTable* grid, const char* const* widest, int count)
+{
+    const QFontMetrics fm = grid->fontMetrics();
+    for (int c = 0; c < count; ++c) {
+        int need = fm.horizontalAdvance(QString::fromUtf8(widest[c]));
+        if (c == 0) need = std::max(need, fm.horizontalAdvance(QString::fromUtf8(BadTimeText)));
+        grid->SetWidths(c, std::max(grid->GetWidths(c), need + 12));
+    }
+}
+}  // namespace
+
 void TGU01_Frame::InitArchiveTable()
 {
     SetColumns(HourArchive, HourColumnTitles, HourColumnWidths, HourColumns);
     SetColumns(DayArchive, DayColumnTitles, DayColumnWidths, DayColumns);
     SetColumns(JournalListView, JournalColumnTitles, JournalColumnWidths, JournalColumns);
+    FitColumns(HourArchive, kWidestHour, HourColumns);
+    FitColumns(DayArchive, kWidestDay, DayColumns);
+    FitColumns(JournalListView, kWidestJournal, JournalColumns);
 }
 
 // ---- requests ------------------------------------------------------------------------

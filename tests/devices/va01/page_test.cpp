@@ -211,6 +211,35 @@ TEST_F(Va01Page, ArchiveFillsTheGridsThatFollowEachOther)
         << "no time in front of the block";
 }
 
+// The largest values the records can carry, and the texts of a damaged
+// record, stand whole in their columns.
+TEST_F(Va01Page, GridColumnsHoldTheirWidestValues)
+{
+    rv2_layout::day_record day;
+    day.TimeStamp = 1e300;
+    day.V1 = 99999.99999, day.V1_total = 9999999.99999, day.Tw1 = day.Tns2 = 65535, day.NS1 = 0xFF;
+    rv2_layout::hour_record hour;
+    hour.TimeStamp = QDateTimeToDateTime(QDateTime(QDate(2024, 12, 28), QTime(23, 0), Qt::UTC));
+    hour.V2 = 999.99999, hour.Tw1 = 255, hour.NS2 = 0xFF;
+    rv2_layout::journal_record entry;
+    entry.Index = 13;
+    rv2_layout::journal_record unknown;
+    unknown.Index = 3;
+    frame->ArchiveStore.Days = {day};
+    frame->ArchiveStore.Hours = {hour};
+    frame->ArchiveStore.Journal = {entry, unknown};
+    frame->FillDayArchiveTable();
+    frame->FillHourArchiveTable();
+    frame->FillJournalTable();
+    for (TGoodTable* g : {frame->DayArchive, frame->HourArchive, frame->JournalListView})
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c) {
+                const QString text = QString::fromStdString(g->GetCells(r, c));
+                EXPECT_GT(g->GetWidths(c), g->fontMetrics().horizontalAdvance(text))
+                    << g->objectName().toStdString() << " cuts " << text.toStdString();
+            }
+}
+
 TEST_F(Va01Page, AnArchiveUpToADayAfterTheUnitsClockIsNotRead)
 {
     ArchiveOnUnit();
