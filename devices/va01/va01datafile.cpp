@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 #include "app/services/saveselect.h"
 #include "app/services/services.h"
@@ -129,6 +130,30 @@ T ReadWhole(pugi::xml_node page, const char* name)
     return a ? T(ParseUnsigned(a.value(), std::numeric_limits<T>::max())) : T(0);
 }
 
+// The value and time fields a day and an hour record share, in file order
+// (an hour's counts are bytes, a day's words).
+template <class R, class F>
+void VisitVolumes(R& r, F f)
+{
+    f("V1", r.V1), f("V2", r.V2);
+    f("Tw1", r.Tw1), f("Tw2", r.Tw2), f("Tns1", r.Tns1), f("Tns2", r.Tns2);
+    f("NS1", r.NS1), f("NS2", r.NS2);
+}
+template <class T>
+void SetValue(pugi::xml_node page, const char* name, T v)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        SetReal(page, name, v);
+    else
+        SetWhole(page, name, v);
+}
+void ReadValue(pugi::xml_node page, const char* name, double& v) { v = ReadReal(page, name); }
+template <class T>
+void ReadValue(pugi::xml_node page, const char* name, T& v)
+{
+    v = ReadWhole<T>(page, name);
+}
+
 int64_t ReadInt64(const std::string& text)
 {
     // Decimal, an optional minus, every digit counted: nothing else is a value.
@@ -201,14 +226,7 @@ void TGU01_Frame::SaveDayRecord(const rv2_layout::day_record& r, pugi::xml_node 
 {
     if (!page) return;
     SetStamp(page, r.TimeStamp, false);
-    SetReal(page, "V1", r.V1);
-    SetReal(page, "V2", r.V2);
-    SetWhole(page, "Tw1", r.Tw1);
-    SetWhole(page, "Tw2", r.Tw2);
-    SetWhole(page, "Tns1", r.Tns1);
-    SetWhole(page, "Tns2", r.Tns2);
-    SetWhole(page, "NS1", r.NS1);
-    SetWhole(page, "NS2", r.NS2);
+    VisitVolumes(r, [&](const char* name, auto v) { SetValue(page, name, v); });
     SetReal(page, "V1_total", r.V1_total);
     SetReal(page, "V2_total", r.V2_total);
 }
@@ -217,14 +235,7 @@ void TGU01_Frame::SaveHourRecord(const rv2_layout::hour_record& r, pugi::xml_nod
 {
     if (!page) return;
     SetStamp(page, r.TimeStamp, true);
-    SetReal(page, "V1", r.V1);
-    SetReal(page, "V2", r.V2);
-    SetWhole(page, "Tw1", r.Tw1);
-    SetWhole(page, "Tw2", r.Tw2);
-    SetWhole(page, "Tns1", r.Tns1);
-    SetWhole(page, "Tns2", r.Tns2);
-    SetWhole(page, "NS1", r.NS1);
-    SetWhole(page, "NS2", r.NS2);
+    VisitVolumes(r, [&](const char* name, auto v) { SetValue(page, name, v); });
 }
 
 void TGU01_Frame::SaveJournalRecord(const rv2_layout::journal_record& r, pugi::xml_node page)
@@ -241,14 +252,7 @@ void TGU01_Frame::LoadDayRecord(rv2_layout::day_record& r, pugi::xml_node page)
 {
     if (!page) return;
     r.TimeStamp = ReadStamp(page, false);
-    r.V1 = ReadReal(page, "V1");
-    r.V2 = ReadReal(page, "V2");
-    r.Tw1 = ReadWhole<uint16_t>(page, "Tw1");
-    r.Tw2 = ReadWhole<uint16_t>(page, "Tw2");
-    r.Tns1 = ReadWhole<uint16_t>(page, "Tns1");
-    r.Tns2 = ReadWhole<uint16_t>(page, "Tns2");
-    r.NS1 = ReadWhole<uint8_t>(page, "NS1");
-    r.NS2 = ReadWhole<uint8_t>(page, "NS2");
+    VisitVolumes(r, [&](const char* name, auto& v) { ReadValue(page, name, v); });
     r.V1_total = ReadReal(page, "V1_total");
     r.V2_total = ReadReal(page, "V2_total");
     r.FromHours = 0;
@@ -258,14 +262,7 @@ void TGU01_Frame::LoadHourRecord(rv2_layout::hour_record& r, pugi::xml_node page
 {
     if (!page) return;
     r.TimeStamp = ReadStamp(page, true);
-    r.V1 = ReadReal(page, "V1");
-    r.V2 = ReadReal(page, "V2");
-    r.Tw1 = ReadWhole<uint8_t>(page, "Tw1");
-    r.Tw2 = ReadWhole<uint8_t>(page, "Tw2");
-    r.Tns1 = ReadWhole<uint8_t>(page, "Tns1");
-    r.Tns2 = ReadWhole<uint8_t>(page, "Tns2");
-    r.NS1 = ReadWhole<uint8_t>(page, "NS1");
-    r.NS2 = ReadWhole<uint8_t>(page, "NS2");
+    VisitVolumes(r, [&](const char* name, auto& v) { ReadValue(page, name, v); });
 }
 
 void TGU01_Frame::LoadJournalRecord(rv2_layout::journal_record& r, pugi::xml_node page)

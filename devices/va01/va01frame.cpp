@@ -317,30 +317,16 @@ void TGU01_Frame::BuildPages(const std::vector<QWidget*>& page)
 
 void TGU01_Frame::BuildArchivePage(QWidget* page)
 {
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    auto* archivePanel = new QWidget(page);
-    archivePanel->setObjectName("ArchivePanel");
-    v->addWidget(archivePanel);
-    auto* av = new QVBoxLayout(archivePanel);
-    av->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QWidget(archivePanel);
-    title->setObjectName("ArchiveTitlePanel");
-    av->addWidget(title);
-    TPageBuilder b(title);
-    b.Group("Архив");
-    b.Button(kRead, "GetArchive");
-    ArchiveProgressBar = b.Progress("", "ArchiveProgressBar");
-    b.Group("Период");
-    b.Add("", new QRadioButton("Полный"), "AllArchiveRead")->setChecked(true);
-    b.Add("", new QRadioButton("До даты"), "PeriodArchiveRead");
-    b.Date("", "ArchiveTimeEnd", "dd/MM/yyyy")->setEnabled(false);
-    b.Group("Тип архива");
-    auto* day = b.Check("Суточный", "DayCheckBox");
-    day->setChecked(true);
+    // The small units' archive head, with this unit's choices: a read up to
+    // a date, the day archive always, the hour archive when asked.
+    QVBoxLayout* av = BuildArchiveHead(page, {{"Суточный", "DayCheckBox"}, {"Часовой", "HourCheckBox"}});
+    delete page->findChild<QWidget*>("ArchiveTimeBegin");
+    page->findChild<QRadioButton*>("PeriodArchiveRead")->setText("До даты");
+    auto* day = page->findChild<QCheckBox*>("DayCheckBox");
     day->setEnabled(false);
-    b.Check("Часовой", "HourCheckBox");
-    Splitter2 = new QSplitter(Qt::Vertical, archivePanel);
+    page->findChild<QCheckBox*>("HourCheckBox")->setChecked(false);
+    ArchiveProgressBar = page->findChild<QProgressBar*>("ArchiveProgressBar");
+    Splitter2 = new QSplitter(Qt::Vertical, av->parentWidget());
     Splitter2->setObjectName("Splitter2");
     Splitter2->setChildrenCollapsible(false);
     av->addWidget(Splitter2, 1);
