@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimeEdit>
@@ -688,28 +689,34 @@ std::optional<double> DayOf(TDateTime t)
     if (!std::isfinite(t)) return std::nullopt;
     return std::floor(t);
 }
+
+// The grid row (oldest record first) of the first record of the day, or -1.
+template <class R>
+int FindArchiveRecordByDate(const std::vector<R>& records, std::optional<double> day)
+{
+    const size_t n = records.size();
+    for (size_t row = 0; day && row < n; ++row)
+        if (DayOf(records[n - 1 - row].TimeStamp) == day) return int(row);
+    return -1;
+}
 }  // namespace
 
 void TGU01_Frame::FollowDay(TGoodTable* from, TGoodTable* to)
 {
-    const bool fromDays = from == DayArchive;
-    auto stamp = [this](bool days, size_t i) {
-        return days ? ArchiveStore.Days[i].TimeStamp : ArchiveStore.Hours[i].TimeStamp;
-    };
-    const size_t n = fromDays ? ArchiveStore.Days.size() : ArchiveStore.Hours.size();
-    const size_t m = fromDays ? ArchiveStore.Hours.size() : ArchiveStore.Days.size();
+    const auto& days = ArchiveStore.Days;
+    const auto& hours = ArchiveStore.Hours;
     const int a = from->Row();
+    const size_t n = from == DayArchive ? days.size() : hours.size();
     if (a < 0 || size_t(a) >= n) return;
-    const auto day = DayOf(stamp(fromDays, n - 1 - size_t(a)));
-    if (!day) return;
-    for (size_t b = 0; b < m && int(b) < to->RowCount(); ++b) {
-        if (DayOf(stamp(!fromDays, m - 1 - b)) != day) continue;
-        SyncFlag = true;
-        to->SetRow(int(b));
-        to->update();
-        SyncFlag = false;
-        return;
-    }
+    const size_t i = n - 1 - size_t(a);
+    const auto day = DayOf(from == DayArchive ? days[i].TimeStamp : hours[i].TimeStamp);
+    const int row = to == HourArchive ? FindArchiveRecordByDate(hours, day) : FindArchiveRecordByDate(days, day);
+    if (row < 0 || row >= to->RowCount()) return;
+    SyncFlag = true;
+    to->SetRow(row);
+    to->verticalScrollBar()->setValue(row);
+    to->update();
+    SyncFlag = false;
 }
 
 void TGU01_Frame::ArchiveSelChange(TGoodTable* sender)

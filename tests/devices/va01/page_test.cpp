@@ -199,16 +199,28 @@ TEST_F(Va01Page, ArchiveFillsTheGridsThatFollowEachOther)
     EXPECT_EQ(frame->HourArchive->Row(), 21) << "the first hour of the 9th";
     frame->HourArchive->SetRow(46);
     EXPECT_EQ(frame->DayArchive->Row(), 2);
+    // A day without hours moves nothing.
+    rv2_layout::day_record lonely;
+    lonely.TimeStamp = QDateTimeToDateTime(QDateTime(QDate(2024, 6, 1), QTime(0, 0), Qt::UTC));
+    frame->ArchiveStore.Days.push_back(lonely);
+    frame->FillDayArchiveTable();
+    frame->DayArchive->SetRow(0);
+    EXPECT_EQ(frame->HourArchive->Row(), 46);
 
     Clear();
     int key = Qt::Key_Return;
-    frame->DayArchive->SetRow(1);
+    frame->DayArchive->SetRow(2);
     frame->ArchiveKeyDown(frame->DayArchive, key);
     ASSERT_EQ(host.console.size(), 1u);
     EXPECT_EQ(host.console[0], std::string(58, '-') +
                                    "\r\nДата архива - 09/06/24\r\n\r\nНC1:\r\n  [1] - Неисправность линии ПР1\r\n"
                                    "  [3] - g1 < g_нп1")
         << "no time in front of the block";
+    Clear();
+    frame->ArchiveStore.Hours.clear();
+    frame->FillHourArchiveTable();
+    frame->ArchiveKeyDown(frame->HourArchive, key);
+    EXPECT_TRUE(host.console.empty()) << "an empty grid prints nothing";
 }
 
 // The largest values the records can carry, and the texts of a damaged
