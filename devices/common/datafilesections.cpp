@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 
 #include "devices/common/datafile.h"
+#include "devices/common/pagebuilder.h"
 
 namespace devcommon {
 
@@ -71,6 +73,22 @@ void BindAttr(TBindingTable& t, const char* element, const char* attribute, TVal
 
 void BindHook(TBindingTable& t, const char* element, std::function<void(pugi::xml_node)> fn) {
     t.push_back({element, "", TValueForm::Hook, "", TMissing::Keep, std::move(fn)});
+}
+
+void BindUpDown(TBindingTable& t, QWidget* page, const char* element, const char* attribute, const char* upDown) {
+    auto shown = std::make_shared<int>(0);
+    auto find = [page, name = QString(upDown)] { return page ? page->findChild<TUpDown*>(name) : nullptr; };
+    BindHook(t, element, [find, shown](pugi::xml_node) {
+        if (TUpDown* u = find()) *shown = u->Position();
+    });
+    if (*attribute)
+        BindAttr(t, element, attribute, TValueForm::Position, upDown);
+    else
+        BindValue(t, element, TValueForm::Position, upDown);
+    BindHook(t, element, [find, shown](pugi::xml_node e) {
+        TUpDown* u = find();
+        if (e && u && u->Position() != *shown && u->OnChanging) u->OnChanging(u);
+    });
 }
 
 void BindReactions(TBindingTable& t, const char* element, const char* controlPrefix, int count) {

@@ -73,6 +73,10 @@ void BindNamed(TBindingTable& t, const char* element, std::initializer_list<cons
 void BindValue(TBindingTable& t, const char* element, TValueForm form, const char* control);
 void BindAttr(TBindingTable& t, const char* element, const char* attribute, TValueForm form, const char* control);
 void BindHook(TBindingTable& t, const char* element, std::function<void(pugi::xml_node)> fn);
+// The position of the up-down upDown (attribute empty: the element's text).
+// A loaded position that differs from the shown one goes through the
+// up-down's change notification, as a click on its arrows does.
+void BindUpDown(TBindingTable& t, QWidget* page, const char* element, const char* attribute, const char* upDown);
 // List combos named after base-32 digits ("ChanelReaction0" .. "ChanelReactionV"),
 // attributes "Reaction_00" and on.
 void BindReactions(TBindingTable& t, const char* element, const char* controlPrefix, int count);

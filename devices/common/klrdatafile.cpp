@@ -140,24 +140,28 @@ void BindCurrentValues(TBindingTable& t, QWidget* page) {
     BindAttr(t, m, "Sheme1", TValueForm::Text, "Sheme1Current");
     BindAttr(t, m, "Sheme2", TValueForm::Text, "Sheme2Current");
 
+    BindServiceValues(t, page, 5, 4, 4);
+}
+
+void BindServiceValues(TBindingTable& t, QWidget* page, int flows, int temperatures, int pressures) {
     BindValue(t, "CurrentDate", TValueForm::Date, "CurrentDatePicker");
     BindValue(t, "CurrentTime", TValueForm::Time, "CurrentTimePicker");
     BindValue(t, "InitArchiveDate", TValueForm::Date, "InitDatePicker");
     BindValue(t, "InitArchiveTime", TValueForm::Time, "InitTimePicker");
 
-    BindFamily(t, "V_Freq", "V%d", "FreqImpulse%d", 1, 5);
-    BindFamily(t, "V_Counter", "V%d", "ImpulseCounter%d", 1, 5);
-    BindFamily(t, "V_Expense", "V%d", "Expense%d", 1, 5);
-    BindFamily(t, "V_Diagnostic", "V%d", "V_Error%d", 1, 5, TValueForm::Index);
-    BindDiagnosticColours(t, page, "V_Diagnostic", "V_Error%d", 5);
-    BindFamily(t, "t_Resistance", "t%d", "Resistance%d", 1, 4);
-    BindFamily(t, "t_Temperature", "t%d", "Temperature%d", 1, 4);
-    BindFamily(t, "t_Diagnostic", "t%d", "t_Error%d", 1, 4, TValueForm::Index);
-    BindDiagnosticColours(t, page, "t_Diagnostic", "t_Error%d", 4);
-    BindFamily(t, "P_Current", "P%d", "Current%d", 1, 4);
-    BindFamily(t, "P_Pressure", "P%d", "Pressure%d", 1, 4);
-    BindFamily(t, "P_Diagnostic", "P%d", "P_Error%d", 1, 4, TValueForm::Index);
-    BindDiagnosticColours(t, page, "P_Diagnostic", "P_Error%d", 4);
+    BindFamily(t, "V_Freq", "V%d", "FreqImpulse%d", 1, flows);
+    BindFamily(t, "V_Counter", "V%d", "ImpulseCounter%d", 1, flows);
+    BindFamily(t, "V_Expense", "V%d", "Expense%d", 1, flows);
+    BindFamily(t, "V_Diagnostic", "V%d", "V_Error%d", 1, flows, TValueForm::Index);
+    BindDiagnosticColours(t, page, "V_Diagnostic", "V_Error%d", flows);
+    BindFamily(t, "t_Resistance", "t%d", "Resistance%d", 1, temperatures);
+    BindFamily(t, "t_Temperature", "t%d", "Temperature%d", 1, temperatures);
+    BindFamily(t, "t_Diagnostic", "t%d", "t_Error%d", 1, temperatures, TValueForm::Index);
+    BindDiagnosticColours(t, page, "t_Diagnostic", "t_Error%d", temperatures);
+    BindFamily(t, "P_Current", "P%d", "Current%d", 1, pressures);
+    BindFamily(t, "P_Pressure", "P%d", "Pressure%d", 1, pressures);
+    BindFamily(t, "P_Diagnostic", "P%d", "P_Error%d", 1, pressures, TValueForm::Index);
+    BindDiagnosticColours(t, page, "P_Diagnostic", "P_Error%d", pressures);
 
     BindFamily(t, "SysErrCounters", "Err%d", "SysError%d", 0, 12);
 }
@@ -170,38 +174,44 @@ void BindMainSettings(TBindingTable& t) {
     BindValue(t, "ProtectSetup", TValueForm::Flag, "ProtectSetup");
 }
 
-void BindChanelSettings(TBindingTable& t) {
-    BindFamily(t, "ImpulseWeight", "V%d", "ImpulseWeight%d", 1, 5);
-    BindFamily(t, "G_contract", "V%d", "Contract_g%d", 1, 5);
-    BindFamily(t, "G_hi", "V%d", "Hi_g%d", 1, 5);
-    BindFamily(t, "G_low", "V%d", "Lo_g%d", 1, 5);
-    BindFamily(t, "Gmin", "V%d", "Gmin%d", 1, 5);
-    BindFamily(t, "Serial_V", "V%d", "Serial_V%d", 1, 5);
+void BindChanelSettings(TBindingTable& t) { BindChanelSettings(t, 5, 4, 4); }
+
+void BindChanelSettings(TBindingTable& t, int flows, int temperatures, int pressures) {
+    BindFamily(t, "ImpulseWeight", "V%d", "ImpulseWeight%d", 1, flows);
+    BindFamily(t, "G_contract", "V%d", "Contract_g%d", 1, flows);
+    BindFamily(t, "G_hi", "V%d", "Hi_g%d", 1, flows);
+    BindFamily(t, "G_low", "V%d", "Lo_g%d", 1, flows);
+    BindFamily(t, "Gmin", "V%d", "Gmin%d", 1, flows);
+    BindFamily(t, "Serial_V", "V%d", "Serial_V%d", 1, flows);
     BindValue(t, "LineTest", TValueForm::Mask, "LineTestBits");
     BindValue(t, "PowerControl", TValueForm::Mask, "PowerControlBits");
     BindValue(t, "InputPolarity", TValueForm::Mask, "InputPolarity");
 
-    BindFamily(t, "ThermoSensorType", "t%d", "ChanelT%d", 1, 4, TValueForm::Index);
-    BindFamily(t, "t_contract", "t%d", "Contract_t%d", 1, 4);
-    BindFamily(t, "t_hi", "t%d", "Hi_t%d", 1, 4);
-    BindFamily(t, "t_low", "t%d", "Lo_t%d", 1, 4);
-    BindFamily(t, "PressureSensorType", "P%d", "TypePressureSensor%d", 1, 4, TValueForm::Index);
-    BindFamily(t, "PressureCurrent", "P%d", "CurrentPressureSensor%d", 1, 4, TValueForm::Index);
-    BindFamily(t, "P_contract", "P%d", "Contract_P%d", 1, 4);
-    BindFamily(t, "P_hi", "P%d", "Hi_P%d", 1, 4);
-    BindFamily(t, "P_low", "P%d", "Lo_P%d", 1, 4);
+    BindFamily(t, "ThermoSensorType", "t%d", "ChanelT%d", 1, temperatures, TValueForm::Index);
+    BindFamily(t, "t_contract", "t%d", "Contract_t%d", 1, temperatures);
+    BindFamily(t, "t_hi", "t%d", "Hi_t%d", 1, temperatures);
+    BindFamily(t, "t_low", "t%d", "Lo_t%d", 1, temperatures);
+    BindFamily(t, "PressureSensorType", "P%d", "TypePressureSensor%d", 1, pressures, TValueForm::Index);
+    BindFamily(t, "PressureCurrent", "P%d", "CurrentPressureSensor%d", 1, pressures, TValueForm::Index);
+    BindFamily(t, "P_contract", "P%d", "Contract_P%d", 1, pressures);
+    BindFamily(t, "P_hi", "P%d", "Hi_P%d", 1, pressures);
+    BindFamily(t, "P_low", "P%d", "Lo_P%d", 1, pressures);
 }
 
-void BindCalibrationSettings(TBindingTable& t, QWidget* page) {
+void BindCalibrationSettings(TBindingTable& t, QWidget* page) { BindCalibrationSettings(t, page, 4); }
+
+void BindCalibrationSettings(TBindingTable& t, QWidget* page, int pressures) {
     BindValue(t, "AT_100", TValueForm::Text, "KT_100");
     BindValue(t, "BT_100", TValueForm::Text, "BT_100");
     BindValue(t, "AT_500", TValueForm::Text, "KT_500");
     BindValue(t, "BT_500", TValueForm::Text, "BT_500");
-    BindFamily(t, "koefK_P", "AP_%d", "KP_%d", 1, 4);
-    BindHook(t, "koefK_P", [page](pugi::xml_node) {
+    BindFamily(t, "koefK_P", "AP_%d", "KP_%d", 1, pressures);
+    BindHook(t, "koefK_P", [page, pressures](pugi::xml_node) {
         if (!page) return;
-        for (const char* name : {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"})
+        for (const char* name : {"KT_100", "BT_100", "KT_500", "BT_500"})
             SetFontColor(page->findChild<QWidget*>(name), Qt::black);
+        for (int n = 1; n <= pressures; ++n)
+            SetFontColor(page->findChild<QWidget*>(QString::fromStdString(Nth("KP_%d", n))), Qt::black);
     });
 }
 
@@ -239,10 +249,12 @@ void BindThermoSettings(TBindingTable& t, const TFamilyDataLinks& links, std::fu
     });
 }
 
-void BindReactionSettings(TBindingTable& t) {
-    BindReactions(t, "ChanelReaction", "ChanelReaction", 32);
-    BindReactions(t, "ContureReaction", "ContureReaction", 22);
-    for (int k = 1; k <= 4; ++k) {
+void BindReactionSettings(TBindingTable& t) { BindReactionSettings(t, 32, 22, 4); }
+
+void BindReactionSettings(TBindingTable& t, int chanelReactions, int contureReactions, int events) {
+    BindReactions(t, "ChanelReaction", "ChanelReaction", chanelReactions);
+    BindReactions(t, "ContureReaction", "ContureReaction", contureReactions);
+    for (int k = 1; k <= events; ++k) {
         BindAttr(t, "Events_HS", Nth("EventChanelMask_%d", k).c_str(), TValueForm::Mask,
                  Nth("NotStaffChanel%d", k).c_str());
         BindAttr(t, "Events_HS", Nth("EventContureMask_%d", k).c_str(), TValueForm::Mask,
@@ -272,6 +284,41 @@ void BindSmsSettings(TBindingTable& t) {
     BindNamed(t, "SMS", {"DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
     BindNamed(t, "SMS", {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsNotStaffChanelMask", "SmsNotStaffContureMask"},
               TValueForm::Mask);
+}
+
+void BindDoutTimetable(TBindingTable& t) {
+    BindAttr(t, "DoutTimetable", "TimetableMode", TValueForm::Index, "DoutTimetableMode");
+    BindAttr(t, "DoutTimetable", "WeekTimetable", TValueForm::Mask, "WeekDoutComboBox");
+    BindAttr(t, "DoutTimetable", "MonthTimetable", TValueForm::Mask, "MonthDoutComboBox");
+    BindAttr(t, "DoutTimetable", "StartDout", TValueForm::Minutes, "StartDoutTime");
+    BindAttr(t, "DoutTimetable", "StopDout", TValueForm::Minutes, "StopDoutTime");
+}
+
+void BindModemSettings(TBindingTable& t) {
+    BindNamed(t, "Modem", {"ModemInitString", "RingCount"});
+    BindNamed(t, "Modem", {"StartLineCapture", "StopLineCapture"}, TValueForm::Minutes);
+}
+
+void BindInternetSettings(TBindingTable& t) {
+    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
+    BindNamed(t, "Internet", {"ProviderNumber", "Login"});
+    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
+    BindNamed(t, "UdpChanel",
+              {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
+    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
+
+    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
+    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
+    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
+    BindNamed(t, "InternetTimetable", {"StartPoll", "StopPoll"}, TValueForm::Minutes);
+    BindNamed(t, "InternetTimetable", {"PollPause"});
+    BindAttr(t, "InternetEvents", "SysNotStaff", TValueForm::Mask, "GprsSysNotStaffMask");
+    BindAttr(t, "InternetEvents", "SystemFlags", TValueForm::Mask, "GprsSystemFlagsMask");
+    BindAttr(t, "InternetEvents", "NotStaffChanel", TValueForm::Mask, "GprsNotStaffChanelMask");
+    BindAttr(t, "InternetEvents", "NotStaffConture", TValueForm::Mask, "GprsNotStaffContureMask");
+    BindAttr(t, "InternetEvents", "IncomingRing", TValueForm::Flag, "IncomingRingSense");
+    BindNamed(t, "AutoReset", {"WatchDogModemTimer"});
+    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
 }
 
 }  // namespace devcommon::klr

@@ -67,6 +67,9 @@ void LinkFrame(TFamilyDataLinks& l, Frame& f)
 // "CurrentParams": the current values, dates, channel diagnostics and the
 // system error counters; a model appends its own values.
 void BindCurrentValues(TBindingTable& t, QWidget* page);
+// Its part after "MainParams": the clock and the start of operation, the
+// channels' measurements and diagnostics, the system error counters.
+void BindServiceValues(TBindingTable& t, QWidget* page, int flows, int temperatures, int pressures);
 
 // "DeviceSetting", page "Основные настройки" up to the password flags. The
 // next save proposes a name with the serial number the page now shows,
@@ -74,10 +77,14 @@ void BindCurrentValues(TBindingTable& t, QWidget* page);
 void BindMainSettings(TBindingTable& t);
 // Pages "Импульсный вход" and "Темпер / Давление".
 void BindChanelSettings(TBindingTable& t);
+// The same for a model with that many flow, temperature and pressure channels.
+void BindChanelSettings(TBindingTable& t, int flows, int temperatures, int pressures);
 // Page "Калибровка": the file uses the names of the labels. Coefficients
 // fitted and not yet written show red; a load shows all eight black, as a
 // read from the instrument does.
 void BindCalibrationSettings(TBindingTable& t, QWidget* page);
+// The same for a model with that many pressure coefficients.
+void BindCalibrationSettings(TBindingTable& t, QWidget* page, int pressures);
 // Page "Общие параметры".
 void BindGeneralSettings(TBindingTable& t);
 // Page "Настройки ТС". Once it is read, `schemes` runs (when set), then the
@@ -86,9 +93,20 @@ void BindGeneralSettings(TBindingTable& t);
 void BindThermoSettings(TBindingTable& t, const TFamilyDataLinks& links, std::function<void()> schemes = {});
 // Pages "Канальные Реакции", "Реакции ТС" and "События".
 void BindReactionSettings(TBindingTable& t);
+// The same with that many channel and heat-system reactions and event groups.
+void BindReactionSettings(TBindingTable& t, int chanelReactions, int contureReactions, int events);
 // Page "Выходы" up to its conditions: outputs 1..modes, conditions 1..conditions.
 void BindOutputSettings(TBindingTable& t, int modes, int conditions);
 // Page "SMS".
 void BindSmsSettings(TBindingTable& t);
+// The timer schedule of the discrete output.
+void BindDoutTimetable(TBindingTable& t);
+// The modem of page "Установки": init string, rings, line capture times.
+void BindModemSettings(TBindingTable& t);
+// Pages "Установки 1" and "Установки 2": the internet connection, the UDP
+// channel, the connection timetable and events, the modem's auto-reset. A
+// PPP password in a file goes to the PPP password edit; the program never
+// writes one.
+void BindInternetSettings(TBindingTable& t);
 
 }  // namespace devcommon::klr

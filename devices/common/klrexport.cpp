@@ -47,20 +47,30 @@ void AddCurrentValueRows(TParamRows& r, const TFamilyVocabulary& v)
     r.push_back(BitTextRow("Флаги DOUT", "DiscretteOutput", 3));
     r.push_back(MaskRow("Канальные НС", "NotStaffChanelCurrent", v, v.ChanelNs));
     r.push_back(MaskRow("НС ТС", "notStaffContureCurrent", v, v.ContureNs));
+    AddServiceRows(r, 5, 4, 4);
+}
+
+void AddServiceRows(TParamRows& r, int flows, int temperatures, int pressures)
+{
     r.push_back(DateRow("Текущая дата", "CurrentDatePicker"));
     r.push_back(TimeRow("Текущее время", "CurrentTimePicker"));
     r.push_back(DateRow("Дата начала работы", "InitDatePicker"));
     r.push_back(TimeRow("Время начала работы", "InitTimePicker"));
-    AddTextRun(r, "Частота V%d (Гц)", "FreqImpulse%d", 1, 5);
-    AddTextRun(r, "Импульсы V%d", "ImpulseCounter%d", 1, 5);
-    AddTextRun(r, "Расход V%d (м3/ч)", "Expense%d", 1, 5);
-    AddTextRun(r, "Диагностика V%d", "V_Error%d", 1, 5);
-    AddTextRun(r, "Сопротивление t%d (Ом)", "Resistance%d", 1, 4);
-    AddTextRun(r, "Температура t%d (°С)", "Temperature%d", 1, 4);
-    AddTextRun(r, "Диагностика t%d", "t_Error%d", 1, 4);
-    AddTextRun(r, "Ток P%d (мА)", "Current%d", 1, 4);
-    AddTextRun(r, "Давление P%d (кгс/см2)", "Pressure%d", 1, 4);
-    AddTextRun(r, "Диагностика P%d", "P_Error%d", 1, 4);
+    AddTextRun(r, "Частота V%d (Гц)", "FreqImpulse%d", 1, flows);
+    AddTextRun(r, "Импульсы V%d", "ImpulseCounter%d", 1, flows);
+    AddTextRun(r, "Расход V%d (м3/ч)", "Expense%d", 1, flows);
+    AddTextRun(r, "Диагностика V%d", "V_Error%d", 1, flows);
+    AddTextRun(r, "Сопротивление t%d (Ом)", "Resistance%d", 1, temperatures);
+    AddTextRun(r, "Температура t%d (°С)", "Temperature%d", 1, temperatures);
+    AddTextRun(r, "Диагностика t%d", "t_Error%d", 1, temperatures);
+    AddTextRun(r, "Ток P%d (мА)", "Current%d", 1, pressures);
+    AddTextRun(r, "Давление P%d (кгс/см2)", "Pressure%d", 1, pressures);
+    AddTextRun(r, "Диагностика P%d", "P_Error%d", 1, pressures);
+    AddSysErrorRows(r);
+}
+
+void AddSysErrorRows(TParamRows& r)
+{
     AddTextRows(r,
                 {"Сброс по питанию", "Системный сброс", "Отказ АЦП", "Отказ RTC", "Востановление данных в EEPROM",
                  "Сбой данных в EEPROM", "Востановление данных в DATAFLASH", "Сбой данных в DATAFLASH",
@@ -79,26 +89,28 @@ void AddMainSettingRows(TParamRows& r)
     r.push_back(FlagRow("Автоперевод времени", "AutoTranslationTime"));
 }
 
-void AddChanelSettingRows(TParamRows& r)
+void AddChanelSettingRows(TParamRows& r) { AddChanelSettingRows(r, 5, 4, 4, 6); }
+
+void AddChanelSettingRows(TParamRows& r, int flows, int temperatures, int pressures, int inputs)
 {
-    AddTextRun(r, "Вес импульса V%d (м3/имп)", "ImpulseWeight%d", 1, 5);
-    AddTextRun(r, "Договор.расход V%d (м3/ч)", "Contract_g%d", 1, 5);
-    AddTextRun(r, "Верхний порог V%d (м3/ч)", "Hi_g%d", 1, 5);
-    AddTextRun(r, "Нижний порог V%d (м3/ч)", "Lo_g%d", 1, 5);
-    AddTextRun(r, "Мин.расход V%d (м3/ч)", "Gmin%d", 1, 5);
-    r.push_back(BitTextRow("Тест линии", "LineTestBits", 5));
-    r.push_back(BitTextRow("Контроль питания", "PowerControlBits", 5));
-    r.push_back(BitTextRow("Инверсия входов", "InputPolarity", 6));
-    AddTextRun(r, "Зав.номер ПР V%d", "Serial_V%d", 1, 5);
-    AddTextRun(r, "ТСП t%d", "ChanelT%d", 1, 4);
-    AddTextRun(r, "Догов.температура t%d (°С)", "Contract_t%d", 1, 4);
-    AddTextRun(r, "Верхний порог t%d (°С)", "Hi_t%d", 1, 4);
-    AddTextRun(r, "Нижний порог t%d (°С)", "Lo_t%d", 1, 4);
-    AddTextRun(r, "Pmax P%d", "TypePressureSensor%d", 1, 4);
-    AddTextRun(r, "Ток P%d", "CurrentPressureSensor%d", 1, 4);
-    AddTextRun(r, "Догов.давление P%d (кгс/см2)", "Contract_P%d", 1, 4);
-    AddTextRun(r, "Верхний порог P%d (кгс/см2)", "Hi_P%d", 1, 4);
-    AddTextRun(r, "Нижний порог P%d (кгс/см2)", "Lo_P%d", 1, 4);
+    AddTextRun(r, "Вес импульса V%d (м3/имп)", "ImpulseWeight%d", 1, flows);
+    AddTextRun(r, "Договор.расход V%d (м3/ч)", "Contract_g%d", 1, flows);
+    AddTextRun(r, "Верхний порог V%d (м3/ч)", "Hi_g%d", 1, flows);
+    AddTextRun(r, "Нижний порог V%d (м3/ч)", "Lo_g%d", 1, flows);
+    AddTextRun(r, "Мин.расход V%d (м3/ч)", "Gmin%d", 1, flows);
+    r.push_back(BitTextRow("Тест линии", "LineTestBits", flows));
+    r.push_back(BitTextRow("Контроль питания", "PowerControlBits", flows));
+    r.push_back(BitTextRow("Инверсия входов", "InputPolarity", inputs));
+    AddTextRun(r, "Зав.номер ПР V%d", "Serial_V%d", 1, flows);
+    AddTextRun(r, "ТСП t%d", "ChanelT%d", 1, temperatures);
+    AddTextRun(r, "Догов.температура t%d (°С)", "Contract_t%d", 1, temperatures);
+    AddTextRun(r, "Верхний порог t%d (°С)", "Hi_t%d", 1, temperatures);
+    AddTextRun(r, "Нижний порог t%d (°С)", "Lo_t%d", 1, temperatures);
+    AddTextRun(r, "Pmax P%d", "TypePressureSensor%d", 1, pressures);
+    AddTextRun(r, "Ток P%d", "CurrentPressureSensor%d", 1, pressures);
+    AddTextRun(r, "Догов.давление P%d (кгс/см2)", "Contract_P%d", 1, pressures);
+    AddTextRun(r, "Верхний порог P%d (кгс/см2)", "Hi_P%d", 1, pressures);
+    AddTextRun(r, "Нижний порог P%d (кгс/см2)", "Lo_P%d", 1, pressures);
 }
 
 void AddMaskGroup(TParamRows& r, const TFamilyVocabulary& v, const std::vector<const char*>& captions,
@@ -110,10 +122,8 @@ void AddMaskGroup(TParamRows& r, const TFamilyVocabulary& v, const std::vector<c
     r.push_back(MaskRow(captions[3], controls[3], v, v.ContureNs));
 }
 
-void AddFamilySettingRows(TParamRows& r, const TFamilyVocabulary& v, int modes, int conditions)
+void AddGeneralRows(TParamRows& r)
 {
-    AddTextRows(r, {"AT_100", "BT_100", "AT_500", "BT_500", "AP_1", "AP_2", "AP_3", "AP_4"},
-                {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"});
     r.push_back(TextRow("Ед.измерения тепл.энергии", "UnitOfMeasure"));
     AddTextRows(r, {"tхв летнее дог.", "tхв зимнее дог.", "Pхв летнее дог.", "Pхв зимнее дог."},
                 {"ColdWaterTSummer", "ColdWaterTWinter", "ColdWaterPSummer", "ColdWaterPWinter"});
@@ -123,6 +133,23 @@ void AddFamilySettingRows(TParamRows& r, const TFamilyVocabulary& v, int modes, 
     r.push_back(FlagRow("Автоматическая смена периода", "AutoChangePeriod"));
     r.push_back(DateRow("Начало летнего периода", "SummerPeriodStart"));
     r.push_back(DateRow("Начало зимнего периода", "WinterPeriodStart"));
+}
+
+void AddEventRows(TParamRows& r, const TFamilyVocabulary& v, int events)
+{
+    for (int n = 1; n <= events; ++n) {
+        const std::string event = "Событие " + std::to_string(n);
+        const std::string suffix = std::to_string(n);
+        r.push_back(MaskRow(event + " Кан.НС", "NotStaffChanel" + suffix, v, v.ChanelNs));
+        r.push_back(MaskRow(event + " НС ТС", "NotStaffConture" + suffix, v, v.ContureNs));
+    }
+}
+
+void AddFamilySettingRows(TParamRows& r, const TFamilyVocabulary& v, int modes, int conditions)
+{
+    AddTextRows(r, {"AT_100", "BT_100", "AT_500", "BT_500", "AP_1", "AP_2", "AP_3", "AP_4"},
+                {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"});
+    AddGeneralRows(r);
     AddTextRows(r, {"Схема 1", "Схема 2"}, {"ShemeConture_1", "ShemeConture_2"});
     r.push_back(FlagRow("Доп.канал V5", "ChanelEnableV5"));
     AddTextRows(r, {"Формула Q1", "Формула Q2"}, {"Q1ComboBox", "Q2ComboBox"});
@@ -133,12 +160,7 @@ void AddFamilySettingRows(TParamRows& r, const TFamilyVocabulary& v, int modes, 
     r.push_back(MaskRow("Дополнительные настройки ТС", "AditionalContureParams", v, v.Aditional));
     AddSymbolRun(r, "Канальная реакция %c", "ChanelReaction%c", 32);
     AddSymbolRun(r, "Реакция ТС %c", "ContureReaction%c", 22);
-    for (int n = 1; n <= 4; ++n) {
-        const std::string event = "Событие " + std::to_string(n);
-        const std::string suffix = std::to_string(n);
-        r.push_back(MaskRow(event + " Кан.НС", "NotStaffChanel" + suffix, v, v.ChanelNs));
-        r.push_back(MaskRow(event + " НС ТС", "NotStaffConture" + suffix, v, v.ContureNs));
-    }
+    AddEventRows(r, v, 4);
     r.push_back(BitTextRow("Регистр DOUT", "OutputRegister", 3));
     r.push_back(BitTextRow("Инверсия выходов", "OutputPolarity", 3));
     AddTextRun(r, "Режим DOUT%d", "ModeDOUT%d", 1, modes);
@@ -164,6 +186,60 @@ void AddSmsRows(TParamRows& r, const TFamilyVocabulary& v)
                  {"Маска SMS аппартных НС", "Маска SMS Флагов внешних событий", "Маска SMS Канальных НС",
                   "Маска SMS НС ТС"},
                  {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsNotStaffChanelMask", "SmsNotStaffContureMask"});
+}
+
+void AddDoutTimetableRows(TParamRows& r)
+{
+    r.push_back(TextRow("Режим таймера", "DoutTimetableMode"));
+    r.push_back(MaskListRow("Недельное расписание", "WeekDoutComboBox", WeekDayNames, 7));
+    r.push_back(MaskListRow("Месячное расписание", "MonthDoutComboBox", MonthDayNames, 31));
+    r.push_back(TimeRow("Начало интервала", "StartDoutTime"));
+    r.push_back(TimeRow("Конец интервала", "StopDoutTime"));
+}
+
+void AddPortRows(TParamRows& r, bool withInterfaceMode)
+{
+    r.push_back(NumberRow("Сетевой адрес 1", "UpDownNetAddress"));
+    if (withInterfaceMode) r.push_back(TextRow("Режим интерфейса 1", "InterfaseMode"));
+    r.push_back(NumberRow("Задержка пакета 1", "UpDownPacketDelay"));
+    r.push_back(NumberRow("Сетевой адрес 2", "UpDownNetAddress2"));
+    r.push_back(NumberRow("Задержка пакета 2", "UpDownPacketDelay2"));
+}
+
+void AddModemRows(TParamRows& r)
+{
+    r.push_back(TextRow("Строка инициализации", "ModemInitString"));
+    r.push_back(NumberRow("Число звонков", "UpDownRingCount"));
+    r.push_back(TimeRow("Время захвата линии", "StartLineCapture"));
+    r.push_back(TimeRow("Время освобождения линии", "StopLineCapture"));
+}
+
+void AddFilterRows(TParamRows& r)
+{
+    r.push_back(NumberRow("Глубина фильтра", "UpDownExpenseFilter"));
+    r.push_back(TextRow("Коэффициент сброса фильтра", "ResetFilterKoef"));
+}
+
+void AddInternetRows(TParamRows& r, const TFamilyVocabulary& v)
+{
+    AddTextRows(r, {"APN (Точка входа)", "Телефон провайдера", "Логин"}, {"ApnString", "ProviderNumber", "Login"});
+    r.push_back(EmptyRow("Пароль"));
+    AddTextRows(r,
+                {"IP адрес сервера", "UDP порт сервера", "UDP порт прибора", "Интервал удержания",
+                 "Попытки удержания канала"},
+                {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
+    r.push_back(FlagRow("Любой вход. IP", "AnyIPCheckBox"));
+    r.push_back(TextRow("Режим подключения", "PollTimetableMode"));
+    r.push_back(MaskListRow("Недельное расписание", "WeekPollComboBox", WeekDayNames, 7));
+    r.push_back(MaskListRow("Месячное расписание", "MonthPollComboBox", MonthDayNames, 31));
+    r.push_back(TimeRow("Начало интервала подключения", "StartPoll"));
+    r.push_back(TimeRow("Конец интервала подключения", "StopPoll"));
+    AddMaskGroup(r, v,
+                 {"Маска интернет аппартных НС", "Маска интернет Флагов внешних событий", "Маска интернет Канальных НС",
+                  "Маска интернет НС ТС"},
+                 {"GprsSysNotStaffMask", "GprsSystemFlagsMask", "GprsNotStaffChanelMask", "GprsNotStaffContureMask"});
+    r.push_back(FlagRow("Входящий звонок", "IncomingRingSense"));
+    AddTextRows(r, {"Интервал сторожевого таймера, мин", "Выход сброса"}, {"WatchDogModemTimer", "AutoResetOut"});
 }
 
 // ---- record sheets --------------------------------------------------------------
@@ -201,26 +277,6 @@ std::string SchemeName(const TRecordTables& t, const TEntryRun& run, uint8_t n)
     return n < run.Count ? t.Vocabulary[run.First + n] : "";
 }
 
-// The first cell of an archive row; false when the rest of the row stays empty.
-bool ArchiveDateCell(const void* record, bool withHour, TExcelValue& cell)
-{
-    const auto* b = static_cast<const uint8_t*>(record);
-    TDateTime date = 0;
-    const TRecordDateState state = RecordDate(b, date);
-    if (state != rdValid) {
-        cell = RecordDateStateText(state);
-        return RecordIsReadable(state);
-    }
-    std::string s = FormatRecordDate(b);
-    if (withHour) {
-        char text[32];
-        std::snprintf(text, sizeof text, "  %02d ч", b[3] + 1);
-        s += text;
-    }
-    cell = s;
-    return true;
-}
-
 // Columns 2..41 of an hour record or of the period part of a day record:
 // both lay out their fields alike, only the minute counters differ in width.
 template <class P>
@@ -254,6 +310,25 @@ const std::vector<T>& Or(const std::vector<T>* list)
 }
 
 }  // namespace
+
+bool ArchiveDateCell(const void* record, bool withHour, TExcelValue& cell)
+{
+    const auto* b = static_cast<const uint8_t*>(record);
+    TDateTime date = 0;
+    const TRecordDateState state = RecordDate(b, date);
+    if (state != rdValid) {
+        cell = RecordDateStateText(state);
+        return RecordIsReadable(state);
+    }
+    std::string s = FormatRecordDate(b);
+    if (withHour) {
+        char text[32];
+        std::snprintf(text, sizeof text, "  %02d ч", b[3] + 1);
+        s += text;
+    }
+    cell = s;
+    return true;
+}
 
 const TRecordSheetLayout HourSheetLayout{41, ArchiveHeaders, 15, ArchiveWidths, {}};
 const TRecordSheetLayout DaySheetLayout{61, DayHeaders(), 15, ArchiveWidths, {}};

@@ -21,19 +21,41 @@ namespace devcommon::klr {
 // The current values, dates, channel diagnostics and system error counters;
 // a model appends its own values.
 void AddCurrentValueRows(TParamRows& rows, const TFamilyVocabulary& vocabulary);
+// Their part after the flag lists: the clock and the start of operation, the
+// channels' measurements and diagnostics, the system error counters.
+void AddServiceRows(TParamRows& rows, int flows, int temperatures, int pressures);
+void AddSysErrorRows(TParamRows& rows);
 // "Заводской номер" to "Автоперевод времени".
 void AddMainSettingRows(TParamRows& rows);
 // The impulse, temperature and pressure channels.
 void AddChanelSettingRows(TParamRows& rows);
+// The same for a model with that many channels; its line test and power
+// control show one character per flow channel, the input inversion `inputs`.
+void AddChanelSettingRows(TParamRows& rows, int flows, int temperatures, int pressures, int inputs);
 // The calibration coefficients to the output conditions: outputs 1..modes,
 // conditions 1..conditions.
 void AddFamilySettingRows(TParamRows& rows, const TFamilyVocabulary& vocabulary, int modes, int conditions);
+// "Ед.измерения тепл.энергии" to the start of the winter period.
+void AddGeneralRows(TParamRows& rows);
+// The channel and heat-system NS masks of events 1..events.
+void AddEventRows(TParamRows& rows, const TFamilyVocabulary& vocabulary, int events);
 // The four masks of one event group (hardware, external, channel, heat
 // system), each listing every flag of its group.
 void AddMaskGroup(TParamRows& rows, const TFamilyVocabulary& vocabulary, const std::vector<const char*>& captions,
                   const std::vector<const char*>& controls);
 // Page "SMS".
 void AddSmsRows(TParamRows& rows, const TFamilyVocabulary& vocabulary);
+// The timer schedule of the discrete output.
+void AddDoutTimetableRows(TParamRows& rows);
+// The two serial ports; withInterfaceMode: port 1 has its mode list.
+void AddPortRows(TParamRows& rows, bool withInterfaceMode);
+// The modem: init string, rings, line capture times.
+void AddModemRows(TParamRows& rows);
+// The flow filter.
+void AddFilterRows(TParamRows& rows);
+// The internet connection, the UDP channel, the connection timetable and
+// events, the modem's auto-reset. The access password never leaves the page.
+void AddInternetRows(TParamRows& rows, const TFamilyVocabulary& vocabulary);
 
 // The bit names of the week and month timetables.
 extern const char* const WeekDayNames[7];  // bit 0 Sunday
@@ -46,6 +68,11 @@ extern const TRecordSheetLayout DaySheetLayout;  // day and month archives
 extern const TRecordSheetLayout NotStaffSheetLayout;
 extern const TRecordSheetLayout JournalSheetLayout;
 extern const TRecordSheetLayout CalibrationSheetLayout;
+
+// The first cell of an archive row: the date the grids show ("dd/mm/yy",
+// with "  NN ч" of hour + 1 when withHour) or the text of a bad date; false
+// when the rest of the row stays empty (a missed or erased page).
+bool ArchiveDateCell(const void* record, bool withHour, TExcelValue& cell);
 
 // Row writers: the cells of one record into array row `row` from `column`
 // (41, 61, 4 and 3 cells). The date cell of an archive row is the one the

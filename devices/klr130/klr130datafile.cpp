@@ -48,33 +48,11 @@ TBindingTable DeviceSettingBindings(const TKLR130DataLinks& links) {
     BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, "PacketDelay");
     BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, "NetAddress2");
     BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, "PacketDelay2");
-    BindNamed(t, "Modem", {"ModemInitString", "RingCount"});
-    BindNamed(t, "Modem", {"StartLineCapture", "StopLineCapture"}, TValueForm::Minutes);
+    BindModemSettings(t);
     BindValue(t, "ExpenseFilter", TValueForm::Position, "ExpenseFilter");
     BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
 
-    // Page "Установки 1". A PPP password in a file goes to the PPP password
-    // edit; the program never writes one.
-    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
-    BindNamed(t, "Internet", {"ProviderNumber", "Login"});
-    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
-    BindNamed(t, "UdpChanel",
-              {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
-    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
-
-    // Page "Установки 2".
-    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
-    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
-    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
-    BindNamed(t, "InternetTimetable", {"StartPoll", "StopPoll"}, TValueForm::Minutes);
-    BindNamed(t, "InternetTimetable", {"PollPause"});
-    BindAttr(t, "InternetEvents", "SysNotStaff", TValueForm::Mask, "GprsSysNotStaffMask");
-    BindAttr(t, "InternetEvents", "SystemFlags", TValueForm::Mask, "GprsSystemFlagsMask");
-    BindAttr(t, "InternetEvents", "NotStaffChanel", TValueForm::Mask, "GprsNotStaffChanelMask");
-    BindAttr(t, "InternetEvents", "NotStaffConture", TValueForm::Mask, "GprsNotStaffContureMask");
-    BindAttr(t, "InternetEvents", "IncomingRing", TValueForm::Flag, "IncomingRingSense");
-    BindNamed(t, "AutoReset", {"WatchDogModemTimer"});
-    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
+    BindInternetSettings(t);
     BindSmsSettings(t);
     return t;
 }

@@ -35,37 +35,10 @@ TParamRows MakeDeviceSettingRows() {
                     {("FreqFormula" + s).c_str(), ("Param1Freq" + s).c_str(), ("Param2Freq" + s).c_str(),
                      ("Koef1Freq" + s).c_str(), ("Koef2Freq" + s).c_str()});
     }
-    r.push_back(NumberRow("Сетевой адрес 1", "UpDownNetAddress"));
-    r.push_back(TextRow("Режим интерфейса 1", "InterfaseMode"));
-    r.push_back(NumberRow("Задержка пакета 1", "UpDownPacketDelay"));
-    r.push_back(NumberRow("Сетевой адрес 2", "UpDownNetAddress2"));
-    r.push_back(NumberRow("Задержка пакета 2", "UpDownPacketDelay2"));
-    r.push_back(TextRow("Строка инициализации", "ModemInitString"));
-    r.push_back(NumberRow("Число звонков", "UpDownRingCount"));
-    r.push_back(TimeRow("Время захвата линии", "StartLineCapture"));
-    r.push_back(TimeRow("Время освобождения линии", "StopLineCapture"));
-    r.push_back(NumberRow("Глубина фильтра", "UpDownExpenseFilter"));
-    r.push_back(TextRow("Коэффициент сброса фильтра", "ResetFilterKoef"));
-    AddTextRows(r, {"APN (Точка входа)", "Телефон провайдера", "Логин"}, {"ApnString", "ProviderNumber", "Login"});
-    // The access password never leaves the page.
-    r.push_back(EmptyRow("Пароль"));
-    AddTextRows(r,
-                {"IP адрес сервера", "UDP порт сервера", "UDP порт прибора", "Интервал удержания",
-                 "Попытки удержания канала"},
-                {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
-    r.push_back(FlagRow("Любой вход. IP", "AnyIPCheckBox"));
-    r.push_back(TextRow("Режим подключения", "PollTimetableMode"));
-    r.push_back(MaskListRow("Недельное расписание", "WeekPollComboBox", klr::WeekDayNames, 7));
-    r.push_back(MaskListRow("Месячное расписание", "MonthPollComboBox", klr::MonthDayNames, 31));
-    r.push_back(TimeRow("Начало интервала подключения", "StartPoll"));
-    r.push_back(TimeRow("Конец интервала подключения", "StopPoll"));
-    klr::AddMaskGroup(r, v,
-                      {"Маска интернет аппартных НС", "Маска интернет Флагов внешних событий",
-                       "Маска интернет Канальных НС", "Маска интернет НС ТС"},
-                      {"GprsSysNotStaffMask", "GprsSystemFlagsMask", "GprsNotStaffChanelMask",
-                       "GprsNotStaffContureMask"});
-    r.push_back(FlagRow("Входящий звонок", "IncomingRingSense"));
-    AddTextRows(r, {"Интервал сторожевого таймера, мин", "Выход сброса"}, {"WatchDogModemTimer", "AutoResetOut"});
+    klr::AddPortRows(r, true);
+    klr::AddModemRows(r);
+    klr::AddFilterRows(r);
+    klr::AddInternetRows(r, v);
     klr::AddSmsRows(r, v);
     return r;
 }

@@ -53,11 +53,7 @@ TBindingTable DeviceSettingBindings(const TKLR30DataLinks& links) {
     });
     BindReactionSettings(t);
     BindOutputSettings(t, 1, 1);
-    BindAttr(t, "DoutTimetable", "TimetableMode", TValueForm::Index, "DoutTimetableMode");
-    BindAttr(t, "DoutTimetable", "WeekTimetable", TValueForm::Mask, "WeekDoutComboBox");
-    BindAttr(t, "DoutTimetable", "MonthTimetable", TValueForm::Mask, "MonthDoutComboBox");
-    BindAttr(t, "DoutTimetable", "StartDout", TValueForm::Minutes, "StartDoutTime");
-    BindAttr(t, "DoutTimetable", "StopDout", TValueForm::Minutes, "StopDoutTime");
+    BindDoutTimetable(t);
 
     // Page "Установки".
     BindAttr(t, "Interface", "NetAddress", TValueForm::Position, "UpDownNetAddress");

@@ -25,17 +25,9 @@ TParamRows MakeDeviceSettingRows() {
     klr::AddChanelSettingRows(r);
     r.push_back(TextRow("Период измерения t,P", "MeasurePeriodTP"));
     klr::AddFamilySettingRows(r, v, 1, 1);
-    r.push_back(TextRow("Режим таймера", "DoutTimetableMode"));
-    r.push_back(MaskListRow("Недельное расписание", "WeekDoutComboBox", klr::WeekDayNames, 7));
-    r.push_back(MaskListRow("Месячное расписание", "MonthDoutComboBox", klr::MonthDayNames, 31));
-    r.push_back(TimeRow("Начало интервала", "StartDoutTime"));
-    r.push_back(TimeRow("Конец интервала", "StopDoutTime"));
-    r.push_back(NumberRow("Сетевой адрес 1", "UpDownNetAddress"));
-    r.push_back(NumberRow("Задержка пакета 1", "UpDownPacketDelay"));
-    r.push_back(NumberRow("Сетевой адрес 2", "UpDownNetAddress2"));
-    r.push_back(NumberRow("Задержка пакета 2", "UpDownPacketDelay2"));
-    r.push_back(NumberRow("Глубина фильтра", "UpDownExpenseFilter"));
-    r.push_back(TextRow("Коэффициент сброса фильтра", "ResetFilterKoef"));
+    klr::AddDoutTimetableRows(r);
+    klr::AddPortRows(r, false);
+    klr::AddFilterRows(r);
     klr::AddSmsRows(r, v);
     return r;
 }

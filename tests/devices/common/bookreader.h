@@ -21,7 +21,12 @@
 
 namespace booktest {
 
-inline std::string Ref(int row, int column) { return std::string(1, char('A' + column - 1)) + std::to_string(row); }
+inline std::string Ref(int row, int column)
+{
+    std::string letters;
+    for (int c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+    return letters + std::to_string(row);
+}
 
 struct TSheet {
     std::map<std::string, std::string> cells;
@@ -36,7 +41,8 @@ struct TSheet {
     int LastRow() const
     {
         int last = 0;
-        for (const auto& [ref, text] : cells) last = std::max(last, std::atoi(ref.c_str() + 1));
+        for (const auto& [ref, text] : cells)
+            last = std::max(last, std::atoi(ref.c_str() + ref.find_first_of("0123456789")));
         return last;
     }
 };

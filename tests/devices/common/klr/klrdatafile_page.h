@@ -24,6 +24,7 @@
 #include "devices/klr130/klr130datafile.h"
 #include "devices/klr30/klr30datafile.h"
 #include "platform/settings.h"
+#include "tests/devices/common/klr/standin_controls.h"
 #include "tests/main/testsupport.h"
 
 namespace klrtest {
@@ -134,66 +135,16 @@ struct TPage {
 
     template <class W>
     W* Add(const std::string& name) {
-        W* w = new W(&page);
-        w->setObjectName(QString::fromStdString(name));
-        return w;
+        return standin::Add<W>(page, name);
     }
     void Make(const devcommon::TBinding& b) {
-        using devcommon::TValueForm;
-        if (b.form == TValueForm::Hook || page.findChild<QWidget*>(QString::fromStdString(b.control))) return;
-        switch (b.form) {
-        case TValueForm::Text:
-            if (b.control.rfind("ImpulseWeight", 0) == 0) {
-                Add<QComboBox>(b.control)->setEditable(true);
-                break;
-            }
-            [[fallthrough]];
-        case TValueForm::TextIn: Add<QLineEdit>(b.control); break;
-        case TValueForm::Position: {
-            if (!M::UpDowns) {
-                Add<QLineEdit>(b.control);
-                break;
-            }
-            auto* edit = Add<QLineEdit>(b.control + "Edit");
-            auto* u = new devcommon::TUpDown(edit, -1000, 1000, &page);
-            u->setObjectName(QString::fromStdString(b.control));
-            break;
-        }
-        case TValueForm::Index: Add<QComboBox>(b.control)->addItems({"0", "1", "2", "3", "4", "5", "6"}); break;
-        case TValueForm::Flag: Add<QCheckBox>(b.control); break;
-        case TValueForm::Mask: {
-            std::vector<std::string> items(b.control == "SystemErrors" ? M::HardwareBits : 32, "x");
-            Add<TBitEditComboBox>(b.control)->SetItems(items);
-            break;
-        }
-        case TValueForm::Date: Add<QDateEdit>(b.control); break;
-        case TValueForm::Time:
-        case TValueForm::Minutes: Add<QTimeEdit>(b.control); break;
-        case TValueForm::Hook: break;
-        }
+        std::function<std::string(const std::string&)> edit;
+        if (M::UpDowns) edit = [](const std::string& control) { return control + "Edit"; };
+        standin::Make(page, b, M::HardwareBits, edit);
     }
     // Every control gets a value of its own, derived from seed.
     void Fill(int seed) {
-        int i = seed;
-        for (QWidget* w : page.findChildren<QWidget*>()) {
-            ++i;
-            if (auto e = qobject_cast<QLineEdit*>(w))
-                e->setText(QString("з%1").arg(i));
-            else if (auto c = qobject_cast<QComboBox*>(w); c && c->isEditable())
-                c->setCurrentText(QString::number(i * 0.25));
-            else if (c)
-                c->setCurrentIndex(i % 7);
-            else if (auto b = qobject_cast<QCheckBox*>(w))
-                b->setChecked(i % 2);
-            else if (auto m = qobject_cast<TBitEditComboBox*>(w))
-                m->SetBitFlags(int32_t(uint32_t(i) * 2654435761u));
-            else if (auto d = qobject_cast<QDateEdit*>(w))
-                d->setDate(QDate(2000, 1, 1).addDays(i));
-            else if (auto t = qobject_cast<QTimeEdit*>(w))
-                t->setTime(QTime(0, 0).addSecs(i * 61));
-        }
-        int k = 0;
-        for (auto* u : page.findChildren<devcommon::TUpDown*>()) u->SetPosition(seed % 7 - 3 + k++);
+        standin::Fill(page, seed);
         for (const devcommon::TBinding& b : settings)
             if (!M::UpDowns && b.form == devcommon::TValueForm::Position)
                 Find<QLineEdit>(b.control.c_str())->setText(QString::number(seed % 7 - 3));

@@ -1,0 +1,143 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/services/excelexport.h"
+#include "devices/common/klrexport.h"
+#include "devices/common/klrfamily.h"
+#include "devices/common/klronerecords.h"
+#include "devices/common/sheetexport.h"
+
+class QWidget;
+
+// The workbooks of the one-heat-system КЛР models: the record sheets of
+// their records and the parameter rows their pages share. A model gives its
+// vocabulary, its own rows and its frame.
+namespace devcommon::klrone {
+
+// ---- parameter rows, in sheet order -------------------------------------------
+
+// The bit names of a model's masks from its vocabulary runs V: the hardware
+// NS, the external events, the channel and heat-system NS, the configuration
+// and the additional heat-system settings.
+template <class V>
+klr::TFamilyVocabulary OneSheetVocabulary(const char* const* texts, int size)
+{
+    klr::TFamilyVocabulary v;
+    v.Texts = texts;
+    v.Size = size;
+    v.SystemNs = {V::SystemNsFirst, V::SystemNsCount};
+    v.SystemFlags = {V::SystemFlagsFirst, V::SystemFlagsCount};
+    v.ChanelNs = {V::ChanelNsFirst, V::ChanelNsCount};
+    v.ContureNs = {V::ContureNsFirst, V::ContureNsCount};
+    v.Configuration = {V::ConfigurationFirst, V::ConfigurationCount};
+    v.Aditional = {V::AditionalFirst, V::AditionalCount};
+    return v;
+}
+
+// The current values, dates, channel diagnostics and system error counters.
+void AddOneCurrentValueRows(TParamRows& rows, const klr::TFamilyVocabulary& vocabulary);
+// "Заводской номер" to the pressure thresholds; withFout: the frequency
+// output box follows the clock settings.
+void AddOneClockAndChanelRows(TParamRows& rows, bool withFout);
+// The calibration coefficients to the output condition. outputBits: how many
+// hardware NS the output's mask lists.
+void AddOneSettingRows(TParamRows& rows, const klr::TFamilyVocabulary& vocabulary, int modes, int outputBits);
+
+// ---- record sheets --------------------------------------------------------------
+
+extern const TRecordSheetLayout HourSheetLayout;
+extern const TRecordSheetLayout DaySheetLayout;  // day and month archives
+extern const TRecordSheetLayout& NotStaffSheetLayout;
+extern const TRecordSheetLayout& JournalSheetLayout;
+extern const TRecordSheetLayout CalibrationSheetLayout;
+
+// Row writers: the cells of one record into array row `row` from `column`
+// (27, 40, 4 cells). The measured values are numbers; a scheme byte past the
+// eleven schemes gives an empty cell; a missed or erased archive page writes
+// its first cell only.
+void ExportHourRecord(const TOneRecordTables& tables, const HourArchiveStruct& record, TExcelBlock& block, int row,
+                      int column);
+void ExportDayRecord(const TOneRecordTables& tables, const DayArchiveStruct& record, TExcelBlock& block, int row,
+                     int column);
+void ExportJournalRecord(const TOneRecordTables& tables, const JournalStruct& record, TExcelBlock& block, int row,
+                         int column);
+
+// ---- the workbook -----------------------------------------------------------------
+
+struct TOneSheetModel {
+    const char* ModelKey;  // "KLR120"
+    const TOneRecordTables& Tables;
+    TParamRows CurrentRows;  // "CurrentParams", an array of CurrentRowsArray rows
+    TParamRows SettingRows;  // "DeviceSetting", an array of SettingRowsArray rows
+};
+constexpr int CurrentRowsArray = 80;
+constexpr int SettingRowsArray = 200;
+
+// What the export reads of the page; a null list counts as empty.
+struct TOneExportLists {
+    const QWidget* Page = nullptr;
+    const std::vector<HourArchiveStruct>* HourRecords = nullptr;
+    const std::vector<DayArchiveStruct>* DayRecords = nullptr;
+    const std::vector<DayArchiveStruct>* MonthRecords = nullptr;
+    const std::vector<JournalStruct>* NotStaffRecords = nullptr;
+    const std::vector<JournalStruct>* JournalRecords = nullptr;
+    const std::vector<CalibrationDataType>* CalibrationPoints = nullptr;
+};
+// The same with the page's NS event list, which the NS sheet rebuilds from
+// NotStaffRecords (the list the NS grid shows). Event: the model's 9-byte
+// event (year..second, Group, then the flag byte Flag).
+template <class Event>
+struct TOneExportLinks : TOneExportLists {
+    std::vector<Event>* NotStaffEvents = nullptr;
+    uint8_t Event::*Flag = nullptr;
+};
+
+// The sheets of every section but the NS journal's (5, 6 and 7: nothing).
+void ExportOneSection(TExcelExport& x, const TOneSheetModel& model, const TOneExportLists& lists, int bit);
+
+// The content of section bit on the selected sheet; the NS sheet (7) shows
+// one row per changed flag.
+template <class Event>
+void ExportOneSection(TExcelExport& x, const TOneSheetModel& model, const TOneExportLinks<Event>& links, int bit)
+{
+    static_assert(sizeof(Event) == 9 && std::is_trivially_copyable_v<Event>);
+    if (bit != 7) {
+        ExportOneSection(x, model, static_cast<const TOneExportLists&>(links), bit);
+        return;
+    }
+    std::vector<Event> own;
+    std::vector<Event>& events = links.NotStaffEvents ? *links.NotStaffEvents : own;
+    PreDecodeNotStaff(model.Tables, links.NotStaffRecords ? *links.NotStaffRecords : std::vector<JournalStruct>{},
+                      events, links.Flag);
+    WriteRecordSheet(x, NotStaffSheetLayout, events, [&](const Event& e, TExcelBlock& block, int row, int column) {
+        TOneNotStaffDecode d(model.Tables);
+        d.Decode(e, links.Flag);
+        block(row, column) = d.DateTimeText;
+        block(row, column + 1) = d.Name;
+        block(row, column + 2) = d.State;
+    });
+}
+
+// The export of a frame: its page, its record vectors, its NS events (flag:
+// the events' flag byte) and its CalibrationPoints (section question,
+// workbook, "ExportParams").
+template <class Frame, class Event>
+void ExportOneFrame(const TOneSheetModel& model, Frame& f, uint8_t Event::*flag)
+{
+    TOneExportLinks<Event> l;
+    l.Flag = flag;
+    l.Page = &f;
+    l.HourRecords = &f.HourRecords;
+    l.DayRecords = &f.DayRecords;
+    l.MonthRecords = &f.MonthRecords;
+    l.NotStaffRecords = &f.NotStaffRecords;
+    l.JournalRecords = &f.JournalRecords;
+    l.NotStaffEvents = &f.NotStaffEvents;
+    l.CalibrationPoints = &f.CalibrationPoints;
+    ExportWorkbook(model.ModelKey, [&](TExcelExport& x, int bit) { ExportOneSection(x, model, l, bit); });
+}
+
+}  // namespace devcommon::klrone

@@ -1,0 +1,46 @@
+#include "devices/klr120/klr120datafile.h"
+
+namespace KLR_120_namespace {
+
+using namespace devcommon;
+using namespace devcommon::klrone;
+
+TBindingTable CurrentParamsBindings(QWidget* page) {
+    TBindingTable t;
+    BindOneCurrentValues(t, page);
+    BindNamed(t, "FreqOut", {"FreqOut1"});
+    BindNamed(t, "InternetStatistic",
+              {"GPRSSessionRx", "GPRSSessionTx", "GPRSTotalRx", "GPRSTotalTx", "IPAddressDevice", "IPAddressClient"});
+    return t;
+}
+
+TBindingTable DeviceSettingBindings(const TKLR120DataLinks& links) {
+    TBindingTable t;
+    BindOneClockAndChanels(t, links.Page, /*withFout=*/true);
+    BindOneGeneralSettings(t, links.Page);
+    BindOneThermoSettings(t, links, TOneSchemeLoad::OnV3Click);
+    BindOneOutputSettings(t, 2);
+    BindAttr(t, "OutFreq", "Formula", TValueForm::Index, "FreqFormula");
+    BindAttr(t, "OutFreq", "Param1", TValueForm::Index, "Param1Freq");
+    BindAttr(t, "OutFreq", "Param2", TValueForm::Index, "Param2Freq");
+    BindAttr(t, "OutFreq", "Koef1", TValueForm::Text, "Koef1Freq");
+    BindAttr(t, "OutFreq", "Koef2", TValueForm::Text, "Koef2Freq");
+    BindOnePorts(t, links.Page, /*withInterfaceMode=*/true);
+    klr::BindModemSettings(t);
+    BindOneFilter(t, links.Page);
+    klr::BindInternetSettings(t);
+    klr::BindSmsSettings(t);
+    return t;
+}
+
+namespace {
+
+const TOneFileModel Model{{DataFileRoot, DataFileModelKey}, CurrentParamsBindings, DeviceSettingBindings};
+
+}  // namespace
+
+void SaveDataFile(const TKLR120DataLinks& links, std::ostream& out) { SaveOneDataFile(Model, links, out); }
+
+void LoadDataFile(const TKLR120DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
+
+}  // namespace KLR_120_namespace

@@ -1,0 +1,28 @@
+#pragma once
+#include <iosfwd>
+
+#include "devices/common/klronedatafile.h"
+
+class QWidget;
+
+// The КЛР-Н120 data file: root "KLR120", current values, device settings,
+// archives, journals and calibration points. Element and attribute names are
+// those of the files in the field, misspellings included.
+namespace KLR_120_namespace {
+
+constexpr const char* DataFileRoot = "KLR120";
+constexpr const char* DataFileModelKey = "KLR120";
+
+using TKLR120DataLinks = devcommon::klrone::TOneDataLinks;
+
+// The values of "CurrentParams" and "DeviceSetting" with their controls.
+devcommon::TBindingTable CurrentParamsBindings(QWidget* page);
+devcommon::TBindingTable DeviceSettingBindings(const TKLR120DataLinks& links);
+
+// Asks the sections, builds the document and writes it to out in one step.
+void SaveDataFile(const TKLR120DataLinks& links, std::ostream& out);
+// Reads the whole stream; refuses malformed text and other models' files
+// before anything changes, then fills the page section by section.
+void LoadDataFile(const TKLR120DataLinks& links, std::istream& in);
+
+}  // namespace KLR_120_namespace

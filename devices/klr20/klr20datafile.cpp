@@ -1,0 +1,41 @@
+#include "devices/klr20/klr20datafile.h"
+
+namespace KLR_20_namespace {
+
+using namespace devcommon;
+using namespace devcommon::klrone;
+
+TBindingTable CurrentParamsBindings(QWidget* page) {
+    TBindingTable t;
+    BindOneCurrentValues(t, page);
+    BindNamed(t, "Battery", {"BatteryNotLoad", "BatteryOnLoad", "BatteryMin"});
+    return t;
+}
+
+TBindingTable DeviceSettingBindings(const TKLR20DataLinks& links) {
+    TBindingTable t;
+    BindOneClockAndChanels(t, links.Page, /*withFout=*/false);
+    BindValue(t, "MeasurePeriodTP", TValueForm::Index, "MeasurePeriodTP");
+    BindOneGeneralSettings(t, links.Page);
+    // The loaded scheme becomes the scheme register, so that the picture and
+    // the formula show the scheme the file holds.
+    BindOneThermoSettings(t, links, TOneSchemeLoad::Always);
+    BindOneOutputSettings(t, 1);
+    klr::BindDoutTimetable(t);
+    BindOnePorts(t, links.Page, /*withInterfaceMode=*/false);
+    BindOneFilter(t, links.Page);
+    klr::BindSmsSettings(t);
+    return t;
+}
+
+namespace {
+
+const TOneFileModel Model{{DataFileRoot, DataFileModelKey}, CurrentParamsBindings, DeviceSettingBindings};
+
+}  // namespace
+
+void SaveDataFile(const TKLR20DataLinks& links, std::ostream& out) { SaveOneDataFile(Model, links, out); }
+
+void LoadDataFile(const TKLR20DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
+
+}  // namespace KLR_20_namespace

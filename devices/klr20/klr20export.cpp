@@ -1,0 +1,52 @@
+#include "devices/klr20/klr20export.h"
+
+#include "devices/klr20/klr20vocab.h"
+
+namespace KLR_20_namespace {
+
+using namespace devcommon;
+using namespace devcommon::klrone;
+
+namespace {
+
+const klr::TFamilyVocabulary& SheetVocabulary()
+{
+    static const klr::TFamilyVocabulary v = OneSheetVocabulary<vocab>(Vocabulary, VocabularySize);
+    return v;
+}
+
+TParamRows MakeCurrentParamsRows()
+{
+    TParamRows r;
+    AddOneCurrentValueRows(r, SheetVocabulary());
+    AddTextRows(r, {"Напряжение без нагрузки", "Напряжение с нагрузкой", "Напряжение минимальное"},
+                {"BatteryNotLoad", "BatteryOnLoad", "BatteryMin"});
+    return r;
+}
+
+TParamRows MakeDeviceSettingRows()
+{
+    const klr::TFamilyVocabulary& v = SheetVocabulary();
+    TParamRows r;
+    AddOneClockAndChanelRows(r, /*withFout=*/false);
+    r.push_back(TextRow("Период измерения t,P", "MeasurePeriodTP"));
+    // The output's and the SMS's hardware masks list fewer NS than the instrument names.
+    AddOneSettingRows(r, v, 1, 13);
+    klr::AddDoutTimetableRows(r);
+    klr::AddPortRows(r, false);
+    klr::AddFilterRows(r);
+    klr::TFamilyVocabulary sms = v;
+    sms.SystemNs.Count = 14;
+    klr::AddSmsRows(r, sms);
+    return r;
+}
+
+}  // namespace
+
+const TOneSheetModel& SheetModel()
+{
+    static const TOneSheetModel model{ExportModelKey, RecordTables(), MakeCurrentParamsRows(), MakeDeviceSettingRows()};
+    return model;
+}
+
+}  // namespace KLR_20_namespace
