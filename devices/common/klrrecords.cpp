@@ -34,7 +34,8 @@ float AsFloat(uint32_t v)
     return f;
 }
 
-// The date of an archive record; hour records add their hour, counted from 1.
+}  // namespace
+
 TRecordDateState DateStep(const uint8_t* bytes, TDateTime& value, std::string& text, bool withHour)
 {
     const TRecordDateState state = RecordDate(bytes, value);
@@ -47,7 +48,6 @@ TRecordDateState DateStep(const uint8_t* bytes, TDateTime& value, std::string& t
     return state;
 }
 
-// Date and time of a journal record or an NS event (bytes year..second).
 TRecordDateState DateTimeStep(const uint8_t* bytes, TDateTime& date, TDateTime& time, std::string& text)
 {
     const TRecordDateState state = RecordDateTime(bytes, bytes + 4, date, time);
@@ -55,8 +55,6 @@ TRecordDateState DateTimeStep(const uint8_t* bytes, TDateTime& date, TDateTime& 
                             : RecordDateStateText(state);
     return state;
 }
-
-}  // namespace
 
 std::string ShemeName(const TRecordTables& tables, int heatSystem, uint8_t sheme)
 {
@@ -217,7 +215,17 @@ bool DecodeJournal(const TRecordTables& tables, const JournalStruct& r, const TJ
         to.OldValue = JournalValueText(type, r.OldVal);
         to.NewValue = JournalValueText(type, r.NewVal);
     }
-    const unsigned index = r.Index;
+    unsigned index = r.Index;
+    std::string prefix;
+    if (tables.ContourFold) {
+        // Codes 0x100 c + n (c = 1..4) are parameter 0x100 + n of contour c.
+        if (index >= 0x100 && index < 0x500) {
+            prefix = Format("[ТС%u] ", index >> 8);
+            index = 0x100 | (index & 0xFF);
+        }
+    } else if (index >= 256) {
+        prefix = "[ТС] ";
+    }
     to.Param = "Неизвестный параметр";
     for (const auto& row : tables.Params) {
         if (index < row.First || index > row.Last) continue;
@@ -227,7 +235,7 @@ bool DecodeJournal(const TRecordTables& tables, const JournalStruct& r, const TJ
         ApplyRule(tables, row, r.NewVal, false, to.NewValue);
         break;
     }
-    if (index >= 256) to.Param = "[ТС] " + to.Param;
+    to.Param = prefix + to.Param;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/util/klrutil.h"
+#include "devices/common/recorddate.h"
 
 // Archive and journal records of the КЛР heat computers and their decoding.
 // The records are the bytes of function 65 answers (packed, little-endian);
@@ -150,12 +151,23 @@ struct TRecordTables {
     TEntryRun Sheme1, Sheme2;            // scheme names of heat systems 1 and 2
     std::array<TEntryRun, 4> FlagNames;  // by TFlagGroupIndex; Count is also the mask's bit count
     std::vector<TParamRow> Params;
+    // Operator-journal codes 0x100 c + n (c = 1..4) name parameter 0x100 + n
+    // of heat contour c, "[ТСc] " before its name; otherwise every code from
+    // 256 on is a heat system's, "[ТС] " before its name.
+    bool ContourFold = false;
 };
 
 // ---- decoders ----------------------------------------------------------------------
 // A decoder returns false only for a missed or erased page (whose other texts
 // it leaves alone, or sets to "xxxx" where a grid shows them); callers reuse
 // one decode struct for every record of a vector.
+
+// The date text of an archive record ("dd/mm/yy", hour records then
+// "  NN ч" with the hour + 1) or the text of a date that does not convert;
+// the value keeps its previous date then.
+TRecordDateState DateStep(const uint8_t* bytes, TDateTime& value, std::string& text, bool withHour);
+// Date and time of a journal record or an NS event (bytes year..second).
+TRecordDateState DateTimeStep(const uint8_t* bytes, TDateTime& date, TDateTime& time, std::string& text);
 
 // Where the flag-list, journal and NS decoders put what they find. A model
 // whose texts go by other names (they name its data file's values) decodes
@@ -256,12 +268,15 @@ private:
 void PreDecodeNotStaff(const std::vector<JournalStruct>& records, std::vector<NotStaffPreDecodedStruct>& events);
 // The same into a model's own 9-byte event (year..second, Group, then the
 // flag byte `flag`).
-template <class Event>
-void PreDecodeNotStaff(const std::vector<JournalStruct>& records, std::vector<Event>& events, uint8_t Event::*flag)
+// `keep` (a predicate of the record) filters the records first.
+template <class Event, class Keep>
+void PreDecodeNotStaffIf(const std::vector<JournalStruct>& records, std::vector<Event>& events, uint8_t Event::*flag,
+                         Keep keep)
 {
     static_assert(sizeof(Event) == sizeof(NotStaffPreDecodedStruct));
     events.clear();
     for (const auto& r : records) {
+        if (!keep(r)) continue;
         const uint32_t changed = r.OldVal ^ r.NewVal;
         for (int bit = 0; bit < 32; ++bit) {
             if (!(changed >> bit & 1)) continue;
@@ -272,6 +287,11 @@ void PreDecodeNotStaff(const std::vector<JournalStruct>& records, std::vector<Ev
             events.push_back(e);
         }
     }
+}
+template <class Event>
+void PreDecodeNotStaff(const std::vector<JournalStruct>& records, std::vector<Event>& events, uint8_t Event::*flag)
+{
+    PreDecodeNotStaffIf(records, events, flag, [](const JournalStruct&) { return true; });
 }
 
 // Scheme name by the scheme byte (bits 0-6); "" past the run.

@@ -100,17 +100,18 @@ TModbusExchange::TModbusExchange(const TExchangeProfile& profile, IExchangeSende
     wires.push_back({profile.NotStaffWire, akNotStaff});
     wires.push_back({profile.JournalWire, akJournal});
     PageLengthRule = SetFunctionAnswerLength(
-        FunctionArchivePage, [wires, sizes = profile.RecordSize, parts = profile.RecordParts](const uint8_t* answer,
-                                                                                            size_t got) -> size_t {
+        FunctionArchivePage, [wires, sizes = profile.RecordSize, parts = profile.RecordParts,
+                              kindParts = profile.KindRecordParts](const uint8_t* answer, size_t got) -> size_t {
             if (got < PageHead) return 0;
             const auto w = std::find_if(wires.begin(), wires.end(), [&](const TWireKind& k) { return k.Wire == answer[2]; });
             if (w == wires.end() || w->Kind < 0 || w->Kind >= ArchiveKindCount) return 0;
             const bool archive = w->Kind != akNotStaff && w->Kind != akJournal;
+            const auto& own = kindParts[size_t(w->Kind)].empty() ? parts : kindParts[size_t(w->Kind)];
             size_t size = 0;
-            if (!archive || parts.empty())
+            if (!archive || own.empty())
                 size = sizes[size_t(w->Kind)];
             else
-                for (const auto& p : parts)
+                for (const auto& p : own)
                     if (answer[3] & p.Flag) size += p.Size;
             // Records of no known size: left to the byte time-out.
             if (size == 0 && answer[6] != 0) return 0;
@@ -208,8 +209,9 @@ void TModbusExchange::SendWrite(TRequestId id)
 void TModbusExchange::RequestPage(int page, int subPage, bool silent)
 {
     if (page < 0 || RefuseWhileReadAll()) return;
-    // A page of one heat system shows the first for 0 and the second for any other.
-    const int heatSystem = subPage == 0 ? 0 : 1;
+    // A page of one heat system shows the first for 0 and the second for any
+    // other, unless the model numbers its contours.
+    const int heatSystem = Prof.ContourCount ? subPage : subPage == 0 ? 0 : 1;
     for (const auto& w : Prof.Windows)
         if (w.Page == page && (w.HeatSystem < 0 || w.HeatSystem == heatSystem))
             SendReadRequest(w.Id, w.Register, w.Count, silent);
@@ -225,7 +227,8 @@ void TModbusExchange::SendMicroIdRequest()
 
 void TModbusExchange::SendArchivePageRequest(TRequestId id, uint8_t kind, uint16_t start, uint16_t count)
 {
-    const uint8_t data[5] = {kind, PartsMask, uint8_t(start & 0xFF), uint8_t(start >> 8),
+    // The parts of a half-assembled record that have arrived are not asked again.
+    const uint8_t data[5] = {kind, uint8_t(PartsMask & ~ReceivedParts), uint8_t(start & 0xFF), uint8_t(start >> 8),
                              uint8_t(std::min<uint16_t>(count, 255))};
     size_t length = BuilderCapacity;
     if (BuildFunctionRequest(SendBuffer, length, Sender.NetAddress(), FunctionArchivePage, data, sizeof data))
@@ -489,8 +492,10 @@ void TModbusExchange::WindowAnswer(const TRegisterWindow& w, const uint8_t* answ
         JournalPointers(true);
     else if (w.Id == Prof.JournalPointersId)
         JournalPointers(false);
-    else
+    else {
+        WindowReady(w.Id);
         View->ShowReply(w.Id);
+    }
 }
 
 void TModbusExchange::ChunkAnswer(size_t chunk, const uint8_t* answer, uint16_t length, TRequestId id)
@@ -522,7 +527,10 @@ void TModbusExchange::ShowAllPages()
     // A window that serves two pages is shown once.
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (TRequestId id : ids) View->ShowReply(id);
+    for (TRequestId id : ids) {
+        WindowReady(id);
+        View->ShowReply(id);
+    }
 }
 
 void TModbusExchange::ArchivePointers()
@@ -560,6 +568,7 @@ void TModbusExchange::StartArchivePages()
         for (const auto& p : Prof.RecordParts) all |= p.Flag;
         PartsMask = View->ArchiveParts(all);
     }
+    ReceivedParts = 0;
     size_t first = 0;
     while (RangeCount[Kinds[first].Kind] == 0) ++first;
     int maximum = 0;
@@ -613,13 +622,19 @@ const TArchiveKindEntry* TModbusExchange::ArchiveOfWire(uint8_t wire) const
     return nullptr;
 }
 
+const std::vector<TArchivePart>& TModbusExchange::PartsOf(int kind) const
+{
+    const bool own = kind >= 0 && kind < ArchiveKindCount && !Prof.KindRecordParts[size_t(kind)].empty();
+    return own ? Prof.KindRecordParts[size_t(kind)] : Prof.RecordParts;
+}
+
 size_t TModbusExchange::WireRecordSize(int kind, uint8_t parts) const
 {
     if (kind < 0 || kind >= ArchiveKindCount) return 0;
     const bool archive = kind != akNotStaff && kind != akJournal;
-    if (!archive || Prof.RecordParts.empty()) return Prof.RecordSize[size_t(kind)];
+    if (!archive || PartsOf(kind).empty()) return Prof.RecordSize[size_t(kind)];
     size_t size = 0;
-    for (const auto& p : Prof.RecordParts)
+    for (const auto& p : PartsOf(kind))
         if (parts & p.Flag) size += p.Size;
     return size;
 }
@@ -656,6 +671,42 @@ void TModbusExchange::AppendPage(TArchiveKind kind, const uint8_t* records, uint
     AppendRecords(kind, Assembled.data(), count);
 }
 
+bool TModbusExchange::AssemblePage(TArchiveKind kind, const uint8_t* answer, uint16_t length)
+{
+    // PageIsWhole has checked that the count and the parts present fit the
+    // answer. A page that brings none of the parts still missing moves
+    // nothing on: asked again and again, it would never end, so it is lost.
+    const uint8_t present = uint8_t(answer[3] & ~1u);
+    if (!(present & PartsMask & ~ReceivedParts)) return false;
+    const size_t size = Prof.RecordSize[size_t(kind)];
+    if (PartRecord.size() != size || ReceivedParts == 0) PartRecord.assign(size, 0);
+    const uint8_t* at = answer + PageHead;
+    int left = answer[6], completed = 0;
+    for (;;) {
+        for (const auto& p : PartsOf(kind)) {
+            if (!(present & p.Flag)) continue;
+            if (p.Offset + p.Size <= size) std::memcpy(PartRecord.data() + p.Offset, at, p.Size);
+            at += p.Size;
+        }
+        ReceivedParts |= present & PartsMask;
+        // Still open: the next page asks for the rest at the same start.
+        if (ReceivedParts != PartsMask) break;
+        ReceivedParts = 0;
+        AppendRecords(kind, PartRecord.data(), 1);
+        PartRecord.assign(size, 0);
+        ++completed;
+        if (PageRemaining) --PageRemaining;
+        // A page of partial records completes one at most; a page of whole
+        // records may hold several.
+        if ((present & PartsMask) != PartsMask || --left == 0) {
+            PageStart = Le16(answer + 4);
+            break;
+        }
+    }
+    SetProgress(pbArchive, ProgressPosition[pbArchive] + completed, ProgressMaximum[pbArchive]);
+    return true;
+}
+
 void TModbusExchange::SendNextArchivePage()
 {
     if (PageRequestId > ArchivePageLastId) {
@@ -674,11 +725,18 @@ void TModbusExchange::ArchivePageAnswer(const uint8_t* answer, uint16_t length, 
         OnLostPacket(id);
         return;
     }
-    const uint8_t n = answer[6];
-    PageStart = Le16(answer + 4);
-    PageRemaining = n < PageRemaining ? uint16_t(PageRemaining - n) : 0;
-    SetProgress(pbArchive, ProgressPosition[pbArchive] + n, ProgressMaximum[pbArchive]);
-    if (archive) AppendPage(archive->Kind, answer + PageHead, answer[3], n);
+    if (Prof.AssembleAcrossPages) {
+        if (!archive || !AssemblePage(archive->Kind, answer, length)) {
+            OnLostPacket(id);
+            return;
+        }
+    } else {
+        const uint8_t n = answer[6];
+        PageStart = Le16(answer + 4);
+        PageRemaining = n < PageRemaining ? uint16_t(PageRemaining - n) : 0;
+        SetProgress(pbArchive, ProgressPosition[pbArchive] + n, ProgressMaximum[pbArchive]);
+        if (archive) AppendPage(archive->Kind, answer + PageHead, answer[3], n);
+    }
     RetryCount = ExchangeRetries;
     ++PageRequestId;
     if (PageRemaining > 0) {

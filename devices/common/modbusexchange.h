@@ -178,6 +178,18 @@ struct TExchangeProfile {
     // records come whole (RecordSize).
     std::vector<TArchivePart> RecordParts;
     uint16_t AssembledRecordSize = 0;
+    // Where one kind's records have parts of other sizes than RecordParts:
+    // that kind's parts, its records RecordSize[kind] bytes once assembled.
+    std::array<std::vector<TArchivePart>, ArchiveKindCount> KindRecordParts;
+    // A record may come in pieces over several pages: a page that brings only
+    // some parts leaves the record open, and the next page asks at the same
+    // start for the parts still missing (the request's parts byte is the
+    // parts wanted minus those received).
+    bool AssembleAcrossPages = false;
+    // Heat contours whose windows the pages read one contour at a time: the
+    // sub-page of RequestPage is the contour, and a contour out of range
+    // reads none of them. 0: a sub-page other than 0 is the second heat system.
+    int ContourCount = 0;
     TIdentification Identification;
     // A read-all of an identified instrument starts with its first chunk.
     bool SkipKnownIdentification = false;
@@ -262,7 +274,8 @@ public:
     void OnRecvPacket(const uint8_t* answer, uint16_t length, TRequestId id);
     void OnLostPacket(TRequestId id);
     void EndTransfer();
-    void ResetIdentification() { IdentificationState = 0; }
+    // The channel closed; a model with copies of what it read clears them too.
+    virtual void ResetIdentification() { IdentificationState = 0; }
 
     const TRegisterWindow* FindWindow(TRequestId id) const;
     // The archives in read order and the transfer states of this profile.
@@ -287,6 +300,8 @@ public:
     int TransferState = tsIdle;
     int PageKind = 0;       // wire kind of the pages being read
     uint8_t PartsMask = 0;  // parts byte of page requests, set when an archive read starts
+    // Parts of the record being assembled that have arrived (AssembleAcrossPages).
+    uint8_t ReceivedParts = 0;
     uint16_t PageStart = 0, PageRemaining = 0;
     // Range to read and ring size of each archive, by TArchiveKind.
     std::array<uint16_t, ArchiveKindCount> RangeFirst{}, RangeCount{}, RingSize{};
@@ -315,6 +330,9 @@ protected:
     // Stores an answered register window (data in wire order); the default
     // copies the whole items it carries and converts exactly those words.
     virtual void StoreWindow(const TRegisterWindow& window, const uint8_t* data, size_t bytes, bool convert);
+    // A window in host order is about to be shown (after its answer, or after
+    // the bulk read): what must outlive the next answer is copied out here.
+    virtual void WindowReady(TRequestId id) {}
 
     IExchangeSender& Sender;
     IExchangeView* View;
@@ -348,6 +366,10 @@ private:
     // to read; without one the archive read is done.
     void StartArchiveAt(size_t from);
     void AppendPage(TArchiveKind kind, const uint8_t* records, uint8_t parts, size_t count);
+    const std::vector<TArchivePart>& PartsOf(int kind) const;
+    // A page of a model whose records may span pages; false when the page
+    // counts as lost.
+    bool AssemblePage(TArchiveKind kind, const uint8_t* answer, uint16_t length);
     // The next archive page, or the end when the page ids are spent.
     void SendNextArchivePage();
     void SetProgress(TProgressBar bar, int position, int maximum);
@@ -357,6 +379,7 @@ private:
     const TExchangeProfile& Prof;
     std::vector<TArchiveKindEntry> Kinds;
     std::vector<uint8_t> Assembled;
+    std::vector<uint8_t> PartRecord;  // the record being assembled across pages
     IExchangeView QuietView;
     uint8_t SendBuffer[SendBufferSize] = {};
 };
