@@ -413,12 +413,18 @@ void TModbusExchange::TableIdentificationAnswer(const uint8_t* answer, uint16_t 
             return;
         }
     }
+    IdentAnswer.assign(answer, answer + length);
     VersionMajor = answer[ident.MajorOffset];
     VersionMinor = answer[ident.MinorOffset];
     VersionText.clear();
     if (model) {
         char text[96];
-        std::snprintf(text, sizeof text, model->VersionFormat, int(VersionMajor), int(VersionMinor));
+        if (ident.FormatOffset >= 0 && ident.FormatOffset + 4 <= int(length))
+            std::snprintf(text, sizeof text, model->VersionFormat, int(answer[ident.FormatOffset]),
+                          int(answer[ident.FormatOffset + 1]), int(answer[ident.FormatOffset + 2]),
+                          int(answer[ident.FormatOffset + 3]));
+        else
+            std::snprintf(text, sizeof text, model->VersionFormat, int(VersionMajor), int(VersionMinor));
         VersionText = text;
         ModelFlag = model->ModelFlag;
     }

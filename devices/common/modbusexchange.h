@@ -136,6 +136,9 @@ struct TIdentification {
     uint8_t MajorOffset = 11, MinorOffset = 12;
     std::vector<TIdentModel> Models;
     uint8_t InitialModelFlag = 0;
+    // When set, the model's VersionFormat takes the four bytes from here on
+    // instead of major and minor.
+    int FormatOffset = -1;
 };
 
 // Everything in which one Modbus heat computer differs from another in its
@@ -297,6 +300,9 @@ public:
     std::string VersionText;
     uint8_t VersionMajor = 0, VersionMinor = 0;
     uint8_t ModelFlag = 0;  // of the model the last accepted identification named
+    // The last identification answer of the profile's length and tag, whole:
+    // a model that reads more of it than the version (configuration bytes).
+    std::vector<uint8_t> IdentAnswer;
     int TransferState = tsIdle;
     int PageKind = 0;       // wire kind of the pages being read
     uint8_t PartsMask = 0;  // parts byte of page requests, set when an archive read starts
