@@ -25,6 +25,10 @@ public:
     bool& ClearArchiveActive = ArchiveResetFlag;
     std::vector<CalibrationDataType>& CalibrationPoints = CalibrationRecords;
 
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
+    void ExportToExcel() override;
+
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;
     void BindHandlers() override;
