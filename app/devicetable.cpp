@@ -4,6 +4,7 @@
 #include "devices/common/interimframe.h"
 #include "devices/gu02/gu02frame.h"
 #include "devices/klr120/klr120frame.h"
+#include "devices/klr20/klr20frame.h"
 #include "devices/klr130/klr130frame.h"
 #include "devices/klr30/klr30frame.h"
 #include "devices/ov02/ov02frame.h"
@@ -29,7 +30,8 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {4, "VI-02.1.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU02_namespace::TGU02_Frame(owner); }, false, false, true},
         {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},
         {6, "ЗНТ-9", Interim("ЗНТ-9", 511), true, false, true},
-        {7, "КЛР-Н20", Interim("КЛР-Н20", 927), true, false, true},
+        {7, "КЛР-Н20", [](QWidget* owner) -> TDeviceFrame* { return new KLR_20_namespace::TKLR20_Frame(owner); },
+         true, false, true},
         {8, "КЛР-Н30", [](QWidget* owner) -> TDeviceFrame* { return new KLR_30_namespace::TKLR30_Frame(owner); }, true, false, true},
         {9, "КЛР-Н60(Н90)", Interim("КЛР-Н60(Н90)", 511), true, false, true},
         {10, "КЛР-Н100", Interim("КЛР-Н100", 927), true, false, true},

@@ -102,6 +102,13 @@ struct TOneFrameTables {
 // "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
 void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
 
+// The items of the lists both models fix in their pages (diagnoses, channel
+// and input names, calibration choices); dout: the discrete outputs.
+std::vector<TListItems> OneFixedLists(const QStringList& dout);
+// Bit names of the week and month schedules: "Воскресенье".."Суббота", "1".."31".
+QStringList WeekDays();
+QStringList MonthDays();
+
 // The group of the twelve system error counters SysError0..SysError11.
 void ErrorCounters(TPageBuilder& b);
 

@@ -281,6 +281,40 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
     BuildCalibrationPage(inner[opCalibrationPage], true, 2);
 }
 
+std::vector<TListItems> OneFixedLists(const QStringList& dout)
+{
+    const QStringList chanV = {"Канал V1", "Канал V2", "Канал V3"};
+    const QStringList vError = {"Нет ошибок", "К/з линии", "Обрыв линии (Нет питания ПР)",
+                                "Сигнал \"Контроль питания ПР\"", "Аппаратная ошибка"};
+    const QStringList tError = {"Нет ошибок", "Меньше НП", "Больше ВП", "", "Аппаратная ошибка"};
+    const QStringList pError = {"Нет ошибок", "Меньше НП", "Больше ВП", "Обр. полярность", "Аппаратная ошибка"};
+    std::vector<TListItems> lists = {
+        {"DiscretteOutput", dout},
+        {"OutputRegister", dout},
+        {"OutputPolarity", dout},
+        {"LineTestBits", chanV},
+        {"PowerControlBits", chanV},
+        {"InputPolarity", {"DIN1", "DIN2", "DIN3", "DIN4"}},
+        {"CalibrationChanel", {"Канал t1", "Канал t2"}},
+        {"CalibrationResistence", {"100.0", "130.0", "160.0", "500.0", "600.0", "750.0"}},
+    };
+    for (int n = 1; n <= 3; ++n) lists.push_back({QString("V_Error%1").arg(n), vError});
+    for (int n = 1; n <= 2; ++n) {
+        lists.push_back({QString("t_Error%1").arg(n), tError});
+        lists.push_back({QString("P_Error%1").arg(n), pError});
+    }
+    return lists;
+}
+
+QStringList WeekDays() { return {"Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"}; }
+
+QStringList MonthDays()
+{
+    QStringList days;
+    for (int d = 1; d <= 31; ++d) days << QString::number(d);
+    return days;
+}
+
 void ErrorCounters(TPageBuilder& b)
 {
     b.Group("Счетчики системных ошибок");

@@ -54,37 +54,16 @@ const klrone::TOneFrameTables& Tables()
         .CalibrationWriteId = idWriteCalibration,
         .Lists = [] {
             std::vector<TListItems> lists = klr::VocabularyItems(VocabularyLists(), VocabularyRun);
-            const QStringList dout = {"DOUT1", "DOUT2"};
-            QStringList days;
-            for (int d = 1; d <= 31; ++d) days << QString::number(d);
-            const QStringList vError = {"Нет ошибок", "К/з линии", "Обрыв линии (Нет питания ПР)",
-                                        "Сигнал \"Контроль питания ПР\"", "Аппаратная ошибка"};
-            const QStringList tError = {"Нет ошибок", "Меньше НП", "Больше ВП", "", "Аппаратная ошибка"};
-            const QStringList pError = {"Нет ошибок", "Меньше НП", "Больше ВП", "Обр. полярность", "Аппаратная ошибка"};
-            const QStringList chanV = {"Канал V1", "Канал V2", "Канал V3"};
+            for (auto& l : klrone::OneFixedLists({"DOUT1", "DOUT2"})) lists.push_back(std::move(l));
             lists.insert(lists.end(), {
-                {"DiscretteOutput", dout},
-                {"OutputRegister", dout},
-                {"OutputPolarity", dout},
-                {"LineTestBits", chanV},
-                {"PowerControlBits", chanV},
-                {"InputPolarity", {"DIN1", "DIN2", "DIN3", "DIN4"}},
-                {"CalibrationChanel", {"Канал t1", "Канал t2"}},
-                {"CalibrationResistence", {"100.0", "130.0", "160.0", "500.0", "600.0", "750.0"}},
                 {"InterfaseMode", {"RS-232", "RS-232 (модем)"}},
                 {"ProviderNames", {"МТС", "Билайн", "Мегафон"}},
                 {"AutoResetOut", {"Не используется", "DOUT1", "DOUT2"}},
                 {"PollTimetableMode",
                  {"Постоянно", "Ежедневно по интервалу", "Недельное расписание", "Месячное расписание", "Никогда"}},
-                {"WeekPollComboBox",
-                 {"Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"}},
-                {"MonthPollComboBox", days},
+                {"WeekPollComboBox", klrone::WeekDays()},
+                {"MonthPollComboBox", klrone::MonthDays()},
             });
-            for (int n = 1; n <= 3; ++n) lists.push_back({QString("V_Error%1").arg(n), vError});
-            for (int n = 1; n <= 2; ++n) {
-                lists.push_back({QString("t_Error%1").arg(n), tError});
-                lists.push_back({QString("P_Error%1").arg(n), pError});
-            }
             return lists;
         },
     };

@@ -22,6 +22,7 @@
 #include "app/services/services.h"
 #include "channels/comchanels.h"
 #include "devices/klr120/klr120frame.h"
+#include "devices/klr20/klr20frame.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/klroneinstrument.h"
@@ -47,6 +48,8 @@ const std::vector<TFrameRow>& Rows()
     static const std::vector<TFrameRow> rows = {
         {"KLR120", [] { return std::make_unique<KLR_120_namespace::TKLR120_Frame>(nullptr); },
          sim::TKLROneInstrument::mKlr120, 40109, "Параметры каналов температуры установлены", 30},
+        {"KLR20", [] { return std::make_unique<KLR_20_namespace::TKLR20_Frame>(nullptr); },
+         sim::TKLROneInstrument::mKlr20, 40110, "Параметры каналов температур и давления установлены", 31},
     };
     return rows;
 }
