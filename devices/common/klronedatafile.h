@@ -56,12 +56,14 @@ std::array<TRecordList, 6> OneRecordLists(std::vector<HourArchiveStruct>& hours,
 // The links of a frame: its record vectors, the refills of its grids, its
 // scheme view and its page tree.
 template <class Frame>
-void LinkOneFrame(TOneDataLinks& l, Frame& f)
+TOneDataLinks OneFrameLinks(Frame& f)
 {
+    TOneDataLinks l;
     klr::LinkFramePage(l, f);
     l.Records = OneRecordLists(f.HourRecords, f.DayRecords, f.MonthRecords, f.NotStaffRecords, f.JournalRecords,
                                f.CalibrationRecords);
     l.SchemeChange = [&f] { f.ShemeContureChange(); };
+    return l;
 }
 
 // ---- binding rows of the pages both models share, in file order -----------------

@@ -45,16 +45,8 @@ void SaveDataFile(const TKLR120DataLinks& links, std::ostream& out) { SaveOneDat
 
 void LoadDataFile(const TKLR120DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
 
-void TKLR120_Frame::SaveToStream(std::ostream& out) {
-    TKLR120DataLinks l;
-    LinkOneFrame(l, *this);
-    SaveDataFile(l, out);
-}
+void TKLR120_Frame::SaveToStream(std::ostream& out) { SaveDataFile(OneFrameLinks(*this), out); }
 
-void TKLR120_Frame::LoadFromStream(std::istream& in) {
-    TKLR120DataLinks l;
-    LinkOneFrame(l, *this);
-    LoadDataFile(l, in);
-}
+void TKLR120_Frame::LoadFromStream(std::istream& in) { LoadDataFile(OneFrameLinks(*this), in); }
 
 }  // namespace KLR_120_namespace

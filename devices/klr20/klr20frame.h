@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 #include <vector>
 
 #include "devices/common/klroneframe.h"
@@ -24,6 +25,10 @@ public:
     int& ContureIndex = CurrentSubPage;
     bool& ArchiveClearPending = ArchiveResetFlag;
     std::vector<CalibrationDataType>& CalibrationPoints = CalibrationRecords;
+
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
+    void ExportToExcel() override;
 
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;

@@ -14,6 +14,7 @@
 #include "app/controls/goodtable.h"
 #include "devices/common/controlbinding.h"
 #include "devices/klr120/klr120frame.h"
+#include "devices/klr20/klr20frame.h"
 #include "tests/devices/common/bookreader.h"
 #include "tests/devices/common/klr/standin_controls.h"
 #include "tests/devices/klronefile/onefile_page.h"
@@ -65,7 +66,13 @@ protected:
     std::unique_ptr<typename M::Frame> frame;
 };
 
-using Frames = ::testing::Types<F120>;
+struct F20 : T20 {
+    using Frame = KLR_20_namespace::TKLR20_Frame;
+    static constexpr uint16_t SchemeRegister = 40110;
+    static constexpr bool PppPassword = false;
+};
+
+using Frames = ::testing::Types<F120, F20>;
 TYPED_TEST_SUITE(OneFrameFile, Frames);
 
 }  // namespace
