@@ -3,7 +3,9 @@
 // frame and saves again the same, and the frame's workbook reads back.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -18,6 +20,7 @@
 #include "tests/devices/common/bookreader.h"
 #include "tests/devices/common/klr/standin_controls.h"
 #include "tests/devices/klronefile/onefile_page.h"
+#include "tests/sim/klroneinstrument.h"
 
 using namespace devcommon;
 using namespace devcommon::klrone;
@@ -27,6 +30,7 @@ namespace {
 
 struct F120 : T120 {
     using Frame = KLR_120_namespace::TKLR120_Frame;
+    static constexpr sim::TKLROneInstrument::TModel Instrument = sim::TKLROneInstrument::mKlr120;
     static constexpr uint16_t SchemeRegister = 40109;
     static constexpr bool PppPassword = true;
 };
@@ -68,6 +72,7 @@ protected:
 
 struct F20 : T20 {
     using Frame = KLR_20_namespace::TKLR20_Frame;
+    static constexpr sim::TKLROneInstrument::TModel Instrument = sim::TKLROneInstrument::mKlr20;
     static constexpr uint16_t SchemeRegister = 40110;
     static constexpr bool PppPassword = false;
 };
@@ -76,6 +81,54 @@ using Frames = ::testing::Types<F120, F20>;
 TYPED_TEST_SUITE(OneFrameFile, Frames);
 
 }  // namespace
+
+// A frame that has read everything from the simulated instrument: its file
+// loads into a fresh frame, which saves it again the same.
+TYPED_TEST(OneFrameFile, FrameReadFromTheInstrumentSavesLoadsAndSavesTheSame)
+{
+    using M = TypeParam;
+    sim::TKLROneInstrument dev(M::Instrument);
+    dev.SetU32(40001, 20240305);
+    dev.Reg(40004) = dev.Reg(40005) = 1;  // a valid clock
+    dev.Reg(M::SchemeRegister) = 9;
+    for (int i = 0; i < 3; ++i) {
+        dev.Hour.push_back(Bytes(SampleHour(i)));
+        dev.Day.push_back(Bytes(SampleDay(i)));
+        dev.Month.push_back(Bytes(SampleDay(i + 3)));
+        dev.NotStaff.push_back(Bytes(SampleJournal(i)));
+        dev.Journal.push_back(Bytes(SampleJournal(i + 6)));
+    }
+    dev.SetRings();
+    dev.FrameSize = 512;
+    auto& pool = this->host.pool;
+    pool.answerSynchronously = true;
+    pool.responder = [&dev](const sim::Bytes& request, TRequestId) { return dev.Answer(request); };
+    auto& a = *this->frame;
+    pool.recv = [&a](const uint8_t* d, uint16_t n, TRequestId id) { a.OnRecvPacket(d, n, id); };
+    pool.lost = [&a](TRequestId id) { a.OnLostPacket(id); };
+    pool.SetState(csOpen);
+    a.ReadAll();
+    ASSERT_TRUE(test::WaitFor([&] { return a.TransferState == 0; }, 10000));
+    for (const char* box : {"HourCheckBox", "DayCheckBox", "MonthCheckBox"})
+        if (auto* c = a.template Control<QCheckBox>(box)) c->setChecked(true);
+    for (const char* button : {"GetArchive", "GetNotStaffArchive", "GetJournal"}) {
+        a.template Control<QPushButton>(button)->click();
+        ASSERT_TRUE(test::WaitFor([&] { return a.TransferState == 0; }, 10000)) << button;
+    }
+    pool.SetState(csClosed);
+    ASSERT_EQ(a.HourRecords.size(), 3u);
+    ASSERT_EQ(a.JournalRecords.size(), 3u);
+    EXPECT_EQ(a.template Control<QLineEdit>("SerialNumber")->text(), "20240305");
+    EXPECT_EQ(a.template Control<QComboBox>("ShemeConture")->currentText(), "4.1");
+    const std::string first = this->SaveFrame(a);
+
+    auto b = this->Make();
+    this->LoadFrame(*b, first);
+    EXPECT_EQ(b->template Control<QLineEdit>("SerialNumber")->text(), "20240305");
+    EXPECT_EQ(b->template Control<QComboBox>("ShemeConture")->currentText(), "4.1");
+    EXPECT_EQ(Bytes(b->DayRecords[2]), Bytes(a.DayRecords[2]));
+    EXPECT_EQ(this->SaveFrame(*b), first);
+}
 
 TYPED_TEST(OneFrameFile, TablesNameTheFramesControls)
 {
