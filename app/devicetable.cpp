@@ -3,6 +3,8 @@
 #include "app/testframe.h"
 #include "devices/common/interimframe.h"
 #include "devices/gu02/gu02frame.h"
+#include "devices/klr120/klr120frame.h"
+#include "devices/klr20/klr20frame.h"
 #include "devices/klr130/klr130frame.h"
 #include "devices/klr30/klr30frame.h"
 #include "devices/ov02/ov02frame.h"
@@ -29,11 +31,13 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {4, "VI-02.1.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU02_namespace::TGU02_Frame(owner); }, false, false, true},
         {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},
         {6, "ЗНТ-9", Interim("ЗНТ-9", 511), true, false, true},
-        {7, "КЛР-Н20", Interim("КЛР-Н20", 927), true, false, true},
+        {7, "КЛР-Н20", [](QWidget* owner) -> TDeviceFrame* { return new KLR_20_namespace::TKLR20_Frame(owner); },
+         true, false, true},
         {8, "КЛР-Н30", [](QWidget* owner) -> TDeviceFrame* { return new KLR_30_namespace::TKLR30_Frame(owner); }, true, false, true},
         {9, "КЛР-Н60(Н90)", Interim("КЛР-Н60(Н90)", 511), true, false, true},
         {10, "КЛР-Н100", Interim("КЛР-Н100", 927), true, false, true},
-        {11, "КЛР-Н120", Interim("КЛР-Н120", 927), true, false, true},
+        {11, "КЛР-Н120", [](QWidget* owner) -> TDeviceFrame* { return new KLR_120_namespace::TKLR120_Frame(owner); },
+         true, false, true},
         {12, "КЛР-Н130", [](QWidget* owner) -> TDeviceFrame* { return new KLR_130_namespace::TKLR130_Frame(owner); },
          true, false, true},
         {13, "ПЕ-В2", [](QWidget* owner) -> TDeviceFrame* { return new PEV02x_namespace::TPev02x_Frame(owner); },

@@ -463,6 +463,13 @@ bool ParseFlag(std::string_view text) {
     const std::string_view s = Trim(text);
     if (EqualNoCase(s, "true")) return true;
     if (EqualNoCase(s, "false")) return false;
+    // A number counts as a check state too, as older files may carry it: 0 is clear.
+    if (!s.empty() && s.find_first_not_of("+-0123456789") == std::string_view::npos) {
+        try {
+            return ParseInt32(s) != 0;
+        } catch (const EConvertError&) {
+        }
+    }
     ThrowNotA(text, "допустимым логическим значением");
 }
 

@@ -103,7 +103,8 @@ int32_t ParseInt32(std::string_view text);
 std::string FormatUnsigned(uint32_t value);
 // 0 .. maxValue; anything else (sign, letters, too large) raises.
 uint32_t ParseUnsigned(std::string_view text, uint32_t maxValue);
-// Flag: "true" / "false"; reading ignores case.
+// Flag: "true" / "false"; reading ignores case and takes a decimal integer
+// as well (0: false).
 const char* FormatFlag(bool value);
 bool ParseFlag(std::string_view text);
 // Real: the value as a double, at most 15 significant digits, trailing zeros

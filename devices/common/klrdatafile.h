@@ -44,22 +44,31 @@ struct TFamilyDataLinks : TSectionFileLinks {
     std::function<void()> EnableSchemeControls;
 };
 
+// The links of a frame beside its records: the refills of its grids, its
+// scheme view and its page tree.
+template <class Frame>
+void LinkFramePage(TFamilyDataLinks& l, Frame& f)
+{
+    l.Page = &f;
+    l.VersionText = &f.VersionText;
+    auto& a = f.ArchivePages;
+    l.FillTables = {[&a] { a.FillHourArchiveTable(); },  [&a] { a.FillDayArchiveTable(); },
+                    [&a] { a.FillMonthArchiveTable(); }, [&a] { a.FillNotStaffTable(); },
+                    [&a] { a.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
+    l.ShowSchemeConfiguration = [&f] { f.ShowSchemeConfiguration(); };
+    l.EnableSchemeControls = [&f] { f.EnableSchemeControls(); };
+    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
+}
+
 // The links of a frame: its record vectors (CalibrationPoints last), the
 // refills of its grids, its scheme view and its page tree.
 template <class Frame>
 void LinkFrame(TFamilyDataLinks& l, Frame& f)
 {
-    l.Page = &f;
-    l.VersionText = &f.VersionText;
+    LinkFramePage(l, f);
     l.Records = {RecordList(HourArchiveLayout, f.HourRecords),     RecordList(DayArchiveLayout, f.DayRecords),
                  RecordList(MonthArchiveLayout, f.MonthRecords),   RecordList(NotStaffArchiveLayout, f.NotStaffRecords),
                  RecordList(JournalLayout, f.JournalRecords),      RecordList(CalibrationLayout, f.CalibrationPoints)};
-    l.FillTables = {[&f] { f.FillHourArchiveTable(); },  [&f] { f.FillDayArchiveTable(); },
-                    [&f] { f.FillMonthArchiveTable(); }, [&f] { f.FillNotStaffTable(); },
-                    [&f] { f.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
-    l.ShowSchemeConfiguration = [&f] { f.ShowSchemeConfiguration(); };
-    l.EnableSchemeControls = [&f] { f.EnableSchemeControls(); };
-    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
 }
 
 // ---- binding rows of the pages the models share, in file order -----------------

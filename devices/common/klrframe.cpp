@@ -138,6 +138,28 @@ TFrameTables FamilyFrameTables(const TFamilyModel& m)
     return t;
 }
 
+void MeasureRows(std::vector<TShowRow>& r, TRequestId id, uint16_t m)
+{
+    r.push_back({id, m, vkU16, "UnitOfMeasure", saIndex, 1, ""});
+    r.push_back({id, uint16_t(m + 1), vkU16, "ColdWaterTSummer", saText, 0.01, "%.2f"});
+    r.push_back({id, uint16_t(m + 2), vkU16, "ColdWaterTWinter", saText, 0.01, "%.2f"});
+    r.push_back({id, uint16_t(m + 3), vkU16, "ColdWaterPSummer", saText, 0.001, "%.3f"});
+    r.push_back({id, uint16_t(m + 4), vkU16, "ColdWaterPWinter", saText, 0.001, "%.3f"});
+    r.push_back({id, uint16_t(m + 5), vkU16, "DayMonthArchiveCreation", saText, 1, "%u"});
+    r.push_back({id, uint16_t(m + 6), vkU16, "ReconstructionArchive", saTicked, 1, ""});
+    r.push_back({id, uint16_t(m + 7), vkU16, "CurrentPeriod", saIndex, 1, ""});
+    r.push_back({id, uint16_t(m + 8), vkU16, "AutoChangePeriod", saTicked, 1, ""});
+}
+
+void CalibrationRows(std::vector<TShowRow>& r, TRequestId id, uint16_t k, int pressures)
+{
+    r.push_back({id, k, vkU32, "KT_100", saText, 1, "%u"});
+    r.push_back({id, uint16_t(k + 2), vkU32, "BT_100", saText, 1, "%u"});
+    r.push_back({id, uint16_t(k + 4), vkU32, "KT_500", saText, 1, "%u"});
+    r.push_back({id, uint16_t(k + 6), vkU32, "BT_500", saText, 1, "%u"});
+    Family(r, id, uint16_t(k + 8), 1, vkU16, "KP_%d", 1, pressures, saText, 1, "%u");
+}
+
 std::vector<TShowRow> FamilyShowRows(uint16_t m, uint16_t sms)
 {
     std::vector<TShowRow> r;
@@ -162,15 +184,7 @@ std::vector<TShowRow> FamilyShowRows(uint16_t m, uint16_t sms)
     Family(r, 8, 40119, 1, vkU16, "Hi_P%d", 1, 4, saText, 0.001, "%.3f");
     Family(r, 8, 40123, 1, vkU16, "Lo_P%d", 1, 4, saText, 0.001, "%.3f");
     // 9: general measurement parameters (the season dates follow in code).
-    r.push_back({9, m, vkU16, "UnitOfMeasure", saIndex, 1, ""});
-    r.push_back({9, uint16_t(m + 1), vkU16, "ColdWaterTSummer", saText, 0.01, "%.2f"});
-    r.push_back({9, uint16_t(m + 2), vkU16, "ColdWaterTWinter", saText, 0.01, "%.2f"});
-    r.push_back({9, uint16_t(m + 3), vkU16, "ColdWaterPSummer", saText, 0.001, "%.3f"});
-    r.push_back({9, uint16_t(m + 4), vkU16, "ColdWaterPWinter", saText, 0.001, "%.3f"});
-    r.push_back({9, uint16_t(m + 5), vkU16, "DayMonthArchiveCreation", saText, 1, "%u"});
-    r.push_back({9, uint16_t(m + 6), vkU16, "ReconstructionArchive", saTicked, 1, ""});
-    r.push_back({9, uint16_t(m + 7), vkU16, "CurrentPeriod", saIndex, 1, ""});
-    r.push_back({9, uint16_t(m + 8), vkU16, "AutoChangePeriod", saTicked, 1, ""});
+    MeasureRows(r, 9, m);
     // 10: heat-system settings.
     r.push_back({10, uint16_t(m + 13), vkU16, "ShemeConture_1", saIndex, 1, ""});
     r.push_back({10, uint16_t(m + 14), vkU16, "ShemeConture_2", saIndex, 1, ""});
@@ -207,11 +221,7 @@ std::vector<TShowRow> FamilyShowRows(uint16_t m, uint16_t sms)
     // 20: system error counters.
     Family(r, 20, 30192, 1, vkU16, "SysError%d", 0, 12, saText, 1, "%u");
     // 24: calibration coefficients.
-    r.push_back({24, uint16_t(m - 12), vkU32, "KT_100", saText, 1, "%u"});
-    r.push_back({24, uint16_t(m - 10), vkU32, "BT_100", saText, 1, "%u"});
-    r.push_back({24, uint16_t(m - 8), vkU32, "KT_500", saText, 1, "%u"});
-    r.push_back({24, uint16_t(m - 6), vkU32, "BT_500", saText, 1, "%u"});
-    Family(r, 24, uint16_t(m - 4), 1, vkU16, "KP_%d", 1, 4, saText, 1, "%u");
+    CalibrationRows(r, 24, uint16_t(m - 12), 4);
     // 26: SMS (texts follow).
     r.push_back({26, sms, vkU16, "SmsSendInterval", saText, 1, "%u"});
     r.push_back({26, uint16_t(sms + 1), vkU16, "SmsSysNotStaffMask", saBits, 1, ""});
@@ -221,9 +231,34 @@ std::vector<TShowRow> FamilyShowRows(uint16_t m, uint16_t sms)
     return r;
 }
 
+TKlrFrame::TKlrFrame(QWidget* owner, std::unique_ptr<TModbusExchange> exchange, const TFrameTables& tables,
+                     const std::map<QString, TRequestId>& writeIds, TRequestId temperatureId,
+                     uint16_t temperatureRegister)
+    : TModbusFrame(owner, std::move(exchange), tables),
+      WriteIds(writeIds),
+      TemperatureId(temperatureId),
+      TemperatureRegister(temperatureRegister)
+{
+}
+
+void TKlrFrame::BindWriteButtons()
+{
+    for (const auto& [name, id] : WriteIds)
+        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { SetParam(b); });
+}
+
+void TKlrFrame::ShowInternalTemperature()
+{
+    const long double t = (long double)Reg(TemperatureRegister) / 65535.0L * 1444.4444444444443L - 273.15L;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Температура внутри прибора %.2f °С", double(float(t)));
+    ConsoleMessage(buf);
+}
+
 TFamilyFrame::TFamilyFrame(QWidget* owner, TExchangeParts parts, const TFamilyTables& tables, TFamilyHooks hooks,
                            TAdcCalibration& calibration, std::vector<CalibrationDataType>& points)
-    : TModbusFrame(owner, std::move(parts.Exchange), tables.Frame),
+    : TKlrFrame(owner, std::move(parts.Exchange), tables.Frame, tables.WriteIds, idInternalTemperature,
+                kInternalTemperatureRegister),
       HourRecords(parts.Records.Hour),
       DayRecords(parts.Records.Day),
       MonthRecords(parts.Records.Month),
@@ -241,8 +276,7 @@ TFamilyFrame::TFamilyFrame(QWidget* owner, TExchangeParts parts, const TFamilyTa
 
 void TFamilyFrame::BindHandlers()
 {
-    for (const auto& [name, id] : Family.WriteIds)
-        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { SetParam(b); });
+    BindWriteButtons();
     // The scheme and operator choices react to the engineer only, never to
     // values the program shows or loads.
     for (const char* name : {"ShemeConture_1", "ShemeConture_2"})
@@ -326,13 +360,9 @@ void TFamilyFrame::ShowReply(TRequestId id)
     case idCurrentParams:
         ShowCurrentParams();
         return;
-    case idInternalTemperature: {
-        const long double t = (long double)Reg(kInternalTemperatureRegister) / 65535.0L * 1444.4444444444443L - 273.15L;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "Температура внутри прибора %.2f °С", double(float(t)));
-        ConsoleMessage(buf);
+    case idInternalTemperature:
+        ShowInternalTemperature();
         return;
-    }
     case idCalibrationStart:
         return;
     case idCalibrationPoll:
@@ -350,7 +380,7 @@ void TFamilyFrame::WriteConfirmed(TRequestId id)
     if (id == Family.CalibrationWriteId) CalibrationPage.CoefficientsConfirmed();
 }
 
-bool TFamilyFrame::ShowIdentityAndClock()
+bool TKlrFrame::ShowIdentityAndClock()
 {
     SetControlText(Control<QLineEdit>("SerialNumber"), Reg32(40001), "%08lu");
     ResetSaveFileName();
@@ -375,7 +405,7 @@ bool TFamilyFrame::ShowIdentityAndClock()
     return true;
 }
 
-void TFamilyFrame::ShowArchiveReset()
+void TKlrFrame::ShowArchiveReset()
 {
     SetEditChars(Control<QLineEdit>("ObjectName"), &Reg(40011), 16);
     ArchiveResetFlag = Reg(40010) != 0;
@@ -383,7 +413,7 @@ void TFamilyFrame::ShowArchiveReset()
         b->setText(ArchiveResetFlag ? frame_text::CancelClear : frame_text::ClearArchive);
 }
 
-void TFamilyFrame::ShowArchiveStart()
+void TKlrFrame::ShowArchiveStart()
 {
     const QTime t(Reg(30005), Reg(30006), Reg(30007));
     if (t.isValid()) {
@@ -395,7 +425,7 @@ void TFamilyFrame::ShowArchiveStart()
     if (auto* p = Control<QProgressBar>("ClaerArchiveProgressBar")) p->setValue(Reg(30008));
 }
 
-bool TFamilyFrame::ShowSeasonStarts(uint16_t reg)
+bool TKlrFrame::ShowSeasonStarts(uint16_t reg)
 {
     for (auto [name, r] : {std::pair{"SummerPeriodStart", reg}, std::pair{"WinterPeriodStart", uint16_t(reg + 2)}}) {
         auto* picker = Control<QDateEdit>(name);
@@ -410,13 +440,13 @@ bool TFamilyFrame::ShowSeasonStarts(uint16_t reg)
     return true;
 }
 
-void TFamilyFrame::ShowPackedCombos(uint16_t reg, const char* const (&combos)[3])
+void TKlrFrame::ShowPackedCombos(uint16_t reg, const char* const (&combos)[3])
 {
     const uint32_t v = Reg32(reg);
     for (int k = 0; k < 3; ++k) SetComboIndex(Control<QComboBox>(combos[k]), int((v >> (8 * k)) & 0xFF));
 }
 
-void TFamilyFrame::ShowMinuteTimes(std::initializer_list<std::pair<const char*, uint16_t>> pickers)
+void TKlrFrame::ShowMinuteTimes(std::initializer_list<std::pair<const char*, uint16_t>> pickers)
 {
     for (auto [name, reg] : pickers) {
         QTime t;
@@ -426,15 +456,15 @@ void TFamilyFrame::ShowMinuteTimes(std::initializer_list<std::pair<const char*, 
 
 // ---- writes --------------------------------------------------------------------------
 
-void TFamilyFrame::SetParam(QObject* sender)
+void TKlrFrame::SetParam(QObject* sender)
 {
     try {
         if (!sender) return;
-        const auto it = Family.WriteIds.find(sender->objectName());
-        if (it == Family.WriteIds.end()) return;
+        const auto it = WriteIds.find(sender->objectName());
+        if (it == WriteIds.end()) return;
         const TRequestId id = it->second;
-        if (id == idInternalTemperature)
-            ModbusExchange().SendReadRequest(idInternalTemperature, kInternalTemperatureRegister, 1, true);
+        if (id == TemperatureId)
+            ModbusExchange().SendReadRequest(TemperatureId, TemperatureRegister, 1, true);
         else if (sender->objectName() == "SetCurrentDataTimeButton")
             WriteCurrentTime(id);
         else
@@ -444,7 +474,16 @@ void TFamilyFrame::SetParam(QObject* sender)
     }
 }
 
-void TFamilyFrame::WriteCurrentTime(TRequestId id)
+void TKlrFrame::ProviderNamesChange()
+{
+    const auto* combo = Control<QComboBox>("ProviderNames");
+    const int op = combo ? combo->currentIndex() : -1;
+    const char* const fields[4] = {"ApnString", "ProviderNumber", "Login", "PPPPassword"};
+    for (int k = 0; k < 4; ++k)
+        if (auto* e = Control<QLineEdit>(fields[k])) e->setText(QString::fromStdString(GetGprsPreset(op, k)));
+}
+
+void TKlrFrame::WriteCurrentTime(TRequestId id)
 {
     const QDateTime now = CurrentTime();
     const QDate d = now.date();
@@ -455,7 +494,7 @@ void TFamilyFrame::WriteCurrentTime(TRequestId id)
     ModbusExchange().SendWrite(id);
 }
 
-void TFamilyFrame::SendWrite(const THoldingWriter& w, TRequestId id)
+void TKlrFrame::SendWrite(const THoldingWriter& w, TRequestId id)
 {
     w.Finish();
     ModbusExchange().SendWrite(id);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -83,6 +84,9 @@ void FillDayArchiveTable(TGoodTable* day, TGoodTable* dayTotal, const std::vecto
                          const TRecordTables& tables);
 void FillMonthArchiveTable(TGoodTable* month, TGoodTable* monthTotal, const std::vector<DayArchiveStruct>& records,
                            const TRecordTables& tables);
+// One row per point, every value of the point "%.2f".
+template <class Point>
+void FillCalibrationPoints(TGoodTable* grid, const std::vector<Point>& points);
 void FillCalibrationTable(TGoodTable* grid, const std::vector<CalibrationDataType>& points);
 
 // One row per item, the decoded texts in the given columns.
@@ -115,9 +119,37 @@ protected:
     TControlLookup Lookup;
 };
 
+// The three archive grids follow one another's selected date, and a key in
+// one of them writes the abnormal situations of its record to the console.
+// The records are the model family's: a subclass finds them.
+class TArchiveLinks : public TArchiveChoices {
+public:
+    TArchiveLinks(TModbusExchange& exchange, TControlLookup lookup);
+
+    // OnSelChange of the archive grids: the other two follow by date.
+    void ArchiveSelChange(TGoodTable* sender);
+    // A key in an archive grid writes the abnormal situations of its record.
+    void HourArchiveKeyPress(TGoodTable* sender);
+    // kind 0 hour, 1 day, 2 month; key: year - 2000, month, day, hour.
+    virtual bool FindRecord(int kind, const uint8_t* key, unsigned& index) const = 0;
+
+protected:
+    // The date bytes (year - 2000, month, day, hour) of a row of an archive;
+    // false for a row past its records.
+    virtual bool RecordDate(TArchiveKind kind, int row, uint8_t (&date)[4]) const = 0;
+    // The notes of a row of an archive; false past its records or when the record does not decode.
+    virtual bool RecordNotes(TArchiveKind kind, size_t row, TRecordNotes& notes) const = 0;
+    TGoodTable* Grid(const char* name) const;
+
+    TModbusExchange& Exchange;
+
+private:
+    void SelectRecord(const char* grid, int kind, const uint8_t* key);
+};
+
 // The choices the transfers ask for, the grids they fill, their progress bars
 // and the linked selection of the three archive grids.
-class TArchivePages : public TArchiveChoices {
+class TArchivePages : public TArchiveLinks {
 public:
     TArchivePages(TModbusExchange& exchange, TRecordVectors records, const TFamilyHooks& hooks,
                   TControlLookup lookup);
@@ -131,41 +163,48 @@ public:
     void FillNotStaffTable();
     void FillJournalTable();
 
-    // OnSelChange of the archive grids: the other two follow by date.
-    void ArchiveSelChange(TGoodTable* sender);
-    // A key in an archive grid writes the abnormal situations of its record.
-    void HourArchiveKeyPress(TGoodTable* sender);
-    bool FindRecord(int kind, const uint8_t* key, unsigned& index) const
+    bool FindRecord(int kind, const uint8_t* key, unsigned& index) const override
     {
         return FindArchiveRecordByDate(Records, kind, key, index);
     }
 
-private:
-    TGoodTable* Grid(const char* name) const;
-    void SelectRecord(const char* grid, int kind, const uint8_t* key);
+protected:
+    bool RecordDate(TArchiveKind kind, int row, uint8_t (&date)[4]) const override;
+    bool RecordNotes(TArchiveKind kind, size_t row, TRecordNotes& notes) const override;
 
-    TModbusExchange& Exchange;
+private:
     TRecordVectors Records;
     const TFamilyHooks& Hooks;
 };
 
 // ---- the calibration page ----------------------------------------------------
 
-// The buttons, the measurement display, the point grid, the coefficient edits.
-// The arithmetic is TAdcCalibration's.
-class TCalibrationPage {
+// Where a model's calibration starts: the read of the flag that starts it.
+struct TCalibrationStart {
+    TRequestId Id;
+    uint16_t FlagRegister;
+};
+// The start of the two-heat-system models.
+inline constexpr TCalibrationStart FamilyCalibrationStart{21, CalibrationFlagRegister};
+
+// The buttons, the measurement display, the point grid, the coefficient edits
+// of a model whose points are Point: its mean pressure codes, then T and R.
+// The arithmetic is TAdcCalibration's; the page shows as many pressure
+// channels as the calibration counts.
+template <class Point>
+class TPointCalibrationPage {
 public:
     // nameChanel: the fit names the channel in front of an out-of-range pressure line.
-    TCalibrationPage(TAdcCalibration& calibration, std::vector<CalibrationDataType>& points,
-                     TModbusExchange& exchange, TControlLookup lookup, bool nameChanel,
-                     std::function<void(const std::string&)> console);
+    TPointCalibrationPage(TAdcCalibration& calibration, std::vector<Point>& points, TModbusExchange& exchange,
+                          TControlLookup lookup, bool nameChanel, std::function<void(const std::string&)> console,
+                          TCalibrationStart start = FamilyCalibrationStart);
 
     // The start button's caption and picture.
     void Init();
     // OnClick of StartCalibration, AddCalibration, RemoveCalibration,
     // ClearCalibration and AproxCalibration, told apart by the sender's name.
     void CalibrationAction(const QString& sender);
-    // The measurement window (id 22) is in the input image.
+    // The measurement window (flag and codes) is in the input image.
     void ShowMeasurement();
     void FillCalibrationTable();
     // The coefficients as read or written: black again.
@@ -179,12 +218,14 @@ private:
     void Approximate();
 
     TAdcCalibration& Calibration;
-    std::vector<CalibrationDataType>& Points;
+    std::vector<Point>& Points;
     TModbusExchange& Exchange;
     TControlLookup Lookup;
     bool NameChanel;
     std::function<void(const std::string&)> Console;
+    TCalibrationStart StartRead;
 };
+using TCalibrationPage = TPointCalibrationPage<CalibrationDataType>;
 
 // ---- page building -------------------------------------------------------------
 
@@ -213,8 +254,9 @@ void ReadFooter(TPageBuilder& b, const char* getName);
 // kindsTicked: the three archive-kind boxes start ticked.
 void BuildArchivePage(QWidget* page, bool kindsTicked);
 void BuildJournalPage(QWidget* page, const char* panel, const char* button, const char* progress, const char* table);
-// editableCodes: the mean codes may be typed over before a point is added.
-void BuildCalibrationPage(QWidget* page, bool editableCodes);
+// editableCodes: the mean codes may be typed over before a point is added;
+// pressures: the pressure channels calibrated.
+void BuildCalibrationPage(QWidget* page, bool editableCodes, int pressures = 4);
 
 // A time of day given as minutes after midnight; false for none.
 bool MinutesTime(uint16_t minutes, QTime& t);
@@ -226,6 +268,13 @@ bool MinutesTime(uint16_t minutes, QTime& t);
 // (UnitOfMeasure), which the windows 9..13 and 24 follow at fixed distances in
 // every model; sms: SmsSendInterval.
 std::vector<TShowRow> FamilyShowRows(uint16_t measure, uint16_t sms);
+
+// The rows of the general measurement parameters (answer id, from
+// UnitOfMeasure at first; the season dates follow in code) and of the
+// calibration coefficients (the four temperature lines from first, then the
+// pressure factors), alike in every model.
+void MeasureRows(std::vector<TShowRow>& rows, TRequestId id, uint16_t first);
+void CalibrationRows(std::vector<TShowRow>& rows, TRequestId id, uint16_t first, int pressures);
 
 // Items of the list controls that take a run of the model's vocabulary.
 template <class Lists, class Run>
@@ -288,17 +337,116 @@ struct TFamilyTables {
     bool EditableCalibrationCodes = false;
 };
 
-// A КЛР model frame: the Modbus frame with the family's pages, handlers and
-// answer display. The model keeps its tables, its pages and its writes.
-class TFamilyFrame : public TModbusFrame {
+// What every КЛР frame does alike whatever its records: the write buttons by
+// their request ids, the internal temperature, the pieces of the main settings
+// every model shows the same way, and the stores the models' writes share.
+class TKlrFrame : public TModbusFrame {
+    Q_OBJECT
+public:
+    // writeIds: the request id of every write button and of the temperature
+    // read (temperatureId, one register at temperatureRegister).
+    TKlrFrame(QWidget* owner, std::unique_ptr<TModbusExchange> exchange, const TFrameTables& tables,
+              const std::map<QString, TRequestId>& writeIds, TRequestId temperatureId, uint16_t temperatureRegister);
+
+    // OnClick of every write button: the model's write of the button's id.
+    void SetParam(QObject* sender) override;
+    // OnChange of ProviderNames: the operator's presets into the four internet
+    // edits; nothing is written until the internet settings are.
+    void ProviderNamesChange();
+
+    // Register 40010 was set at the last display of the main settings; the
+    // clear button sends its negation.
+    bool ArchiveResetFlag = false;
+
+protected:
+    // The model's windows: rows of its tables and what needs more.
+    virtual void ShowWindow(TRequestId id) = 0;
+    // Checks and stores the values of a write and sends it.
+    virtual void Write(TRequestId id) = 0;
+    // Binds every write button to SetParam.
+    void BindWriteButtons();
+    // The answer of the temperature read on the console.
+    void ShowInternalTemperature();
+    // Time pickers showing minutes after midnight from their registers.
+    void ShowMinuteTimes(std::initializer_list<std::pair<const char*, uint16_t>> pickers);
+    // Pieces of the main settings (window 40001) every model shows alike: the
+    // serial number, the password state and the clock; false, with the
+    // console told, when the clock is no valid time.
+    bool ShowIdentityAndClock();
+    // The object name and the clear button's caption from register 40010.
+    void ShowArchiveReset();
+    // The start of archive keeping (input 30002..30008).
+    void ShowArchiveStart();
+    // The season starts (month, day) at reg and reg + 2; false, with the
+    // console told, when one is no valid date.
+    bool ShowSeasonStarts(uint16_t reg);
+    // The packed condition (three byte indexes) of reg into three combos.
+    void ShowPackedCombos(uint16_t reg, const char* const (&combos)[3]);
+    // The SetParam part every model shares: "Текущее время" writes the
+    // computer's clock into 40003..40008 and sends the write id.
+    void WriteCurrentTime(TRequestId id);
+    // Sends a write after its stores: a value that did not fit refuses it.
+    void SendWrite(const THoldingWriter& w, TRequestId id);
+    THoldingWriter Writer() { return THoldingWriter(Registers(), Lookup()); }
+
+    // Stores of the writes the models make alike (klrwrites.cpp). first: the
+    // first register of the model's window; the rest follow as in every model.
+    void StoreSerial(THoldingWriter& w);
+    void StoreObjectName(THoldingWriter& w);
+    // setPassword: the new password (40023) and its switches, else the password entered (40019).
+    void StorePassword(THoldingWriter& w, bool setPassword);
+    void StoreDateTime(THoldingWriter& w);
+    // The flow channels from 40028: weights, contract flows, upper and lower
+    // thresholds, minimum flows and transducer numbers, channels values each,
+    // then the line-test, power-control and input-inversion masks (inputs bits).
+    void StoreImpulseChanels(THoldingWriter& w, int channels = 5, int inputs = 6);
+    // The sensor characteristics from first, then the contract, upper and
+    // lower temperatures, channels values each.
+    void StoreTemperatures(THoldingWriter& w, uint16_t first = 40091, int channels = 4);
+    // The sensor ranges and currents from first, then the contract, upper and
+    // lower pressures, channels values each.
+    void StorePressures(THoldingWriter& w, uint16_t first = 40107, int channels = 4);
+    void StoreMainMeasure(THoldingWriter& w, uint16_t first);
+    void StoreReactions(THoldingWriter& w, uint16_t first, const char* prefix, int count);
+    // The four NS masks of an output, a message or a connection (see EventMasks)
+    // from first; the heat-system mask takes one register unless wideConture.
+    void StoreEventMasks(THoldingWriter& w, const char* prefix, uint16_t first, bool wideConture = true);
+    // Three combo indexes into bytes 0..2 of the 32-bit value at reg; byte 3
+    // becomes 0 unless keepTop.
+    void StorePacked(THoldingWriter& w, uint16_t reg, const char* const (&combos)[3], bool keepTop = false);
+    void StorePort(THoldingWriter& w, const char* address, uint16_t addressReg, const char* delay, uint16_t delayReg);
+    // The depth at reg, the reset factor (float) at reg + 1.
+    void StoreFilter(THoldingWriter& w, uint16_t reg);
+    // The two texts from first, then the interval and the four masks.
+    void StoreSms(THoldingWriter& w, uint16_t first, bool wideConture = true);
+    // The four temperature lines from first, then pressures factors.
+    void StoreCalibration(THoldingWriter& w, uint16_t first, int pressures = 4);
+    // The modem's initialisation string from first, its rings and the line capture times.
+    void StoreModem(THoldingWriter& w, uint16_t first);
+    // The access point, the provider's number, the login and the dial-up password from first.
+    void StoreInternet(THoldingWriter& w, uint16_t first);
+    // The server's address (resolved), both UDP ports, the keep-alive and the any-address switch.
+    void StoreUdp(THoldingWriter& w, uint16_t first);
+    // The connection schedule: mode, week and month days, interval and pause.
+    void StorePollMode(THoldingWriter& w, uint16_t first);
+    // The modem's watchdog interval and its reset output.
+    void StoreAutoReset(THoldingWriter& w, uint16_t first);
+
+private:
+    const std::map<QString, TRequestId>& WriteIds;
+    TRequestId TemperatureId;
+    uint16_t TemperatureRegister;
+};
+
+// A КЛР model frame of two heat systems: the frame with the family's pages,
+// handlers and answer display. The model keeps its tables, its pages and its writes.
+class TFamilyFrame : public TKlrFrame {
     Q_OBJECT
 public:
     TFamilyFrame(QWidget* owner, TExchangeParts parts, const TFamilyTables& tables, TFamilyHooks hooks,
                  TAdcCalibration& calibration, std::vector<CalibrationDataType>& points);
 
     void InitTables() override;
-    // OnClick of every write button: the model's write of the button's id.
-    void SetParam(QObject* sender) override;
 
     // The family's answers (current values, internal temperature, calibration
     // poll and coefficients); the rest is ShowWindow's.
@@ -342,67 +490,14 @@ public:
     std::vector<JournalStruct>& NotStaffRecords;
     std::vector<JournalStruct>& JournalRecords;
 
-    // Register 40010 was set at the last display of the main settings; the
-    // clear button sends its negation.
-    bool ArchiveResetFlag = false;
-
 protected:
     // The pages every model builds alike: all but the outputs (12), the
     // set-up pages (13..15) and the diagnostics (18).
     void BuildFamilyPages(const std::vector<QWidget*>& pages, const TFamilyPages& options);
-    // The model's windows: rows of its tables and what needs more.
-    virtual void ShowWindow(TRequestId id) = 0;
-    // Checks and stores the values of a write and sends it.
-    virtual void Write(TRequestId id) = 0;
-    // Time pickers showing minutes after midnight from their registers.
-    void ShowMinuteTimes(std::initializer_list<std::pair<const char*, uint16_t>> pickers);
     void BindHandlers() override;
     void PollMore() override;
-    // Pieces of the main settings (window 40001) every model shows alike: the
-    // serial number, the password state and the clock; false, with the
-    // console told, when the clock is no valid time.
-    bool ShowIdentityAndClock();
-    // The object name and the clear button's caption from register 40010.
-    void ShowArchiveReset();
-    // The start of archive keeping (input 30002..30008).
-    void ShowArchiveStart();
-    // The season starts (month, day) at reg and reg + 2; false, with the
-    // console told, when one is no valid date.
-    bool ShowSeasonStarts(uint16_t reg);
-    // The packed condition (three byte indexes) of reg into three combos.
-    void ShowPackedCombos(uint16_t reg, const char* const (&combos)[3]);
-    // The SetParam part every model shares: "Текущее время" writes the
-    // computer's clock into 40003..40008 and sends the write id.
-    void WriteCurrentTime(TRequestId id);
-    // Sends a write after its stores: a value that did not fit refuses it.
-    void SendWrite(const THoldingWriter& w, TRequestId id);
-    THoldingWriter Writer() { return THoldingWriter(Registers(), Lookup()); }
-
-    // Stores of the writes the models make alike (klrwrites.cpp). first: the
-    // first register of the model's window; the rest follow as in every model.
-    void StoreSerial(THoldingWriter& w);
-    void StoreObjectName(THoldingWriter& w);
-    // setPassword: the new password (40023) and its switches, else the password entered (40019).
-    void StorePassword(THoldingWriter& w, bool setPassword);
-    void StoreDateTime(THoldingWriter& w);
-    void StoreImpulseChanels(THoldingWriter& w);
-    void StoreTemperatures(THoldingWriter& w);
-    void StorePressures(THoldingWriter& w);
-    void StoreMainMeasure(THoldingWriter& w, uint16_t first);
     void StoreContureSetup(THoldingWriter& w, uint16_t first);
-    void StoreReactions(THoldingWriter& w, uint16_t first, const char* prefix, int count);
     void StoreNotStaffMasks(THoldingWriter& w, uint16_t first);
-    // The four NS masks of an output, a message or a connection (see EventMasks) from first.
-    void StoreEventMasks(THoldingWriter& w, const char* prefix, uint16_t first);
-    // Three combo indexes into bytes 0..2 of the 32-bit value at reg; byte 3
-    // becomes 0 unless keepTop.
-    void StorePacked(THoldingWriter& w, uint16_t reg, const char* const (&combos)[3], bool keepTop = false);
-    void StorePort(THoldingWriter& w, const char* address, uint16_t addressReg, const char* delay, uint16_t delayReg);
-    // The depth at reg, the reset factor (float) at reg + 1.
-    void StoreFilter(THoldingWriter& w, uint16_t reg);
-    // The two texts from first, then the interval and the four masks.
-    void StoreSms(THoldingWriter& w, uint16_t first);
-    void StoreCalibration(THoldingWriter& w, uint16_t first);
 
     TFamilyHooks Decoders;
 
@@ -426,6 +521,22 @@ extern const char* const CancelClear;   // "Отменить"
 
 void SetGridCell(TGoodTable* grid, int row, int column, const std::string& text);
 void SetGridRows(TGoodTable* grid, int rows);
+
+template <class Point>
+void FillCalibrationPoints(TGoodTable* grid, const std::vector<Point>& points)
+{
+    if (!grid) return;
+    constexpr int values = int(sizeof(Point) / sizeof(double));
+    SetGridRows(grid, int(points.size()));
+    char text[64];
+    for (size_t p = 0; p < points.size(); ++p) {
+        const double* v = &points[p].P1;
+        for (int c = 0; c < values; ++c) {
+            std::snprintf(text, sizeof text, "%.2f", v[c]);
+            SetGridCell(grid, int(p), c, text);
+        }
+    }
+}
 
 template <class Decoder, class Item, size_t N>
 void FillDecodedRows(TGoodTable* grid, const std::vector<Item>& items, Decoder decoder,

@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <vector>
+#include <QTreeWidget>
 #include <iosfwd>
 
 #include <pugixml.hpp>
@@ -51,6 +52,19 @@ std::array<TRecordList, 6> OneRecordLists(std::vector<HourArchiveStruct>& hours,
                                           std::vector<DayArchiveStruct>& months,
                                           std::vector<JournalStruct>& notStaff, std::vector<JournalStruct>& journal,
                                           std::vector<CalibrationDataType>& points);
+
+// The links of a frame: its record vectors, the refills of its grids, its
+// scheme view and its page tree.
+template <class Frame>
+TOneDataLinks OneFrameLinks(Frame& f)
+{
+    TOneDataLinks l;
+    klr::LinkFramePage(l, f);
+    l.Records = OneRecordLists(f.HourRecords, f.DayRecords, f.MonthRecords, f.NotStaffRecords, f.JournalRecords,
+                               f.CalibrationRecords);
+    l.SchemeChange = [&f] { f.ShemeContureChange(); };
+    return l;
+}
 
 // ---- binding rows of the pages both models share, in file order -----------------
 

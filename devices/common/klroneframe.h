@@ -1,12 +1,21 @@
 #pragma once
 #include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "devices/common/heatschemeone.h"
+#include "devices/common/klrcalibration.h"
 #include "devices/common/klrframe.h"
 #include "devices/common/klroneexchange.h"
 #include "devices/common/modbusframe.h"
 
 class TGoodTable;
+
+namespace devcommon {
+class TPageBuilder;
+}
 
 // The frame side of the one-heat-system КЛР heat computers.
 namespace devcommon::klrone {
@@ -36,7 +45,7 @@ TFrameTables OneFrameTables(const TOneFrameModel& model);
 
 // The archive and journal pages: the choices and progress bars of the
 // family, the one-heat-system grids filled from the exchange's records.
-class TOneArchivePages : public klr::TArchiveChoices {
+class TOneArchivePages : public klr::TArchiveLinks {
 public:
     // Rebuilds the model's NS events from the records and shows one row per event.
     using TNotStaffFill = std::function<void(TGoodTable*, const std::vector<JournalStruct>&)>;
@@ -53,14 +62,148 @@ public:
     void FillNotStaffTable();
     void FillJournalTable();
     // kind 0 hour, 1 day, 2 month; key: year - 2000, month, day, hour.
-    bool FindRecord(int kind, const uint8_t* key, unsigned& index) const;
+    bool FindRecord(int kind, const uint8_t* key, unsigned& index) const override;
+
+protected:
+    bool RecordDate(TArchiveKind kind, int row, uint8_t (&date)[4]) const override;
+    bool RecordNotes(TArchiveKind kind, size_t row, klr::TRecordNotes& notes) const override;
 
 private:
-    TGoodTable* Grid(const char* name) const;
-
-    TOneSystemExchange& Exchange;
+    TOneSystemExchange& Records;
     const TOneRecordTables& Tables;
     TNotStaffFill NotStaff;
+};
+
+// Where the two models keep the windows that both have: the first register
+// of each (the holding registers from the measurement on lie one further on
+// in the КЛР-Н20).
+struct TOneRegisters {
+    uint16_t Calibration;  // KT_100, the coefficients follow
+    uint16_t Measure;      // UnitOfMeasure, the general measurement parameters follow
+    uint16_t Conture;      // the scheme, the heat-system settings follow
+    uint16_t Reactions;    // ChanelReaction0, the heat-system reactions follow
+    uint16_t Events;       // NotStaffChanel1, the other events follow
+    uint16_t Sms;          // DispatcherNumber, the SMS settings follow
+};
+
+// What a model declares beside its frame tables.
+struct TOneFrameTables {
+    TFrameTables Frame;
+    TOneRegisters Registers;
+    const TOneRecordTables& Records;
+    // The request id of every write button (and of the temperature read).
+    std::map<QString, TRequestId> WriteIds;
+    TRequestId CalibrationWriteId;
+    // The item lists of the vocabulary and the model's own lists.
+    std::function<std::vector<TListItems>()> Lists;
+};
+
+// The four NS masks of an output, a message or a connection: names prefix +
+// "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
+void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
+
+// The items of the lists both models fix in their pages (diagnoses, channel
+// and input names, calibration choices); dout: the discrete outputs.
+std::vector<TListItems> OneFixedLists(const QStringList& dout);
+// Bit names of the week and month schedules: "Воскресенье".."Суббота", "1".."31".
+QStringList WeekDays();
+QStringList MonthDays();
+
+// The group of the twelve system error counters SysError0..SysError11.
+void ErrorCounters(TPageBuilder& b);
+
+// How the pages both models build differ between them.
+struct TOnePageOptions {
+    int SystemErrorBits;       // hardware NS flags
+    bool FrequencyOutput;      // the FOUT switch beside the time correction
+    bool MeasurePeriod;        // the measuring period of t and P on their page
+    int ClearProgressMaximum;  // steps of an archive clearing
+};
+
+// The device page of a one-heat-system КЛР heat computer: the family's pages,
+// grids, scheme view and calibration, the answers both models show alike, and
+// the stores their writes share. A model adds its outputs, set-up and
+// diagnostic pages, the windows only it has and its writes.
+class TOneSystemFrame : public klr::TKlrFrame {
+    Q_OBJECT
+public:
+    TOneSystemFrame(QWidget* owner, std::unique_ptr<TOneSystemExchange> exchange, const TOneFrameTables& tables,
+                    TOneArchivePages::TNotStaffFill notStaff);
+
+    void InitTables() override;
+    // The family's answers (current values, internal temperature, calibration
+    // poll and coefficients), then the rows of the windows.
+    void ShowReply(TRequestId id) override;
+    void WriteConfirmed(TRequestId id) override;
+    // The data file and the workbook are the model's; a model that has none
+    // refuses with a console line, so a save never writes an empty file.
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
+    void ExportToExcel() override;
+
+    // OnChange of ShemeConture and OnClick of ChanelEnableV3; also what a data
+    // file's load calls so the page shows the loaded scheme.
+    void ShemeContureChange() { Scheme.Change(); }
+    void ShowSchemeConfiguration() { Scheme.ShowConfiguration(); }
+    void EnableSchemeControls() { Scheme.EnableControls(); }
+    void ShowCurrentParams() { Scheme.ShowCurrentParams(); }
+    void ExtendedPrecisionClick() { ShowCurrentParams(); }
+    // OnClick of GetArchive, GetNotStaffArchive and GetJournal; no sender: the bulk read.
+    void MultiRequest(QObject* sender);
+    // OnClick of the calibration buttons.
+    void CalibrationAction(QObject* sender);
+    void FillCalibrationTable() { CalibrationPage.FillCalibrationTable(); }
+    void HourArchiveKeyPress(TGoodTable* sender);
+    // kind 0 hour, 1 day, 2 month; key: year - 2000, month, day, hour.
+    bool FindArchiveRecordByDate(int kind, const uint8_t* key, unsigned& index) const
+    {
+        return ArchivePages.FindRecord(kind, key, index);
+    }
+
+    TOneSystemExchange& Exchange;
+    std::vector<HourArchiveStruct>& HourRecords = Exchange.HourRecords;
+    std::vector<DayArchiveStruct>& DayRecords = Exchange.DayRecords;
+    std::vector<DayArchiveStruct>& MonthRecords = Exchange.MonthRecords;
+    std::vector<JournalStruct>& NotStaffRecords = Exchange.NotStaffRecords;
+    std::vector<JournalStruct>& JournalRecords = Exchange.JournalRecords;
+    int& IdentificationState = Exchange.IdentificationState;
+    // The calibration points and the statistics of a running measurement
+    // (two temperature and two pressure codes).
+    std::vector<CalibrationDataType> CalibrationRecords;
+    klr::TAdcCalibration Calibration{2, 2};
+
+    TOneArchivePages ArchivePages;
+    klr::TPointCalibrationPage<CalibrationDataType> CalibrationPage;
+    TOneHeatSchemeView Scheme;
+
+protected:
+    // The pages both models build alike: all but the outputs (11), the set-up
+    // pages (12..14) and the error counters (16).
+    void BuildOnePages(const std::vector<QWidget*>& pages, const TOnePageOptions& options);
+    std::vector<TListItems> Lists() const override;
+    void BindHandlers() override;
+    void PollMore() override;
+    // The rows of both models, then the windows only the model has.
+    void ShowWindow(TRequestId id) final;
+    // The time correction of 40009, as the model codes it.
+    virtual void ShowTimeCorrection() = 0;
+    // A window the family rows do not show whole.
+    virtual void ShowModelWindow(TRequestId id) = 0;
+    // The model's rows, beside those both models show.
+    virtual std::vector<TShowRow> ModelRows() const = 0;
+    virtual std::vector<TCharsRow> ModelChars() const { return {}; }
+
+    // Stores both models' writes share.
+    void StoreConture(THoldingWriter& w);
+    void StoreNotStaffMasks(THoldingWriter& w);
+    void StoreOneReactions(THoldingWriter& w);
+
+    const TOneFrameTables& One;
+
+private:
+    // Both models' rows and the model's, made at the first answer.
+    mutable std::vector<TShowRow> AllRows;
+    mutable std::vector<TCharsRow> AllChars;
 };
 
 }  // namespace devcommon::klrone

@@ -22,6 +22,7 @@
 #include "app/util/sysutil.h"
 #include "devices/common/klrcolumns.h"
 #include "devices/common/klrframe.h"
+#include "devices/common/klronerecords.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/recorddate.h"
 
@@ -121,12 +122,7 @@ void FillMonthArchiveTable(TGoodTable* month, TGoodTable* monthTotal, const std:
 
 void FillCalibrationTable(TGoodTable* grid, const std::vector<CalibrationDataType>& points)
 {
-    if (!grid) return;
-    grid->SetRowCount(int(points.size()));
-    for (size_t p = 0; p < points.size(); ++p) {
-        const double* v = &points[p].P1;
-        for (int c = 0; c < 6; ++c) grid->SetCells(int(p), c, Format("%.2f", v[c]));
-    }
+    FillCalibrationPoints(grid, points);
 }
 
 bool FindArchiveRecordByDate(const TRecordVectors& records, int kind, const uint8_t* key, unsigned& index)
@@ -149,13 +145,35 @@ TPeriodDate PickerDate(QWidget* w)
 }
 }  // namespace
 
-TArchivePages::TArchivePages(TModbusExchange& exchange, TRecordVectors records, const TFamilyHooks& hooks,
-                             TControlLookup lookup)
-    : TArchiveChoices(std::move(lookup)), Exchange(exchange), Records(records), Hooks(hooks)
+TArchiveLinks::TArchiveLinks(TModbusExchange& exchange, TControlLookup lookup)
+    : TArchiveChoices(std::move(lookup)), Exchange(exchange)
 {
 }
 
-TGoodTable* TArchivePages::Grid(const char* name) const { return dynamic_cast<TGoodTable*>(Lookup(name)); }
+TGoodTable* TArchiveLinks::Grid(const char* name) const { return dynamic_cast<TGoodTable*>(Lookup(name)); }
+
+TArchivePages::TArchivePages(TModbusExchange& exchange, TRecordVectors records, const TFamilyHooks& hooks,
+                             TControlLookup lookup)
+    : TArchiveLinks(exchange, std::move(lookup)), Records(records), Hooks(hooks)
+{
+}
+
+bool TArchivePages::RecordDate(TArchiveKind kind, int row, uint8_t (&date)[4]) const
+{
+    auto take = [&date, row](const auto& records) {
+        if (row < 0 || size_t(row) >= records.size()) return false;
+        std::memcpy(date, &records[size_t(row)], 4);
+        return true;
+    };
+    return kind == akHour ? take(Records.Hour) : kind == akDay ? take(Records.Day) : take(Records.Month);
+}
+
+bool TArchivePages::RecordNotes(TArchiveKind kind, size_t row, TRecordNotes& notes) const
+{
+    if (kind == akHour) return row < Records.Hour.size() && Hooks.Notes(&Records.Hour[row], nullptr, notes);
+    const auto& records = kind == akDay ? Records.Day : Records.Month;
+    return row < records.size() && Hooks.Notes(nullptr, &records[row], notes);
+}
 
 void TArchivePages::InitArchiveTable()
 {
@@ -235,7 +253,7 @@ void TArchiveChoices::PeriodArchiveReadClick()
     }
 }
 
-void TArchivePages::SelectRecord(const char* grid, int kind, const uint8_t* key)
+void TArchiveLinks::SelectRecord(const char* grid, int kind, const uint8_t* key)
 {
     TGoodTable* g = Grid(grid);
     unsigned row = 0;
@@ -244,25 +262,20 @@ void TArchivePages::SelectRecord(const char* grid, int kind, const uint8_t* key)
     g->viewport()->update();
 }
 
-void TArchivePages::ArchiveSelChange(TGoodTable* sender)
+void TArchiveLinks::ArchiveSelChange(TGoodTable* sender)
 {
     if (!sender || Exchange.TransferState != tsIdle || SelectionFollowing) return;
     const int row = sender->Row();
     uint8_t date[4];
-    auto take = [&date](const auto& records, int row) {
-        if (row < 0 || size_t(row) >= records.size()) return false;
-        std::memcpy(date, &records[size_t(row)], 4);
-        return true;
-    };
     SelectionFollowing = true;
-    if (sender == Grid("HourArchive") && take(Records.Hour, row)) {
+    if (sender == Grid("HourArchive") && RecordDate(akHour, row, date)) {
         SelectRecord("DayArchive", akDay, date);
         SelectRecord("MonthArchive", akMonth, date);
-    } else if (sender == Grid("DayArchive") && take(Records.Day, row)) {
+    } else if (sender == Grid("DayArchive") && RecordDate(akDay, row, date)) {
         date[3] = 0;
         SelectRecord("HourArchive", akHour, date);
         SelectRecord("MonthArchive", akMonth, date);
-    } else if (sender == Grid("MonthArchive") && take(Records.Month, row)) {
+    } else if (sender == Grid("MonthArchive") && RecordDate(akMonth, row, date)) {
         date[2] = 1, date[3] = 0;
         SelectRecord("HourArchive", akHour, date);
         SelectRecord("DayArchive", akDay, date);
@@ -270,24 +283,19 @@ void TArchivePages::ArchiveSelChange(TGoodTable* sender)
     SelectionFollowing = false;
 }
 
-void TArchivePages::HourArchiveKeyPress(TGoodTable* sender)
+void TArchiveLinks::HourArchiveKeyPress(TGoodTable* sender)
 {
     if (!sender) return;
     const size_t r = size_t(unsigned(sender->Row()));
     TRecordNotes notes;
-    std::string kind;
     const QString name = sender->objectName();
-    if (name == "HourArchive") {
-        if (r >= Records.Hour.size() || !Hooks.Notes(&Records.Hour[r], nullptr, notes)) return;
-        kind = "Часовой";
-    } else if (name == "DayArchive" || name == "MonthArchive") {
-        const auto& records = name == "DayArchive" ? Records.Day : Records.Month;
-        if (r >= records.size() || !Hooks.Notes(nullptr, &records[r], notes)) return;
-        kind = name == "DayArchive" ? "Суточный" : "Месячный";
-    } else {
-        return;
-    }
-    std::string text = kind + " архив " + notes.DateText + "\r\n";
+    const TArchiveKind kind = name == "HourArchive" ? akHour
+                              : name == "DayArchive" ? akDay
+                              : name == "MonthArchive" ? akMonth
+                                                       : akJournal;
+    if (kind == akJournal || !RecordNotes(kind, r, notes)) return;
+    const char* const kinds[] = {"Часовой", "Суточный", "Месячный"};
+    std::string text = std::string(kinds[kind]) + " архив " + notes.DateText + "\r\n";
     const std::pair<const char*, const std::string*> lists[] = {
         {"Аппаратные НС\r\n", &notes.SystemErrors},
         {"Флаги внешних событий\r\n", &notes.ExternalFlags},
@@ -303,46 +311,48 @@ void TArchivePages::HourArchiveKeyPress(TGoodTable* sender)
 // ---- the calibration page ----------------------------------------------------
 
 namespace {
-const char* const SampleEdits[] = {"PCode1",      "PCode2",      "PCode3",      "PCode4",      "TMidleCode",
-                                   "DriftCodeP1", "DriftCodeP2", "DriftCodeP3", "DriftCodeP4", "DriftCodeT",
-                                   "NoiseP1",     "NoiseP2",     "NoiseP3",     "NoiseP4",     "NoiseT",
-                                   "MeasureCount", "DeltaTChanels"};
-// The read of the calibration flag that starts a calibration, the same in every model.
-constexpr TRequestId CalibrationStartId = 21;
-const char* const CoefficientEdits[] = {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4"};
+// The edits a measurement fills, by the number of the pressure channel (1..4)
+// or the temperature, and those cleared at a start.
+QString PressureEdit(const char* kind, int n) { return QString("%1%2").arg(kind).arg(n); }
+const char* const TemperatureEdits[] = {"TMidleCode", "DriftCodeT", "NoiseT", "MeasureCount", "DeltaTChanels"};
+const char* const LineEdits[] = {"KT_100", "BT_100", "KT_500", "BT_500"};
 }  // namespace
 
-TCalibrationPage::TCalibrationPage(TAdcCalibration& calibration, std::vector<CalibrationDataType>& points,
-                                   TModbusExchange& exchange, TControlLookup lookup, bool nameChanel,
-                                   std::function<void(const std::string&)> console)
+template <class Point>
+TPointCalibrationPage<Point>::TPointCalibrationPage(TAdcCalibration& calibration, std::vector<Point>& points,
+                                                    TModbusExchange& exchange, TControlLookup lookup,
+                                                    bool nameChanel, std::function<void(const std::string&)> console,
+                                                    TCalibrationStart start)
     : Calibration(calibration), Points(points), Exchange(exchange), Lookup(std::move(lookup)), NameChanel(nameChanel),
-      Console(std::move(console))
+      Console(std::move(console)), StartRead(start)
 {
 }
 
+template <class Point>
 template <class T>
-T* TCalibrationPage::Control(const char* name) const
+T* TPointCalibrationPage<Point>::Control(const char* name) const
 {
     return qobject_cast<T*>(Lookup(name));
 }
 
-void TCalibrationPage::Init()
+template <class Point>
+void TPointCalibrationPage<Point>::Init()
 {
     if (auto* b = Control<QPushButton>("StartCalibration"))
         b->setIcon(b->style()->standardIcon(Calibration.CalibrationRunning ? QStyle::SP_MediaStop
                                                                            : QStyle::SP_MediaPlay));
 }
 
-void TCalibrationPage::CalibrationAction(const QString& sender)
+template <class Point>
+void TPointCalibrationPage<Point>::CalibrationAction(const QString& sender)
 {
+    constexpr int pressures = int(sizeof(Point) / sizeof(double)) - 2;
     if (sender == "StartCalibration") {
         Start();
     } else if (sender == "AddCalibration") {
-        CalibrationDataType p;
-        p.P1 = GetEditFloat(Control<QLineEdit>("PCode1"));
-        p.P2 = GetEditFloat(Control<QLineEdit>("PCode2"));
-        p.P3 = GetEditFloat(Control<QLineEdit>("PCode3"));
-        p.P4 = GetEditFloat(Control<QLineEdit>("PCode4"));
+        Point p;
+        for (int i = 0; i < pressures; ++i)
+            (&p.P1)[i] = GetEditFloat(Control<QLineEdit>(qPrintable(PressureEdit("PCode", i + 1))));
         p.T = GetEditFloat(Control<QLineEdit>("TMidleCode"));
         p.R = GetComboFloat(Control<QComboBox>("CalibrationResistence"));
         Points.push_back(p);
@@ -359,12 +369,16 @@ void TCalibrationPage::CalibrationAction(const QString& sender)
     }
 }
 
-void TCalibrationPage::Start()
+template <class Point>
+void TPointCalibrationPage<Point>::Start()
 {
     const bool on = Calibration.Start();
     if (on) {
-        Exchange.SendReadRequest(CalibrationStartId, CalibrationFlagRegister, 1, true);
-        for (const char* name : SampleEdits)
+        Exchange.SendReadRequest(StartRead.Id, StartRead.FlagRegister, 1, true);
+        for (int n = 1; n <= Calibration.Pressures; ++n)
+            for (const char* kind : {"PCode", "DriftCodeP", "NoiseP"})
+                if (auto* e = Control<QLineEdit>(qPrintable(PressureEdit(kind, n)))) e->clear();
+        for (const char* name : TemperatureEdits)
             if (auto* e = Control<QLineEdit>(name)) e->clear();
     }
     if (auto* b = Control<QPushButton>("StartCalibration")) {
@@ -373,16 +387,17 @@ void TCalibrationPage::Start()
     }
 }
 
-void TCalibrationPage::ShowMeasurement()
+template <class Point>
+void TPointCalibrationPage<Point>::ShowMeasurement()
 {
     auto* channels = dynamic_cast<TCustomBitEdit*>(Lookup("CalibrationChanel"));
     TCalibrationSample s;
-    if (!Calibration.Sample(&Exchange.InputWord(CalibrationFlagRegister),
+    if (!Calibration.Sample(&Exchange.InputWord(StartRead.FlagRegister),
                             channels ? uint32_t(channels->BitFlags()) : 0u, s))
         return;
     // A mean code that may be typed over keeps the text being typed.
-    auto show = [this](const char* name, const TCalibrationField& f) {
-        auto* e = Control<QLineEdit>(name);
+    auto show = [this](const QString& name, const TCalibrationField& f) {
+        auto* e = qobject_cast<QLineEdit*>(Lookup(name));
         if (!e) return;
         if (e->isReadOnly() || !HasFocus(e)) e->setText(QString::fromStdString(f.Text));
         SetTextColor(e, f.Red ? Qt::red : Qt::black);
@@ -392,37 +407,40 @@ void TCalibrationPage::ShowMeasurement()
     show("TMidleCode", s.TMidleCode);
     show("DriftCodeT", s.DriftCodeT);
     show("NoiseT", s.NoiseT);
-    for (int i = 0; i < 4; ++i) {
-        show(SampleEdits[i], s.PCode[size_t(i)]);
-        show(SampleEdits[5 + i], s.DriftCodeP[size_t(i)]);
-        show(SampleEdits[10 + i], s.NoiseP[size_t(i)]);
+    for (int i = 0; i < Calibration.Pressures; ++i) {
+        show(PressureEdit("PCode", i + 1), s.PCode[size_t(i)]);
+        show(PressureEdit("DriftCodeP", i + 1), s.DriftCodeP[size_t(i)]);
+        show(PressureEdit("NoiseP", i + 1), s.NoiseP[size_t(i)]);
     }
 }
 
-void TCalibrationPage::FillCalibrationTable()
+template <class Point>
+void TPointCalibrationPage<Point>::FillCalibrationTable()
 {
-    klr::FillCalibrationTable(dynamic_cast<TGoodTable*>(Lookup("CalibrationResultTable")), Points);
+    FillCalibrationPoints(dynamic_cast<TGoodTable*>(Lookup("CalibrationResultTable")), Points);
 }
 
-void TCalibrationPage::CoefficientsConfirmed()
+template <class Point>
+void TPointCalibrationPage<Point>::CoefficientsConfirmed()
 {
-    for (const char* name : CoefficientEdits) SetTextColor(Lookup(name), Qt::black);
+    for (const char* name : LineEdits) SetTextColor(Lookup(name), Qt::black);
+    for (int n = 1; n <= Calibration.Pressures; ++n) SetTextColor(Lookup(PressureEdit("KP_", n)), Qt::black);
 }
 
-void TCalibrationPage::Approximate()
+template <class Point>
+void TPointCalibrationPage<Point>::Approximate()
 {
     TCalibrationResult result;
     // The coefficients found before a fit that fails are shown all the same.
     auto show = [this, &result] {
         // The pressure factors are shown unsigned, the temperature lines signed.
-        auto put = [this](const char* name, const std::optional<int32_t>& value, bool isSigned) {
-            auto* e = Control<QLineEdit>(name);
+        auto put = [this](const QString& name, const std::optional<int32_t>& value, bool isSigned) {
+            auto* e = qobject_cast<QLineEdit*>(Lookup(name));
             if (!e || !value) return;
             e->setText(QString::fromStdString(isSigned ? Format("%d", *value) : Format("%u", unsigned(*value))));
             SetTextColor(e, Qt::red);
         };
-        static const char* const factors[] = {"KP_1", "KP_2", "KP_3", "KP_4"};
-        for (int i = 0; i < 4; ++i) put(factors[i], result.KP[size_t(i)], false);
+        for (int i = 0; i < Calibration.Pressures; ++i) put(PressureEdit("KP_", i + 1), result.KP[size_t(i)], false);
         put("KT_100", result.KT[0], true);
         put("BT_100", result.BT[0], true);
         put("KT_500", result.KT[1], true);
@@ -437,6 +455,9 @@ void TCalibrationPage::Approximate()
     show();
     Console(result.Report);
 }
+
+template class TPointCalibrationPage<CalibrationDataType>;
+template class TPointCalibrationPage<klrone::CalibrationDataType>;
 
 // ---- page building -------------------------------------------------------------
 
@@ -614,15 +635,16 @@ void BuildJournalPage(QWidget* page, const char* panel, const char* button, cons
     v->addWidget(NamedGrid(table), 1);
 }
 
-void BuildCalibrationPage(QWidget* page, bool editableCodes)
+void BuildCalibrationPage(QWidget* page, bool editableCodes, int pressures)
 {
     TPageBuilder b(page);
     b.Group("Калибровка АЦП");
-    Mask(b, "Каналы  калибровки t", "CalibrationChanel", 4);
+    // One temperature channel per pressure channel in every model.
+    Mask(b, "Каналы  калибровки t", "CalibrationChanel", pressures);
     b.Combo("Сопротивление", "CalibrationResistence", true, 100);
     b.Group("Измерение");
     b.Columns({"Средний код", "Уход при измерении", "Шум"});
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= pressures; ++n)
         b.EditRow(QString("P%1").arg(n),
                   QStringList{QString("PCode%1").arg(n), QString("DriftCodeP%1").arg(n), QString("NoiseP%1").arg(n)},
                   true)[0]
@@ -636,7 +658,7 @@ void BuildCalibrationPage(QWidget* page, bool editableCodes)
     b.Edit("BT_100", "BT_100", 110);
     b.Edit("AT_500", "KT_500", 110);
     b.Edit("BT_500", "BT_500", 110);
-    for (int n = 1; n <= 4; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(QString("KP_%1").arg(n)), 110);
+    for (int n = 1; n <= pressures; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(QString("KP_%1").arg(n)), 110);
     SetButtons(b, "SetCalibrationButton", "GetCalibrationButton");
     b.NewRow();
     b.Group("Точки калибровки");

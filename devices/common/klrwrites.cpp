@@ -11,6 +11,7 @@
 
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
+#include "devices/common/ipv4.h"
 #include "devices/common/klrframe.h"
 
 namespace devcommon::klr {
@@ -36,25 +37,25 @@ int64_t TypedInt(const QLineEdit* e)
 
 }  // namespace
 
-void TFamilyFrame::StoreSerial(THoldingWriter& w)
+void TKlrFrame::StoreSerial(THoldingWriter& w)
 {
     const uint64_t serial = w.UInt("SerialNumber");
     if (serial > 99999999u) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
     w.U32(40001, int64_t(serial));
 }
 
-void TFamilyFrame::StoreObjectName(THoldingWriter& w)
+void TKlrFrame::StoreObjectName(THoldingWriter& w)
 {
     w.Text(40011, "ObjectName", 16, "Длинна имени превышает 16 символов");
 }
 
-void TFamilyFrame::StorePassword(THoldingWriter& w, bool setPassword)
+void TKlrFrame::StorePassword(THoldingWriter& w, bool setPassword)
 {
     w.Password(setPassword ? 40023 : 40019, "Password", 8, "Пароль превышает 8 символов");
     if (setPassword) w.U16(40027, w.Check("EnablePassword") | w.Check("ProtectSetup") << 1);
 }
 
-void TFamilyFrame::StoreDateTime(THoldingWriter& w)
+void TKlrFrame::StoreDateTime(THoldingWriter& w)
 {
     const QDateEdit* dp = Control<QDateEdit>("CurrentDatePicker");
     const QTimeEdit* tp = Control<QTimeEdit>("CurrentTimePicker");
@@ -68,65 +69,66 @@ void TFamilyFrame::StoreDateTime(THoldingWriter& w)
     w.U16(40008, t.second());
 }
 
-void TFamilyFrame::StoreImpulseChanels(THoldingWriter& w)
+void TKlrFrame::StoreImpulseChanels(THoldingWriter& w, int channels, int inputs)
 {
-    for (int n = 1; n <= 5; ++n) {
-        const uint16_t at = uint16_t(2 * (n - 1));
+    // Six blocks of channels floats (two registers each) from 40028 on.
+    const auto block = [channels](int b, int n) { return uint16_t(40028 + 2 * channels * b + 2 * (n - 1)); };
+    for (int n = 1; n <= channels; ++n) {
         const double weight = GetComboFloat(Control<QComboBox>(QString("ImpulseWeight%1").arg(n)));
         if (!InRange(weight, 0.000001, 1000.0)) Refuse("Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп");
-        w.Float(uint16_t(40028 + at), float(weight));
+        w.Float(block(0, n), float(weight));
         const float gmin = w.Real(QString("Gmin%1").arg(n));
         if (!(gmin > 0)) Refuse("Минимальный расход должен быть больше 0");
-        w.Float(uint16_t(40068 + at), gmin);
+        w.Float(block(4, n), gmin);
     }
-    for (int n = 1; n <= 5; ++n) {
-        const uint16_t at = uint16_t(2 * (n - 1));
-        w.Float(uint16_t(40038 + at), w.Real(QString("Contract_g%1").arg(n)));
-        w.Float(uint16_t(40048 + at), w.Real(QString("Hi_g%1").arg(n)));
-        w.Float(uint16_t(40058 + at), w.Real(QString("Lo_g%1").arg(n)));
-        w.EditU32(uint16_t(40078 + at), QString("Serial_V%1").arg(n));
+    for (int n = 1; n <= channels; ++n) {
+        w.Float(block(1, n), w.Real(QString("Contract_g%1").arg(n)));
+        w.Float(block(2, n), w.Real(QString("Hi_g%1").arg(n)));
+        w.Float(block(3, n), w.Real(QString("Lo_g%1").arg(n)));
+        w.EditU32(block(5, n), QString("Serial_V%1").arg(n));
     }
     // The bit editors hold no more bits than their registers keep.
-    w.U16(40088, w.Bits("LineTestBits") & 0x1F);
-    w.U16(40089, w.Bits("PowerControlBits") & 0x1F);
-    w.U16(40090, w.Bits("InputPolarity") & 0x3F);
+    const uint16_t masks = block(6, 1);
+    w.U16(masks, w.Bits("LineTestBits") & ((1u << channels) - 1));
+    w.U16(uint16_t(masks + 1), w.Bits("PowerControlBits") & ((1u << channels) - 1));
+    w.U16(uint16_t(masks + 2), w.Bits("InputPolarity") & ((1u << inputs) - 1));
 }
 
-void TFamilyFrame::StoreTemperatures(THoldingWriter& w)
+void TKlrFrame::StoreTemperatures(THoldingWriter& w, uint16_t first, int channels)
 {
-    for (int n = 1; n <= 4; ++n) w.U16(uint16_t(40090 + n), w.Index(QString("ChanelT%1").arg(n)));
-    // All twelve values are stored, then checked as the scaled whole numbers they became.
+    for (int n = 1; n <= channels; ++n) w.U16(uint16_t(first + n - 1), w.Index(QString("ChanelT%1").arg(n)));
+    // All values are stored, then checked as the scaled whole numbers they became.
     const char* const names[3] = {"Contract_t%1", "Hi_t%1", "Lo_t%1"};
     std::vector<int32_t> scaled;
     for (int block = 0; block < 3; ++block)
-        for (int n = 1; n <= 4; ++n) {
+        for (int n = 1; n <= channels; ++n) {
             const QString name = QString(names[block]).arg(n);
             scaled.push_back(RoundHundredths(GetEditFloat(w.Edit(name))));
-            w.I16(uint16_t(40095 + 4 * block + n - 1), scaled.back(), Field(w, name).c_str());
+            w.I16(uint16_t(first + channels * (block + 1) + n - 1), scaled.back(), Field(w, name).c_str());
         }
     for (int32_t s : scaled)
         if (!InRange(s, 0, 15000)) Refuse("Температура должна быть в диапазоне 0...150 °С");
 }
 
-void TFamilyFrame::StorePressures(THoldingWriter& w)
+void TKlrFrame::StorePressures(THoldingWriter& w, uint16_t first, int channels)
 {
-    for (int n = 1; n <= 4; ++n) {
-        w.U16(uint16_t(40106 + n), w.Index(QString("TypePressureSensor%1").arg(n)));
-        w.U16(uint16_t(40110 + n), w.Index(QString("CurrentPressureSensor%1").arg(n)));
+    for (int n = 1; n <= channels; ++n) {
+        w.U16(uint16_t(first + n - 1), w.Index(QString("TypePressureSensor%1").arg(n)));
+        w.U16(uint16_t(first + channels + n - 1), w.Index(QString("CurrentPressureSensor%1").arg(n)));
     }
     const char* const names[3] = {"Contract_P%1", "Hi_P%1", "Lo_P%1"};
     std::vector<int32_t> scaled;
     for (int block = 0; block < 3; ++block)
-        for (int n = 1; n <= 4; ++n) {
+        for (int n = 1; n <= channels; ++n) {
             const QString name = QString(names[block]).arg(n);
             scaled.push_back(RoundThousandths(GetEditFloat(w.Edit(name))));
-            w.U16(uint16_t(40115 + 4 * block + n - 1), scaled.back(), Field(w, name).c_str());
+            w.U16(uint16_t(first + channels * (block + 2) + n - 1), scaled.back(), Field(w, name).c_str());
         }
     for (int32_t s : scaled)
         if (!InRange(s, 0, 25000)) Refuse("Давление должно быть в диапазоне 0...25,0 (кгс/см2)");
 }
 
-void TFamilyFrame::StoreMainMeasure(THoldingWriter& w, uint16_t first)
+void TKlrFrame::StoreMainMeasure(THoldingWriter& w, uint16_t first)
 {
     w.U16(first, w.Index("UnitOfMeasure"));
     for (auto [name, at] : {std::pair{"ColdWaterTSummer", 1}, std::pair{"ColdWaterTWinter", 2}})
@@ -162,7 +164,7 @@ void TFamilyFrame::StoreContureSetup(THoldingWriter& w, uint16_t first)
     w.U32(uint16_t(first + 12), w.Bits("AditionalContureParams"));
 }
 
-void TFamilyFrame::StoreReactions(THoldingWriter& w, uint16_t first, const char* prefix, int count)
+void TKlrFrame::StoreReactions(THoldingWriter& w, uint16_t first, const char* prefix, int count)
 {
     for (int k = 0; k < count; ++k) w.U16(uint16_t(first + k), w.Index(QString(prefix) + kDigits[k]));
 }
@@ -175,16 +177,19 @@ void TFamilyFrame::StoreNotStaffMasks(THoldingWriter& w, uint16_t first)
     }
 }
 
-void TFamilyFrame::StoreEventMasks(THoldingWriter& w, const char* prefix, uint16_t first)
+void TKlrFrame::StoreEventMasks(THoldingWriter& w, const char* prefix, uint16_t first, bool wideConture)
 {
     const QString p = QString::fromUtf8(prefix);
     w.U16(first, w.Bits(p + "SysNotStaffMask"));
     w.U16(uint16_t(first + 1), w.Bits(p + "SystemFlagsMask"));
     w.U32(uint16_t(first + 2), w.Bits(p + "NotStaffChanelMask"));
-    w.U32(uint16_t(first + 4), w.Bits(p + "NotStaffContureMask"));
+    if (wideConture)
+        w.U32(uint16_t(first + 4), w.Bits(p + "NotStaffContureMask"));
+    else
+        w.U16(uint16_t(first + 4), w.Bits(p + "NotStaffContureMask"));
 }
 
-void TFamilyFrame::StorePacked(THoldingWriter& w, uint16_t reg, const char* const (&combos)[3], bool keepTop)
+void TKlrFrame::StorePacked(THoldingWriter& w, uint16_t reg, const char* const (&combos)[3], bool keepTop)
 {
     // Bytes 0 and 1 are the low and high byte of reg, bytes 2 and 3 those of reg + 1.
     w.Byte(reg, false, w.Index(combos[0]), Field(w, combos[0]).c_str());
@@ -193,7 +198,7 @@ void TFamilyFrame::StorePacked(THoldingWriter& w, uint16_t reg, const char* cons
     if (!keepTop) w.Byte(uint16_t(reg + 1), true, 0);
 }
 
-void TFamilyFrame::StorePort(THoldingWriter& w, const char* address, uint16_t addressReg, const char* delay,
+void TKlrFrame::StorePort(THoldingWriter& w, const char* address, uint16_t addressReg, const char* delay,
                              uint16_t delayReg)
 {
     const uint64_t a = w.UInt(address);
@@ -202,7 +207,7 @@ void TFamilyFrame::StorePort(THoldingWriter& w, const char* address, uint16_t ad
     w.Ranged(delayReg, int64_t(w.UInt(delay)), 0, 255, 16, Field(w, delay).c_str());
 }
 
-void TFamilyFrame::StoreFilter(THoldingWriter& w, uint16_t reg)
+void TKlrFrame::StoreFilter(THoldingWriter& w, uint16_t reg)
 {
     const uint64_t depth = w.UInt("ExpenseFilter");
     if (depth < 1 || depth > 16) Refuse("Постоянная фильтра должна быть в диапазоне 1...16");
@@ -212,7 +217,7 @@ void TFamilyFrame::StoreFilter(THoldingWriter& w, uint16_t reg)
     w.Float(uint16_t(reg + 1), float(koef));
 }
 
-void TFamilyFrame::StoreSms(THoldingWriter& w, uint16_t first)
+void TKlrFrame::StoreSms(THoldingWriter& w, uint16_t first, bool wideConture)
 {
     w.Text(first, "DispatcherNumber", 16, "Длинна телефона диспечера превышает 16 символов");
     w.Text(uint16_t(first + 8), "AdditionalInfo", 16, "Длинна дополнительной информации превышает 16 символов");
@@ -220,10 +225,10 @@ void TFamilyFrame::StoreSms(THoldingWriter& w, uint16_t first)
     for (int i = 0; i < 16; ++i)
         if (info[i] >= 192) Refuse("Дополнительная информация должна содержать только латинские буквы");
     w.EditU16(uint16_t(first + 16), "SmsSendInterval");
-    StoreEventMasks(w, "Sms", uint16_t(first + 17));
+    StoreEventMasks(w, "Sms", uint16_t(first + 17), wideConture);
 }
 
-void TFamilyFrame::StoreCalibration(THoldingWriter& w, uint16_t first)
+void TKlrFrame::StoreCalibration(THoldingWriter& w, uint16_t first, int pressures)
 {
     // The fit shows the temperature lines signed; a coefficient as read back
     // shows unsigned. Either way it is one 32-bit register pair.
@@ -231,7 +236,56 @@ void TFamilyFrame::StoreCalibration(THoldingWriter& w, uint16_t first)
     for (int i = 0; i < 4; ++i)
         w.Ranged(uint16_t(first + 2 * i), TypedInt(w.Edit(lines[i])), INT32_MIN, UINT32_MAX, 32,
                  Field(w, lines[i]).c_str());
-    for (int n = 1; n <= 4; ++n) w.EditU16(uint16_t(first + 7 + n), QString("KP_%1").arg(n));
+    for (int n = 1; n <= pressures; ++n) w.EditU16(uint16_t(first + 7 + n), QString("KP_%1").arg(n));
+}
+
+void TKlrFrame::StoreModem(THoldingWriter& w, uint16_t first)
+{
+    w.Text(first, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");
+    w.EditU16(uint16_t(first + 20), "RingCount");
+    w.U16(uint16_t(first + 21), w.Minutes("StartLineCapture"));
+    w.U16(uint16_t(first + 22), w.Minutes("StopLineCapture"));
+}
+
+void TKlrFrame::StoreInternet(THoldingWriter& w, uint16_t first)
+{
+    w.Text(first, "ApnString", 20, "Длинна точки входа превышает 20 символов");
+    w.Text(uint16_t(first + 10), "ProviderNumber", 16, "Длинна телефона провайдера превышает 16 символов");
+    w.Text(uint16_t(first + 18), "Login", 16, "Длинна логина превышает 16 символов");
+    w.Text(uint16_t(first + 26), "PPPPassword", 16, "Длинна пароля превышает 16 символов");
+}
+
+void TKlrFrame::StoreUdp(THoldingWriter& w, uint16_t first)
+{
+    const QLineEdit* ip = w.Edit("IpServerAddr");
+    uint32_t address = 0;
+    if (!ResolveIPv4(ip ? ip->text().trimmed().toStdString() : std::string(), address))
+        Refuse("Введен некоректный IP адрес");
+    w.U32(first, address);
+    for (auto [name, at] : {std::pair{"UdpServerPort", 2}, std::pair{"UdpDevicePort", 3}}) {
+        const uint64_t port = w.UInt(name);
+        if (port < 1 || port > 65535) Refuse("Номер UDP порта должен быть в диапазоне 1...65535");
+        w.U16(uint16_t(first + at), int64_t(port));
+    }
+    w.EditU16(uint16_t(first + 4), "UdpChanelInterval");
+    w.EditU16(uint16_t(first + 5), "UdpChanelAttempt");
+    w.U16(uint16_t(first + 6), w.Check("AnyIPCheckBox"));
+}
+
+void TKlrFrame::StorePollMode(THoldingWriter& w, uint16_t first)
+{
+    w.U16(first, w.Index("PollTimetableMode"));
+    w.U16(uint16_t(first + 1), w.Bits("WeekPollComboBox"));
+    w.U32(uint16_t(first + 2), w.Bits("MonthPollComboBox"));
+    w.U16(uint16_t(first + 4), w.Minutes("StartPoll"));
+    w.U16(uint16_t(first + 5), w.Minutes("StopPoll"));
+    w.EditU16(uint16_t(first + 6), "PollPause");
+}
+
+void TKlrFrame::StoreAutoReset(THoldingWriter& w, uint16_t first)
+{
+    w.EditU16(first, "WatchDogModemTimer");
+    w.U16(uint16_t(first + 1), w.Index("AutoResetOut"));
 }
 
 }  // namespace devcommon::klr

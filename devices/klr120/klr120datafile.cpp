@@ -1,5 +1,7 @@
 #include "devices/klr120/klr120datafile.h"
 
+#include "devices/klr120/klr120frame.h"
+
 namespace KLR_120_namespace {
 
 using namespace devcommon;
@@ -42,5 +44,9 @@ const TOneFileModel Model{{DataFileRoot, DataFileModelKey}, CurrentParamsBinding
 void SaveDataFile(const TKLR120DataLinks& links, std::ostream& out) { SaveOneDataFile(Model, links, out); }
 
 void LoadDataFile(const TKLR120DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
+
+void TKLR120_Frame::SaveToStream(std::ostream& out) { SaveDataFile(OneFrameLinks(*this), out); }
+
+void TKLR120_Frame::LoadFromStream(std::istream& in) { LoadDataFile(OneFrameLinks(*this), in); }
 
 }  // namespace KLR_120_namespace

@@ -1,5 +1,6 @@
 #include "devices/klr120/klr120export.h"
 
+#include "devices/klr120/klr120frame.h"
 #include "devices/klr120/klr120vocab.h"
 
 namespace KLR_120_namespace {
@@ -49,5 +50,7 @@ const TOneSheetModel& SheetModel()
     static const TOneSheetModel model{ExportModelKey, RecordTables(), MakeCurrentParamsRows(), MakeDeviceSettingRows()};
     return model;
 }
+
+void TKLR120_Frame::ExportToExcel() { ExportOneFrame(SheetModel(), *this, &NotStaffPreDecodedStruct::BitAndState); }
 
 }  // namespace KLR_120_namespace

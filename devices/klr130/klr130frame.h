@@ -36,7 +36,6 @@ public:
     // The workbook export (klr130export.cpp).
     void ExportToExcel() override;
 
-    void ProviderNamesChange();
     // kind 0 hour, 1 day, 2 month; date bytes: year - 2000, month, day, hour.
     bool FindArchiveRecordByDate(int kind, const uint8_t* date, int& index) const;
 

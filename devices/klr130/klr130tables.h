@@ -34,7 +34,7 @@ class TKLR130CalibrationPage : public devcommon::klr::TCalibrationPage {
 public:
     TKLR130CalibrationPage(TKLR130Calibration& calibration, devcommon::TModbusExchange& exchange,
                            TControlLookup lookup, std::function<void(const std::string&)> console)
-        : TCalibrationPage(calibration, calibration.CalibrationPoints, exchange, std::move(lookup), true,
+        : devcommon::klr::TCalibrationPage(calibration, calibration.CalibrationPoints, exchange, std::move(lookup), true,
                            std::move(console))
     {
     }

@@ -79,53 +79,18 @@ void TKLR130_Frame::Write(TRequestId id)
         w.U16(40238, w.Index("InterfaseMode"));
         break;
     case 45: StorePort(w, "NetAddress2", 40240, "PacketDelay2", 40241); break;
-    case 46:
-        w.Text(40242, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");
-        w.EditU16(40262, "RingCount");
-        w.U16(40263, w.Minutes("StartLineCapture"));
-        w.U16(40264, w.Minutes("StopLineCapture"));
-        break;
+    case 46: StoreModem(w, 40242); break;
     case 47: StoreFilter(w, 40265); break;
     case 48: w.U16(40127, 1); break;
     case 49: StoreSms(w, 40356); break;
-    case 50:
-        w.Text(40299, "ApnString", 20, "Длинна точки входа превышает 20 символов");
-        w.Text(40309, "ProviderNumber", 16, "Длинна телефона провайдера превышает 16 символов");
-        w.Text(40317, "Login", 16, "Длинна логина превышает 16 символов");
-        w.Text(40325, "PPPPassword", 16, "Длинна пароля превышает 16 символов");
-        break;
-    case 51: {
-        const QLineEdit* ip = w.Edit("IpServerAddr");
-        uint32_t address = 0;
-        if (!devcommon::ResolveIPv4(ip ? ip->text().trimmed().toStdString() : std::string(), address))
-            Refuse("Введен некоректный IP адрес");
-        w.U32(40333, address);
-        for (auto [name, reg] : {std::pair{"UdpServerPort", 40335}, std::pair{"UdpDevicePort", 40336}}) {
-            const uint64_t port = w.UInt(name);
-            if (port < 1 || port > 65535) Refuse("Номер UDP порта должен быть в диапазоне 1...65535");
-            w.U16(uint16_t(reg), int64_t(port));
-        }
-        w.EditU16(40337, "UdpChanelInterval");
-        w.EditU16(40338, "UdpChanelAttempt");
-        w.U16(40339, w.Check("AnyIPCheckBox"));
-        break;
-    }
-    case 52:
-        w.U16(40340, w.Index("PollTimetableMode"));
-        w.U16(40341, w.Bits("WeekPollComboBox"));
-        w.U32(40342, w.Bits("MonthPollComboBox"));
-        w.U16(40344, w.Minutes("StartPoll"));
-        w.U16(40345, w.Minutes("StopPoll"));
-        w.EditU16(40346, "PollPause");
-        break;
+    case 50: StoreInternet(w, 40299); break;
+    case 51: StoreUdp(w, 40333); break;
+    case 52: StorePollMode(w, 40340); break;
     case 53:
         StoreEventMasks(w, "Gprs", 40347);
         w.U16(40353, w.Check("IncomingRingSense"));
         break;
-    case 54:
-        w.EditU16(40354, "WatchDogModemTimer");
-        w.U16(40355, w.Index("AutoResetOut"));
-        break;
+    case 54: StoreAutoReset(w, 40354); break;
     case 57: StoreCalibration(w, 40128); break;
     default: return;
     }

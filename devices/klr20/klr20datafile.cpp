@@ -1,5 +1,7 @@
 #include "devices/klr20/klr20datafile.h"
 
+#include "devices/klr20/klr20frame.h"
+
 namespace KLR_20_namespace {
 
 using namespace devcommon;
@@ -37,5 +39,9 @@ const TOneFileModel Model{{DataFileRoot, DataFileModelKey}, CurrentParamsBinding
 void SaveDataFile(const TKLR20DataLinks& links, std::ostream& out) { SaveOneDataFile(Model, links, out); }
 
 void LoadDataFile(const TKLR20DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
+
+void TKLR20_Frame::SaveToStream(std::ostream& out) { SaveDataFile(OneFrameLinks(*this), out); }
+
+void TKLR20_Frame::LoadFromStream(std::istream& in) { LoadDataFile(OneFrameLinks(*this), in); }
 
 }  // namespace KLR_20_namespace

@@ -1,5 +1,6 @@
 #include "devices/klr20/klr20export.h"
 
+#include "devices/klr20/klr20frame.h"
 #include "devices/klr20/klr20vocab.h"
 
 namespace KLR_20_namespace {
@@ -48,5 +49,7 @@ const TOneSheetModel& SheetModel()
     static const TOneSheetModel model{ExportModelKey, RecordTables(), MakeCurrentParamsRows(), MakeDeviceSettingRows()};
     return model;
 }
+
+void TKLR20_Frame::ExportToExcel() { ExportOneFrame(SheetModel(), *this, &NotStaffPreDecodedStruct::BitState); }
 
 }  // namespace KLR_20_namespace

@@ -2,9 +2,7 @@
 
 #include <QComboBox>
 #include <QWidget>
-#include <memory>
 
-#include "devices/common/pagebuilder.h"
 #include "devices/klr30/klr30frame.h"
 
 namespace KLR_30_namespace {
@@ -25,18 +23,7 @@ TBindingTable DeviceSettingBindings(const TKLR30DataLinks& links) {
     QWidget* page = links.Page;
     TBindingTable t;
     BindMainSettings(t);
-    // A new correction goes through the up-down's change notification, as a
-    // click on its arrows does; the same value changes nothing.
-    auto correction = std::make_shared<int>(0);
-    auto upDown = [page] { return page ? page->findChild<TUpDown*>("UpDownTimeCorrection") : nullptr; };
-    BindHook(t, "TimeCorrection", [upDown, correction](pugi::xml_node) {
-        if (TUpDown* u = upDown()) *correction = u->Position();
-    });
-    BindValue(t, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
-    BindHook(t, "TimeCorrection", [upDown, correction](pugi::xml_node e) {
-        TUpDown* u = upDown();
-        if (e && u && u->Position() != *correction && u->OnChanging) u->OnChanging(u);
-    });
+    BindUpDown(t, page, "TimeCorrection", "", "UpDownTimeCorrection");
     BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
     BindChanelSettings(t);
     BindValue(t, "MeasurePeriodTP", TValueForm::Index, "MeasurePeriodTP");

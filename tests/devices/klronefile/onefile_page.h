@@ -28,6 +28,7 @@
 #include "platform/settings.h"
 #include "tests/devices/common/klr/standin_controls.h"
 #include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
 
 namespace onetest {
 
@@ -65,16 +66,19 @@ struct T20 {
     static const TOneSheetModel& Sheets() { return KLR_20_namespace::SheetModel(); }
 };
 
+// The console, the cleared file names and a pool without a wire (the frame
+// tests answer it from a simulated instrument).
 class TSaveNameHost : public TServiceHost {
 public:
     void AddConsoleLine(const std::string& line) override { lines.push_back(line); }
-    TChanelPoolIntf* Pool() override { return nullptr; }
+    TChanelPoolIntf* Pool() override { return &pool; }
     bool AutoRequestOn() override { return false; }
     bool DataLogOn() override { return false; }
     bool ChanelLogOn() override { return false; }
     void ClearSaveFileName() override { ++clears; }
     int clears = 0;
     std::vector<std::string> lines;
+    sim::TFakeChanelPool pool;
 };
 
 // Settings reset, the section dialog of the models and a host that counts

@@ -1,0 +1,215 @@
+// The one-heat-system frames: against the simulated instrument through the
+// real serial queue channel on a pseudo-terminal (pages, a write, the
+// archives, the read-all), and their writes checked before anything is sent.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/controls/goodtable.h"
+#include "app/services/chanelpoolintf.h"
+#include "app/services/services.h"
+#include "channels/comchanels.h"
+#include "devices/klr120/klr120frame.h"
+#include "devices/klr20/klr20frame.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
+#include "tests/sim/klroneinstrument.h"
+#include "tests/sim/ptyinstrument.h"
+
+using devcommon::klrone::TOneSystemFrame;
+using enum devcommon::klrone::TOnePage;
+
+namespace {
+
+// What the tests need to know of a model beyond its frame.
+struct TFrameRow {
+    const char* Name;
+    std::function<std::unique_ptr<TOneSystemFrame>()> Make;
+    sim::TKLROneInstrument::TModel Instrument;
+    uint16_t Conture;                 // the scheme register
+    const char* TemperaturesWritten;  // the confirmation of the temperature write
+    int TimeCorrectionLimit;          // the largest correction a write takes
+};
+
+const std::vector<TFrameRow>& Rows()
+{
+    static const std::vector<TFrameRow> rows = {
+        {"KLR120", [] { return std::make_unique<KLR_120_namespace::TKLR120_Frame>(nullptr); },
+         sim::TKLROneInstrument::mKlr120, 40109, "Параметры каналов температуры установлены", 30},
+        {"KLR20", [] { return std::make_unique<KLR_20_namespace::TKLR20_Frame>(nullptr); },
+         sim::TKLROneInstrument::mKlr20, 40110, "Параметры каналов температур и давления установлены", 31},
+    };
+    return rows;
+}
+std::string RowName(const ::testing::TestParamInfo<TFrameRow>& info) { return info.param.Name; }
+void PrintTo(const TFrameRow& row, std::ostream* out) { *out << row.Name; }
+
+// The node of a page in the tree (the first one).
+QTreeWidgetItem* NodeOf(QTreeWidget* tree, int page)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == page) return *it;
+    return nullptr;
+}
+
+sim::Bytes Record(size_t size, uint8_t month, uint8_t day, uint8_t hour)
+{
+    sim::Bytes r(size, 0);
+    r[0] = 24, r[1] = month, r[2] = day, r[3] = hour;
+    return r;
+}
+
+// The main window's part: the one serial channel as the pool, the console.
+class TPtyHost : public TServiceHost, public TChanelPoolIntf {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return this; }
+    bool AutoRequestOn() override { return false; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override {}
+
+    int OpenChanel() override { return 0; }
+    void CloseChanel() override {}
+    bool IsOpen() override { return chanel.State() == csOpen; }
+    int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent) override
+    {
+        return chanel.SendOrLose(data, length, id, silent) ? 0 : -1;
+    }
+    bool RepeatPacket(TRequestId) override { return false; }
+    int GetQueueCount() override { return 0; }
+    void WakeUp(uint8_t) override {}
+    uint8_t GetNetAddress() override { return 1; }
+    void ShowSetup() override {}
+    void SetOnRecvPacketEvent(TRecvPacketEvent e) override { chanel.SetOnRecvPacketEvent(std::move(e)); }
+    void SetOnLostPacketEvent(TLostPacketEvent e) override { chanel.SetOnLostPacketEvent(std::move(e)); }
+    void SetOnChanelStateEvent(TChanelStateEvent) override {}
+
+    bool Said(const std::string& text) const
+    {
+        for (const auto& l : console)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TComPortQueueIDChanel chanel;
+    std::vector<std::string> console;
+};
+
+class OneFrameOverPty : public ::testing::TestWithParam<TFrameRow> {
+protected:
+    OneFrameOverPty() : dev(GetParam().Instrument) {}
+    void SetUp() override
+    {
+        SetServiceHost(&host);
+        saved = comprt::ComPort::ComList().All();
+        comprt::ComPort::ComList().Replace({pty.SlavePath()});
+        pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
+            std::lock_guard<std::mutex> g(lock);
+            const auto reply = dev.Respond(request);
+            if (!reply.Data) return std::nullopt;
+            return sim::TPtyInstrument::Reply{*reply.Data, 0};
+        });
+        frame = GetParam().Make();
+        frame->InitTables();
+        frame->PollTimer->stop();
+        host.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); });
+        host.SetOnLostPacketEvent([this](TRequestId id) { frame->OnLostPacket(id); });
+        host.chanel.SetConsoleFunction([this](const std::string& t) { host.console.push_back(t); });
+        ASSERT_EQ(host.chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
+        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+    }
+    void TearDown() override
+    {
+        host.chanel.Close();
+        test::WaitFor([&] { return host.chanel.State() == csClosed; }, 3000);
+        comprt::ComPort::ComList().Replace(saved);
+        frame.reset();
+        SetServiceHost(nullptr);
+    }
+    void Select(int page) { frame->SelectTree->setCurrentItem(NodeOf(frame->SelectTree, page)); }
+    std::string Text(const char* name)
+    {
+        if (auto* e = frame->Control<QLineEdit>(name)) return e->text().toStdString();
+        if (auto* c = frame->Control<QComboBox>(name)) return c->currentText().toStdString();
+        return std::string("<no ") + name + ">";
+    }
+    TGoodTable* Grid(const char* name) { return dynamic_cast<TGoodTable*>(frame->ControlWidget(name)); }
+    bool Idle() { return frame->TransferState == 0; }
+
+    std::mutex lock;
+    sim::TKLROneInstrument dev;
+    sim::TPtyInstrument pty;
+    TPtyHost host;
+    std::unique_ptr<TOneSystemFrame> frame;
+    std::vector<std::string> saved;
+};
+
+}  // namespace
+
+TEST_P(OneFrameOverPty, PagesWriteArchivesAndReadAll)
+{
+    const TFrameRow& row = GetParam();
+    {
+        std::lock_guard<std::mutex> g(lock);
+        dev.Reg(30057) = 4321;               // t1
+        dev.Reg(30072) = 0x80 | 4;           // "2.1", ГДж
+        dev.SetU32(40001, 20240305);
+        dev.Reg(row.Conture) = 9;            // "4.1"
+        for (uint8_t m = 1; m <= 3; ++m) dev.Month.push_back(Record(128, m, 1, 0));
+        for (uint8_t d = 1; d <= 5; ++d) dev.Day.push_back(Record(128, 3, d, 0));
+        for (uint8_t h = 0; h < 9; ++h) dev.Hour.push_back(Record(64, 3, uint8_t(1 + h / 4), uint8_t(h % 4)));
+        dev.SetRings();
+        // The serial channel takes answers of up to 512 bytes.
+        dev.FrameSize = 512;
+    }
+    Select(opCurrentParam);
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("t1Current") == "43.21"; }, 5000)) << Text("t1Current");
+    EXPECT_EQ(Text("ShemeCurrent"), "2.1  ГДж");
+
+    // A write goes out, is confirmed, and the instrument holds the value.
+    Select(opTemperatureAdjust);
+    frame->Control<QLineEdit>("Hi_t1")->setText("95");
+    frame->Control<QPushButton>("SetTemperatureSetup")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said(row.TemperaturesWritten); }, 5000));
+    {
+        std::lock_guard<std::mutex> g(lock);
+        EXPECT_EQ(dev.RegValue(40071), 9500);
+    }
+
+    // The archives into their grids; a row chosen in the day grid chooses its month.
+    Select(opArchive);
+    frame->Control<QPushButton>("GetArchive")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return Idle() && Grid("HourArchive")->RowCount() == 9; }, 10000))
+        << Grid("HourArchive")->RowCount() << " " << host.console.back();
+    EXPECT_EQ(Grid("MonthArchive")->RowCount(), 3);
+    EXPECT_EQ(Grid("DayArchive")->RowCount(), 5);
+    EXPECT_EQ(Grid("DayTotalArchive")->RowCount(), 5);
+    Grid("DayArchive")->SetRow(1);
+    frame->ArchivePages.ArchiveSelChange(Grid("DayArchive"));
+    EXPECT_EQ(Grid("MonthArchive")->Row(), 2) << "March";
+    EXPECT_EQ(Grid("HourArchive")->Row(), 4) << "the first hour of 2 March";
+
+    // The read-all fills every page from the images.
+    frame->ReadAll();
+    ASSERT_TRUE(test::WaitFor([&] { return Idle() && Text("SerialNumber") == "20240305"; }, 10000))
+        << Text("SerialNumber");
+    EXPECT_EQ(Text("ShemeConture"), "4.1");
+    EXPECT_EQ(Text("QComboBox"), "Q=0") << "the scheme's formula";
+    EXPECT_EQ(Text("Hi_t1"), "95.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, OneFrameOverPty, ::testing::ValuesIn(Rows()), RowName);
