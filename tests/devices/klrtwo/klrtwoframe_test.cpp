@@ -28,11 +28,13 @@
 #include "devices/common/klrtworecords.h"
 #include "devices/common/klrtwoscheme.h"
 #include "devices/klr90/klr90frame.h"
-#include "devices/klr90/klr90vocab.h"
-#include "tests/devices/klr90/treenode.h"
+#include "devices/znt9/znt9frame.h"
+#include "devices/common/klrtwovocab.h"
+#include "tests/devices/klrtwo/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/klrtwoinstrument.h"
+#include "tests/sim/znt9instrument.h"
 
 using namespace KLR90_namespace;
 namespace klrtwo = devcommon::klrtwo;
@@ -53,6 +55,8 @@ public:
     bool autoRequest = true;
 };
 
+// The КЛР-Н90/Н60 frame, or with znt the ЗНТ-9's, against the family's
+// instrument; the ЗНТ-9's identification is answered by its own.
 class Klr90Frame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,9 +66,12 @@ protected:
         host.pool.responder = [this](const sim::Bytes& request, TRequestId id) {
             ids.push_back(id);
             requests.push_back(request);
-            return dev.Answer(request);
+            return znt && request[1] == 17 ? zntDev.Answer(request) : dev.Answer(request);
         };
-        frame = std::make_unique<TKLR90_Frame>(nullptr);
+        if (znt)
+            frame = std::make_unique<ZNT9_namespace::TZNT9_Frame>(nullptr);
+        else
+            frame = std::make_unique<TKLR90_Frame>(nullptr);
         frame->InitTables();
         host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
         host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
@@ -83,12 +90,14 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption, int n = 0) { klr90test::SelectNode(frame->SelectTree, caption, n); }
+    void Select(const char* caption, int n = 0) { klrtwotest::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
 
     THost host;
     sim::TKlrTwoInstrument dev;
-    std::unique_ptr<TKLR90_Frame> frame;
+    sim::TZnt9Instrument zntDev;
+    bool znt = false;
+    std::unique_ptr<TTwoModelFrame> frame;
     std::vector<TRequestId> ids;
     std::vector<sim::Bytes> requests;
 };
@@ -101,6 +110,7 @@ protected:
         Klr90Frame::SetUp();
         host.autoRequest = false;
     }
+    // The ЗНТ-9 answers as its instrument is set, whatever the tag.
     void Identify(const char* tag)
     {
         dev.Tag = tag;
@@ -134,7 +144,30 @@ protected:
     }
 };
 
+
+// The tests both models pass alike, their tables agreeing.
+class TwinFrame : public Klr90Frame, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        znt = GetParam();
+        Klr90Frame::SetUp();
+    }
+};
+class TwinWrites : public Klr90Writes, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        znt = GetParam();
+        Klr90Writes::SetUp();
+    }
+};
+std::string ModelName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Znt9" : "Klr90"; }
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(BothModels, TwinFrame, ::testing::Bool(), ModelName);
+INSTANTIATE_TEST_SUITE_P(BothModels, TwinWrites, ::testing::Bool(), ModelName);
 
 TEST(Klr90Vocabulary, RunsOfTheTable)
 {
@@ -148,7 +181,7 @@ TEST(Klr90Vocabulary, RunsOfTheTable)
     EXPECT_STREQ(VocabularyText(-1), "");
 }
 
-TEST_F(Klr90Frame, TreeChoosesPageAndHeatSystem)
+TEST_P(TwinFrame, TreeChoosesPageAndHeatSystem)
 {
     struct Case {
         const char* caption;
@@ -172,7 +205,7 @@ TEST_F(Klr90Frame, TreeChoosesPageAndHeatSystem)
     }
 }
 
-TEST_F(Klr90Frame, HeatSystemPageShowsTheChosenSystem)
+TEST_P(TwinFrame, HeatSystemPageShowsTheChosenSystem)
 {
     Select("ТС2");
     EXPECT_EQ(Text("t1Current"), "-5.67");
@@ -190,7 +223,7 @@ TEST_F(Klr90Frame, HeatSystemPageShowsTheChosenSystem)
     EXPECT_EQ(Text("ShemeCurrent"), "") << "a scheme past the table has no name";
 }
 
-TEST_F(Klr90Frame, ReadAllShowsTheSelectedHeatSystem)
+TEST_P(TwinFrame, ReadAllShowsTheSelectedHeatSystem)
 {
     host.autoRequest = false;
     Select("ТС1");
@@ -209,7 +242,7 @@ TEST_F(Klr90Frame, FileNameFollowsTheIdentifiedModel)
     EXPECT_EQ(frame->Control<QLineEdit>("VersionFirmware")->text().toStdString(), "КЛР-Н90 версия 1.5");
 }
 
-TEST_F(Klr90Frame, PagesShowTheirWindows)
+TEST_P(TwinFrame, PagesShowTheirWindows)
 {
     // The first and last values of each window, where an offset slip would show.
     dev.SetFloat(30046, 3.5f);
@@ -256,7 +289,7 @@ TEST_F(Klr90Frame, PagesShowTheirWindows)
     EXPECT_EQ(frame->Control<QComboBox>("MeasurePeriodTP")->currentText().toStdString(), "600 сек");
 }
 
-TEST_F(Klr90Frame, SettingsPagesShowTheChosenHeatSystem)
+TEST_P(TwinFrame, SettingsPagesShowTheChosenHeatSystem)
 {
     for (uint16_t first : {40364, 40425}) {
         const bool second = first == 40425;
@@ -284,7 +317,7 @@ TEST_F(Klr90Frame, SettingsPagesShowTheChosenHeatSystem)
     EXPECT_EQ(Text("dt_Lo"), "3.00");
 }
 
-TEST_F(Klr90Frame, InterfaceDinAndBatteryPages)
+TEST_P(TwinFrame, InterfaceDinAndBatteryPages)
 {
     dev.Reg(40495) = 247;
     // Texts lie in runs of single registers, so each register's two
@@ -305,7 +338,7 @@ TEST_F(Klr90Frame, InterfaceDinAndBatteryPages)
     EXPECT_EQ(Text("BatteryCounter9"), "123456");
 }
 
-TEST_F(Klr90Frame, MainSettingsAndMeasurement)
+TEST_P(TwinFrame, MainSettingsAndMeasurement)
 {
     dev.SetU32(40001, 4321);
     for (auto [reg, v] : {std::pair<uint16_t, uint16_t>{40003, 23}, {40004, 2}, {40005, 30}, {40006, 10}})
@@ -359,7 +392,7 @@ TEST_F(Klr90Writes, FlowChanelsFollowTheModel)
     EXPECT_TRUE(Console("Вес импульса должен быть в диапазоне 0.00001...100 м3/имп"));
 }
 
-TEST_F(Klr90Writes, ChecksAndEncodings)
+TEST_P(TwinWrites, ChecksAndEncodings)
 {
     Identify("KLR090");
     struct Case {
@@ -401,7 +434,7 @@ TEST_F(Klr90Writes, ChecksAndEncodings)
     EXPECT_EQ(dev.U32(40001), 99999999u);
 }
 
-TEST_F(Klr90Writes, PasswordPlaceholderKeepsTheStoredPassword)
+TEST_P(TwinWrites, PasswordPlaceholderKeepsTheStoredPassword)
 {
     dev.SetText(40044, "ecrsteX", 8);
     Identify("KLR090");
@@ -417,7 +450,7 @@ TEST_F(Klr90Writes, PasswordPlaceholderKeepsTheStoredPassword)
     EXPECT_TRUE(Console("Пароль превышает 8 символов"));
 }
 
-TEST_F(Klr90Writes, BatteryCountersOnlyAfterYes)
+TEST_P(TwinWrites, BatteryCountersOnlyAfterYes)
 {
     auto& prompts = test::Prompts();
     Identify("KLR090");
@@ -426,12 +459,12 @@ TEST_F(Klr90Writes, BatteryCountersOnlyAfterYes)
     Click("SetBatteryCapacity");
     EXPECT_TRUE(ids.empty());
     Click("SetBatteryCapacity");
-    EXPECT_EQ(ids, std::vector<TRequestId>{57});
+    EXPECT_EQ(ids, std::vector<TRequestId>{TRequestId(GetParam() ? 56 : 57)});
     EXPECT_EQ(Stored(40562), 1900);
     EXPECT_EQ(prompts.questions.size(), 2u);
 }
 
-TEST_F(Klr90Writes, HeatSystemSettingsGoToTheChosenBlock)
+TEST_P(TwinWrites, HeatSystemSettingsGoToTheChosenBlock)
 {
     Identify("KLR090");
     dev.Reg(40425 + 30) = 2;  // ТС2's summer channel reaction 2
@@ -454,7 +487,7 @@ TEST_F(Klr90Writes, HeatSystemSettingsGoToTheChosenBlock)
     EXPECT_EQ(Stored(40364 + 28), 0) << "ТС1's block is left alone";
 }
 
-TEST_F(Klr90Writes, CalibrationAndOutputs)
+TEST_P(TwinWrites, CalibrationAndOutputs)
 {
     dev.SetU32(40054, uint32_t(-5));
     dev.Reg(40083) = 65535;
@@ -481,7 +514,7 @@ TEST_F(Klr90Writes, CalibrationAndOutputs)
     EXPECT_FLOAT_EQ(F(40554), 0.5f);
 }
 
-TEST_F(Klr90Writes, InterfacesAndCalibrationCoefficients)
+TEST_P(TwinWrites, InterfacesAndCalibrationCoefficients)
 {
     Identify("KLR090");
     Type("NetAddress1", "1");
@@ -509,7 +542,7 @@ TEST_F(Klr90Writes, InterfacesAndCalibrationCoefficients)
     EXPECT_EQ(Stored(40083), 9);
 }
 
-TEST_F(Klr90Frame, VolumeDifferenceAndColoursFollowTheScheme)
+TEST_P(TwinFrame, VolumeDifferenceAndColoursFollowTheScheme)
 {
     // A scheme that counts V1 - V2, and one that counts no difference.
     int diff = -1, plain = -1;
@@ -549,7 +582,7 @@ TEST_F(Klr90Frame, VolumeDifferenceAndColoursFollowTheScheme)
     EXPECT_NE(frame->Control<QLineEdit>("Qo_total")->palette().color(QPalette::Text), black) << "greyed";
 }
 
-TEST_F(Klr90Frame, ArchivesShowThePartOfTheChosenNode)
+TEST_P(TwinFrame, ArchivesShowThePartOfTheChosenNode)
 {
     // Three hour records and one total-month record, each part marked.
     auto record = [](uint8_t hour) {
@@ -580,7 +613,7 @@ TEST_F(Klr90Frame, ArchivesShowThePartOfTheChosenNode)
     EXPECT_NE(grid("HourArchive")->GetCells(2, 1), "xxxx");
 }
 
-TEST_F(Klr90Frame, ArchivePartsFollowTheHeatSystemBoxes)
+TEST_P(TwinFrame, ArchivePartsFollowTheHeatSystemBoxes)
 {
     frame->Control<QCheckBox>("TS1ArchiveCheck")->setChecked(false);
     EXPECT_EQ(frame->ArchiveParts(0x38), 0x28);
@@ -588,7 +621,7 @@ TEST_F(Klr90Frame, ArchivePartsFollowTheHeatSystemBoxes)
     EXPECT_EQ(frame->ArchiveParts(0x38), 0x08);
 }
 
-TEST_F(Klr90Frame, JournalsAndTheNsFilter)
+TEST_P(TwinFrame, JournalsAndTheNsFilter)
 {
     auto journal = [](uint16_t index, uint32_t oldVal, uint32_t newVal) {
         sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(index), uint8_t(index >> 8)};
@@ -617,7 +650,7 @@ TEST_F(Klr90Frame, JournalsAndTheNsFilter)
     EXPECT_EQ(grid("JournalTable")->ColCount(), 4);
 }
 
-TEST_F(Klr90Frame, BatteryMeanCurrent)
+TEST_P(TwinFrame, BatteryMeanCurrent)
 {
     struct Case {
         uint32_t operating, onBattery;
@@ -636,7 +669,7 @@ TEST_F(Klr90Frame, BatteryMeanCurrent)
     }
 }
 
-TEST_F(Klr90Frame, MicrocontrollerIdentification)
+TEST_P(TwinFrame, MicrocontrollerIdentification)
 {
     dev.MicroId = {0x12, 0x34, 0x78, 0x56, 0x34, 0x12, 0x02, 0x01, 0x04, 0x03, 0x06, 0x05};
     Select("Сервис");
@@ -653,7 +686,7 @@ TEST_F(Klr90Frame, MicrocontrollerIdentification)
     EXPECT_EQ(Text("IDHex"), "12 34 78 56 34 12 02 01 04 03 06 05 ");
 }
 
-TEST_F(Klr90Frame, ArchiveGridsFollowTheSelectedDate)
+TEST_P(TwinFrame, ArchiveGridsFollowTheSelectedDate)
 {
     auto record = [](uint8_t month, uint8_t day, uint8_t hour) {
         sim::Bytes r(sim::TKlrTwoInstrument::RecordSize, 0);
@@ -688,7 +721,7 @@ TEST_F(Klr90Frame, ArchiveGridsFollowTheSelectedDate)
     EXPECT_EQ(host.console[0].substr(host.console[0].size() - 41), std::string(41, '-'));
 }
 
-TEST_F(Klr90Frame, GeneralLabelsFollowUnitAndChannelTypes)
+TEST_P(TwinFrame, GeneralLabelsFollowUnitAndChannelTypes)
 {
     auto label = [this](const char* name) { return frame->Control<QLabel>(name)->text().toStdString(); };
     struct Case {
@@ -715,7 +748,7 @@ TEST_F(Klr90Frame, GeneralLabelsFollowUnitAndChannelTypes)
     }
 }
 
-TEST_F(Klr90Frame, SchemeFormulasOfTheChosenSeason)
+TEST_P(TwinFrame, SchemeFormulasOfTheChosenSeason)
 {
     dev.Reg(40364) = 40;  // winter "4.4"
     dev.Reg(40365) = 9;   // summer "1.9"

@@ -19,7 +19,7 @@
 #include "app/services/services.h"
 #include "channels/comchanels.h"
 #include "devices/klr90/klr90frame.h"
-#include "tests/devices/klr90/treenode.h"
+#include "tests/devices/klrtwo/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/klrtwoinstrument.h"
 #include "tests/sim/ptyinstrument.h"
@@ -96,7 +96,7 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption, int n = 0) { klr90test::SelectNode(frame->SelectTree, caption, n); }
+    void Select(const char* caption, int n = 0) { klrtwotest::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
     bool Idle() { return frame->TransferState == 0; }
 
