@@ -811,3 +811,145 @@ TEST(Klr90Scheme, PictureOfTheScheme)
     EXPECT_EQ(s41.pixel(150, 140), black) << "cold-water line";
     EXPECT_NE(s41.pixel(240, 20), white) << "source box";
 }
+
+// ---- the ЗНТ-9's own -----------------------------------------------------------------
+
+namespace {
+
+class Znt9Writes : public Klr90Writes {
+protected:
+    void SetUp() override
+    {
+        znt = true;
+        Klr90Writes::SetUp();
+    }
+    ZNT9_namespace::TZNT9_Frame& Znt() { return static_cast<ZNT9_namespace::TZNT9_Frame&>(*frame); }
+    // Identifies the instrument as this modification and firmware version.
+    void IdentifyAs(uint8_t modification, uint8_t major, uint8_t minor)
+    {
+        zntDev.Modification = modification, zntDev.Major = major, zntDev.Minor = minor;
+        Identify("");
+    }
+};
+
+}  // namespace
+
+TEST_F(Znt9Writes, FirmwareAndModificationShapeTheFlowChanelWrite)
+{
+    dev.SetFloat(40109, 7.0f);  // channel 4's weight as the instrument has it
+    frame->ModbusExchange().SendReadRequest(12, 40103, 117, false);
+    for (int n = 1; n <= 9; ++n) Type(QString("ImpulseWeight%1").arg(n).toLatin1().constData(), "0.5");
+    Type("ImpulseWeight4", "20000");
+    struct Case {
+        uint8_t modification, major, minor;
+        bool hidden;
+        std::vector<TRequestId> sent;
+        const char* line;
+    } cases[] = {
+        // Firmware 1.0 has no empty-pipe signals; -01 has no channels 4..6 to check.
+        {1, 1, 0, true, {35}, nullptr},
+        {1, 1, 5, false, {36, 35}, nullptr},
+        // -02 checks channel 4: the empty-pipe write has gone, the channels' has not.
+        {2, 1, 0, true, {}, "Вес импульса должен быть в диапазоне 0,001...10000 л/имп"},
+        {2, 1, 2, false, {36}, "Вес импульса должен быть в диапазоне 0,001...10000 л/имп"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.modification) * 100 + c.major * 10 + c.minor);
+        IdentifyAs(c.modification, c.major, c.minor);
+        EXPECT_EQ(Znt().Firmware10(), c.hidden);
+        for (const char* name : ZNT9_namespace::Firmware10Hidden) {
+            QWidget* w = frame->ControlWidget(name);
+            ASSERT_TRUE(w) << name;
+            EXPECT_EQ(w->isHidden(), c.hidden) << name;
+        }
+        Click("SetImpulseChanelSetup");
+        EXPECT_EQ(ids, c.sent);
+        if (c.line) {
+            EXPECT_TRUE(Console(c.line));
+        }
+        if (c.modification == 1) {
+            EXPECT_FLOAT_EQ(F(40103), 0.5f);
+            EXPECT_FLOAT_EQ(F(40109), 7.0f) << "channel 4 goes back as the image held it";
+        }
+    }
+}
+
+TEST_F(Znt9Writes, EfficiencyPage)
+{
+    dev.SetFloat(30535, 12.3456f);
+    dev.SetFloat(30541, -1.5f);
+    dev.SetFloat(40565, 0.25f);
+    dev.Reg(40568) = uint16_t(-2550);
+    dev.Reg(40572) = 4;
+    dev.SetFloat(40573, 1999.5f);
+    IdentifyAs(2, 1, 2);
+    Select("Эффективность");
+    EXPECT_EQ(frame->CurrentPage, ZNT9_namespace::pgEfficiency);
+    frame->GetParamsMessage();
+    EXPECT_EQ(ids, (std::vector<TRequestId>{25, 26}));
+    EXPECT_EQ(Text("EnergyEffectTS1"), "12.346");
+    EXPECT_EQ(Text("EconomicEffectTS2"), "-1.50");
+    EXPECT_EQ(Text("WoProjTS2"), "0.2500");
+    EXPECT_EQ(Text("t_extProjTS2"), "-25.50");
+    EXPECT_EQ(frame->Control<QComboBox>("QfactTS2")->currentText().toStdString(), "Qo-Qгвс");
+    EXPECT_EQ(Text("PriceEnergy"), "1999.50");
+
+    // The temperatures are checked in turn; the ones before a failure are stored.
+    Type("t_extProjTS1", "-50");
+    Type("t_intProjTS1", "180.5");
+    ids.clear();
+    Click("SetEffectParams");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Console("Температура должна быть в диапазоне -50...180 °С"));
+    EXPECT_EQ(int16_t(frame->Reg(40567)), -5000);
+    Type("t_intProjTS1", "21,5");
+    Click("SetEffectParams");
+    EXPECT_EQ(ids, std::vector<TRequestId>{58});
+    EXPECT_EQ(Stored(40569), 2150);
+    EXPECT_EQ(Stored(40572), 4);
+    EXPECT_FLOAT_EQ(F(40573), 1999.5f);
+    EXPECT_TRUE(Console("Параметры эффективности установлены"));
+
+    ids.clear();
+    Click("GetInternalTemperature");
+    EXPECT_TRUE(ids.empty()) << "the button has nothing behind it";
+    Click("ClearEffectButton");
+    EXPECT_EQ(ids, std::vector<TRequestId>{59});
+    EXPECT_EQ(Stored(40053), 64);
+}
+
+TEST_F(Znt9Writes, DisplayCalibration)
+{
+    const QString range = QString::fromUtf8("Сontrast") + "Range";  // a Cyrillic С first
+    ASSERT_EQ(range.at(0).unicode(), 0x0421);
+    dev.Reg(40087) = 0xE000 | 0x1234;
+    IdentifyAs(2, 1, 2);
+    Select("Калибр.коэффициенты");
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("ContrastEdit"), "20");
+    EXPECT_EQ(frame->Control<QComboBox>(range)->currentText().toStdString(), "средний");
+    EXPECT_EQ(frame->Control<QComboBox>("MultCoeff")->currentText().toStdString(), "MULT2_HIGH");
+    EXPECT_EQ(frame->Control<QComboBox>("TempCoeff")->currentText().toStdString(), "TC4");
+
+    Type("ContrastEdit", "31");
+    frame->Control<QComboBox>(range)->setCurrentIndex(3);
+    frame->Control<QComboBox>("MultCoeff")->setCurrentIndex(7);
+    frame->Control<QComboBox>("TempCoeff")->setCurrentIndex(0);
+    ids.clear();
+    Click("SetLcdCalibration");
+    EXPECT_EQ(ids, std::vector<TRequestId>{57});
+    EXPECT_EQ(Stored(40087), 0xE000 | 31 | 3 << 5 | 7 << 7) << "bits 13..15 stay";
+    EXPECT_TRUE(Console("Калибровка ЖКИ установлена"));
+}
+
+TEST_F(Znt9Writes, FileNameVersionAndTree)
+{
+    frame->Control<QLineEdit>("SerialNumber")->setText("777");
+    IdentifyAs(1, 1, 2);
+    EXPECT_EQ(frame->GetDefaultFileName(), "ZNT9_777");
+    EXPECT_EQ(Text("VersionFirmware"), "ЗНТ-9-01 версия 1.2");
+    EXPECT_EQ(frame->objectName().toStdString(), "ZNT9_Frame");
+    EXPECT_EQ(frame->PageControl1->count(), 22);
+    EXPECT_EQ(frame->Control<QComboBox>("ImpulseWeight1")->itemText(14).toStdString(), "10000");
+    EXPECT_EQ(frame->ControlWidget("ZeroCountersBitBtn"), nullptr) << "the ЗНТ-9 has no zeroing button";
+}
