@@ -419,6 +419,7 @@ void CalibrationPage(QWidget* page, const char* contrastRange)
     b.EditRow("АЦП 1", {"ADC1_AT_100", "ADC1_BT_100", "ADC1_AT_500", "ADC1_BT_500", "ADC1_AT_1000", "ADC1_BT_1000"});
     b.EditRow("AP 1", {"AP_1_1", "AP_1_2", "AP_1_3"});
     b.EditRow("AP 2", {"AP_2_1", "AP_2_2", "AP_2_3"});
+    b.Buttons({{"Установить", "SetCalibrationButton"}, {"Считать", "GetCalibrationButton"}});
     b.Group("Сервисные режимы");
     b.Check("ACLK", "AclkOut");
     b.Check("Демо", "DemoMode");
@@ -434,7 +435,6 @@ void CalibrationPage(QWidget* page, const char* contrastRange)
                  "MULT5_HIGH"});
         b.Button("Установить", "SetLcdCalibration");
     }
-    b.Buttons({{"Установить", "SetCalibrationButton"}, {"Считать", "GetCalibrationButton"}});
     b.Finish();
 }
 

@@ -686,3 +686,26 @@ TEST_F(ZntExchange, Firmware10RecordsAreCorrectedOnReceipt)
         }
     }
 }
+
+TEST_F(ZntExchange, ReadAllEndsWithALostIdentificationAndStaysEnded)
+{
+    znt.Faults = {sim::TModbusInstrument::fNoAnswer};
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    Pump();
+    EXPECT_EQ(Ids(), std::vector<TRequestId>{0});
+    EXPECT_EQ(ex.TransferState, tsIdle) << "a lost identification ends the read-all";
+
+    // A chunk answered after the read-all was given up changes nothing.
+    Identify();
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    ASSERT_EQ(Ids(), std::vector<TRequestId>{60});
+    sender.queue.clear();
+    ex.EndTransfer();
+    device.Reg(30001) = 0x1234;
+    const auto late = device.Answer(sender.sent[0].Data);
+    ASSERT_TRUE(late);
+    ex.OnRecvPacket(late->data(), uint16_t(late->size()), 60);
+    EXPECT_EQ(ex.TransferState, tsIdle);
+    EXPECT_EQ(sender.sent.size(), 1u) << "no next chunk";
+    EXPECT_EQ(ex.InputWord(30001), 0) << "nothing lands in the images";
+}

@@ -415,6 +415,12 @@ TEST_P(TwinWrites, ChecksAndEncodings)
         {"SetDataTimeButton", {{"TimeCorrection", "31"}}, 0, "Величина корректировке должна быть в диапазоне -30...30"},
         {"SetSerialNumButton", {{"SerialNumber", "100000000"}}, 0, "Некоректный заводской номер. Введите 8-ми значное число"},
         {"SetSerialNumButton", {{"SerialNumber", "99999999"}}, 28, nullptr},
+        // Typed values wider than their register are refused, not cut.
+        {"SetDinSetup", {{"DelayDinB", "65536"}}, 0, nullptr},
+        {"SetDinSetup", {{"DelayDinB", "65535"}}, 40, nullptr},
+        {"SetInterfaceSetup", {{"NetAddress1", "1"}, {"IpServerAddr", "10.0.0.1"}, {"SmsSendInterval", "70000"}}, 0, nullptr},
+        {"SetInterfaceSetup", {{"SmsSendInterval", "60"}, {"ServerPort", "65536"}}, 0, nullptr},
+        {"SetInterfaceSetup", {{"ServerPort", "65535"}}, 50, nullptr},
     };
     for (const auto& c : cases) {
         for (const auto& [edit, text] : c.typed) Type(edit, text);
@@ -432,6 +438,9 @@ TEST_P(TwinWrites, ChecksAndEncodings)
     EXPECT_FLOAT_EQ(F(40330), 1.1f);
     EXPECT_EQ(Stored(40009) & 0xFF, 0xE2);
     EXPECT_EQ(dev.U32(40001), 99999999u);
+    EXPECT_EQ(Stored(40308), 65535);
+    EXPECT_EQ(Stored(40506), 60);
+    EXPECT_EQ(Stored(40518), 65535);
 }
 
 TEST_P(TwinWrites, PasswordPlaceholderKeepsTheStoredPassword)
