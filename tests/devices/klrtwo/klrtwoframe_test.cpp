@@ -962,3 +962,31 @@ TEST_F(Znt9Writes, FileNameVersionAndTree)
     EXPECT_EQ(frame->Control<QComboBox>("ImpulseWeight1")->itemText(14).toStdString(), "10000");
     EXPECT_EQ(frame->ControlWidget("ZeroCountersBitBtn"), nullptr) << "the ЗНТ-9 has no zeroing button";
 }
+
+TEST_F(Znt9Writes, ServicePagesTakeTheirItemsAndColours)
+{
+    dev.Reg(30494) = 2;
+    dev.Reg(30421) = 3;  // V_Error1: power control
+    dev.Reg(30422) = 1;  // V_Error2: the empty second item, an error all the same
+    dev.Reg(30469) = 4;  // t_Error8
+    dev.Reg(30491) = 9;  // P_Error4: past the list
+    IdentifyAs(2, 1, 2);
+    auto combo = [this](const char* name) { return frame->Control<QComboBox>(name); };
+    auto red = [](QComboBox* c) { return c->palette().color(QPalette::Text) == QColor(Qt::red); };
+    Select("Сервис");
+    frame->GetParamsMessage();
+    EXPECT_EQ(combo("UserAccesLevel")->currentText().toStdString(), "ПОВЕРКА");
+    Select("Каналы V", 1);  // the service node
+    frame->GetParamsMessage();
+    EXPECT_EQ(combo("V_Error1")->currentText().toStdString(), "Контроль питания");
+    EXPECT_TRUE(red(combo("V_Error1")));
+    EXPECT_EQ(combo("V_Error2")->currentIndex(), 1);
+    EXPECT_TRUE(red(combo("V_Error2")));
+    EXPECT_FALSE(red(combo("V_Error3")));
+    Select("Каналы t, P");
+    frame->GetParamsMessage();
+    EXPECT_EQ(combo("t_Error8")->currentText().toStdString(), "Отключен");
+    EXPECT_EQ(combo("P_Error4")->currentIndex(), -1) << "a code past the list selects nothing";
+    EXPECT_TRUE(red(combo("P_Error4")));
+    EXPECT_EQ(combo("InversionDinD")->count(), 2);
+}
