@@ -261,6 +261,12 @@ void TKLR90_Frame::PageSelected()
     TTwoSystemFrame::PageSelected();
 }
 
+void TKLR90_Frame::ShowLoadedCurrentValues()
+{
+    // The archive start (id 11) is left out: the file's pickers hold it.
+    for (TRequestId id : {4, 5, 6, 7, 23, 8, 9, 24}) ShowReply(id);
+}
+
 void TKLR90_Frame::ShowWindow(TRequestId id)
 {
     // A combo that has the focus would keep its old item.
@@ -407,6 +413,11 @@ void TKLR90_Frame::ShowWorkStart()
 
 void TKLR90_Frame::ShowMainMeasure()
 {
+    const uint16_t lcd = Reg(40087);
+    if (auto* u = Control<TUpDown>("ContrastUpDown")) u->SetPosition(lcd & 0x1F);
+    SetComboIndex(Control<QComboBox>("ContrastRange"), (lcd >> 5) & 0x3);
+    SetComboIndex(Control<QComboBox>("MultCoeff"), ((lcd >> 7) & 0x3) + 4 * ((lcd >> 9) & 0x1));
+    SetComboIndex(Control<QComboBox>("TempCoeff"), (lcd >> 10) & 0x7);
     for (int i = 0; i < 4; ++i)
         SetComboIndex(Control<QComboBox>(QString("QgenFormula%1").arg(i)), (Reg(40333) >> (2 * i)) & 0x3);
     bool valid = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 #include "devices/common/klrtwoarchive.h"
@@ -69,6 +70,15 @@ public:
     bool ArchiveWanted(devcommon::TArchiveKind kind) override;
     uint8_t ArchiveParts(uint8_t all) override;
 
+    // The data file of the frame.
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
+    // Words 0-48 of a heat-system settings block (61 words) from the settings
+    // page, unchecked, as a save keeps what the page shows.
+    void TsSettingsFromPage(uint16_t* block);
+    // The current-value pages from the images, after a file brought them.
+    void ShowLoadedCurrentValues();
+
     // The part the archive grids show: -2 none yet, -1 the general part, 0 ТС1, 1 ТС2.
     int ArchiveTs = 0;
     // The scheme of the chosen season tab: its formulas on the settings page.
@@ -104,7 +114,7 @@ private:
     void WriteMainMeasure(devcommon::THoldingWriter& w);
     void WriteOutputs(devcommon::THoldingWriter& w);
     // The chosen heat system's settings record from the controls; dt_нп checked.
-    void GetTsSettings(devcommon::THoldingWriter& w, uint16_t first);
+    void GetTsSettings(devcommon::THoldingWriter& w, uint16_t first, bool check = true);
     void ShowMainSettings();
     void ShowWorkStart();
     void ShowMainMeasure();

@@ -414,6 +414,13 @@ void CalibrationPage(QWidget* page)
     b.EditRow("АЦП 1", {"ADC1_AT_100", "ADC1_BT_100", "ADC1_AT_500", "ADC1_BT_500", "ADC1_AT_1000", "ADC1_BT_1000"});
     b.EditRow("AP 1", {"AP_1_1", "AP_1_2", "AP_1_3"});
     b.EditRow("AP 2", {"AP_2_1", "AP_2_2", "AP_2_3"});
+    b.Group("Калибровка ЖКИ");
+    b.UpDownEdit("Контраст", "ContrastEdit", "ContrastUpDown", 0, 31);
+    b.Combo("Диапазон", "ContrastRange", {"нижний", "средний", "верхний", "полный"});
+    b.Combo("Множитель", "MultCoeff",
+            {"MULT2_LOW", "MULT3_LOW", "MULT4_LOW", "MULT5_LOW", "MULT2_HIGH", "MULT3_HIGH", "MULT4_HIGH", "MULT5_HIGH"});
+    b.Combo("Темп. коэфф.", "TempCoeff", {"TC0", "TC1", "TC2", "TC3", "TC4", "TC5", "TC6", "TC7"});
+    b.Button("Установить", "SetLcdCalibration");
     b.Group("Сервисные режимы");
     b.Check("ACLK", "AclkOut");
     b.Check("Демо", "DemoMode");

@@ -42,7 +42,7 @@ const std::vector<const char*>& KLR90WriteButtons()
         "EnterPassword", "ClearArchiveButton", "SetImpulseChanelSetup", "FilterSetupButton", "SetTemperatureSetup",
         "SetPressureSetup", "SetDinSetup", "SetMainMeasureParams", "SetTColdWaterRemote", "SetAdditionalReaction",
         "SetPort1", "SetPort2", "SetTSSetup", "SetReaction", "SetOutputSetup", "SetOutputRegs", "SetServiceMode",
-        "SetInterfaceSetup", "SetCalibrationButton", "ImpulseCounterButton", "ZeroCountersBitBtn", "SetBatteryCapacity", "IdentButton",
+        "SetInterfaceSetup", "SetCalibrationButton", "SetLcdCalibration", "ImpulseCounterButton", "ZeroCountersBitBtn", "SetBatteryCapacity", "IdentButton",
     };
     return buttons;
 }
@@ -207,6 +207,13 @@ void TKLR90_Frame::Write(const QString& button)
         w.EditU16(40518, "ServerPort");
         w.U16(40519, w.Check("UseMPDConfiguration"));
         Send(w, 50);
+    } else if (button == "SetLcdCalibration") {
+        // Bits 13-15 are the instrument's own: they keep what it last said.
+        const int64_t contrast = w.Edit("ContrastEdit") ? w.Edit("ContrastEdit")->text().trimmed().toLongLong() : 0;
+        const uint16_t word = uint16_t((Reg(40087) & 0xE000) | (contrast & 0x1F) | ((w.Index("ContrastRange") & 0x3) << 5) |
+                                       ((w.Index("MultCoeff") & 0x7) << 7) | ((w.Index("TempCoeff") & 0x7) << 10));
+        w.U16(40087, word);
+        Send(w, idWriteLcdCalibration);
     } else if (button == "SetCalibrationButton") {
         const char* const names[] = {"AT_100", "BT_100", "AT_500", "BT_500", "AT_1000", "BT_1000"};
         for (int adc = 0; adc < 2; ++adc)
@@ -231,13 +238,24 @@ void TKLR90_Frame::Write(const QString& button)
     }
 }
 
-void TKLR90_Frame::GetTsSettings(THoldingWriter& w, uint16_t first)
+void TKLR90_Frame::TsSettingsFromPage(uint16_t* block)
+{
+    THoldingWriter w([block](uint16_t reg) -> uint16_t& { return block[reg - 40364]; }, Lookup());
+    GetTsSettings(w, 40364, false);
+}
+
+void TKLR90_Frame::GetTsSettings(THoldingWriter& w, uint16_t first, bool check)
 {
     w.U16(first, w.Index("ShemeWinter"));
     w.U16(uint16_t(first + 1), w.Index("ShemeSummer"));
     const float dt = w.Real("dt_Lo");
-    CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
-    w.I16(uint16_t(first + 2), Hundredths(dt));
+    if (check) {
+        CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+        w.I16(uint16_t(first + 2), Hundredths(dt));
+    } else {
+        // Unchecked, only the low 16 bits of the hundredths are kept.
+        w.U16(uint16_t(first + 2), uint16_t(Hundredths(dt)));
+    }
     w.U16(uint16_t(first + 3), w.Bits("GeneralFlagsMask"));
     w.U16(uint16_t(first + 4), w.Index("EventChangeSheme"));
     w.U16(uint16_t(first + 5), w.Index("SygnalChangeSheme"));
