@@ -15,7 +15,7 @@ namespace adapter {
 namespace {
 // Longest answer a TCP read may leave unfinished for the next one; a longer
 // announced length is taken for garbage and dropped.
-constexpr size_t kMaxCarry = 1024;
+constexpr size_t kMaxCarry = kReceiveBufferSize;
 // Relay-server answers of the handshake.
 constexpr uint8_t kRelayVersion = 0x00;
 constexpr uint8_t kRelayClientInfo = 0x10;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channels/chanelcore.h"
+#include "channels/modbus.h"
 
 // The adapter packet protocol shared by the RE-02 and GPRS channels: packets
 // of a type byte, little-endian fields and a CRC-16; on serial and modem
@@ -50,7 +51,9 @@ enum : uint8_t {
 constexpr uint8_t kFrameFlag = 0x7E;    // '~' opens and closes a frame
 constexpr uint8_t kFrameEscape = 0x7D;  // '}' escapes the next byte (XOR 0x20)
 constexpr uint8_t kEscapeXor = 0x20;
-constexpr size_t kReceiveBufferSize = 512;
+// A frame holds one packet: type, packet number, length, the instrument's
+// longest answer and the CRC.
+constexpr size_t kReceiveBufferSize = 5 + MODBUS_MAX_ANSWER_LENGTH + 2;
 constexpr size_t kAnswer0Length = sizeof(CONNECTION_REQUEST_COMMAND);
 constexpr size_t kErrorAnswerLength = 6;
 constexpr size_t kPasswordLength = 8;

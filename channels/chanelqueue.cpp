@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "channels/modbus.h"
 
@@ -98,7 +99,7 @@ void TQueueIDThreadChanel::ExecuteCommand(int32_t command, ChanelCommonStruct& d
             port.Write(d.Request, d.RequestLength);
             // The line needs about a millisecond per byte before the answer can start.
             worker_.Pause(d.RequestLength);
-            d.AnswerLength = uint16_t(port.Read(d.Answer, kQueuePacketSize, [&d](const uint8_t* a, uint32_t got) {
+            d.AnswerLength = uint16_t(port.Read(d.Answer, kQueueAnswerSize, [&d](const uint8_t* a, uint32_t got) {
                 return ModbusAnswerComplete(d.Request, d.RequestLength, a, got);
             }));
             worker_.PostMessage(kMsgActivity, 0);
@@ -144,10 +145,10 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
     std::string error = item.ErrorText;
     TRequestId id = item.Data.RequestId;
     uint16_t length = item.Data.AnswerLength;
-    std::array<uint8_t, kQueuePacketSize> answer;
+    std::vector<uint8_t> answer;
     if (ok && (command == qcRequest || command == qcSilentRequest || command == qcMoxaRequest ||
                command == qcSilentMoxaRequest))
-        std::memcpy(answer.data(), item.Data.Answer, length);
+        answer.assign(item.Data.Answer, item.Data.Answer + length);
     worker_.NextResult();
 
     switch (command) {

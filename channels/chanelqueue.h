@@ -10,6 +10,7 @@
 
 #include "channels/chanelcore.h"
 #include "channels/comprt.h"
+#include "channels/modbus.h"
 #include "platform/exception.h"
 
 // Worker commands of the queue channels.
@@ -36,6 +37,7 @@ constexpr int kMsgActivity = 1025;  // wParam 1 transmit, 0 receive
 constexpr int kMsgPortEvent = 1026; // wParam the port's event mask
 
 constexpr size_t kQueuePacketSize = 512;
+constexpr size_t kQueueAnswerSize = MODBUS_MAX_ANSWER_LENGTH;
 constexpr size_t kServerAddressSize = 256;
 
 // One queue item's payload: requests use the first group, opens, the wake
@@ -46,7 +48,7 @@ struct ChanelCommonStruct {
     uint16_t RequestLength = 0;
     uint16_t AnswerLength = 0;
     uint8_t Request[kQueuePacketSize] = {};
-    uint8_t Answer[kQueuePacketSize] = {};
+    uint8_t Answer[kQueueAnswerSize] = {};
     // open
     uint8_t PortNumber = 0;   // 1-based place in the port list, the NPort port, or the wake flag
     int PortHandle = -1;      // the modem call's line

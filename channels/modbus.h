@@ -17,6 +17,10 @@ constexpr uint8_t MODBUS_EXCEPTION_FLAG = 0x80;
 constexpr size_t MODBUS_MAX_REQUEST_LENGTH = 255;
 constexpr uint16_t MODBUS_MAX_WRITE_REGISTERS = 123;  // (255 - 9) / 2
 constexpr size_t MODBUS_CRC_LENGTH = 2;
+// The longest answer an instrument's page of records can bring: address,
+// function, kind, parts, next index (2), count, then up to 255 records of up
+// to 256 bytes, and the CRC. Every receive buffer holds it whole.
+constexpr size_t MODBUS_MAX_ANSWER_LENGTH = 7 + 255 * 256 + MODBUS_CRC_LENGTH;
 
 // Register numbers in the data-model numbering: 3xxxx input, 4xxxx holding.
 // On the wire: number % 10000 - 1 (so 40000 becomes 0xFFFF).

@@ -11,7 +11,7 @@
 class TMoxaQueueIDChanel : public TQueueIDThreadChanel {
     Q_OBJECT
 public:
-    static constexpr int kAnswerSize = 512;
+    static constexpr int kAnswerSize = int(kQueueAnswerSize);
 
     TMoxaQueueIDChanel();
     ~TMoxaQueueIDChanel() override;

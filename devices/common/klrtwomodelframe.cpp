@@ -268,6 +268,12 @@ void TTwoModelFrame::PageSelected()
     TTwoSystemFrame::PageSelected();
 }
 
+void TTwoModelFrame::ShowLoadedCurrentValues()
+{
+    // The archive start (id 11) is left out: the file's pickers hold it.
+    for (TRequestId id : {4, 5, 6, 7, 23, 8, 9, 24}) ShowReply(id);
+}
+
 void TTwoModelFrame::ShowWindow(TRequestId id)
 {
     // A combo that has the focus would keep its old item.

@@ -118,8 +118,14 @@ public:
     // clear button sends its negation.
     bool ArchiveClearFlag = false;
 
-    // A heat system's settings block from the controls of its two pages; dt_нп checked.
-    void GetTsSettings(THoldingWriter& w, uint16_t first);
+    // A heat system's settings block from the controls of its two pages;
+    // dt_нп checked unless check is off.
+    void GetTsSettings(THoldingWriter& w, uint16_t first, bool check = true);
+    // Words 0-48 of a heat-system settings block (61 words) from the settings
+    // page, unchecked, as a save keeps what the page shows.
+    void TsSettingsFromPage(uint16_t* block);
+    // The current-value pages from the images, after a file brought them.
+    void ShowLoadedCurrentValues();
 
     const TTwoModelTables& ModelTables;
 

@@ -240,13 +240,24 @@ void TTwoModelFrame::Write(const QString& button)
     }
 }
 
-void TTwoModelFrame::GetTsSettings(THoldingWriter& w, uint16_t first)
+void TTwoModelFrame::TsSettingsFromPage(uint16_t* block)
+{
+    THoldingWriter w([block](uint16_t reg) -> uint16_t& { return block[reg - 40364]; }, Lookup());
+    GetTsSettings(w, 40364, false);
+}
+
+void TTwoModelFrame::GetTsSettings(THoldingWriter& w, uint16_t first, bool check)
 {
     w.U16(first, w.Index("ShemeWinter"));
     w.U16(uint16_t(first + 1), w.Index("ShemeSummer"));
     const float dt = w.Real("dt_Lo");
-    CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
-    w.I16(uint16_t(first + 2), Hundredths(dt));
+    if (check) {
+        CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+        w.I16(uint16_t(first + 2), Hundredths(dt));
+    } else {
+        // Unchecked, only the low 16 bits of the hundredths are kept.
+        w.U16(uint16_t(first + 2), uint16_t(Hundredths(dt)));
+    }
     w.U16(uint16_t(first + 3), w.Bits("GeneralFlagsMask"));
     w.U16(uint16_t(first + 4), w.Index("EventChangeSheme"));
     w.U16(uint16_t(first + 5), w.Index("SygnalChangeSheme"));

@@ -18,7 +18,7 @@ const TFrameTables& KLR90FrameTables()
         .ReadButtons = TwoSystemReadButtons(),
         .WriteButtons = [] {
             std::vector<const char*> buttons = TwoSystemWriteButtons();
-            buttons.push_back("ZeroCountersBitBtn");
+            buttons.insert(buttons.end(), {"ZeroCountersBitBtn", "SetLcdCalibration"});
             return buttons;
         }(),
         .UpDowns = TwoSystemUpDowns(),
@@ -43,6 +43,8 @@ const TTwoModelTables& KLR90ModelTables()
         .BatteryWrite = idWriteBatteryCapacity,
         .ZeroCountersWrite = idWriteZeroCounters,
         .ZeroCountersButton = "ZeroCountersBitBtn",
+        .LcdWrite = idWriteLcdCalibration,
+        .ContrastRange = "ContrastRange",
     };
     return tables;
 }

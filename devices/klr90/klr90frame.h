@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 
 #include "devices/common/klrtwomodelframe.h"
 #include "devices/klr90/klr90exchange.h"
@@ -15,6 +16,10 @@ class TKLR90_Frame : public TTwoModelFrame {
     Q_OBJECT
 public:
     explicit TKLR90_Frame(QWidget* owner);
+
+    // The data file of the frame.
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
 };
 
 }  // namespace KLR90_namespace

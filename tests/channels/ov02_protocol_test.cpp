@@ -271,7 +271,7 @@ TEST(Ov02Deframer, OverlongFrameIsDroppedUpToItsClosingFlag) {
     TOv02Chanel p(&link, true);
     Recorder r;
     r.Attach(p);
-    Bytes junk(600, 0x41);
+    Bytes junk(adapter::kReceiveBufferSize + 88, 0x41);
     junk.insert(junk.begin(), 0x7E);
     p.Receive(junk.data(), int32_t(junk.size()));
     EXPECT_LE(p.ReceiveLength(), adapter::kReceiveBufferSize);
@@ -281,6 +281,22 @@ TEST(Ov02Deframer, OverlongFrameIsDroppedUpToItsClosingFlag) {
     Bytes good = sim::TOv02Adapter::Frame(Packet({2, 4}));
     p.Receive(good.data(), int32_t(good.size()));
     EXPECT_EQ(r.events, std::vector<std::string>{"action 4"});
+}
+
+TEST(Ov02Deframer, LongestInstrumentAnswerArrivesWhole) {
+    // A page of 255 records of 256 bytes, framed and fed in serial-sized chunks.
+    Bytes payload(MODBUS_MAX_ANSWER_LENGTH);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t('a' + i % 26);
+    Bytes body{80, 7, 0, uint8_t(payload.size() & 0xFF), uint8_t(payload.size() >> 8)};
+    body.insert(body.end(), payload.begin(), payload.end());
+    const Bytes framed = sim::TOv02Adapter::Frame(Packet(body));
+    sim::TFakeLink link;
+    TOv02Chanel p(&link, true);
+    Recorder r;
+    r.Attach(p);
+    for (size_t at = 0; at < framed.size(); at += 64)
+        p.Receive(framed.data() + at, int32_t(std::min<size_t>(64, framed.size() - at)));
+    EXPECT_EQ(r.events, std::vector<std::string>{"modbus 7 " + std::string(payload.begin(), payload.end())});
 }
 
 TEST(Ov02Parser, StreamLinkCompletesAnAnswerSplitOverReads) {

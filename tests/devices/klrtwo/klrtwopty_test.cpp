@@ -130,8 +130,6 @@ TEST_P(Klr90OverPty, PagesWriteArchivesAndReadAll)
         sim::Bytes record(sim::TKlrTwoInstrument::RecordSize, 0);
         record[0] = 24, record[1] = 3, record[2] = 5;
         dev.SetRing(2, {record, record}, 0, 2);
-        // The serial channel takes answers of up to 512 bytes: one whole record a page.
-        dev.FrameSize = 512;
     }
     Select("ТС2");
     frame->GetParamsMessage();
@@ -178,4 +176,30 @@ TEST_P(Klr90OverPty, PagesWriteArchivesAndReadAll)
     ASSERT_TRUE(test::WaitFor([&] { return host.Said("Параметры эффективности установлены"); }, 5000));
     std::lock_guard<std::mutex> g(lock);
     EXPECT_EQ(dev.RegValue(40570), 2250);
+}
+
+TEST_P(Klr90OverPty, LongestPageOfWholeRecordsArrivesInOneAnswer)
+{
+    {
+        std::lock_guard<std::mutex> g(lock);
+        std::vector<sim::Bytes> records(255, sim::Bytes(sim::TKlrTwoInstrument::RecordSize, 0));
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i][0] = uint8_t(4 + i / 12), records[i][1] = uint8_t(1 + i % 12), records[i][2] = 1;
+            records[i][255] = uint8_t(i);  // the last byte of the second heat system's part
+        }
+        dev.SetRing(2, records, 0, 255);
+        dev.FrameSize = MODBUS_MAX_ANSWER_LENGTH;
+    }
+    Select("Архивы");
+    frame->GetParamsMessage();
+    frame->Control<QPushButton>("GetArchive")->click();
+    auto* month = dynamic_cast<TGoodTable*>(frame->ControlWidget("MonthArchive"));
+    ASSERT_TRUE(test::WaitFor([&] { return Idle() && month->RowCount() == 255; }, 20000)) << month->RowCount();
+    ASSERT_EQ(frame->Exchange().MonthRecords.size(), 255u);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&frame->Exchange().MonthRecords[254])[255], 254);
+    std::lock_guard<std::mutex> g(lock);
+    size_t pages = 0;
+    for (const auto& q : dev.Log)
+        if (q.size() > 2 && q[1] == 65 && q[2] == 2) ++pages;
+    EXPECT_EQ(pages, 1u);
 }

@@ -1,0 +1,311 @@
+// The КЛР-Н90/Н60 data file on a real frame: what a read-all brought goes
+// into a file and comes back byte for byte; old files and odd values.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "app/services/saveselect.h"
+#include "app/services/services.h"
+#include "devices/common/datafile.h"
+#include "devices/klr90/klr90datafile.h"
+#include "devices/klr90/klr90frame.h"
+#include "platform/exception.h"
+#include "tests/devices/klrtwo/treenode.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
+#include "tests/sim/klrtwoinstrument.h"
+
+using namespace KLR90_namespace;
+namespace klrtwo = devcommon::klrtwo;
+
+namespace {
+
+class THost : public TServiceHost {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return &pool; }
+    bool AutoRequestOn() override { return false; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override { ++cleared; }
+
+    sim::TFakeChanelPool pool;
+    std::vector<std::string> console;
+    int cleared = 0;
+};
+
+// The first line where two texts part, for a readable failure.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    std::istringstream x(a), y(b);
+    std::string l, m;
+    while (std::getline(x, l) && std::getline(y, m))
+        if (l != m) return l + "\n" + m;
+    return "lengths differ";
+}
+
+template <class T>
+T Seeded(int seed)
+{
+    T r{};
+    auto* p = reinterpret_cast<uint8_t*>(&r);
+    for (size_t i = 0; i < sizeof r; ++i) p[i] = uint8_t(seed + i * 7);
+    return r;
+}
+
+// Reals that are numbers (the file keeps NaN payloads only as "NAN").
+klrtwo::ArchiveStruct Archive(int seed)
+{
+    auto r = Seeded<klrtwo::ArchiveStruct>(seed);
+    r.General.Qgen = 12.5f + float(seed), r.General.Vadd1 = 1, r.General.Vadd2 = 2, r.General.Vadd3 = -3.25f;
+    r.General.Reserved[0] = r.General.Reserved[1] = 0;
+    for (auto& ts : r.Ts) {
+        float* reals = &ts.Qo;
+        for (int i = 0; i < 15; ++i) reals[i] = float(seed) * 0.5f + float(i);
+        std::memset(ts.Reserved, 0, sizeof ts.Reserved);
+    }
+    r.Ts[0].CHNS = 0xFFFFFFFFu;
+    return r;
+}
+
+klrtwo::ArchiveTotalStruct Total(int seed)
+{
+    auto r = Seeded<klrtwo::ArchiveTotalStruct>(seed);
+    r.General.Qgen = 7, r.General.Vadd1 = r.General.Vadd2 = r.General.Vadd3 = 0.125f;
+    std::memset(r.General.Reserved, 0, sizeof r.General.Reserved);
+    r.General.Ton = 0x80000000u;  // a count of 2^31 and more
+    for (auto& ts : r.Ts) {
+        float* reals = &ts.Qo;
+        for (int i = 0; i < 15; ++i) reals[i] = float(i) - 2.5f;
+        ts.Sheme = 0;  // the file keeps no scheme for totals
+        std::memset(ts.Reserved, 0, sizeof ts.Reserved);
+    }
+    return r;
+}
+
+class Klr90DataFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetSettings();
+        SetServiceHost(&host);
+        saved = SaveSelectForm;
+        SaveSelectForm = &form;
+        frame = NewFrame();
+        form.SetVisibleMask(511);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SaveSelectForm = saved;
+        SetServiceHost(nullptr);
+    }
+    std::unique_ptr<TKLR90_Frame> NewFrame()
+    {
+        auto f = std::make_unique<TKLR90_Frame>(nullptr);
+        f->InitTables();
+        f->PollTimer->stop();
+        return f;
+    }
+    std::string Save(TKLR90_Frame& f)
+    {
+        test::Prompts().dialogResults = {QDialog::Accepted};
+        std::ostringstream out;
+        f.SaveToStream(out);
+        return out.str();
+    }
+    void Load(TKLR90_Frame& f, const std::string& text)
+    {
+        std::istringstream in(text);
+        f.LoadFromStream(in);
+    }
+    // A frame with every image word, page value and record vector filled.
+    void Fill(TKLR90_Frame& f)
+    {
+        for (size_t i = 0; i < f.InputImage.size(); ++i) f.InputImage[i] = uint16_t(i * 37 + 5);
+        for (size_t i = 0; i < f.HoldingImage.size(); ++i) f.HoldingImage[i] = uint16_t(i % 7);
+        // Reals and counters of the image hold numbers.
+        const float q = 1234.5f;
+        for (uint16_t r : {30046, 30087, 30089, 30091}) std::memcpy(&f.Reg(r), &q, 4);
+        for (uint16_t r = 30119; r < 30119 + 60; r += 4) FloatToCounter(&f.Reg(r), 100.25 + r);
+        for (uint16_t r = 30243; r < 30243 + 60; r += 4) FloatToCounter(&f.Reg(r), -7.5);
+        for (uint16_t r : {30042, 30075, 30079, 30083}) FloatToCounter(&f.Reg(r), 4321.75);
+        for (uint16_t base : {30179, 30303})
+            for (int i = 0; i < 9; ++i) std::memcpy(&f.Reg(uint16_t(base + 2 * i)), &q, 4);
+        for (uint16_t r : {30367, 30403})
+            for (int i = 0; i < 9; ++i) std::memcpy(&f.Reg(uint16_t(r + 2 * i)), &q, 4);
+        for (int i = 0; i < 4; ++i) std::memcpy(&f.Reg(uint16_t(30535 + 2 * i)), &q, 4);
+        f.Control<QLineEdit>("SerialNumber")->setText("01234");
+        f.Control<QLineEdit>("Contract_P2")->setText("0,25");
+        f.Control<QLineEdit>("DispatcherNumber")->setText("+79001234567");
+        f.Control<QComboBox>("TypePressureSensor3")->setCurrentIndex(4);
+        f.Control<QComboBox>("CurrentPressureSensor3")->setCurrentIndex(2);
+        f.Control<QComboBox>("ImpulseWeight2")->setEditText("0.25");
+        auto& x = f.Exchange();
+        for (int i = 0; i < 3; ++i) {
+            x.HourRecords.push_back(Archive(i));
+            x.DayRecords.push_back(Archive(10 + i));
+            x.MonthRecords.push_back(Archive(20 + i));
+            x.TotalDayRecords.push_back(Total(i));
+            x.TotalMonthRecords.push_back(Total(5 + i));
+            x.NotStaffJournal.push_back(Seeded<klrtwo::JournalStruct>(i));
+            x.OperatorJournal.push_back(Seeded<klrtwo::JournalStruct>(40 + i));
+        }
+        f.Control<QLineEdit>("BatteryCapacity")->setText("1");  // as the page shows register 40562
+        f.VersionText = "КЛР-Н90 версия 1.5";
+    }
+
+    THost host;
+    TSaveSelectForm form;
+    TSaveSelectForm* saved = nullptr;
+    std::unique_ptr<TKLR90_Frame> frame;
+};
+
+}  // namespace
+
+TEST_F(Klr90DataFile, EveryControlOfTheTablesIsOnTheFrame)
+{
+    std::vector<std::string> missing;
+    const klrtwo::TGroupList current = CurrentParamsGroups(), settings = DeviceSettingGroups(*frame);
+    for (const auto* groups : {&current, &settings})
+        for (const auto& g : *groups)
+            for (const auto& row : g.rows)
+                if (row.kind != klrtwo::TGroupRow::Image && !frame->ControlWidget(QString::fromStdString(row.binding.control)))
+                    missing.push_back(g.element + "." + row.binding.attribute + " -> " + row.binding.control);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+TEST_F(Klr90DataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)
+{
+    Fill(*frame);
+    const std::string first = Save(*frame);
+
+    auto other = NewFrame();
+    Load(*other, first);
+    const std::string second = Save(*other);
+    EXPECT_TRUE(second == first) << FirstDifference(first, second);
+    // Current values travel through the input image, word for word, apart
+    // from the registers the file does not carry.
+    for (uint16_t r = 30042; r <= 30542; ++r) {
+        const bool carried = (r <= 30058) || (r >= 30075 && r <= 30102) || (r >= 30119 && r <= 30225) ||
+                             (r >= 30243 && r <= 30349) || r >= 30367;
+        if (carried) EXPECT_EQ(other->Reg(r), frame->Reg(r)) << r;
+    }
+    for (uint16_t r = 40364; r < 40364 + 49; ++r) EXPECT_EQ(other->Reg(r), frame->Reg(r)) << r;
+    EXPECT_EQ(other->Reg(40364 + 55), 0);  // words 49-60 of a block are not kept
+    const auto& a = frame->Exchange();
+    const auto& b = other->Exchange();
+    ASSERT_EQ(b.DayRecords.size(), 3u);
+    EXPECT_EQ(std::memcmp(b.DayRecords.data(), a.DayRecords.data(), 3 * sizeof(klrtwo::ArchiveStruct)), 0);
+    EXPECT_EQ(std::memcmp(b.TotalMonthRecords.data(), a.TotalMonthRecords.data(), 3 * sizeof(klrtwo::ArchiveTotalStruct)), 0);
+    EXPECT_EQ(std::memcmp(b.OperatorJournal.data(), a.OperatorJournal.data(), 3 * sizeof(klrtwo::JournalStruct)), 0);
+    EXPECT_EQ(other->VersionText, "КЛР-Н90 версия 1.5");
+    EXPECT_EQ(other->Control<QLineEdit>("Contract_P2")->text(), "0.2500");
+    // Both pressure elements come back: the scale and the current range.
+    EXPECT_EQ(other->Control<QComboBox>("TypePressureSensor3")->currentIndex(), 4);
+    EXPECT_EQ(other->Control<QComboBox>("CurrentPressureSensor3")->currentIndex(), 2);
+    EXPECT_EQ(other->Control<QComboBox>("ImpulseWeight2")->currentText(), "0.25");
+    EXPECT_GE(host.cleared, 1);
+}
+
+TEST_F(Klr90DataFile, DocumentOutlineAndRootByModel)
+{
+    Fill(*frame);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(Save(*frame).c_str()));
+    // No identification yet: the model is taken for a КЛР-Н60.
+    const pugi::xml_node root = doc.child("KLR60");
+    ASSERT_TRUE(root);
+    std::vector<std::string> sections;
+    for (pugi::xml_node c : root.children()) sections.push_back(c.name());
+    EXPECT_EQ(sections, (std::vector<std::string>{"CurrentParams", "DeviceSetting", "HourArchive", "DayArchive",
+                                                  "MonthArchive", "TotalDayArchive", "TotalMonthArchive",
+                                                  "NotStaffArchive", "Journal"}));
+    int pressureElements = 0;
+    for (pugi::xml_node c : root.child("DeviceSetting").children("TypePressureSensor")) {
+        ++pressureElements;
+        EXPECT_STREQ(c.attribute("TS1_P3").value(), pressureElements == 1 ? "4" : "2");
+    }
+    EXPECT_EQ(pressureElements, 2);
+    const pugi::xml_node page = root.child("TotalDayArchive").child("TotalPage");
+    EXPECT_STREQ(page.child("General").attribute("Ton").value(), "-2147483648");
+    EXPECT_STREQ(root.child("HourArchive").child("HourPage").child("TS1").attribute("CHNS").value(), "-1");
+
+    frame->ModelFlag = ModelKlr90;
+    ASSERT_TRUE(doc.load_string(Save(*frame).c_str()));
+    EXPECT_TRUE(doc.child("KLR90"));
+}
+
+// Files written by hand or by older programs: scaled values read forgivingly,
+// counters above 2^31 in either form, NaN and INF, missing groups.
+TEST_F(Klr90DataFile, OldAndOddFilesReadAsTheProgramWouldHaveWrittenThem)
+{
+    frame->Reg(30216) = 77;    // ТС1 t1, kept: the file has no TS1
+    frame->Reg(40364 + 3) = 9;  // ТС1 settings, zeroed: the file has no TS1 block
+    Load(*frame, R"(<?xml version="1.0"?>
+<KLR90 VersionFirmware="old">
+  <CurrentParams>
+    <General tcold="21,5" Pcold="7" tair="" Ton="4294967295" Wgen="NAN" Qgen="-1.25"/>
+    <TS2 t1="-0.125" Wo="-INF"/>
+    <Current TS1_t1="4"/>
+  </CurrentParams>
+  <DeviceSetting>
+    <TS2 dt_low="12,5"/>
+    <TypePressureSensor TS2_P3="7"/>
+    <TypePressureSensor TS2_P3="1"/>
+  </DeviceSetting>
+  <HourArchive><HourPage><General Year="24" Pcw="6.5535"/><TS2 t1="-12.34"/></HourPage><DayPage/></HourArchive>
+</KLR90>)");
+    EXPECT_EQ(frame->VersionText, "old");
+    EXPECT_EQ(frame->Reg(30052), 2150);
+    EXPECT_EQ(frame->Reg(30053), 4464);  // the low 16 bits of 70000
+    EXPECT_EQ(frame->Reg(30054), 0);
+    EXPECT_EQ(frame->Reg32(30048), 0xFFFFFFFFu);
+    EXPECT_TRUE(std::isnan(frame->RegFloat(30046)));
+    EXPECT_DOUBLE_EQ(double(CounterToFloat(&frame->Reg(30042))), -1.25);
+    EXPECT_EQ(int16_t(frame->Reg(30243 + 97)), -13);
+    EXPECT_TRUE(std::isinf(frame->RegFloat(30303)));
+    EXPECT_EQ(frame->Reg(30476), 4000);
+    EXPECT_EQ(frame->Reg(30216), 77);
+    EXPECT_EQ(frame->Reg(40364 + 3), 0);
+    EXPECT_EQ(frame->Reg(40425 + 2), 1250);
+    EXPECT_EQ(frame->Control<QComboBox>("TypePressureSensor6")->currentIndex(), 7);
+    EXPECT_EQ(frame->Control<QComboBox>("CurrentPressureSensor6")->currentIndex(), 1);
+    const auto& hours = frame->Exchange().HourRecords;
+    ASSERT_EQ(hours.size(), 1u);
+    const uint16_t pcw = hours[0].General.Pcw;
+    const int16_t t1 = hours[0].Ts[1].t1;
+    EXPECT_EQ(pcw, 65535);
+    EXPECT_EQ(t1, -1234);
+    EXPECT_TRUE(frame->Exchange().DayRecords.empty());
+}
+
+TEST_F(Klr90DataFile, RefusalsChangeNothing)
+{
+    Fill(*frame);
+    const std::string before = Save(*frame);
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"<KLR130 VersionFirmware=\"x\"/>", devcommon::kWrongFileStructure},
+        {"<KLR90><CurrentParams>", ""},
+    };
+    for (const auto& c : cases) {
+        try {
+            Load(*frame, c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const std::exception& e) {
+            if (*c.message) EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(Save(*frame), before) << c.text;
+    }
+    // A value that does not convert ends the load there.
+    EXPECT_THROW(Load(*frame, "<KLR60><CurrentParams><General SysNS=\"x\"/></CurrentParams></KLR60>"), std::exception);
+}
