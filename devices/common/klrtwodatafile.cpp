@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "app/util/sysutil.h"
 #include "devices/common/datafile.h"
 #include "devices/common/datafilesections.h"
+#include "platform/exception.h"
 
 namespace devcommon::klrtwo {
 
@@ -166,6 +169,20 @@ void SetImage(uint16_t* w, TImageKind kind, const char* text)
     }
 }
 
+// A scaled value's raw number must fit its word: signed for temperatures,
+// unsigned for the rest.
+void CheckScaledFits(TImageKind kind, const char* text)
+{
+    int32_t raw = 0, lo = 0, hi = UINT16_MAX;
+    switch (kind) {
+    case TImageKind::Hundredths: raw = ParseHundredths(text), lo = INT16_MIN, hi = INT16_MAX; break;
+    case TImageKind::Thousandths: raw = ParseThousandths(text); break;
+    case TImageKind::TenThousandths: raw = ParseTenThousandths(text); break;
+    default: return;
+    }
+    if (raw < lo || raw > hi) throw EConvertError(std::string("\"") + text + "\" не является допустимым значением");
+}
+
 QLineEdit* EditOf(const QWidget* page, const std::string& name)
 {
     return page ? page->findChild<QLineEdit*>(QString::fromStdString(name)) : nullptr;
@@ -256,6 +273,7 @@ void ReadGroups(pugi::xml_node parent, const TGroupList& groups, QWidget* page, 
                     if (a) ShowNumber(page, row.binding.control, ParseReal(a.value()), row.format);
                     break;
                 case TGroupRow::Image:
+                    if (a && row.strict) CheckScaledFits(row.image, a.value());
                     if (uint16_t* w = WordsAt(g.word ? g.word : word, row); a && w) SetImage(w, row.image, a.value());
                     break;
                 }

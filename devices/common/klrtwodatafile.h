@@ -58,6 +58,9 @@ struct TGroupRow {
     std::string format;    // Real: the edit's (or editable combo's) number is written as a double and shown back with this format
     uint16_t reg = 0;      // Image: the first register
     TImageKind image = TImageKind::Word;
+    // Image: a scaled value that does not fit its word raises EConvertError
+    // instead of keeping its low 16 bits.
+    bool strict = false;
 };
 
 // One group element. A model may write a second element of a name it used

@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 
 #include "devices/common/klrtwomodelframe.h"
 #include "devices/znt9/znt9exchange.h"
@@ -29,6 +30,10 @@ public:
     void ApplyVersion();
 
     void Identified() override { ApplyVersion(); }
+
+    // The data file of the frame.
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
 
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;

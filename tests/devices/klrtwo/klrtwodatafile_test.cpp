@@ -15,6 +15,8 @@
 #include "devices/common/datafile.h"
 #include "devices/klr90/klr90datafile.h"
 #include "devices/klr90/klr90frame.h"
+#include "devices/znt9/znt9datafile.h"
+#include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
 #include "tests/devices/klrtwo/treenode.h"
 #include "tests/main/testsupport.h"
@@ -106,27 +108,31 @@ protected:
         SaveSelectForm = saved;
         SetServiceHost(nullptr);
     }
-    std::unique_ptr<TKLR90_Frame> NewFrame()
+    std::unique_ptr<klrtwo::TTwoModelFrame> NewFrame()
     {
-        auto f = std::make_unique<TKLR90_Frame>(nullptr);
+        std::unique_ptr<klrtwo::TTwoModelFrame> f;
+        if (znt)
+            f = std::make_unique<ZNT9_namespace::TZNT9_Frame>(nullptr);
+        else
+            f = std::make_unique<TKLR90_Frame>(nullptr);
         f->InitTables();
         f->PollTimer->stop();
         return f;
     }
-    std::string Save(TKLR90_Frame& f)
+    std::string Save(klrtwo::TTwoModelFrame& f)
     {
         test::Prompts().dialogResults = {QDialog::Accepted};
         std::ostringstream out;
         f.SaveToStream(out);
         return out.str();
     }
-    void Load(TKLR90_Frame& f, const std::string& text)
+    void Load(klrtwo::TTwoModelFrame& f, const std::string& text)
     {
         std::istringstream in(text);
         f.LoadFromStream(in);
     }
     // A frame with every image word, page value and record vector filled.
-    void Fill(TKLR90_Frame& f)
+    void Fill(klrtwo::TTwoModelFrame& f)
     {
         for (size_t i = 0; i < f.InputImage.size(); ++i) f.InputImage[i] = uint16_t(i * 37 + 5);
         for (size_t i = 0; i < f.HoldingImage.size(); ++i) f.HoldingImage[i] = uint16_t(i % 7);
@@ -158,21 +164,40 @@ protected:
             x.OperatorJournal.push_back(Seeded<klrtwo::JournalStruct>(40 + i));
         }
         f.Control<QLineEdit>("BatteryCapacity")->setText("1");  // as the page shows register 40562
-        f.VersionText = "КЛР-Н90 версия 1.5";
+        f.VersionText = znt ? "ЗНТ-9-02 версия 1.2" : "КЛР-Н90 версия 1.5";
     }
 
     THost host;
     TSaveSelectForm form;
     TSaveSelectForm* saved = nullptr;
-    std::unique_ptr<TKLR90_Frame> frame;
+    // The ЗНТ-9's frame instead of the КЛР-Н90's.
+    bool znt = false;
+    std::unique_ptr<klrtwo::TTwoModelFrame> frame;
+    TKLR90_Frame& Klr90() { return static_cast<TKLR90_Frame&>(*frame); }
+};
+
+// The file tests both models pass alike.
+class TwinDataFile : public Klr90DataFile, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        znt = GetParam();
+        Klr90DataFile::SetUp();
+    }
 };
 
 }  // namespace
 
-TEST_F(Klr90DataFile, EveryControlOfTheTablesIsOnTheFrame)
+INSTANTIATE_TEST_SUITE_P(BothModels, TwinDataFile, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Znt9" : "Klr90"; });
+
+TEST_P(TwinDataFile, EveryControlOfTheTablesIsOnTheFrame)
 {
     std::vector<std::string> missing;
-    const klrtwo::TGroupList current = CurrentParamsGroups(), settings = DeviceSettingGroups(*frame);
+    const klrtwo::TGroupList current = CurrentParamsGroups();
+    const klrtwo::TGroupList settings =
+        znt ? ZNT9_namespace::DeviceSettingGroups(static_cast<ZNT9_namespace::TZNT9_Frame&>(*frame))
+            : DeviceSettingGroups(Klr90());
     for (const auto* groups : {&current, &settings})
         for (const auto& g : *groups)
             for (const auto& row : g.rows)
@@ -181,7 +206,7 @@ TEST_F(Klr90DataFile, EveryControlOfTheTablesIsOnTheFrame)
     EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
-TEST_F(Klr90DataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)
+TEST_P(TwinDataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)
 {
     Fill(*frame);
     const std::string first = Save(*frame);
@@ -205,7 +230,7 @@ TEST_F(Klr90DataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)
     EXPECT_EQ(std::memcmp(b.DayRecords.data(), a.DayRecords.data(), 3 * sizeof(klrtwo::ArchiveStruct)), 0);
     EXPECT_EQ(std::memcmp(b.TotalMonthRecords.data(), a.TotalMonthRecords.data(), 3 * sizeof(klrtwo::ArchiveTotalStruct)), 0);
     EXPECT_EQ(std::memcmp(b.OperatorJournal.data(), a.OperatorJournal.data(), 3 * sizeof(klrtwo::JournalStruct)), 0);
-    EXPECT_EQ(other->VersionText, "КЛР-Н90 версия 1.5");
+    EXPECT_EQ(other->VersionText, znt ? "ЗНТ-9-02 версия 1.2" : "КЛР-Н90 версия 1.5");
     EXPECT_EQ(other->Control<QLineEdit>("Contract_P2")->text(), "0.2500");
     // Both pressure elements come back: the scale and the current range.
     EXPECT_EQ(other->Control<QComboBox>("TypePressureSensor3")->currentIndex(), 4);
@@ -308,4 +333,141 @@ TEST_F(Klr90DataFile, RefusalsChangeNothing)
     }
     // A value that does not convert ends the load there.
     EXPECT_THROW(Load(*frame, "<KLR60><CurrentParams><General SysNS=\"x\"/></CurrentParams></KLR60>"), std::exception);
+}
+
+// ---- the ЗНТ-9's file ----------------------------------------------------------------
+
+namespace {
+
+class Znt9DataFile : public Klr90DataFile {
+protected:
+    void SetUp() override
+    {
+        znt = true;
+        Klr90DataFile::SetUp();
+    }
+    QComboBox* Combo(const char* name) { return frame->Control<QComboBox>(QString::fromUtf8(name)); }
+    QString Edit(const char* name) { return frame->Control<QLineEdit>(name)->text(); }
+};
+
+}  // namespace
+
+TEST_F(Znt9DataFile, NewFileKeepsTheMiddleChannelBothInputsAndTheSensorCurrents)
+{
+    Fill(*frame);
+    Combo("InversionDin1")->setCurrentIndex(0);
+    Combo("InversionDin2")->setCurrentIndex(1);
+    frame->Control<QLineEdit>("DelayDin1")->setText("10");
+    frame->Control<QLineEdit>("DelayDin2")->setText("20");
+    Combo("СontrastRange")->setCurrentIndex(2);
+    frame->Control<QLineEdit>("t_intProjTS2")->setText("21.5");
+    frame->Control<QLineEdit>("AP_2_2")->setText("A-17");
+    const std::string text = Save(*frame);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text.c_str()));
+    const pugi::xml_node root = doc.child("ZNT9");
+    ASSERT_TRUE(root);
+    const pugi::xml_node general = root.child("HourArchive").child("HourPage").child("General");
+    EXPECT_STREQ(general.attribute("Vadd2").value(), "-3.25") << "the third channel, as stored files have it";
+    EXPECT_STREQ(general.attribute("VaddMiddle").value(), "2");
+    EXPECT_FALSE(general.attribute("Vadd3"));
+    const pugi::xml_node settings = root.child("DeviceSetting");
+    EXPECT_STREQ(settings.child("InversionDin").attribute("DIN1").value(), "0");
+    EXPECT_STREQ(settings.child("InversionDin").attribute("DIN2").value(), "1");
+    EXPECT_STREQ(settings.child("DelayDin").attribute("DIN2").value(), "20");
+    EXPECT_STREQ(settings.child("LcdCalibration").attribute("СontrastRange").value(), "2");
+    EXPECT_STREQ(settings.child("InternalSerial").attribute("InternalSerial").value(), "A-17");
+    EXPECT_STREQ(settings.child("Efficiency").attribute("t_intProjTS2").value(), "21.5");
+    EXPECT_STREQ(settings.last_child().name(), "Efficiency");
+
+    auto other = NewFrame();
+    Load(*other, text);
+    const auto& hour = other->Exchange().HourRecords.at(0);
+    const float v[3] = {hour.General.Vadd1, hour.General.Vadd2, hour.General.Vadd3};
+    EXPECT_EQ(std::vector<float>(v, v + 3), (std::vector<float>{1, 2, -3.25f}));
+    const uint16_t t2 = hour.General.Tadd2, t2was = frame->Exchange().HourRecords[0].General.Tadd2;
+    EXPECT_EQ(t2, t2was);
+    const float total2 = other->Exchange().TotalDayRecords.at(0).General.Vadd2;
+    EXPECT_EQ(total2, 0.125f);
+    EXPECT_EQ(other->Control<QComboBox>("InversionDin1")->currentIndex(), 0);
+    EXPECT_EQ(other->Control<QComboBox>("InversionDin2")->currentIndex(), 1);
+    EXPECT_EQ(other->Control<QLineEdit>("DelayDin1")->text(), "10");
+    EXPECT_EQ(other->Control<QLineEdit>("DelayDin2")->text(), "20");
+    EXPECT_EQ(other->Control<QComboBox>("CurrentPressureSensor3")->currentIndex(), 2);
+    EXPECT_EQ(other->Control<QComboBox>(QString::fromUtf8("СontrastRange"))->currentIndex(), 2);
+    EXPECT_EQ(other->Control<QLineEdit>("t_intProjTS2")->text(), "21.50");
+}
+
+// Files as the ЗНТ-9's stored files are: the middle additional channel and
+// the second discrete input have no attributes of their own.
+TEST_F(Znt9DataFile, OldFilesLoadAsBefore)
+{
+    frame->Control<QLineEdit>("DelayDin2")->setText("kept");
+    Load(*frame, R"(<?xml version="1.0"?>
+<ZNT9 VersionFirmware="ЗНТ-9-01 версия 1.0">
+  <DeviceSetting>
+    <InversionDin DIN1="1" DINA="0"/>
+    <DelayDin DIN1="35"/>
+  </DeviceSetting>
+  <HourArchive>
+    <HourPage><General Vadd1="1.5" Vadd2="9.25" Tadd1="3" Tadd2="70"/></HourPage>
+    <HourPage><General Vadd1="2" VaddMiddle="4" Vadd2="6"/></HourPage>
+  </HourArchive>
+  <TotalMonthArchive><TotalPage><General Vadd2="0.5" Tadd2="-1"/></TotalPage></TotalMonthArchive>
+</ZNT9>)");
+    EXPECT_EQ(frame->Control<QComboBox>("InversionDin1")->currentIndex(), 1);
+    EXPECT_EQ(frame->Control<QComboBox>("InversionDin2")->currentIndex(), 1) << "the one DIN1 serves both inputs";
+    EXPECT_EQ(frame->Control<QLineEdit>("DelayDin1")->text(), "35");
+    EXPECT_EQ(frame->Control<QLineEdit>("DelayDin2")->text(), "35");
+    const auto& hours = frame->Exchange().HourRecords;
+    ASSERT_EQ(hours.size(), 2u);
+    const float old[3] = {hours[0].General.Vadd1, hours[0].General.Vadd2, hours[0].General.Vadd3};
+    EXPECT_EQ(std::vector<float>(old, old + 3), (std::vector<float>{1.5f, 9.25f, 9.25f}));
+    const uint16_t tadd[2] = {hours[0].General.Tadd2, hours[0].General.Tadd3};
+    EXPECT_EQ(std::vector<uint16_t>(tadd, tadd + 2), (std::vector<uint16_t>{70, 70}));
+    const float mixed[3] = {hours[1].General.Vadd1, hours[1].General.Vadd2, hours[1].General.Vadd3};
+    EXPECT_EQ(std::vector<float>(mixed, mixed + 3), (std::vector<float>{2, 4, 6}));
+    const auto& total = frame->Exchange().TotalMonthRecords.at(0).General;
+    const float tv[2] = {total.Vadd2, total.Vadd3};
+    const uint32_t tt[2] = {total.Tadd2, total.Tadd3};
+    EXPECT_EQ(std::vector<float>(tv, tv + 2), (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_EQ(std::vector<uint32_t>(tt, tt + 2), (std::vector<uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu}));
+
+    // Neither input named: the inversions lose their choice, the delays keep their text.
+    Load(*frame, R"(<ZNT9><DeviceSetting><InversionDin DINA="1"/><DelayDin DINA="5"/></DeviceSetting></ZNT9>)");
+    EXPECT_EQ(frame->Control<QComboBox>("InversionDin1")->currentIndex(), -1);
+    EXPECT_EQ(frame->Control<QComboBox>("InversionDin2")->currentIndex(), -1);
+    EXPECT_EQ(frame->Control<QLineEdit>("DelayDin2")->text(), "35");
+}
+
+TEST_F(Znt9DataFile, ScaledValuesThatDoNotFitAreRefused)
+{
+    struct Case {
+        const char* general;
+        uint16_t reg;
+        bool refused;     // the register keeps 7
+        uint16_t stored;
+    } cases[] = {
+        {R"(tcold="327.67")", 30052, false, 32767},
+        {R"(tcold="327.68")", 30052, true, 0},
+        {R"(tcold="-327.68")", 30052, false, 0x8000},
+        {R"(Pcold="6.5535")", 30053, false, 65535},
+        {R"(Pcold="7")", 30053, true, 0},
+        {R"(Pcold="-0.001")", 30053, true, 0},
+        {R"(tair="x")", 30054, false, 0},  // not a number: what the forgiving reading makes of it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.general);
+        frame->Reg(c.reg) = 7;
+        const std::string text =
+            std::string("<ZNT9><CurrentParams><General ") + c.general + "/></CurrentParams></ZNT9>";
+        if (c.refused) {
+            EXPECT_THROW(Load(*frame, text), EConvertError);
+            EXPECT_EQ(frame->Reg(c.reg), 7);
+        } else {
+            Load(*frame, text);
+            EXPECT_EQ(frame->Reg(c.reg), c.stored);
+        }
+    }
+    EXPECT_THROW(Load(*frame, R"(<ZNT9><CurrentParams><TS2 t1="400"/></CurrentParams></ZNT9>)"), EConvertError);
 }
