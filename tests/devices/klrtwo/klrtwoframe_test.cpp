@@ -990,3 +990,25 @@ TEST_F(Znt9Writes, ServicePagesTakeTheirItemsAndColours)
     EXPECT_TRUE(red(combo("P_Error4")));
     EXPECT_EQ(combo("InversionDinD")->count(), 2);
 }
+
+TEST_F(Znt9Writes, JournalPulseWeightsInLitres)
+{
+    auto journal = [](uint16_t index, float oldVal, float newVal) {
+        sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(index), uint8_t(index >> 8)};
+        for (float v : {oldVal, newVal}) {
+            uint8_t b[4];
+            std::memcpy(b, &v, 4);
+            r.insert(r.end(), b, b + 4);
+        }
+        return r;
+    };
+    dev.SetRing(5, {journal(39, 1, 10), journal(45, 0.5f, 5)}, 0, 2);
+    IdentifyAs(2, 1, 2);
+    frame->Control<QPushButton>("GetJournal")->click();
+    auto* grid = dynamic_cast<TGoodTable*>(frame->ControlWidget("JournalTable"));
+    ASSERT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->GetCells(0, 1), "Вес импульса ТС1.V1");
+    const std::string heat = grid->GetCells(0, 3), extra = grid->GetCells(1, 3);
+    EXPECT_NE(heat.find(" л/имп"), std::string::npos) << heat;
+    EXPECT_NE(extra.find(" л(кВт*ч)/имп"), std::string::npos) << extra;
+}
