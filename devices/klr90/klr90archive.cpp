@@ -142,10 +142,16 @@ void TKLR90_Frame::FillNotStaffTable()
                          filter ? uint32_t(filter->BitFlags()) : 0, NotStaffEvents);
 }
 
-void TKLR90_Frame::FillJournalTable()
+const TJournalUnits& KLR90JournalUnits()
 {
     static const TJournalUnits units{" м3/имп", " м3(кВт*ч)/имп"};
-    FillTwoJournalTable(dynamic_cast<TGoodTable*>(ControlWidget("JournalTable")), Exchange().OperatorJournal, units);
+    return units;
+}
+
+void TKLR90_Frame::FillJournalTable()
+{
+    FillTwoJournalTable(dynamic_cast<TGoodTable*>(ControlWidget("JournalTable")), Exchange().OperatorJournal,
+                        KLR90JournalUnits());
 }
 
 TTwoArchiveGrids TKLR90_Frame::ArchiveGrids() const

@@ -6,6 +6,7 @@
 
 #include "devices/common/klrtwoarchive.h"
 #include "devices/common/klrtwoframe.h"
+#include "devices/common/klrtwojournal.h"
 #include "devices/klr90/klr90exchange.h"
 
 class QPainter;
@@ -26,6 +27,8 @@ const devcommon::TFrameTables& KLR90FrameTables();
 void BuildKlr90ArchivePage(QWidget* page);
 // The NS-journal page (with its group filter) or the operator-journal page.
 void BuildKlr90JournalPage(QWidget* page, bool notStaff);
+// The units the operator journal gives the pulse weights.
+const devcommon::klrtwo::TJournalUnits& KLR90JournalUnits();
 // The buttons whose click is SetParam.
 const std::vector<const char*>& KLR90WriteButtons();
 
@@ -73,6 +76,8 @@ public:
     // The data file of the frame.
     void SaveToStream(std::ostream& out) override;
     void LoadFromStream(std::istream& in) override;
+    // The workbook of the frame.
+    void ExportToExcel() override;
     // Words 0-48 of a heat-system settings block (61 words) from the settings
     // page, unchecked, as a save keeps what the page shows.
     void TsSettingsFromPage(uint16_t* block);
