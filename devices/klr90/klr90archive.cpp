@@ -56,6 +56,7 @@ void BuildKlr90ArchivePage(QWidget* page)
     for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"}) {
         auto* d = new QDateEdit(QDate::currentDate(), panel);
         d->setObjectName(name);
+        d->setEnabled(false);  // until "За период" is chosen
         choice->addWidget(d);
     }
     const char* const captions[] = {"Часовой", "Суточный", "Месячный", "Итоговый суточный", "Итоговый месячный"};

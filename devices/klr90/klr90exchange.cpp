@@ -32,7 +32,7 @@ const TExchangeProfile& KLR90Profile()
             {13, 47, 40486, 4},  {14, 48, 40490, 4},  {14, 49, 40494, 4},  {14, 50, 40490, 30},
             {15, 51, 40537, 25}, {15, 52, 40536, 1},  {19, idWriteCalibration, 40054, 30},
             {17, 54, 40084, 3},  {17, 55, 40053, 1},  {17, idWriteZeroCounters, 40053, 1},
-            {20, idWriteBatteryCapacity, 40562, 1},    {16, idWriteLcdCalibration, 40087, 1},
+            {20, idWriteBatteryCapacity, 40562, 1},    {19, idWriteLcdCalibration, 40087, 1},
         };
         p.Confirmations.insert(p.Confirmations.end(), {
             {idWriteZeroCounters, "Счетчики обнулены", false},

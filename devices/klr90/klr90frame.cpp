@@ -141,6 +141,8 @@ void TKLR90_Frame::BindHandlers()
     if (QWidget* crc = ControlWidget("CRC_Calibration"))
         crc->installEventFilter(new TDoubleClickFilter(this, [this] { CRC_CalibrationDblClick(); }));
     OnClick("GetArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrArchive); });
+    OnClick("AllArchiveRead", [this] { klr::TArchiveChoices(Lookup()).AllArchiveReadClick(); });
+    OnClick("PeriodArchiveRead", [this] { klr::TArchiveChoices(Lookup()).PeriodArchiveReadClick(); });
     const klrtwo::TTwoArchiveGrids grids = ArchiveGrids();
     for (TGoodTable* g : {grids.Hour, grids.Day, grids.Month, grids.TotalDay, grids.TotalMonth}) {
         if (!g) continue;
@@ -286,7 +288,10 @@ void TKLR90_Frame::ShowWindow(TRequestId id)
         case 11: ShowWorkStart(); break;
         case 16: ShowMainMeasure(); break;
         case 21: ShowMinuteTimes(); break;
-        case 22: CoefficientsConfirmed(); break;
+        case 22:
+            CoefficientsConfirmed();
+            ShowLcdCalibration();
+            break;
         case 24: ShowMiddleCurrent(); break;
         default: break;
     }
@@ -384,6 +389,16 @@ void TKLR90_Frame::WriteConfirmed(TRequestId id)
     if (id == klrtwo::idWriteCalibration) CoefficientsConfirmed();
 }
 
+void TKLR90_Frame::ShowLcdCalibration()
+{
+    // Bit 9 picks the "_HIGH" half of the multipliers.
+    const uint16_t lcd = Reg(40087);
+    if (auto* u = Control<TUpDown>("ContrastUpDown")) u->SetPosition(lcd & 0x1F);
+    SetComboIndex(Control<QComboBox>("ContrastRange"), (lcd >> 5) & 0x3);
+    SetComboIndex(Control<QComboBox>("MultCoeff"), ((lcd >> 7) & 0x3) + 4 * ((lcd >> 9) & 0x1));
+    SetComboIndex(Control<QComboBox>("TempCoeff"), (lcd >> 10) & 0x7);
+}
+
 void TKLR90_Frame::CoefficientsConfirmed()
 {
     for (const char* adc : {"ADC0_", "ADC1_"})
@@ -413,11 +428,6 @@ void TKLR90_Frame::ShowWorkStart()
 
 void TKLR90_Frame::ShowMainMeasure()
 {
-    const uint16_t lcd = Reg(40087);
-    if (auto* u = Control<TUpDown>("ContrastUpDown")) u->SetPosition(lcd & 0x1F);
-    SetComboIndex(Control<QComboBox>("ContrastRange"), (lcd >> 5) & 0x3);
-    SetComboIndex(Control<QComboBox>("MultCoeff"), ((lcd >> 7) & 0x3) + 4 * ((lcd >> 9) & 0x1));
-    SetComboIndex(Control<QComboBox>("TempCoeff"), (lcd >> 10) & 0x7);
     for (int i = 0; i < 4; ++i)
         SetComboIndex(Control<QComboBox>(QString("QgenFormula%1").arg(i)), (Reg(40333) >> (2 * i)) & 0x3);
     bool valid = true;

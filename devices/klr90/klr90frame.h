@@ -125,6 +125,7 @@ private:
     void ShowMainMeasure();
     void ShowMinuteTimes();
     void CoefficientsConfirmed();
+    void ShowLcdCalibration();
     // The mean current drawn from the battery, from its ten counters.
     void ShowMiddleCurrent();
     // Minutes as days and time when the box is ticked, else as hours and minutes.
