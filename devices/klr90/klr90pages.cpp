@@ -414,6 +414,7 @@ void CalibrationPage(QWidget* page)
     b.EditRow("АЦП 1", {"ADC1_AT_100", "ADC1_BT_100", "ADC1_AT_500", "ADC1_BT_500", "ADC1_AT_1000", "ADC1_BT_1000"});
     b.EditRow("AP 1", {"AP_1_1", "AP_1_2", "AP_1_3"});
     b.EditRow("AP 2", {"AP_2_1", "AP_2_2", "AP_2_3"});
+    b.Buttons({{"Установить", "SetCalibrationButton"}, {"Считать", "GetCalibrationButton"}});
     b.Group("Калибровка ЖКИ");
     b.UpDownEdit("Контраст", "ContrastEdit", "ContrastUpDown", 0, 31);
     b.Combo("Диапазон", "ContrastRange", {"нижний", "средний", "верхний", "полный"});
@@ -426,7 +427,6 @@ void CalibrationPage(QWidget* page)
     b.Check("Демо", "DemoMode");
     b.Check("Ускоренный", "FastMode");
     b.Button("Установить", "SetServiceMode");
-    b.Buttons({{"Установить", "SetCalibrationButton"}, {"Считать", "GetCalibrationButton"}});
     b.Finish();
 }
 
