@@ -56,8 +56,14 @@ void BuildTwoArchivePage(QWidget* page)
     for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"}) {
         auto* d = new QDateEdit(QDate::currentDate(), panel);
         d->setObjectName(name);
+        d->setEnabled(false);  // until "За период" is chosen
         choice->addWidget(d);
     }
+    // The kinds and heat systems on a row of their own: one row would make
+    // the page wider than the panel.
+    choice->addStretch(1);
+    layout->addLayout(choice);
+    choice = new QHBoxLayout;
     const char* const captions[] = {"Часовой", "Суточный", "Месячный", "Итоговый суточный", "Итоговый месячный"};
     for (int i = 0; i < 5; ++i) {
         auto* c = new QCheckBox(captions[i], panel);

@@ -148,6 +148,8 @@ void TTwoModelFrame::BindHandlers()
     if (QWidget* crc = ControlWidget("CRC_Calibration"))
         crc->installEventFilter(new TDoubleClickFilter(this, [this] { CRC_CalibrationDblClick(); }));
     OnClick("GetArchive", [this] { ModbusExchange().MultiRequest(TModbusExchange::mrArchive); });
+    OnClick("AllArchiveRead", [this] { klr::TArchiveChoices(Lookup()).AllArchiveReadClick(); });
+    OnClick("PeriodArchiveRead", [this] { klr::TArchiveChoices(Lookup()).PeriodArchiveReadClick(); });
     const klrtwo::TTwoArchiveGrids grids = ArchiveGrids();
     for (TGoodTable* g : {grids.Hour, grids.Day, grids.Month, grids.TotalDay, grids.TotalMonth}) {
         if (!g) continue;

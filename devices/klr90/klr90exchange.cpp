@@ -23,7 +23,7 @@ const TExchangeProfile& KLR90Profile()
         p.Writes.insert(p.Writes.end(), {
             {17, idWriteZeroCounters, 40053, 1},
             {20, idWriteBatteryCapacity, 40562, 1},
-            {16, idWriteLcdCalibration, 40087, 1},
+            {19, idWriteLcdCalibration, 40087, 1},
         });
         p.Confirmations.insert(p.Confirmations.end(), {
             {idWriteZeroCounters, "Счетчики обнулены", false},

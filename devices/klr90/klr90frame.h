@@ -20,6 +20,8 @@ public:
     // The data file of the frame.
     void SaveToStream(std::ostream& out) override;
     void LoadFromStream(std::istream& in) override;
+    // The workbook of the frame.
+    void ExportToExcel() override;
 };
 
 }  // namespace KLR90_namespace

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QLabel>
 #include <QTimeEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -1011,4 +1013,51 @@ TEST_F(Znt9Writes, JournalPulseWeightsInLitres)
     const std::string heat = grid->GetCells(0, 3), extra = grid->GetCells(1, 3);
     EXPECT_NE(heat.find(" л/имп"), std::string::npos) << heat;
     EXPECT_NE(extra.find(" л(кВт*ч)/имп"), std::string::npos) << extra;
+}
+
+TEST_F(Klr90Writes, LcdCalibrationShowsAndWritesItsWord)
+{
+    // Contrast 5, range "полный", multiplier "MULT2_HIGH", coefficient "TC2";
+    // bits 13-15 belong to the instrument.
+    dev.Reg(40087) = 0xE000 | 0x0A65;
+    Identify("KLR090");
+    Select("Калибр.коэффициенты");
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("ContrastEdit"), "5");
+    EXPECT_EQ(frame->Control<QComboBox>("ContrastRange")->currentText(), "полный");
+    EXPECT_EQ(frame->Control<QComboBox>("MultCoeff")->currentText(), "MULT2_HIGH");
+    EXPECT_EQ(frame->Control<QComboBox>("TempCoeff")->currentText(), "TC2");
+
+    Type("ContrastEdit", "31");
+    frame->Control<QComboBox>("ContrastRange")->setCurrentIndex(0);
+    frame->Control<QComboBox>("MultCoeff")->setCurrentIndex(7);
+    frame->Control<QComboBox>("TempCoeff")->setCurrentIndex(7);
+    ids.clear(), host.console.clear();
+    Click("SetLcdCalibration");
+    EXPECT_EQ(ids, std::vector<TRequestId>{idWriteLcdCalibration});
+    EXPECT_EQ(Stored(40087), 0xE000 | 31 | (7 << 7) | (7 << 10));
+    EXPECT_TRUE(Console("Калибровка ЖКИ установлена"));
+}
+
+TEST_F(Klr90Frame, PeriodChoiceEnablesTheDatesAndAReadEndsWithEmptyBars)
+{
+    auto* begin = frame->Control<QDateEdit>("ArchiveTimeBegin");
+    auto* end = frame->Control<QDateEdit>("ArchiveTimeEnd");
+    EXPECT_FALSE(begin->isEnabled());
+    begin->setDate(QDate(2020, 1, 1));
+    frame->Control<QRadioButton>("PeriodArchiveRead")->click();
+    EXPECT_TRUE(begin->isEnabled() && end->isEnabled());
+    EXPECT_EQ(begin->date(), QDate::currentDate());
+    frame->Control<QRadioButton>("AllArchiveRead")->click();
+    EXPECT_FALSE(begin->isEnabled() || end->isEnabled());
+
+    sim::Bytes record(sim::TKlrTwoInstrument::RecordSize, 0);
+    record[0] = 24, record[1] = 3, record[2] = 5;
+    dev.SetRing(2, {record, record, record}, 0, 3);
+    host.autoRequest = false;
+    Select("Архивы");
+    frame->Control<QPushButton>("GetArchive")->click();
+    EXPECT_EQ(frame->TransferState, 0);
+    EXPECT_EQ(frame->Exchange().MonthRecords.size(), 3u);
+    EXPECT_EQ(frame->Control<QProgressBar>("ArchiveProgressBar")->value(), 0);
 }
