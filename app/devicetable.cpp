@@ -7,10 +7,12 @@
 #include "devices/klr20/klr20frame.h"
 #include "devices/klr130/klr130frame.h"
 #include "devices/klr30/klr30frame.h"
+#include "devices/klr90/klr90frame.h"
 #include "devices/ov02/ov02frame.h"
 #include "devices/pev02x/pev02xframe.h"
 #include "devices/va01/va01frame.h"
 #include "devices/wogu/woguframe.h"
+#include "devices/znt9/znt9frame.h"
 
 namespace {
 // A model without its own frame yet: the interim frame with the model's sections.
@@ -30,11 +32,11 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {3, "VA-01.2.0", [](QWidget* owner) -> TDeviceFrame* { return new GU01_namespace::TGU01_Frame(owner); }, false, false, false},
         {4, "VI-02.1.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU02_namespace::TGU02_Frame(owner); }, false, false, true},
         {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},
-        {6, "ЗНТ-9", Interim("ЗНТ-9", 511), true, false, true},
+        {6, "ЗНТ-9", [](QWidget* owner) -> TDeviceFrame* { return new ZNT9_namespace::TZNT9_Frame(owner); }, true, false, true},
         {7, "КЛР-Н20", [](QWidget* owner) -> TDeviceFrame* { return new KLR_20_namespace::TKLR20_Frame(owner); },
          true, false, true},
         {8, "КЛР-Н30", [](QWidget* owner) -> TDeviceFrame* { return new KLR_30_namespace::TKLR30_Frame(owner); }, true, false, true},
-        {9, "КЛР-Н60(Н90)", Interim("КЛР-Н60(Н90)", 511), true, false, true},
+        {9, "КЛР-Н60(Н90)", [](QWidget* owner) -> TDeviceFrame* { return new KLR90_namespace::TKLR90_Frame(owner); }, true, false, true},
         {10, "КЛР-Н100", Interim("КЛР-Н100", 927), true, false, true},
         {11, "КЛР-Н120", [](QWidget* owner) -> TDeviceFrame* { return new KLR_120_namespace::TKLR120_Frame(owner); },
          true, false, true},

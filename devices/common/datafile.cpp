@@ -605,7 +605,7 @@ float Scaled(int32_t raw, long double scale) { return static_cast<float>(static_
 
 // Every 16-bit field's value worked out once: the long double product is
 // slow, and archive records carry these fields by the million.
-template <class Raw>
+template <class Raw, int Tag = 0>  // one table per scale: Tag tells the unsigned ones apart
 const std::array<float, 65536>& ScaledTable(long double scale) {
     static const std::array<float, 65536> table = [scale] {
         std::array<float, 65536> t;
@@ -625,6 +625,11 @@ float ThousandthsValue(int32_t raw) {
     if (raw >= 0 && raw <= UINT16_MAX) return ScaledTable<uint16_t>(0.001L)[size_t(raw)];
     return Scaled(raw, 0.001L);
 }
+float TenThousandthsValue(int32_t raw) {
+    if (raw >= 0 && raw <= UINT16_MAX) return ScaledTable<uint16_t, 4>(0.0001L)[size_t(raw)];
+    return Scaled(raw, 0.0001L);
+}
+std::string FormatTenThousandths(int32_t raw) { return FormatReal(TenThousandthsValue(raw)); }
 std::string FormatHundredths(int32_t raw) { return FormatReal(HundredthsValue(raw)); }
 std::string FormatThousandths(int32_t raw) { return FormatReal(ThousandthsValue(raw)); }
 
@@ -642,6 +647,7 @@ double ForgivingReal(std::string_view text) {
 
 int32_t ParseHundredths(std::string_view text) { return RoundHundredths(ForgivingReal(text)); }
 int32_t ParseThousandths(std::string_view text) { return RoundThousandths(ForgivingReal(text)); }
+int32_t ParseTenThousandths(std::string_view text) { return RoundTenThousandths(ForgivingReal(text)); }
 
 std::string FormatDate(const QDate& date) {
     char buf[32];

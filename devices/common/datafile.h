@@ -128,6 +128,10 @@ float HundredthsValue(int32_t raw);
 float ThousandthsValue(int32_t raw);
 int32_t ParseHundredths(std::string_view text);    // RoundHundredths
 int32_t ParseThousandths(std::string_view text);   // RoundThousandths
+// The same for an unsigned word x 0.0001.
+float TenThousandthsValue(int32_t raw);
+std::string FormatTenThousandths(int32_t raw);
+int32_t ParseTenThousandths(std::string_view text);  // RoundTenThousandths
 // Date "dd.MM.yyyy" and time "hh:mm:ss", whatever the regional settings.
 std::string FormatDate(const QDate& date);
 std::string FormatTime(const QTime& time);

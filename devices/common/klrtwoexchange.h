@@ -32,6 +32,13 @@ enum : TRequestId {
     idTs2Settings = 18,
     idMicroId = 27,
     idWriteSerial = 28,
+    idWriteDateTime = 29,
+    idWriteFlowChanels = 35,
+    idWriteEmptyPipe = 36,
+    idWriteTs1Settings = 43,
+    idWriteTs2Settings = 44,
+    idWriteTs1Reactions = 45,
+    idWriteTs2Reactions = 46,
     idWriteCalibration = 53,
 };
 constexpr int BulkChunkCount = 10;
@@ -44,7 +51,7 @@ struct TTwoModel {
 };
 
 // The family's profile for a model: the model appends its own page windows,
-// writes, confirmations (56 on) and live pages.
+// writes and confirmations (56 on).
 TExchangeProfile TwoSystemProfile(const TTwoModel& model);
 
 // The engine with the vectors its archive and journal transfers fill.

@@ -22,6 +22,7 @@ enum class TFieldType : uint8_t {
     Hundredths,    // signed 16-bit fixed point, x 0.01, written as a Real
     Thousandths,   // unsigned 16-bit fixed point, x 0.001, written as a Real
     Bits,          // `width` bits from bit `shift` of a 2-byte unsigned integer
+    TenThousandths,  // unsigned 16-bit fixed point, x 0.0001, written as a Real
 };
 
 struct TField {

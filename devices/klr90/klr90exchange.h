@@ -9,13 +9,6 @@ namespace KLR90_namespace {
 
 // Request ids of the КЛР-Н90/Н60 that other parts of the frame name.
 enum : TRequestId {
-    idWriteDateTime = 29,
-    idWriteEmptyPipe = 36,
-    idWriteFlowChanels = 35,
-    idWriteTs1Settings = 43,
-    idWriteTs2Settings = 44,
-    idWriteTs1Reactions = 45,
-    idWriteTs2Reactions = 46,
     idWriteZeroCounters = 56,
     idWriteBatteryCapacity = 57,
     idWriteLcdCalibration = 58,

@@ -11,9 +11,9 @@
 #include "app/controls/goodtable.h"
 #include "devices/common/klrframe.h"
 #include "devices/common/klrtwoarchive.h"
-#include "devices/klr90/klr90frame.h"
+#include "devices/common/klrtwomodelframe.h"
 
-namespace KLR90_namespace {
+namespace devcommon::klrtwo {
 
 using namespace devcommon;
 using namespace devcommon::klrtwo;
@@ -27,7 +27,7 @@ const std::pair<TArchiveKind, const char*> KindBoxes[] = {
 
 }  // namespace
 
-void BuildKlr90ArchivePage(QWidget* page)
+void BuildTwoArchivePage(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
     auto* panel = new QWidget(page);
@@ -56,8 +56,14 @@ void BuildKlr90ArchivePage(QWidget* page)
     for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"}) {
         auto* d = new QDateEdit(QDate::currentDate(), panel);
         d->setObjectName(name);
+        d->setEnabled(false);  // until "За период" is chosen
         choice->addWidget(d);
     }
+    // The kinds and heat systems on a row of their own: one row would make
+    // the page wider than the panel.
+    choice->addStretch(1);
+    layout->addLayout(choice);
+    choice = new QHBoxLayout;
     const char* const captions[] = {"Часовой", "Суточный", "Месячный", "Итоговый суточный", "Итоговый месячный"};
     for (int i = 0; i < 5; ++i) {
         auto* c = new QCheckBox(captions[i], panel);
@@ -82,7 +88,7 @@ void BuildKlr90ArchivePage(QWidget* page)
     layout->addWidget(tabs, 1);
 }
 
-void BuildKlr90JournalPage(QWidget* page, bool notStaff)
+void BuildTwoJournalPage(QWidget* page, bool notStaff)
 {
     auto* v = new QVBoxLayout(page);
     auto* panel = new QWidget(page);
@@ -109,7 +115,7 @@ void BuildKlr90JournalPage(QWidget* page, bool notStaff)
     layout->addWidget(klr::NamedGrid(notStaff ? "NotStaffTable" : "JournalTable"), 1);
 }
 
-void TKLR90_Frame::InitTables()
+void TTwoModelFrame::InitTables()
 {
     // Whatever node comes first sets the archive grids' part.
     ArchiveTs = -2;
@@ -135,20 +141,20 @@ void TKLR90_Frame::InitTables()
     }
 }
 
-void TKLR90_Frame::FillNotStaffTable()
+void TTwoModelFrame::FillNotStaffTable()
 {
     const auto* filter = dynamic_cast<TBitEditComboBox*>(ControlWidget("NotStaffMaskBitEdit"));
     FillTwoNotStaffTable(dynamic_cast<TGoodTable*>(ControlWidget("NotStaffTable")), Exchange().NotStaffJournal,
                          filter ? uint32_t(filter->BitFlags()) : 0, NotStaffEvents);
 }
 
-void TKLR90_Frame::FillJournalTable()
+void TTwoModelFrame::FillJournalTable()
 {
-    static const TJournalUnits units{" м3/имп", " м3(кВт*ч)/имп"};
-    FillTwoJournalTable(dynamic_cast<TGoodTable*>(ControlWidget("JournalTable")), Exchange().OperatorJournal, units);
+    FillTwoJournalTable(dynamic_cast<TGoodTable*>(ControlWidget("JournalTable")), Exchange().OperatorJournal,
+                        ModelTables.JournalUnits);
 }
 
-TTwoArchiveGrids TKLR90_Frame::ArchiveGrids() const
+TTwoArchiveGrids TTwoModelFrame::ArchiveGrids() const
 {
     // The grid class has no meta-object of its own.
     auto grid = [this](const char* name) { return dynamic_cast<TGoodTable*>(ControlWidget(name)); };
@@ -156,9 +162,9 @@ TTwoArchiveGrids TKLR90_Frame::ArchiveGrids() const
             grid("TotalMonthArchive")};
 }
 
-void TKLR90_Frame::InitArchiveTable(bool heatSystem) { InitTwoArchiveTables(ArchiveGrids(), heatSystem); }
+void TTwoModelFrame::InitArchiveTable(bool heatSystem) { InitTwoArchiveTables(ArchiveGrids(), heatSystem); }
 
-void TKLR90_Frame::FillArchiveTables()
+void TTwoModelFrame::FillArchiveTables()
 {
     const TTwoArchiveGrids g = ArchiveGrids();
     const TTwoSystemExchange& e = Exchange();
@@ -169,7 +175,7 @@ void TKLR90_Frame::FillArchiveTables()
     FillTwoTotalTable(g.TotalMonth, e.TotalMonthRecords, ArchiveTs);
 }
 
-void TKLR90_Frame::ShowArchivePart()
+void TTwoModelFrame::ShowArchivePart()
 {
     if (CurrentTs == ArchiveTs) return;
     InitArchiveTable(CurrentTs != GeneralPart);
@@ -177,14 +183,14 @@ void TKLR90_Frame::ShowArchivePart()
     FillArchiveTables();
 }
 
-void TKLR90_Frame::FillTables(TTableSet set)
+void TTwoModelFrame::FillTables(TTableSet set)
 {
     if (set == tsArchiveTables) FillArchiveTables();
     if (set == tsNotStaffTable) FillNotStaffTable();
     if (set == tsJournalTable) FillJournalTable();
 }
 
-void TKLR90_Frame::ShowProgress(TProgressBar bar, int position, int maximum)
+void TTwoModelFrame::ShowProgress(TProgressBar bar, int position, int maximum)
 {
     const char* const names[] = {"ArchiveProgressBar", "NotStaffProgressBar", "JournalProgressBar"};
     if (auto* p = Control<QProgressBar>(names[bar])) {
@@ -194,27 +200,27 @@ void TKLR90_Frame::ShowProgress(TProgressBar bar, int position, int maximum)
     }
 }
 
-bool TKLR90_Frame::PeriodRead()
+bool TTwoModelFrame::PeriodRead()
 {
     const auto* r = Control<QRadioButton>("PeriodArchiveRead");
     return r && r->isChecked();
 }
 
-TPeriodDate TKLR90_Frame::PeriodBegin()
+TPeriodDate TTwoModelFrame::PeriodBegin()
 {
     const auto* d = Control<QDateEdit>("ArchiveTimeBegin");
     const QDate date = d ? d->date() : QDate::currentDate();
     return {date.year(), date.month(), date.day()};
 }
 
-TPeriodDate TKLR90_Frame::PeriodEnd()
+TPeriodDate TTwoModelFrame::PeriodEnd()
 {
     const auto* d = Control<QDateEdit>("ArchiveTimeEnd");
     const QDate date = d ? d->date() : QDate::currentDate();
     return {date.year(), date.month(), date.day()};
 }
 
-bool TKLR90_Frame::ArchiveWanted(TArchiveKind kind)
+bool TTwoModelFrame::ArchiveWanted(TArchiveKind kind)
 {
     for (const auto& [k, box] : KindBoxes)
         if (k == kind) {
@@ -224,7 +230,7 @@ bool TKLR90_Frame::ArchiveWanted(TArchiveKind kind)
     return true;
 }
 
-uint8_t TKLR90_Frame::ArchiveParts(uint8_t all)
+uint8_t TTwoModelFrame::ArchiveParts(uint8_t all)
 {
     const auto* ts1 = Control<QCheckBox>("TS1ArchiveCheck");
     const auto* ts2 = Control<QCheckBox>("TS2ArchiveCheck");
@@ -232,4 +238,4 @@ uint8_t TKLR90_Frame::ArchiveParts(uint8_t all)
                    (ts2 && ts2->isChecked() ? Ts2PartFlag : 0));
 }
 
-}  // namespace KLR90_namespace
+}  // namespace devcommon::klrtwo

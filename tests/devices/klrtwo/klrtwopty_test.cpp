@@ -1,4 +1,4 @@
-// The КЛР-Н90/Н60 frame against the simulated instrument through the real
+// The КЛР-Н90/Н60 and ЗНТ-9 frames against the simulated instrument through the real
 // serial queue channel on a pseudo-terminal: pages, a write, the archives and
 // the read-all.
 #include <gtest/gtest.h>
@@ -19,9 +19,11 @@
 #include "app/services/services.h"
 #include "channels/comchanels.h"
 #include "devices/klr90/klr90frame.h"
-#include "tests/devices/klr90/treenode.h"
+#include "devices/znt9/znt9frame.h"
+#include "tests/devices/klrtwo/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/klrtwoinstrument.h"
+#include "tests/sim/znt9instrument.h"
 #include "tests/sim/ptyinstrument.h"
 
 using namespace KLR90_namespace;
@@ -66,7 +68,8 @@ public:
     bool autoRequest = false;
 };
 
-class Klr90OverPty : public ::testing::Test {
+// Parameter: the ЗНТ-9, whose identification its own instrument answers.
+class Klr90OverPty : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -75,11 +78,14 @@ protected:
         comprt::ComPort::ComList().Replace({pty.SlavePath()});
         pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
             std::lock_guard<std::mutex> g(lock);
-            const auto reply = dev.Respond(request);
+            const auto reply = GetParam() && request[1] == 17 ? zntDev.Respond(request) : dev.Respond(request);
             if (!reply.Data) return std::nullopt;
             return sim::TPtyInstrument::Reply{*reply.Data, 0};
         });
-        frame = std::make_unique<TKLR90_Frame>(nullptr);
+        if (GetParam())
+            frame = std::make_unique<ZNT9_namespace::TZNT9_Frame>(nullptr);
+        else
+            frame = std::make_unique<TKLR90_Frame>(nullptr);
         frame->InitTables();
         frame->PollTimer->stop();
         host.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); });
@@ -96,21 +102,25 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption, int n = 0) { klr90test::SelectNode(frame->SelectTree, caption, n); }
+    void Select(const char* caption, int n = 0) { klrtwotest::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
     bool Idle() { return frame->TransferState == 0; }
 
     std::mutex lock;
     sim::TKlrTwoInstrument dev;
+    sim::TZnt9Instrument zntDev;
     sim::TPtyInstrument pty;
     TPtyHost host;
-    std::unique_ptr<TKLR90_Frame> frame;
+    std::unique_ptr<TTwoModelFrame> frame;
     std::vector<std::string> saved;
 };
 
 }  // namespace
 
-TEST_F(Klr90OverPty, PagesWriteArchivesAndReadAll)
+INSTANTIATE_TEST_SUITE_P(BothModels, Klr90OverPty, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Znt9" : "Klr90"; });
+
+TEST_P(Klr90OverPty, PagesWriteArchivesAndReadAll)
 {
     {
         std::lock_guard<std::mutex> g(lock);
@@ -124,7 +134,7 @@ TEST_F(Klr90OverPty, PagesWriteArchivesAndReadAll)
     Select("ТС2");
     frame->GetParamsMessage();
     ASSERT_TRUE(test::WaitFor([&] { return Text("t1Current") == "43.21"; }, 5000)) << Text("t1Current");
-    EXPECT_EQ(frame->VersionText, "КЛР-Н90 версия 1.5");
+    EXPECT_EQ(frame->VersionText, GetParam() ? "ЗНТ-9-02 версия 1.2" : "КЛР-Н90 версия 1.5");
 
     // A write goes out and is confirmed.
     Select("Каналы t");
@@ -148,9 +158,27 @@ TEST_F(Klr90OverPty, PagesWriteArchivesAndReadAll)
     ASSERT_TRUE(test::WaitFor([&] { return Idle() && Text("t1Current") == "11.11"; }, 10000)) << Text("t1Current");
     Select("ТС2", 2);
     EXPECT_EQ(Text("dt_Lo"), "1.50");
+
+    if (!GetParam()) return;
+    // The ЗНТ-9's own page: its indicators and parameters, and a write of them.
+    {
+        std::lock_guard<std::mutex> g(lock);
+        dev.SetFloat(30541, 321.25f);
+        dev.Reg(40570) = 2000;
+    }
+    Select("Эффективность");
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("EconomicEffectTS2") == "321.25" && Text("t_intProjTS2") == "20.00"; },
+                              5000))
+        << Text("EconomicEffectTS2") << " " << Text("t_intProjTS2");
+    frame->Control<QLineEdit>("t_intProjTS2")->setText("22.5");
+    frame->Control<QPushButton>("SetEffectParams")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Параметры эффективности установлены"); }, 5000));
+    std::lock_guard<std::mutex> g(lock);
+    EXPECT_EQ(dev.RegValue(40570), 2250);
 }
 
-TEST_F(Klr90OverPty, LongestPageOfWholeRecordsArrivesInOneAnswer)
+TEST_P(Klr90OverPty, LongestPageOfWholeRecordsArrivesInOneAnswer)
 {
     {
         std::lock_guard<std::mutex> g(lock);

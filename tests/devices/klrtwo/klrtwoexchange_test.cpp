@@ -4,13 +4,16 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "devices/common/klrtwoexchange.h"
 #include "devices/klr90/klr90exchange.h"
+#include "devices/znt9/znt9exchange.h"
 #include "tests/devices/common/klr/klrexchange_fixture.h"
 #include "tests/sim/klrtwoinstrument.h"
+#include "tests/sim/znt9instrument.h"
 
 using namespace devcommon;
 using namespace devcommon::klrtwo;
@@ -19,27 +22,13 @@ using TSender = klrtest::TQueueSender;
 
 namespace {
 
-// The twin's tables as the engine must serve them too: it names its models
-// by a modification byte after a common tag.
-TTwoModel Znt9()
-{
-    TIdentification ident{.Length = 13,
-                          .FamilyTag = "ZNT9",
-                          .ModificationOffset = 7,
-                          .MajorOffset = 9,
-                          .MinorOffset = 10,
-                          .Models = {{"ZNT9", 1, 1, "ЗНТ-9-01 версия %d.%d"}, {"ZNT9", 2, 2, "ЗНТ-9-02 версия %d.%d"}},
-                          .InitialModelFlag = 1};
-    return {ident, 60, 70};
-}
 const TExchangeProfile& Klr90Profile()
 {
     return KLR90_namespace::KLR90Profile();
 }
 const TExchangeProfile& Znt9Profile()
 {
-    static const TExchangeProfile p = TwoSystemProfile(Znt9());
-    return p;
+    return ZNT9_namespace::ZNT9Profile();
 }
 
 class TView : public IExchangeView {
@@ -78,14 +67,22 @@ Bytes ArchiveRecord(uint8_t marker)
 
 class TwoExchange : public ::testing::Test {
 protected:
-    explicit TwoExchange(const TExchangeProfile& profile = Klr90Profile()) : ex(profile, sender) { ex.SetView(&view); }
+    // The КЛР-Н90's exchange, or with znt the ЗНТ-9's, whose identification
+    // its own instrument answers.
+    explicit TwoExchange(bool znt = false)
+        : owned(znt ? std::unique_ptr<TTwoSystemExchange>(std::make_unique<ZNT9_namespace::TZNT9Exchange>(sender))
+                    : std::make_unique<TTwoSystemExchange>(Klr90Profile(), sender)),
+          ex(*owned), isZnt(znt)
+    {
+        ex.SetView(&view);
+    }
 
     void Pump()
     {
         while (!sender.queue.empty()) {
             const auto s = sender.queue.front();
             sender.queue.pop_front();
-            const auto reply = device.Respond(s.Data);
+            const auto reply = isZnt && s.Data[1] == 17 ? znt.Respond(s.Data) : device.Respond(s.Data);
             if (reply.Data)
                 ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
             else
@@ -122,7 +119,10 @@ protected:
     TSender sender;
     TView view;
     sim::TKlrTwoInstrument device;
-    TTwoSystemExchange ex;
+    sim::TZnt9Instrument znt;
+    std::unique_ptr<TTwoSystemExchange> owned;
+    TTwoSystemExchange& ex;
+    bool isZnt;
 };
 
 Bytes Read(uint8_t function, uint16_t reg, uint16_t count)
@@ -469,15 +469,13 @@ TEST_F(TwoExchange, LostChunksAreRetriedThreeTimes)
 
 class ZntExchange : public TwoExchange {
 protected:
-    ZntExchange() : TwoExchange(Znt9Profile()) {}
+    ZntExchange() : TwoExchange(true) {}
+    ZNT9_namespace::TZNT9Exchange& Znt() { return static_cast<ZNT9_namespace::TZNT9Exchange&>(ex); }
 };
 
 TEST_F(ZntExchange, TwinIdsOfBulkReadAndSearches)
 {
-    // The instrument's own identification is the classic one; the twin's comes by hand.
     ex.MultiRequest(TModbusExchange::mrReadAll);
-    sender.queue.clear();
-    Answer({1, 17, 8, 'Z', 'N', 'T', '9', 2, 0, 1, 2}, 0);
     Pump();
     std::vector<TRequestId> expected{0};
     for (TRequestId id = 60; id <= 69; ++id) expected.push_back(id);
@@ -538,4 +536,176 @@ TEST(Klr90Model, FileNameFollowsTheModelFlag)
     EXPECT_STREQ(KLR90_namespace::FileNamePrefix(KLR90_namespace::KLR90Model().Identification.InitialModelFlag),
                  "KLR60_");
     EXPECT_STREQ(KLR90_namespace::FileNamePrefix(0), "KLR90_");
+}
+
+// ---- the ЗНТ-9's own -----------------------------------------------------------------
+
+TEST_F(ZntExchange, SimulatedInstrumentIdentifies)
+{
+    struct Case {
+        uint8_t modification, major, minor;
+        sim::TModbusInstrument::TFault fault;
+        int state;
+        uint8_t flag;
+        bool firmware10;
+        const char* version;
+        const char* line;
+    } cases[] = {
+        {1, 1, 2, sim::TModbusInstrument::fNone, 2, 1, false, "ЗНТ-9-01 версия 1.2", nullptr},
+        {2, 1, 0, sim::TModbusInstrument::fNone, 2, 2, true, "ЗНТ-9-02 версия 1.0", nullptr},
+        {2, 0, 9, sim::TModbusInstrument::fNone, 2, 2, false, "ЗНТ-9-02 версия 0.9", nullptr},
+        // An unknown modification still identifies, without a version text.
+        {3, 1, 2, sim::TModbusInstrument::fNone, 2, 1, false, "", "Неизвестная модификация"},
+        {1, 1, 2, sim::TModbusInstrument::fUnsupported, 1, 1, false, "", "Неизвестная версия прибора"},
+        {1, 1, 2, sim::TModbusInstrument::fWrongTag, 1, 1, false, "", "Неизвестная версия прибора"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.modification) * 100 + c.major * 10 + c.minor);
+        TSender s;
+        ZNT9_namespace::TZNT9Exchange e(s);
+        sim::TZnt9Instrument d;
+        d.Modification = c.modification, d.Major = c.major, d.Minor = c.minor;
+        d.Faults = {c.fault};
+        e.SendSlaveIdRequest(false);
+        ASSERT_EQ(s.sent.size(), 1u);
+        const auto a = d.Answer(s.sent[0].Data);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->size(), 13u);
+        e.OnRecvPacket(a->data(), uint16_t(a->size()), 0);
+        EXPECT_EQ(e.IdentificationState, c.state);
+        EXPECT_EQ(e.ModelFlag, c.flag);
+        EXPECT_EQ(e.VersionText, c.version);
+        EXPECT_EQ(s.console, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ZntExchange, EfficiencyPageAndTheModelsWrites)
+{
+    Identify();
+    ex.RequestPage(21, 0, true);
+    EXPECT_EQ(Ids(), (std::vector<TRequestId>{25, 26}));
+    ASSERT_EQ(sender.sent.size(), 2u);
+    EXPECT_EQ(sender.sent[0].Data, Read(4, 30535, 8));
+    EXPECT_EQ(sender.sent[1].Data, Read(3, 40563, 12));
+    const auto& live = Znt9Profile().LivePages;
+    EXPECT_NE(std::find(live.begin(), live.end(), 21), live.end()) << "the poll re-reads the page";
+
+    struct Case {
+        TRequestId id;
+        uint16_t reg, count;
+        const char* line;
+    } cases[] = {{56, 40562, 1, "Счетчики потребления энергии от батареи сброшены"},
+                 {57, 40087, 1, "Калибровка ЖКИ установлена"},
+                 {58, 40563, 12, "Параметры эффективности установлены"},
+                 {59, 40053, 1, "Счетчики эффективности сброшены"}};
+    for (const auto& c : cases) {
+        sender.sent.clear();
+        sender.console.clear();
+        ex.SendWrite(c.id);
+        ASSERT_EQ(sender.sent.size(), 1u) << c.id;
+        const Bytes& q = sender.sent[0].Data;
+        EXPECT_EQ((q[2] << 8 | q[3]) + 40001, c.reg) << c.id;
+        EXPECT_EQ(q[4] << 8 | q[5], c.count) << c.id;
+        Answer({1, 16, q[2], q[3], q[4], q[5]}, c.id);
+        EXPECT_EQ(sender.console, std::vector<std::string>{c.line}) << c.id;
+    }
+}
+
+namespace {
+
+// A heat-system part as firmware 1.0 lays it out, from byte 60 of the part:
+// t1..t3, a second triple whose t2 is 0, dt1..dt3 and P1..P3 one field on,
+// Twork and Tstop at 84 and 86, CHNS, TSNS and the scheme at 88..94.
+const uint8_t OldTsTail[46] = {
+    0x01, 0x10, 0x02, 0x20, 0x03, 0x30,  // 60: t1..t3
+    0x11, 0x11, 0x00, 0x00, 0x13, 0x13,  // 66: the second triple
+    0x21, 0x21, 0x22, 0x22, 0x23, 0x23,  // 72: dt1..dt3
+    0x31, 0x31, 0x32, 0x32, 0x33, 0x33,  // 78: P1..P3
+    0x41, 0x41, 0x42, 0x42,              // 84: Twork, Tstop
+    0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57,  // 88: CHNS, TSNS, scheme
+    0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+};
+// The same part in the current layout.
+const uint8_t FixedTsTail[46] = {
+    0x11, 0x11, 0x02, 0x20, 0x13, 0x13,  // 60: t1..t3, t2 kept where the second triple has 0
+    0x21, 0x21, 0x22, 0x22, 0x23, 0x23,  // 66: dt1..dt3
+    0x31, 0x31, 0x32, 0x32, 0x33, 0x33,  // 72: P1..P3
+    0x41, 0x41, 0x42, 0x42,              // 78: Twork, Tstop
+    0x41, 0x41, 0, 0, 0, 0, 0, 0, 0x42, 0x42, 0, 0,  // 82: Tns1 = Twork, Tns5 = Tstop
+    0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57,        // 94: CHNS, TSNS, scheme
+    0xEE, 0xEE, 0xEE, 0xEE, 0xEE,                    // 101..105 untouched
+};
+
+Bytes OldRecord()
+{
+    Bytes r = ArchiveRecord(7);
+    for (size_t part : {GeneralPartSize, GeneralPartSize + TsPartSize})
+        std::copy(std::begin(OldTsTail), std::end(OldTsTail), r.begin() + long(part + 60));
+    return r;
+}
+
+}  // namespace
+
+TEST_F(ZntExchange, Firmware10RecordsAreCorrectedOnReceipt)
+{
+    Bytes total = ArchiveRecord(9);
+    for (size_t part : {GeneralPartSize, GeneralPartSize + TsPartSize}) {
+        // Twork 0x01020304 at 60, Tstop 0x05060708 at 64, the six NS times set.
+        const uint8_t times[32] = {4, 3, 2, 1, 8, 7, 6, 5, 1, 1, 1, 1, 2, 2, 2, 2,
+                                   3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6};
+        std::copy(std::begin(times), std::end(times), total.begin() + long(part + 60));
+    }
+    for (bool firmware10 : {false, true}) {
+        SCOPED_TRACE(firmware10);
+        Identify();
+        Znt().Firmware10 = firmware10;
+        device.SetRing(0, {OldRecord()}, 0, 1);
+        device.SetRing(3, {total}, 0, 1);
+        for (int k : {1, 2, 6}) device.SetRing(uint8_t(k), {}, 0, 0);
+        ex.MultiRequest(TModbusExchange::mrArchive);
+        Pump();
+        ASSERT_EQ(ex.HourRecords.size(), 1u);
+        ASSERT_EQ(ex.TotalDayRecords.size(), 1u);
+        const auto* r = reinterpret_cast<const uint8_t*>(&ex.HourRecords[0]);
+        const Bytes old = OldRecord();
+        EXPECT_TRUE(std::equal(r, r + GeneralPartSize, old.begin())) << "the general part stays";
+        for (size_t part : {GeneralPartSize, GeneralPartSize + TsPartSize}) {
+            EXPECT_TRUE(std::equal(r + part, r + part + 60, old.begin() + long(part))) << "the counters stay";
+            const Bytes tail(r + part + 60, r + part + TsPartSize);
+            EXPECT_EQ(tail, firmware10 ? Bytes(std::begin(FixedTsTail), std::end(FixedTsTail))
+                                       : Bytes(std::begin(OldTsTail), std::end(OldTsTail)));
+        }
+        const auto* t = reinterpret_cast<const uint8_t*>(&ex.TotalDayRecords[0]);
+        for (size_t part : {GeneralPartSize, GeneralPartSize + TsPartSize}) {
+            const Bytes times(t + part + 60, t + part + 92);
+            const Bytes expected = firmware10 ? Bytes{4, 3, 2, 1, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0,
+                                                      0, 0, 0, 0, 0, 0, 0, 0, 8, 7, 6, 5, 0, 0, 0, 0}
+                                              : Bytes(total.begin() + long(part + 60), total.begin() + long(part + 92));
+            EXPECT_EQ(times, expected);
+            EXPECT_EQ(t[part + 92], total[part + 92]) << "the scheme stays";
+        }
+    }
+}
+
+TEST_F(ZntExchange, ReadAllEndsWithALostIdentificationAndStaysEnded)
+{
+    znt.Faults = {sim::TModbusInstrument::fNoAnswer};
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    Pump();
+    EXPECT_EQ(Ids(), std::vector<TRequestId>{0});
+    EXPECT_EQ(ex.TransferState, tsIdle) << "a lost identification ends the read-all";
+
+    // A chunk answered after the read-all was given up changes nothing.
+    Identify();
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    ASSERT_EQ(Ids(), std::vector<TRequestId>{60});
+    sender.queue.clear();
+    ex.EndTransfer();
+    device.Reg(30001) = 0x1234;
+    const auto late = device.Answer(sender.sent[0].Data);
+    ASSERT_TRUE(late);
+    ex.OnRecvPacket(late->data(), uint16_t(late->size()), 60);
+    EXPECT_EQ(ex.TransferState, tsIdle);
+    EXPECT_EQ(sender.sent.size(), 1u) << "no next chunk";
+    EXPECT_EQ(ex.InputWord(30001), 0) << "nothing lands in the images";
 }

@@ -1,6 +1,6 @@
-#include "devices/klr90/klr90vocab.h"
+#include "devices/common/klrtwovocab.h"
 
-namespace KLR90_namespace {
+namespace devcommon::klrtwo {
 
 // Entry 194 holds no text.
 const std::array<const char*, VocabularySize> Vocabulary{{
@@ -466,4 +466,4 @@ const std::array<const char*, VocabularySize> Vocabulary{{
     /* 459 */ "Qo-Qгвс",
 }};
 
-}  // namespace KLR90_namespace
+}  // namespace devcommon::klrtwo

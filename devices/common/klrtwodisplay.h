@@ -3,9 +3,9 @@
 
 #include "devices/common/registerrows.h"
 
-namespace KLR90_namespace {
+namespace devcommon::klrtwo {
 
 // The values of the answered windows that go straight into one control each.
-const std::vector<devcommon::TShowRow>& KLR90ShowRows();
+const std::vector<devcommon::TShowRow>& TwoSystemShowRows();
 
-}  // namespace KLR90_namespace
+}  // namespace devcommon::klrtwo

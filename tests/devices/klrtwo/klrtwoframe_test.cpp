@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QLabel>
 #include <QTimeEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -28,11 +30,13 @@
 #include "devices/common/klrtworecords.h"
 #include "devices/common/klrtwoscheme.h"
 #include "devices/klr90/klr90frame.h"
-#include "devices/klr90/klr90vocab.h"
-#include "tests/devices/klr90/treenode.h"
+#include "devices/znt9/znt9frame.h"
+#include "devices/common/klrtwovocab.h"
+#include "tests/devices/klrtwo/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/klrtwoinstrument.h"
+#include "tests/sim/znt9instrument.h"
 
 using namespace KLR90_namespace;
 namespace klrtwo = devcommon::klrtwo;
@@ -53,6 +57,8 @@ public:
     bool autoRequest = true;
 };
 
+// The КЛР-Н90/Н60 frame, or with znt the ЗНТ-9's, against the family's
+// instrument; the ЗНТ-9's identification is answered by its own.
 class Klr90Frame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,9 +68,12 @@ protected:
         host.pool.responder = [this](const sim::Bytes& request, TRequestId id) {
             ids.push_back(id);
             requests.push_back(request);
-            return dev.Answer(request);
+            return znt && request[1] == 17 ? zntDev.Answer(request) : dev.Answer(request);
         };
-        frame = std::make_unique<TKLR90_Frame>(nullptr);
+        if (znt)
+            frame = std::make_unique<ZNT9_namespace::TZNT9_Frame>(nullptr);
+        else
+            frame = std::make_unique<TKLR90_Frame>(nullptr);
         frame->InitTables();
         host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
         host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
@@ -83,12 +92,14 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption, int n = 0) { klr90test::SelectNode(frame->SelectTree, caption, n); }
+    void Select(const char* caption, int n = 0) { klrtwotest::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
 
     THost host;
     sim::TKlrTwoInstrument dev;
-    std::unique_ptr<TKLR90_Frame> frame;
+    sim::TZnt9Instrument zntDev;
+    bool znt = false;
+    std::unique_ptr<TTwoModelFrame> frame;
     std::vector<TRequestId> ids;
     std::vector<sim::Bytes> requests;
 };
@@ -101,6 +112,7 @@ protected:
         Klr90Frame::SetUp();
         host.autoRequest = false;
     }
+    // The ЗНТ-9 answers as its instrument is set, whatever the tag.
     void Identify(const char* tag)
     {
         dev.Tag = tag;
@@ -134,7 +146,30 @@ protected:
     }
 };
 
+
+// The tests both models pass alike, their tables agreeing.
+class TwinFrame : public Klr90Frame, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        znt = GetParam();
+        Klr90Frame::SetUp();
+    }
+};
+class TwinWrites : public Klr90Writes, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        znt = GetParam();
+        Klr90Writes::SetUp();
+    }
+};
+std::string ModelName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Znt9" : "Klr90"; }
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(BothModels, TwinFrame, ::testing::Bool(), ModelName);
+INSTANTIATE_TEST_SUITE_P(BothModels, TwinWrites, ::testing::Bool(), ModelName);
 
 TEST(Klr90Vocabulary, RunsOfTheTable)
 {
@@ -148,7 +183,7 @@ TEST(Klr90Vocabulary, RunsOfTheTable)
     EXPECT_STREQ(VocabularyText(-1), "");
 }
 
-TEST_F(Klr90Frame, TreeChoosesPageAndHeatSystem)
+TEST_P(TwinFrame, TreeChoosesPageAndHeatSystem)
 {
     struct Case {
         const char* caption;
@@ -172,7 +207,7 @@ TEST_F(Klr90Frame, TreeChoosesPageAndHeatSystem)
     }
 }
 
-TEST_F(Klr90Frame, HeatSystemPageShowsTheChosenSystem)
+TEST_P(TwinFrame, HeatSystemPageShowsTheChosenSystem)
 {
     Select("ТС2");
     EXPECT_EQ(Text("t1Current"), "-5.67");
@@ -190,7 +225,7 @@ TEST_F(Klr90Frame, HeatSystemPageShowsTheChosenSystem)
     EXPECT_EQ(Text("ShemeCurrent"), "") << "a scheme past the table has no name";
 }
 
-TEST_F(Klr90Frame, ReadAllShowsTheSelectedHeatSystem)
+TEST_P(TwinFrame, ReadAllShowsTheSelectedHeatSystem)
 {
     host.autoRequest = false;
     Select("ТС1");
@@ -209,7 +244,7 @@ TEST_F(Klr90Frame, FileNameFollowsTheIdentifiedModel)
     EXPECT_EQ(frame->Control<QLineEdit>("VersionFirmware")->text().toStdString(), "КЛР-Н90 версия 1.5");
 }
 
-TEST_F(Klr90Frame, PagesShowTheirWindows)
+TEST_P(TwinFrame, PagesShowTheirWindows)
 {
     // The first and last values of each window, where an offset slip would show.
     dev.SetFloat(30046, 3.5f);
@@ -256,7 +291,7 @@ TEST_F(Klr90Frame, PagesShowTheirWindows)
     EXPECT_EQ(frame->Control<QComboBox>("MeasurePeriodTP")->currentText().toStdString(), "600 сек");
 }
 
-TEST_F(Klr90Frame, SettingsPagesShowTheChosenHeatSystem)
+TEST_P(TwinFrame, SettingsPagesShowTheChosenHeatSystem)
 {
     for (uint16_t first : {40364, 40425}) {
         const bool second = first == 40425;
@@ -284,7 +319,7 @@ TEST_F(Klr90Frame, SettingsPagesShowTheChosenHeatSystem)
     EXPECT_EQ(Text("dt_Lo"), "3.00");
 }
 
-TEST_F(Klr90Frame, InterfaceDinAndBatteryPages)
+TEST_P(TwinFrame, InterfaceDinAndBatteryPages)
 {
     dev.Reg(40495) = 247;
     // Texts lie in runs of single registers, so each register's two
@@ -305,7 +340,7 @@ TEST_F(Klr90Frame, InterfaceDinAndBatteryPages)
     EXPECT_EQ(Text("BatteryCounter9"), "123456");
 }
 
-TEST_F(Klr90Frame, MainSettingsAndMeasurement)
+TEST_P(TwinFrame, MainSettingsAndMeasurement)
 {
     dev.SetU32(40001, 4321);
     for (auto [reg, v] : {std::pair<uint16_t, uint16_t>{40003, 23}, {40004, 2}, {40005, 30}, {40006, 10}})
@@ -359,7 +394,7 @@ TEST_F(Klr90Writes, FlowChanelsFollowTheModel)
     EXPECT_TRUE(Console("Вес импульса должен быть в диапазоне 0.00001...100 м3/имп"));
 }
 
-TEST_F(Klr90Writes, ChecksAndEncodings)
+TEST_P(TwinWrites, ChecksAndEncodings)
 {
     Identify("KLR090");
     struct Case {
@@ -382,6 +417,12 @@ TEST_F(Klr90Writes, ChecksAndEncodings)
         {"SetDataTimeButton", {{"TimeCorrection", "31"}}, 0, "Величина корректировке должна быть в диапазоне -30...30"},
         {"SetSerialNumButton", {{"SerialNumber", "100000000"}}, 0, "Некоректный заводской номер. Введите 8-ми значное число"},
         {"SetSerialNumButton", {{"SerialNumber", "99999999"}}, 28, nullptr},
+        // Typed values wider than their register are refused, not cut.
+        {"SetDinSetup", {{"DelayDinB", "65536"}}, 0, nullptr},
+        {"SetDinSetup", {{"DelayDinB", "65535"}}, 40, nullptr},
+        {"SetInterfaceSetup", {{"NetAddress1", "1"}, {"IpServerAddr", "10.0.0.1"}, {"SmsSendInterval", "70000"}}, 0, nullptr},
+        {"SetInterfaceSetup", {{"SmsSendInterval", "60"}, {"ServerPort", "65536"}}, 0, nullptr},
+        {"SetInterfaceSetup", {{"ServerPort", "65535"}}, 50, nullptr},
     };
     for (const auto& c : cases) {
         for (const auto& [edit, text] : c.typed) Type(edit, text);
@@ -399,9 +440,12 @@ TEST_F(Klr90Writes, ChecksAndEncodings)
     EXPECT_FLOAT_EQ(F(40330), 1.1f);
     EXPECT_EQ(Stored(40009) & 0xFF, 0xE2);
     EXPECT_EQ(dev.U32(40001), 99999999u);
+    EXPECT_EQ(Stored(40308), 65535);
+    EXPECT_EQ(Stored(40506), 60);
+    EXPECT_EQ(Stored(40518), 65535);
 }
 
-TEST_F(Klr90Writes, PasswordPlaceholderKeepsTheStoredPassword)
+TEST_P(TwinWrites, PasswordPlaceholderKeepsTheStoredPassword)
 {
     dev.SetText(40044, "ecrsteX", 8);
     Identify("KLR090");
@@ -417,7 +461,7 @@ TEST_F(Klr90Writes, PasswordPlaceholderKeepsTheStoredPassword)
     EXPECT_TRUE(Console("Пароль превышает 8 символов"));
 }
 
-TEST_F(Klr90Writes, BatteryCountersOnlyAfterYes)
+TEST_P(TwinWrites, BatteryCountersOnlyAfterYes)
 {
     auto& prompts = test::Prompts();
     Identify("KLR090");
@@ -426,12 +470,12 @@ TEST_F(Klr90Writes, BatteryCountersOnlyAfterYes)
     Click("SetBatteryCapacity");
     EXPECT_TRUE(ids.empty());
     Click("SetBatteryCapacity");
-    EXPECT_EQ(ids, std::vector<TRequestId>{57});
+    EXPECT_EQ(ids, std::vector<TRequestId>{TRequestId(GetParam() ? 56 : 57)});
     EXPECT_EQ(Stored(40562), 1900);
     EXPECT_EQ(prompts.questions.size(), 2u);
 }
 
-TEST_F(Klr90Writes, HeatSystemSettingsGoToTheChosenBlock)
+TEST_P(TwinWrites, HeatSystemSettingsGoToTheChosenBlock)
 {
     Identify("KLR090");
     dev.Reg(40425 + 30) = 2;  // ТС2's summer channel reaction 2
@@ -454,7 +498,7 @@ TEST_F(Klr90Writes, HeatSystemSettingsGoToTheChosenBlock)
     EXPECT_EQ(Stored(40364 + 28), 0) << "ТС1's block is left alone";
 }
 
-TEST_F(Klr90Writes, CalibrationAndOutputs)
+TEST_P(TwinWrites, CalibrationAndOutputs)
 {
     dev.SetU32(40054, uint32_t(-5));
     dev.Reg(40083) = 65535;
@@ -481,7 +525,7 @@ TEST_F(Klr90Writes, CalibrationAndOutputs)
     EXPECT_FLOAT_EQ(F(40554), 0.5f);
 }
 
-TEST_F(Klr90Writes, InterfacesAndCalibrationCoefficients)
+TEST_P(TwinWrites, InterfacesAndCalibrationCoefficients)
 {
     Identify("KLR090");
     Type("NetAddress1", "1");
@@ -509,7 +553,7 @@ TEST_F(Klr90Writes, InterfacesAndCalibrationCoefficients)
     EXPECT_EQ(Stored(40083), 9);
 }
 
-TEST_F(Klr90Frame, VolumeDifferenceAndColoursFollowTheScheme)
+TEST_P(TwinFrame, VolumeDifferenceAndColoursFollowTheScheme)
 {
     // A scheme that counts V1 - V2, and one that counts no difference.
     int diff = -1, plain = -1;
@@ -549,7 +593,7 @@ TEST_F(Klr90Frame, VolumeDifferenceAndColoursFollowTheScheme)
     EXPECT_NE(frame->Control<QLineEdit>("Qo_total")->palette().color(QPalette::Text), black) << "greyed";
 }
 
-TEST_F(Klr90Frame, ArchivesShowThePartOfTheChosenNode)
+TEST_P(TwinFrame, ArchivesShowThePartOfTheChosenNode)
 {
     // Three hour records and one total-month record, each part marked.
     auto record = [](uint8_t hour) {
@@ -580,7 +624,7 @@ TEST_F(Klr90Frame, ArchivesShowThePartOfTheChosenNode)
     EXPECT_NE(grid("HourArchive")->GetCells(2, 1), "xxxx");
 }
 
-TEST_F(Klr90Frame, ArchivePartsFollowTheHeatSystemBoxes)
+TEST_P(TwinFrame, ArchivePartsFollowTheHeatSystemBoxes)
 {
     frame->Control<QCheckBox>("TS1ArchiveCheck")->setChecked(false);
     EXPECT_EQ(frame->ArchiveParts(0x38), 0x28);
@@ -588,7 +632,7 @@ TEST_F(Klr90Frame, ArchivePartsFollowTheHeatSystemBoxes)
     EXPECT_EQ(frame->ArchiveParts(0x38), 0x08);
 }
 
-TEST_F(Klr90Frame, JournalsAndTheNsFilter)
+TEST_P(TwinFrame, JournalsAndTheNsFilter)
 {
     auto journal = [](uint16_t index, uint32_t oldVal, uint32_t newVal) {
         sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(index), uint8_t(index >> 8)};
@@ -617,7 +661,7 @@ TEST_F(Klr90Frame, JournalsAndTheNsFilter)
     EXPECT_EQ(grid("JournalTable")->ColCount(), 4);
 }
 
-TEST_F(Klr90Frame, BatteryMeanCurrent)
+TEST_P(TwinFrame, BatteryMeanCurrent)
 {
     struct Case {
         uint32_t operating, onBattery;
@@ -636,7 +680,7 @@ TEST_F(Klr90Frame, BatteryMeanCurrent)
     }
 }
 
-TEST_F(Klr90Frame, MicrocontrollerIdentification)
+TEST_P(TwinFrame, MicrocontrollerIdentification)
 {
     dev.MicroId = {0x12, 0x34, 0x78, 0x56, 0x34, 0x12, 0x02, 0x01, 0x04, 0x03, 0x06, 0x05};
     Select("Сервис");
@@ -653,7 +697,7 @@ TEST_F(Klr90Frame, MicrocontrollerIdentification)
     EXPECT_EQ(Text("IDHex"), "12 34 78 56 34 12 02 01 04 03 06 05 ");
 }
 
-TEST_F(Klr90Frame, ArchiveGridsFollowTheSelectedDate)
+TEST_P(TwinFrame, ArchiveGridsFollowTheSelectedDate)
 {
     auto record = [](uint8_t month, uint8_t day, uint8_t hour) {
         sim::Bytes r(sim::TKlrTwoInstrument::RecordSize, 0);
@@ -688,7 +732,7 @@ TEST_F(Klr90Frame, ArchiveGridsFollowTheSelectedDate)
     EXPECT_EQ(host.console[0].substr(host.console[0].size() - 41), std::string(41, '-'));
 }
 
-TEST_F(Klr90Frame, GeneralLabelsFollowUnitAndChannelTypes)
+TEST_P(TwinFrame, GeneralLabelsFollowUnitAndChannelTypes)
 {
     auto label = [this](const char* name) { return frame->Control<QLabel>(name)->text().toStdString(); };
     struct Case {
@@ -715,7 +759,7 @@ TEST_F(Klr90Frame, GeneralLabelsFollowUnitAndChannelTypes)
     }
 }
 
-TEST_F(Klr90Frame, SchemeFormulasOfTheChosenSeason)
+TEST_P(TwinFrame, SchemeFormulasOfTheChosenSeason)
 {
     dev.Reg(40364) = 40;  // winter "4.4"
     dev.Reg(40365) = 9;   // summer "1.9"
@@ -777,4 +821,243 @@ TEST(Klr90Scheme, PictureOfTheScheme)
     const QImage s41 = paint(41);
     EXPECT_EQ(s41.pixel(150, 140), black) << "cold-water line";
     EXPECT_NE(s41.pixel(240, 20), white) << "source box";
+}
+
+// ---- the ЗНТ-9's own -----------------------------------------------------------------
+
+namespace {
+
+class Znt9Writes : public Klr90Writes {
+protected:
+    void SetUp() override
+    {
+        znt = true;
+        Klr90Writes::SetUp();
+    }
+    ZNT9_namespace::TZNT9_Frame& Znt() { return static_cast<ZNT9_namespace::TZNT9_Frame&>(*frame); }
+    // Identifies the instrument as this modification and firmware version.
+    void IdentifyAs(uint8_t modification, uint8_t major, uint8_t minor)
+    {
+        zntDev.Modification = modification, zntDev.Major = major, zntDev.Minor = minor;
+        Identify("");
+    }
+};
+
+}  // namespace
+
+TEST_F(Znt9Writes, FirmwareAndModificationShapeTheFlowChanelWrite)
+{
+    dev.SetFloat(40109, 7.0f);  // channel 4's weight as the instrument has it
+    frame->ModbusExchange().SendReadRequest(12, 40103, 117, false);
+    for (int n = 1; n <= 9; ++n) Type(QString("ImpulseWeight%1").arg(n).toLatin1().constData(), "0.5");
+    Type("ImpulseWeight4", "20000");
+    struct Case {
+        uint8_t modification, major, minor;
+        bool hidden;
+        std::vector<TRequestId> sent;
+        const char* line;
+    } cases[] = {
+        // Firmware 1.0 has no empty-pipe signals; -01 has no channels 4..6 to check.
+        {1, 1, 0, true, {35}, nullptr},
+        {1, 1, 5, false, {36, 35}, nullptr},
+        // -02 checks channel 4: the empty-pipe write has gone, the channels' has not.
+        {2, 1, 0, true, {}, "Вес импульса должен быть в диапазоне 0,001...10000 л/имп"},
+        {2, 1, 2, false, {36}, "Вес импульса должен быть в диапазоне 0,001...10000 л/имп"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.modification) * 100 + c.major * 10 + c.minor);
+        IdentifyAs(c.modification, c.major, c.minor);
+        EXPECT_EQ(Znt().Firmware10(), c.hidden);
+        for (const char* name : ZNT9_namespace::Firmware10Hidden) {
+            QWidget* w = frame->ControlWidget(name);
+            ASSERT_TRUE(w) << name;
+            EXPECT_EQ(w->isHidden(), c.hidden) << name;
+        }
+        Click("SetImpulseChanelSetup");
+        EXPECT_EQ(ids, c.sent);
+        if (c.line) {
+            EXPECT_TRUE(Console(c.line));
+        }
+        if (c.modification == 1) {
+            EXPECT_FLOAT_EQ(F(40103), 0.5f);
+            EXPECT_FLOAT_EQ(F(40109), 7.0f) << "channel 4 goes back as the image held it";
+        }
+    }
+}
+
+TEST_F(Znt9Writes, EfficiencyPage)
+{
+    dev.SetFloat(30535, 12.3456f);
+    dev.SetFloat(30541, -1.5f);
+    dev.SetFloat(40565, 0.25f);
+    dev.Reg(40568) = uint16_t(-2550);
+    dev.Reg(40572) = 4;
+    dev.SetFloat(40573, 1999.5f);
+    IdentifyAs(2, 1, 2);
+    Select("Эффективность");
+    EXPECT_EQ(frame->CurrentPage, ZNT9_namespace::pgEfficiency);
+    frame->GetParamsMessage();
+    EXPECT_EQ(ids, (std::vector<TRequestId>{25, 26}));
+    EXPECT_EQ(Text("EnergyEffectTS1"), "12.346");
+    EXPECT_EQ(Text("EconomicEffectTS2"), "-1.50");
+    EXPECT_EQ(Text("WoProjTS2"), "0.2500");
+    EXPECT_EQ(Text("t_extProjTS2"), "-25.50");
+    EXPECT_EQ(frame->Control<QComboBox>("QfactTS2")->currentText().toStdString(), "Qo-Qгвс");
+    EXPECT_EQ(Text("PriceEnergy"), "1999.50");
+
+    // The temperatures are checked in turn; the ones before a failure are stored.
+    Type("t_extProjTS1", "-50");
+    Type("t_intProjTS1", "180.5");
+    ids.clear();
+    Click("SetEffectParams");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Console("Температура должна быть в диапазоне -50...180 °С"));
+    EXPECT_EQ(int16_t(frame->Reg(40567)), -5000);
+    Type("t_intProjTS1", "21,5");
+    Click("SetEffectParams");
+    EXPECT_EQ(ids, std::vector<TRequestId>{58});
+    EXPECT_EQ(Stored(40569), 2150);
+    EXPECT_EQ(Stored(40572), 4);
+    EXPECT_FLOAT_EQ(F(40573), 1999.5f);
+    EXPECT_TRUE(Console("Параметры эффективности установлены"));
+
+    ids.clear();
+    Click("GetInternalTemperature");
+    EXPECT_TRUE(ids.empty()) << "the button has nothing behind it";
+    Click("ClearEffectButton");
+    EXPECT_EQ(ids, std::vector<TRequestId>{59});
+    EXPECT_EQ(Stored(40053), 64);
+}
+
+TEST_F(Znt9Writes, DisplayCalibration)
+{
+    const QString range = QString::fromUtf8("Сontrast") + "Range";  // a Cyrillic С first
+    ASSERT_EQ(range.at(0).unicode(), 0x0421);
+    dev.Reg(40087) = 0xE000 | 0x1234;
+    IdentifyAs(2, 1, 2);
+    Select("Калибр.коэффициенты");
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("ContrastEdit"), "20");
+    EXPECT_EQ(frame->Control<QComboBox>(range)->currentText().toStdString(), "средний");
+    EXPECT_EQ(frame->Control<QComboBox>("MultCoeff")->currentText().toStdString(), "MULT2_HIGH");
+    EXPECT_EQ(frame->Control<QComboBox>("TempCoeff")->currentText().toStdString(), "TC4");
+
+    Type("ContrastEdit", "31");
+    frame->Control<QComboBox>(range)->setCurrentIndex(3);
+    frame->Control<QComboBox>("MultCoeff")->setCurrentIndex(7);
+    frame->Control<QComboBox>("TempCoeff")->setCurrentIndex(0);
+    ids.clear();
+    Click("SetLcdCalibration");
+    EXPECT_EQ(ids, std::vector<TRequestId>{57});
+    EXPECT_EQ(Stored(40087), 0xE000 | 31 | 3 << 5 | 7 << 7) << "bits 13..15 stay";
+    EXPECT_TRUE(Console("Калибровка ЖКИ установлена"));
+}
+
+TEST_F(Znt9Writes, FileNameVersionAndTree)
+{
+    frame->Control<QLineEdit>("SerialNumber")->setText("777");
+    IdentifyAs(1, 1, 2);
+    EXPECT_EQ(frame->GetDefaultFileName(), "ZNT9_777");
+    EXPECT_EQ(Text("VersionFirmware"), "ЗНТ-9-01 версия 1.2");
+    EXPECT_EQ(frame->objectName().toStdString(), "ZNT9_Frame");
+    EXPECT_EQ(frame->PageControl1->count(), 22);
+    EXPECT_EQ(frame->Control<QComboBox>("ImpulseWeight1")->itemText(14).toStdString(), "10000");
+    EXPECT_EQ(frame->ControlWidget("ZeroCountersBitBtn"), nullptr) << "the ЗНТ-9 has no zeroing button";
+}
+
+TEST_F(Znt9Writes, ServicePagesTakeTheirItemsAndColours)
+{
+    dev.Reg(30494) = 2;
+    dev.Reg(30421) = 3;  // V_Error1: power control
+    dev.Reg(30422) = 1;  // V_Error2: the empty second item, an error all the same
+    dev.Reg(30469) = 4;  // t_Error8
+    dev.Reg(30491) = 9;  // P_Error4: past the list
+    IdentifyAs(2, 1, 2);
+    auto combo = [this](const char* name) { return frame->Control<QComboBox>(name); };
+    auto red = [](QComboBox* c) { return c->palette().color(QPalette::Text) == QColor(Qt::red); };
+    Select("Сервис");
+    frame->GetParamsMessage();
+    EXPECT_EQ(combo("UserAccesLevel")->currentText().toStdString(), "ПОВЕРКА");
+    Select("Каналы V", 1);  // the service node
+    frame->GetParamsMessage();
+    EXPECT_EQ(combo("V_Error1")->currentText().toStdString(), "Контроль питания");
+    EXPECT_TRUE(red(combo("V_Error1")));
+    EXPECT_EQ(combo("V_Error2")->currentIndex(), 1);
+    EXPECT_TRUE(red(combo("V_Error2")));
+    EXPECT_FALSE(red(combo("V_Error3")));
+    Select("Каналы t, P");
+    frame->GetParamsMessage();
+    EXPECT_EQ(combo("t_Error8")->currentText().toStdString(), "Отключен");
+    EXPECT_EQ(combo("P_Error4")->currentIndex(), -1) << "a code past the list selects nothing";
+    EXPECT_TRUE(red(combo("P_Error4")));
+    EXPECT_EQ(combo("InversionDinD")->count(), 2);
+}
+
+TEST_F(Znt9Writes, JournalPulseWeightsInLitres)
+{
+    auto journal = [](uint16_t index, float oldVal, float newVal) {
+        sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(index), uint8_t(index >> 8)};
+        for (float v : {oldVal, newVal}) {
+            uint8_t b[4];
+            std::memcpy(b, &v, 4);
+            r.insert(r.end(), b, b + 4);
+        }
+        return r;
+    };
+    dev.SetRing(5, {journal(39, 1, 10), journal(45, 0.5f, 5)}, 0, 2);
+    IdentifyAs(2, 1, 2);
+    frame->Control<QPushButton>("GetJournal")->click();
+    auto* grid = dynamic_cast<TGoodTable*>(frame->ControlWidget("JournalTable"));
+    ASSERT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->GetCells(0, 1), "Вес импульса ТС1.V1");
+    const std::string heat = grid->GetCells(0, 3), extra = grid->GetCells(1, 3);
+    EXPECT_NE(heat.find(" л/имп"), std::string::npos) << heat;
+    EXPECT_NE(extra.find(" л(кВт*ч)/имп"), std::string::npos) << extra;
+}
+
+TEST_F(Klr90Writes, LcdCalibrationShowsAndWritesItsWord)
+{
+    // Contrast 5, range "полный", multiplier "MULT2_HIGH", coefficient "TC2";
+    // bits 13-15 belong to the instrument.
+    dev.Reg(40087) = 0xE000 | 0x0A65;
+    Identify("KLR090");
+    Select("Калибр.коэффициенты");
+    frame->GetParamsMessage();
+    EXPECT_EQ(Text("ContrastEdit"), "5");
+    EXPECT_EQ(frame->Control<QComboBox>("ContrastRange")->currentText(), "полный");
+    EXPECT_EQ(frame->Control<QComboBox>("MultCoeff")->currentText(), "MULT2_HIGH");
+    EXPECT_EQ(frame->Control<QComboBox>("TempCoeff")->currentText(), "TC2");
+
+    Type("ContrastEdit", "31");
+    frame->Control<QComboBox>("ContrastRange")->setCurrentIndex(0);
+    frame->Control<QComboBox>("MultCoeff")->setCurrentIndex(7);
+    frame->Control<QComboBox>("TempCoeff")->setCurrentIndex(7);
+    ids.clear(), host.console.clear();
+    Click("SetLcdCalibration");
+    EXPECT_EQ(ids, std::vector<TRequestId>{idWriteLcdCalibration});
+    EXPECT_EQ(Stored(40087), 0xE000 | 31 | (7 << 7) | (7 << 10));
+    EXPECT_TRUE(Console("Калибровка ЖКИ установлена"));
+}
+
+TEST_F(Klr90Frame, PeriodChoiceEnablesTheDatesAndAReadEndsWithEmptyBars)
+{
+    auto* begin = frame->Control<QDateEdit>("ArchiveTimeBegin");
+    auto* end = frame->Control<QDateEdit>("ArchiveTimeEnd");
+    EXPECT_FALSE(begin->isEnabled());
+    begin->setDate(QDate(2020, 1, 1));
+    frame->Control<QRadioButton>("PeriodArchiveRead")->click();
+    EXPECT_TRUE(begin->isEnabled() && end->isEnabled());
+    EXPECT_EQ(begin->date(), QDate::currentDate());
+    frame->Control<QRadioButton>("AllArchiveRead")->click();
+    EXPECT_FALSE(begin->isEnabled() || end->isEnabled());
+
+    sim::Bytes record(sim::TKlrTwoInstrument::RecordSize, 0);
+    record[0] = 24, record[1] = 3, record[2] = 5;
+    dev.SetRing(2, {record, record, record}, 0, 3);
+    host.autoRequest = false;
+    Select("Архивы");
+    frame->Control<QPushButton>("GetArchive")->click();
+    EXPECT_EQ(frame->TransferState, 0);
+    EXPECT_EQ(frame->Exchange().MonthRecords.size(), 3u);
+    EXPECT_EQ(frame->Control<QProgressBar>("ArchiveProgressBar")->value(), 0);
 }

@@ -9,10 +9,10 @@
 
 #include "app/services/services.h"
 #include "devices/common/ipv4.h"
-#include "devices/klr90/klr90frame.h"
+#include "devices/common/klrtwomodelframe.h"
 #include "platform/prompts.h"
 
-namespace KLR90_namespace {
+namespace devcommon::klrtwo {
 
 using namespace devcommon;
 
@@ -35,19 +35,19 @@ QString Name(const char* pattern, int n) { return QString::asprintf(pattern, n);
 
 }  // namespace
 
-const std::vector<const char*>& KLR90WriteButtons()
+const std::vector<const char*>& TwoSystemWriteButtons()
 {
     static const std::vector<const char*> buttons = {
         "SetSerialNumButton", "SetDataTimeButton", "SetDataTimeCorrectionButton", "SetIdentButton", "SetPassword",
         "EnterPassword", "ClearArchiveButton", "SetImpulseChanelSetup", "FilterSetupButton", "SetTemperatureSetup",
         "SetPressureSetup", "SetDinSetup", "SetMainMeasureParams", "SetTColdWaterRemote", "SetAdditionalReaction",
         "SetPort1", "SetPort2", "SetTSSetup", "SetReaction", "SetOutputSetup", "SetOutputRegs", "SetServiceMode",
-        "SetInterfaceSetup", "SetCalibrationButton", "ImpulseCounterButton", "ZeroCountersBitBtn", "SetBatteryCapacity", "IdentButton",
+        "SetInterfaceSetup", "SetCalibrationButton", "ImpulseCounterButton", "SetBatteryCapacity", "IdentButton",
     };
     return buttons;
 }
 
-void TKLR90_Frame::SetParam(QObject* sender)
+void TTwoModelFrame::SetParam(QObject* sender)
 {
     if (!sender || ModbusExchange().RefuseWhileReadAll()) return;
     try {
@@ -58,13 +58,13 @@ void TKLR90_Frame::SetParam(QObject* sender)
     }
 }
 
-void TKLR90_Frame::Send(const THoldingWriter& w, TRequestId id)
+void TTwoModelFrame::Send(const THoldingWriter& w, TRequestId id)
 {
     w.Finish();
     ModbusExchange().SendWrite(id);
 }
 
-void TKLR90_Frame::StoreDateTime(THoldingWriter& w)
+void TTwoModelFrame::StoreDateTime(THoldingWriter& w)
 {
     QDateTime t = CurrentTime();
     const auto* pc = Control<QCheckBox>("SetCurrentTime");
@@ -81,9 +81,10 @@ void TKLR90_Frame::StoreDateTime(THoldingWriter& w)
     w.U16(40008, t.time().second());
 }
 
-void TKLR90_Frame::Write(const QString& button)
+void TTwoModelFrame::Write(const QString& button)
 {
     THoldingWriter w(Registers(), Lookup());
+    if (ModelWrite(button, w)) return;
     if (button == "IdentButton") {
         ModbusExchange().SendMicroIdRequest();
     } else if (button == "SetSerialNumButton") {
@@ -171,10 +172,12 @@ void TKLR90_Frame::Write(const QString& button)
     } else if (button == "SetPort1" || button == "SetPort2") {
         StorePort(w, button == "SetPort1" ? 1 : 2);
         Send(w, button == "SetPort1" ? 48 : 49);
-    } else if (button == "ImpulseCounterButton" || button == "ZeroCountersBitBtn") {
-        const bool reset = button == "ImpulseCounterButton";
-        w.U16(40053, reset ? 1 : 128);
-        Send(w, reset ? 55 : idWriteZeroCounters);
+    } else if (button == "ImpulseCounterButton") {
+        w.U16(40053, 1);
+        Send(w, 55);
+    } else if (ModelTables.ZeroCountersButton && button == ModelTables.ZeroCountersButton) {
+        w.U16(40053, 128);
+        Send(w, ModelTables.ZeroCountersWrite);
     } else if (button == "SetTSSetup" || button == "SetReaction") {
         const bool first = CurrentTs == 0;
         GetTsSettings(w, first ? 40364 : 40425);
@@ -223,21 +226,38 @@ void TKLR90_Frame::Write(const QString& button)
         w.U16(40085, w.Check("DemoMode"));
         w.U16(40086, w.Check("FastMode"));
         Send(w, 54);
+    } else if (button == "SetLcdCalibration" && ModelTables.LcdWrite) {
+        // Contrast, range, multiplier and temperature coefficient; bits 13..15 stay.
+        const uint16_t fields = uint16_t((w.UInt("ContrastEdit") & 0x1F) | (w.Index(ModelTables.ContrastRange) & 0x3) << 5 |
+                                         (w.Index("MultCoeff") & 0x7) << 7 | (w.Index("TempCoeff") & 0x7) << 10);
+        w.U16(40087, uint16_t((Reg(40087) & 0xE000) | fields));
+        Send(w, ModelTables.LcdWrite);
     } else if (button == "SetBatteryCapacity") {
         if (!platform::Prompts::Instance().AskYesNo("Внимание", "Счетчики потребления энергии от батареи будут обнулены"))
             return;
         w.EditU16(40562, "BatteryCapacity");
-        Send(w, idWriteBatteryCapacity);
+        Send(w, ModelTables.BatteryWrite);
     }
 }
 
-void TKLR90_Frame::GetTsSettings(THoldingWriter& w, uint16_t first)
+void TTwoModelFrame::TsSettingsFromPage(uint16_t* block)
+{
+    THoldingWriter w([block](uint16_t reg) -> uint16_t& { return block[reg - 40364]; }, Lookup());
+    GetTsSettings(w, 40364, false);
+}
+
+void TTwoModelFrame::GetTsSettings(THoldingWriter& w, uint16_t first, bool check)
 {
     w.U16(first, w.Index("ShemeWinter"));
     w.U16(uint16_t(first + 1), w.Index("ShemeSummer"));
     const float dt = w.Real("dt_Lo");
-    CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
-    w.I16(uint16_t(first + 2), Hundredths(dt));
+    if (check) {
+        CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+        w.I16(uint16_t(first + 2), Hundredths(dt));
+    } else {
+        // Unchecked, only the low 16 bits of the hundredths are kept.
+        w.U16(uint16_t(first + 2), uint16_t(Hundredths(dt)));
+    }
     w.U16(uint16_t(first + 3), w.Bits("GeneralFlagsMask"));
     w.U16(uint16_t(first + 4), w.Index("EventChangeSheme"));
     w.U16(uint16_t(first + 5), w.Index("SygnalChangeSheme"));
@@ -258,7 +278,7 @@ void TKLR90_Frame::GetTsSettings(THoldingWriter& w, uint16_t first)
     }
 }
 
-void TKLR90_Frame::WriteOutputs(THoldingWriter& w)
+void TTwoModelFrame::WriteOutputs(THoldingWriter& w)
 {
     w.U16(40537, w.Bits("OutputPolarity"));
     w.U16(40538, w.Index("ModeDOUT1"));
@@ -283,7 +303,7 @@ void TKLR90_Frame::WriteOutputs(THoldingWriter& w)
     Send(w, 51);
 }
 
-void TKLR90_Frame::StorePort(THoldingWriter& w, int port)
+void TTwoModelFrame::StorePort(THoldingWriter& w, int port)
 {
     const uint16_t first = port == 1 ? 40490 : 40494;
     const QString n = QString::number(port);
@@ -296,18 +316,21 @@ void TKLR90_Frame::StorePort(THoldingWriter& w, int port)
     w.EditU16(uint16_t(first + 2), "PacketDelay" + n);
 }
 
-void TKLR90_Frame::WriteFlowChanels(THoldingWriter& w)
+void TTwoModelFrame::WriteFlowChanels(THoldingWriter& w)
 {
     // The empty-pipe signals go out at once, before the channels are checked.
-    for (int n = 1; n <= 6; ++n) w.U16(uint16_t(40213 + n), w.Index(Name("EmptyPipeCtrlSygnal%d", n)));
-    Send(w, idWriteEmptyPipe);
+    if (SendsEmptyPipe()) {
+        for (int n = 1; n <= 6; ++n) w.U16(uint16_t(40213 + n), w.Index(Name("EmptyPipeCtrlSygnal%d", n)));
+        Send(w, idWriteEmptyPipe);
+    }
     for (int n = 1; n <= 9; ++n) {
-        // A КЛР-Н60 has no flow channels in its second heat system.
-        if (ModelFlag == ModelKlr60 && n >= 4 && n <= 6) continue;
+        // One modification has no flow channels in its second heat system:
+        // their registers go out as the image holds them.
+        if (ModelFlag == ModelTables.NoTs2FlowFlag && n >= 4 && n <= 6) continue;
         const uint16_t at = uint16_t(2 * (n - 1));
         const auto* weight = Control<QComboBox>(Name("ImpulseWeight%d", n));
         const float wv = weight ? weight->currentText().replace(',', '.').toFloat() : 0.0f;
-        CheckRange(wv, 0.00001, 100, "Вес импульса должен быть в диапазоне 0.00001...100 м3/имп");
+        CheckRange(wv, ModelTables.PulseWeightLo, ModelTables.PulseWeightHi, ModelTables.PulseWeightMessage);
         w.Float(uint16_t(40103 + at), wv);
         const struct {
             const char* Pattern;
@@ -331,7 +354,7 @@ void TKLR90_Frame::WriteFlowChanels(THoldingWriter& w)
     Send(w, idWriteFlowChanels);
 }
 
-void TKLR90_Frame::WriteMainMeasure(THoldingWriter& w)
+void TTwoModelFrame::WriteMainMeasure(THoldingWriter& w)
 {
     w.U16(40327, w.Index("UnitOfMeasure"));
     const uint64_t day = w.UInt("DayMonthArchiveCreation");
@@ -369,4 +392,4 @@ void TKLR90_Frame::WriteMainMeasure(THoldingWriter& w)
     Send(w, 41);
 }
 
-}  // namespace KLR90_namespace
+}  // namespace devcommon::klrtwo

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,9 +8,9 @@
 
 #include "devices/common/heatscheme.h"
 #include "devices/common/pagebuilder.h"
-#include "devices/klr90/klr90frame.h"
+#include "devices/common/klrtwomodelframe.h"
 
-namespace KLR90_namespace {
+namespace devcommon::klrtwo {
 
 using namespace devcommon;
 
@@ -161,7 +162,7 @@ void ImpulsePage(QWidget* page)
     b.EditRow("G_отс", "Gots%d", 1, 9);
     b.ComboRow("Контроль питания", "PowCtrlSygnal%d", 1, 9);
     b.ComboRow("Реверс", "ReverseCtrlSygnal%d", 1, 6);
-    b.ComboRow("Пустая труба", "EmptyPipeCtrlSygnal%d", 1, 6);
+    NameRowLabel(b.ComboRow("Пустая труба", "EmptyPipeCtrlSygnal%d", 1, 6)[0], "EmptyPipeLabel");
     b.ComboRow("Тип канала 7-9", "AddChanelType%d", 1, 3);
     b.Button("Установить", "SetImpulseChanelSetup");
     b.NewRow();
@@ -221,7 +222,7 @@ void DiagnosticPage(QWidget* page)
     b.Finish();
 }
 
-void ServicePage(QWidget* page)
+void ServicePage(QWidget* page, const char* zeroCounters)
 {
     TPageBuilder b(page);
     b.Group("Каналы V");
@@ -230,7 +231,10 @@ void ServicePage(QWidget* page)
     b.EditRow("Импульсы", "ImpulseCounter%d", 1, 9, true);
     b.EditRow("Расход", "Expense%d", 1, 9, true);
     b.ComboRow("Ошибка", "V_Error%d", 1, 9);
-    b.Buttons({{"Сброс счетчиков", "ImpulseCounterButton"}, {"Обнуление счетчиков", "ZeroCountersBitBtn"}});
+    if (zeroCounters)
+        b.Buttons({{"Сброс счетчиков", "ImpulseCounterButton"}, {"Обнуление счетчиков", zeroCounters}});
+    else
+        b.Button("Сброс счетчиков", "ImpulseCounterButton");
     b.Button("Считать", "GetServiceButton");
     b.Finish();
 }
@@ -302,7 +306,8 @@ void ReactionPage(QWidget* page)
                 (s == "Winter" ? "ChanelReactionWinterGroupBox" : "ChanelReactionSummerGroupBox"));
         for (int n = 0; n < 12; ++n) {
             const QByteArray name = QString("ChanelReaction%1%2").arg(s).arg(n).toLatin1();
-            b.Combo(QString::number(n), name.constData());
+            QComboBox* combo = b.Combo(QString::number(n), name.constData());
+            if (n >= 10) NameRowLabel(combo, (name + "Label").constData());
         }
         b.GroupBelow("Контроль НС ТС тепловой ситемы 1",
                      (s == "Winter" ? "TSReactionWinterGroupBox" : "TSReactionSummerGroupBox"));
@@ -405,7 +410,7 @@ void OutputsPage(QWidget* page)
     b.Finish();
 }
 
-void CalibrationPage(QWidget* page)
+void CalibrationPage(QWidget* page, const char* contrastRange)
 {
     TPageBuilder b(page);
     b.Group("Калибровочные коэффициенты АЦП");
@@ -414,35 +419,45 @@ void CalibrationPage(QWidget* page)
     b.EditRow("АЦП 1", {"ADC1_AT_100", "ADC1_BT_100", "ADC1_AT_500", "ADC1_BT_500", "ADC1_AT_1000", "ADC1_BT_1000"});
     b.EditRow("AP 1", {"AP_1_1", "AP_1_2", "AP_1_3"});
     b.EditRow("AP 2", {"AP_2_1", "AP_2_2", "AP_2_3"});
+    b.Buttons({{"Установить", "SetCalibrationButton"}, {"Считать", "GetCalibrationButton"}});
     b.Group("Сервисные режимы");
     b.Check("ACLK", "AclkOut");
     b.Check("Демо", "DemoMode");
     b.Check("Ускоренный", "FastMode");
     b.Button("Установить", "SetServiceMode");
-    b.Buttons({{"Установить", "SetCalibrationButton"}, {"Считать", "GetCalibrationButton"}});
+    if (contrastRange) {
+        b.Group("Калибровка ЖКИ");
+        b.UpDownEdit("Контрастность", "ContrastEdit", "ContrastUpDown", 0, 31);
+        b.Combo("Коррекция t", "TempCoeff", {"TC0", "TC1", "TC2", "TC3", "TC4", "TC5", "TC6", "TC7"});
+        b.Combo("Диапазон", contrastRange, {"нижний", "средний", "верхний", "полный"});
+        b.Combo("Коэфф. умножителя", "MultCoeff",
+                {"MULT2_LOW", "MULT3_LOW", "MULT4_LOW", "MULT5_LOW", "MULT2_HIGH", "MULT3_HIGH", "MULT4_HIGH",
+                 "MULT5_HIGH"});
+        b.Button("Установить", "SetLcdCalibration");
+    }
     b.Finish();
 }
 
 }  // namespace
 
-void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
+void TTwoModelFrame::BuildPages(const std::vector<QWidget*>& pages)
 {
     GeneralPage(pages[pgGeneral]);
-    BuildKlr90ArchivePage(pages[pgArchive]);
-    BuildKlr90JournalPage(pages[pgNotStaffArchive], true);
-    BuildKlr90JournalPage(pages[pgJournal], false);
+    BuildTwoArchivePage(pages[pgArchive]);
+    BuildTwoJournalPage(pages[pgNotStaffArchive], true);
+    BuildTwoJournalPage(pages[pgJournal], false);
     TsCurrentPage(pages[pgTsCurrent]);
     MainAdjustPage(pages[pgMainAdjust]);
     ImpulsePage(pages[pgImpulseAdjust]);
     TemperaturePage(pages[pgTemperatureAdjust]);
     PressurePage(pages[pgPressureAdjust]);
     DiagnosticPage(pages[pgDiagnostic]);
-    ServicePage(pages[pgService]);
+    ServicePage(pages[pgService], ModelTables.ZeroCountersButton);
     ServiceTPPage(pages[pgServiceTP]);
     DinPage(pages[pgDin]);
     MainMeasurePage(pages[pgMainMeasure]);
     OutputsPage(pages[pgOutputs]);
-    CalibrationPage(pages[pgCalibration]);
+    CalibrationPage(pages[pgCalibration], ModelTables.LcdWrite ? ModelTables.ContrastRange : nullptr);
     TsSetupPage(pages[pgTsSetup], [this](QPainter& canvas) { ShemePaintBoxPaint(canvas); });
     ReactionPage(pages[pgChanelReaction]);
     AdditionalReactionPage(pages[pgAdditionalReaction]);
@@ -450,4 +465,4 @@ void TKLR90_Frame::BuildPages(const std::vector<QWidget*>& pages)
     BatteryPage(pages[pgBattery]);
 }
 
-}  // namespace KLR90_namespace
+}  // namespace devcommon::klrtwo

@@ -1,9 +1,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "devices/klr90/klr90vocab.h"
+#include "devices/common/klrtwovocab.h"
 
-namespace KLR90_namespace {
+namespace devcommon::klrtwo {
 
 const char* VocabularyText(int index)
 {
@@ -39,7 +39,6 @@ const TListRun ListRuns[] = {
     {"AdditionallNotStaff", -1, 0, 148, 162},
     {"SmsAdditionallNotStaff", -1, 0, 148, 162},
     {"DoutAdditionallNotStaff", -1, 0, 148, 162},
-    {"ImpulseWeight", 1, 9, 216, 230},
     {"AddChanelType", 1, 3, 231, 233},
     {"PowCtrlSygnal", 1, 9, 234, 242},
     {"ReverseCtrlSygnal", 1, 6, 243, 249},
@@ -93,9 +92,12 @@ const TListRun ListRuns[] = {
 
 }  // namespace
 
-std::vector<devcommon::TListItems> KLR90Lists()
+std::vector<devcommon::TListItems> TwoSystemLists(const std::vector<const char*>& pulseWeights)
 {
     std::vector<devcommon::TListItems> lists;
+    QStringList weights;
+    for (const char* w : pulseWeights) weights << QString::fromUtf8(w);
+    for (int n = 1; n <= 9; ++n) lists.push_back({QString("ImpulseWeight%1").arg(n), weights});
     for (const TListRun& r : ListRuns) {
         QStringList items;
         for (int i = r.First; i <= r.Last; ++i) items << QString::fromUtf8(Vocabulary[size_t(i)]);
@@ -121,4 +123,4 @@ std::vector<devcommon::TListItems> KLR90Lists()
     return lists;
 }
 
-}  // namespace KLR90_namespace
+}  // namespace devcommon::klrtwo

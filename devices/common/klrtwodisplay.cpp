@@ -1,10 +1,10 @@
-#include "devices/klr90/klr90display.h"
+#include "devices/common/klrtwodisplay.h"
 
-namespace KLR90_namespace {
+namespace devcommon::klrtwo {
 
 using namespace devcommon;
 
-const std::vector<TShowRow>& KLR90ShowRows()
+const std::vector<TShowRow>& TwoSystemShowRows()
 {
     static const std::vector<TShowRow> rows = [] {
         std::vector<TShowRow> r = {
@@ -186,4 +186,4 @@ const std::vector<TShowRow>& KLR90ShowRows()
     return rows;
 }
 
-}  // namespace KLR90_namespace
+}  // namespace devcommon::klrtwo

@@ -1,0 +1,216 @@
+// The КЛР-Н90/Н60 workbook read back from the written file: the row tables
+// against the page, the record sheets with both heat systems and their dV,
+// the parameter sheets' heat-system blocks.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/services/saveselect.h"
+#include "app/services/services.h"
+#include "devices/common/klrtwoexport.h"
+#include "devices/klr90/klr90export.h"
+#include "devices/klr90/klr90frame.h"
+#include "platform/exception.h"
+#include "tests/devices/common/bookreader.h"
+#include "tests/devices/klrtwo/treenode.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/fakepool.h"
+
+using namespace KLR90_namespace;
+namespace klrtwo = devcommon::klrtwo;
+
+namespace {
+
+class THost : public TServiceHost {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return &pool; }
+    bool AutoRequestOn() override { return false; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override {}
+
+    sim::TFakeChanelPool pool;
+    std::vector<std::string> console;
+};
+
+// Cell references past column Z ("AJ3").
+std::string Ref(int row, int column)
+{
+    std::string letters;
+    for (int c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+    return letters + std::to_string(row);
+}
+
+std::string Cell(const booktest::TSheet& s, int row, int column)
+{
+    auto it = s.cells.find(Ref(row, column));
+    return it == s.cells.end() ? "" : it->second;
+}
+
+double Num(const booktest::TSheet& s, int row, int column) { return std::strtod(Cell(s, row, column).c_str(), nullptr); }
+
+class Klr90FrameHolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetServiceHost(&host);
+        saved = SaveSelectForm;
+        SaveSelectForm = &form;
+        frame = std::make_unique<TKLR90_Frame>(nullptr);
+        frame->InitTables();
+        frame->PollTimer->stop();
+        form.SetVisibleMask(511);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SaveSelectForm = saved;
+        SetServiceHost(nullptr);
+    }
+    THost host;
+    TSaveSelectForm form;
+    TSaveSelectForm* saved = nullptr;
+    std::unique_ptr<TKLR90_Frame> frame;
+};
+
+using Klr90Export = booktest::TExportTest<Klr90FrameHolder>;
+
+klrtwo::ArchiveStruct Record(uint8_t day, uint8_t scheme)
+{
+    klrtwo::ArchiveStruct r{};
+    r.General.Year = 24, r.General.Month = 3, r.General.Date = day, r.General.Hour = 23;
+    r.General.Qgen = 1.5f, r.General.tcw = -1234, r.General.Pcw = 65535, r.General.Ton = 1500;
+    r.General.SysNS = 0b101;
+    for (auto& ts : r.Ts) {
+        ts.Sheme = scheme;
+        ts.V1 = 10, ts.V2 = 4, ts.V3 = 1, ts.VR1 = 1, ts.VR2 = 0.5f, ts.VR3 = 0.25f;
+        ts.t1 = 2345, ts.CHNS = 0x20000001u;
+    }
+    r.Ts[1].t1 = -50;
+    return r;
+}
+
+}  // namespace
+
+TEST_F(Klr90FrameHolder, SheetRowsNameOnlyControlsOfThePage)
+{
+    const auto current = CurrentParamsSheetRows(*frame), settings = DeviceSettingSheetRows(*frame);
+    EXPECT_EQ(devcommon::MissingParamControls(current, frame.get()), std::vector<std::string>{});
+    EXPECT_EQ(devcommon::MissingParamControls(settings, frame.get()), std::vector<std::string>{});
+    // The sheets' fixed rows: the heat-system blocks and the last rows.
+    ASSERT_EQ(current.size(), 226u);
+    EXPECT_EQ(current[19].caption, "Тепловая система 1");
+    EXPECT_EQ(current[64].caption, "Тепловая система 2");
+    EXPECT_EQ(current[225].caption, "Расчетное время до разряда (сут)");
+    ASSERT_EQ(settings.size(), 345u);
+    EXPECT_EQ(settings[176].caption, "Тепловая система 1");
+    EXPECT_EQ(settings[185].caption, "Реакции для зимней схемы");
+    EXPECT_EQ(settings[227].caption, "Тепловая система 2");
+    EXPECT_EQ(settings[344].caption, "Емкость батареи (мА*ч)");
+}
+
+TEST_F(Klr90Export, RecordSheetsCarryBothHeatSystemsAndTheSchemesDifference)
+{
+    auto& x = frame->Exchange();
+    // Scheme 1.1's bits give dV = (V1 - V2) - (VR1 - VR2); a scheme past the table gives none.
+    const unsigned scheme = 1;
+    const float dv = klrtwo::CalcSchemeDeltaM(scheme, 10, 4, 1, 1, 0.5f, 0.25f);
+    x.HourRecords = {Record(5, uint8_t(scheme)), Record(6, 60)};
+    klrtwo::ArchiveStruct erased;
+    std::memset(&erased, 0xFF, sizeof erased);
+    x.DayRecords = {erased};
+    klrtwo::ArchiveTotalStruct total{};
+    total.General.Year = 24, total.General.Month = 4, total.General.Date = 1;
+    total.General.Ton = 0xFFFFFFFFu;
+    total.Ts[1].Sheme = 0;
+    x.TotalMonthRecords = {total};
+
+    const std::string path = Export();
+    ASSERT_FALSE(path.empty());
+    const auto book = booktest::ReadBook(path);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->names.size(), 9u);
+    EXPECT_EQ(book->names[6], "Итоговый месячный архив");
+
+    const booktest::TSheet& hour = book->sheets[2];
+    EXPECT_EQ(Cell(hour, 1, 1), "Общие");
+    EXPECT_EQ(Cell(hour, 1, 17), "Тепловая система 1");
+    EXPECT_EQ(Cell(hour, 1, 53), "Тепловая система 2");
+    EXPECT_EQ(Cell(hour, 2, 32), "dV(м3)");
+    EXPECT_EQ(Cell(hour, 3, 1), "05/03/24  24 ч");
+    EXPECT_NEAR(Num(hour, 3, 3), -12.34, 1e-5);
+    EXPECT_NEAR(Num(hour, 3, 4), 6.5535, 1e-5);
+    EXPECT_EQ(Cell(hour, 3, 6), "25:00");
+    EXPECT_EQ(Cell(hour, 3, 8), "0-2------------");
+    EXPECT_NE(dv, 0.0f);
+    EXPECT_NEAR(Num(hour, 3, 17 + 15), dv, 1e-5);
+    EXPECT_NEAR(Num(hour, 3, 53 + 15), dv, 1e-5);
+    EXPECT_NEAR(Num(hour, 3, 17 + 16), 23.45, 1e-5);
+    EXPECT_NEAR(Num(hour, 3, 53 + 16), -0.5, 1e-5);
+    EXPECT_EQ(Cell(hour, 3, 17 + 25), "1.1");
+    EXPECT_EQ(Cell(hour, 3, 17 + 34), "0" + std::string(28, '-') + "T");
+    // A scheme past the table: no name and no difference read outside it.
+    EXPECT_EQ(Cell(hour, 4, 17 + 25), "");
+    EXPECT_NEAR(Num(hour, 4, 17 + 15), 0, 1e-9);
+
+    const booktest::TSheet& day = book->sheets[3];
+    EXPECT_EQ(Cell(day, 3, 1), "Стертая страница");
+    EXPECT_EQ(Cell(day, 3, 2), "");
+
+    const booktest::TSheet& totals = book->sheets[6];
+    EXPECT_EQ(Cell(totals, 1, 36), "Тепловая система 2");
+    EXPECT_EQ(Cell(totals, 3, 1), "01/04/24");
+    EXPECT_EQ(Cell(totals, 3, 3), "71582788:15");  // 2^32 - 1 minutes
+    EXPECT_EQ(Cell(totals, 3, 36 + 16), "Не использ.");
+}
+
+TEST_F(Klr90Export, ParameterSheetsShowImagesAndTheShownHeatSystem)
+{
+    FloatToCounter(&frame->Reg(30243), 123.25);  // ТС2 Qo
+    frame->Reg(30243 + 97) = uint16_t(-50);     // ТС2 t1
+    frame->Reg(40425) = 60;                      // ТС2 winter scheme past the table
+    frame->Reg(40425 + 11) = 3;                  // ТС2 winter "Отказ V1": "Значение = 0"
+    frame->Control<QCheckBox>("ShowDayInTimes")->setChecked(true);
+    uint32_t minutes = 1500;
+    std::memcpy(&frame->Reg(30197), &minutes, 4);
+    // The settings page shows ТС1 with a dt_нп typed with a comma.
+    klrtwotest::SelectNode(frame->SelectTree, "ТС1", 2);
+    frame->Control<QLineEdit>("dt_Lo")->setText("12,5");
+
+    const std::string path = Export();
+    ASSERT_FALSE(path.empty());
+    const auto book = booktest::ReadBook(path);
+    ASSERT_TRUE(book);
+    const booktest::TSheet& current = book->sheets[0];
+    EXPECT_EQ(Cell(current, 66, 1), "Тепловая система 2");
+    EXPECT_NEAR(Num(current, 68, 2), 123.25, 1e-4);
+    EXPECT_NEAR(Num(current, 66 + 26, 2), -0.5, 1e-6);
+    EXPECT_EQ(Cell(current, 21 + 35, 2), "1-сут 01:00");
+
+    const booktest::TSheet& settings = book->sheets[1];
+    EXPECT_EQ(Cell(settings, 178, 1), "Тепловая система 1");
+    EXPECT_NEAR(Num(settings, 181, 2), 12.5, 1e-6);
+    EXPECT_EQ(frame->Reg(40364 + 2), 1250);  // the shown heat system's block keeps the page's values
+    EXPECT_EQ(Cell(settings, 230, 2), "");
+    EXPECT_EQ(Cell(settings, 229 + 10, 2), "Значение = 0");
+    EXPECT_EQ(Cell(settings, 229 + 13, 2), Cell(settings, 229 + 12, 2));  // the repeated "Отказ V3"
+}
+
+TEST_F(Klr90Export, OutOfRangeDtOnTheShownPageStopsTheExport)
+{
+    klrtwotest::SelectNode(frame->SelectTree, "ТС2", 2);
+    frame->Control<QLineEdit>("dt_Lo")->setText("200");
+    try {
+        Export();
+        ADD_FAILURE() << "exported";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Температура должна быть в диапазоне 0...180 °С");
+    }
+}
