@@ -1,0 +1,211 @@
+// The КЛР-Н100 page against the simulated four-contour instrument through
+// the real serial queue channel on a pseudo-terminal: contour pages, writes,
+// the archives per contour and the NS journal with its filter.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/controls/goodtable.h"
+#include "app/services/chanelpoolintf.h"
+#include "app/services/services.h"
+#include "channels/comchanels.h"
+#include "devices/klr100/klr100frame.h"
+#include "tests/devices/klr100/klr100fixture.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/ptyinstrument.h"
+
+using namespace KLR_100_namespace;
+using sim::Bytes;
+
+namespace {
+
+// The main window's part: the one serial channel as the pool, the console.
+class TPtyHost : public TServiceHost, public TChanelPoolIntf {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return this; }
+    bool AutoRequestOn() override { return autoRequest; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override {}
+
+    int OpenChanel() override { return 0; }
+    void CloseChanel() override {}
+    bool IsOpen() override { return chanel.State() == csOpen; }
+    int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent) override
+    {
+        return chanel.SendOrLose(data, length, id, silent) ? 0 : -1;
+    }
+    bool RepeatPacket(TRequestId) override { return false; }
+    int GetQueueCount() override { return 0; }
+    void WakeUp(uint8_t) override {}
+    uint8_t GetNetAddress() override { return 1; }
+    void ShowSetup() override {}
+    void SetOnRecvPacketEvent(TRecvPacketEvent e) override { chanel.SetOnRecvPacketEvent(std::move(e)); }
+    void SetOnLostPacketEvent(TLostPacketEvent e) override { chanel.SetOnLostPacketEvent(std::move(e)); }
+    void SetOnChanelStateEvent(TChanelStateEvent) override {}
+
+    bool Said(const std::string& text) const
+    {
+        for (const auto& l : console)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TComPortQueueIDChanel chanel;
+    std::vector<std::string> console;
+    bool autoRequest = false;
+};
+
+class Klr100FrameOverPty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetServiceHost(&host);
+        saved = comprt::ComPort::ComList().All();
+        comprt::ComPort::ComList().Replace({pty.SlavePath()});
+        pty.SetScript([this](const Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
+            std::lock_guard<std::mutex> g(lock);
+            const auto reply = dev.Respond(request);
+            if (!reply.Data) return std::nullopt;
+            return sim::TPtyInstrument::Reply{*reply.Data, 0};
+        });
+        frame = std::make_unique<TKLR100_Frame>(nullptr);
+        frame->PollTimer->stop();
+        host.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); });
+        host.SetOnLostPacketEvent([this](TRequestId id) { frame->OnLostPacket(id); });
+        host.chanel.SetConsoleFunction([this](const std::string& t) { host.console.push_back(t); });
+        ASSERT_EQ(host.chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
+        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+    }
+    void TearDown() override
+    {
+        host.chanel.Close();
+        test::WaitFor([&] { return host.chanel.State() == csClosed; }, 3000);
+        comprt::ComPort::ComList().Replace(saved);
+        frame.reset();
+        SetServiceHost(nullptr);
+    }
+    // Node k of the tree, in tree order.
+    void Select(int k)
+    {
+        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
+            if (k-- == 0) {
+                frame->SelectTree->setCurrentItem(*it);
+                return;
+            }
+        ADD_FAILURE() << "no such node";
+    }
+    std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
+    TGoodTable* Grid(const char* name) { return dynamic_cast<TGoodTable*>(frame->ControlWidget(name)); }
+    bool Idle() { return frame->TransferState == 0; }
+    std::string Console() const
+    {
+        std::string all;
+        for (const auto& l : host.console) all += l + " | ";
+        return all;
+    }
+
+    std::mutex lock;
+    sim::TKlr100Instrument dev;
+    sim::TPtyInstrument pty;
+    TPtyHost host;
+    std::unique_ptr<TKLR100_Frame> frame;
+    std::vector<std::string> saved;
+};
+
+}  // namespace
+
+TEST(Klr100Water, EnthalpyAndDensityByTheirTables)
+{
+    EXPECT_NEAR(double(WaterEnthalpy(5000, 5000)), 50.11, 0.005);
+    EXPECT_NEAR(WaterDensity(5000, 5000), 988.29, 0.005);
+    // Negative temperatures read the first rows; 0 °C for the density.
+    EXPECT_EQ(WaterDensity(-100, 5000), WaterDensity(0, 5000));
+    EXPECT_NE(WaterEnthalpy(1000, 4000), WaterEnthalpy(1000, 4001));
+}
+
+TEST_F(Klr100FrameOverPty, ContoursWritesArchivesAndNsJournal)
+{
+    EXPECT_EQ(frame->SelectTree->topLevelItemCount(), 5);
+    {
+        std::lock_guard<std::mutex> g(lock);
+        for (int n = 0; n < 4; ++n) {
+            dev.Reg(uint16_t(30020 + 74 * n + 65)) = uint16_t(1000 * (n + 1));  // t1
+            dev.Reg(uint16_t(30020 + 74 * n + 73)) = uint16_t(0x80 | (n + 1));  // scheme, in ГДж
+        }
+        dev.SetRing(1, {klr100test::ArchiveRecord(1, 0), klr100test::ArchiveRecord(1, 1)}, 0, 2);
+        dev.SetRing(3, {Bytes{23, 12, 1, 5, 0, 0, 4, 0, 1, 0, 0, 0, 6, 0, 0, 0},
+                        Bytes{23, 12, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}}, 0, 2);
+        const uint16_t clock[6] = {23, 12, 15, 10, 20, 30};
+        for (int i = 0; i < 6; ++i) dev.Reg(uint16_t(40003 + i)) = clock[i];
+        dev.Reg(40009) = 0x0145;
+        dev.Reg(40010) = 1;
+    }
+    // Node 3: "Тепловая система 3" of the current values.
+    Select(3);
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("t1Current") == "30.00"; }, 5000)) << Console();
+    EXPECT_EQ(Text("ShemeCurrent"), "1.3  ГДж");
+    EXPECT_EQ(frame->Control<QGroupBox>("ContureGroupBox")->title().toStdString(), "Текущие параметры тепловой ситемы 3");
+    Select(4);
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("t1Current") == "40.00"; }, 5000));
+    // Another contour shows its last values at once; a closed channel clears them.
+    Select(3);
+    EXPECT_EQ(Text("t1Current"), "30.00");
+    frame->ResetIdentification();
+    Select(2);
+    EXPECT_EQ(Text("t1Current"), "0.00");
+
+    // The main settings: the clock word and the clearing flag; writes go out
+    // and a correction out of range is refused.
+    Select(12);
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return frame->Control<QLineEdit>("TimeCorrection")->text() == "-5"; }, 5000));
+    EXPECT_TRUE(frame->Control<QCheckBox>("FTOutBox")->isChecked());
+    EXPECT_EQ(frame->Control<QPushButton>("ClearArchiveButton")->text().toStdString(), "Отменить");
+    frame->Control<QLineEdit>("TimeCorrection")->setText("5");
+    frame->Control<QCheckBox>("FTOutBox")->setChecked(false);
+    frame->Control<QCheckBox>("AutoTranslationTime")->setChecked(false);
+    frame->Control<QPushButton>("TimeCorrectionButton")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Величина корректировки времени установлена"); }, 5000));
+    {
+        std::lock_guard<std::mutex> g(lock);
+        EXPECT_EQ(dev.RegValue(40009), 0x25);
+    }
+    frame->Control<QLineEdit>("TimeCorrection")->setText("31");
+    frame->Control<QPushButton>("TimeCorrectionButton")->click();
+    EXPECT_TRUE(host.Said("Величина корректировке должна быть в диапазоне -30...30"));
+
+    // The archive of contour 2 (node 7), then the general part (node 5).
+    Select(7);
+    frame->Control<QCheckBox>("HourCheckBox")->setChecked(false);
+    frame->Control<QCheckBox>("MonthCheckBox")->setChecked(false);
+    frame->Control<QPushButton>("GetArchive")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return Idle() && Grid("DayArchive")->RowCount() == 2; }, 10000)) << Console();
+    EXPECT_EQ(Grid("DayArchive")->ColCount(), 22);
+    EXPECT_EQ(Grid("DayArchive")->GetCells(1, 0), "02/12/23 (0)");
+    EXPECT_EQ(Grid("DayTotalArchive")->RowCount(), 2);
+    Select(5);
+    EXPECT_EQ(Grid("DayArchive")->ColCount(), 11);
+    EXPECT_EQ(Grid("DayArchive")->RowCount(), 2);
+
+    // The NS journal, all of it and then contour 2's groups alone.
+    Select(10);
+    frame->Control<QPushButton>("GetNotStaffArchive")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return Idle() && Grid("NotStaffTable")->RowCount() == 4; }, 10000)) << Console();
+    for (const char* box : {"TotalNsFilter", "ContureNs1Filter", "ContureNs3Filter", "ContureNs4Filter"})
+        frame->Control<QCheckBox>(box)->click();
+    EXPECT_EQ(Grid("NotStaffTable")->RowCount(), 3);
+    EXPECT_EQ(Grid("NotStaffTable")->GetCells(1, 1), "[ТС2] Отказ ПР2 (Канальные НС)");
+}
