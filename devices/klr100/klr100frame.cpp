@@ -170,8 +170,9 @@ const TFrameTables& KLR100FrameTables()
                          "SetDataTimeButton", "SetCurrentDataTimeButton", "TimeCorrectionButton",
                          "ClearArchiveButton"},
         .UpDowns = {"UpDownTimeCorrection"},
-        // Current values, settings, the three archives, both journals, calibration.
-        .VisibleMask = 927,
+        // Current values, the three archives, both journals, calibration; the
+        // settings pages do not show their values yet, so a file cannot hold them.
+        .VisibleMask = 925,
     };
     return tables;
 }
@@ -501,6 +502,9 @@ void TKLR100_Frame::ShowWorkStart()
     }
     if (auto* p = Control<QProgressBar>("ClaerArchiveProgressBar")) p->setValue(Reg(30008));
 }
+
+void TKLR100_Frame::SaveToStream(std::ostream& out) { SaveDataFile(*this, out); }
+void TKLR100_Frame::LoadFromStream(std::istream& in) { LoadDataFile(*this, in); }
 
 // ---- writes ----------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "devices/common/klrframe.h"
 #include "devices/common/modbusframe.h"
+#include "devices/klr100/klr100datafile.h"
 #include "devices/klr100/klr100exchange.h"
 #include "devices/klr100/klr100records.h"
 
@@ -38,6 +39,8 @@ public:
     TKLR100Exchange& Exchange() const { return static_cast<TKLR100Exchange&>(ModbusExchange()); }
     void InitTables() override;
     void SetParam(QObject* sender) override;
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
 
     void ShowReply(TRequestId id) override;
     void FillTables(devcommon::TTableSet set) override;
@@ -66,6 +69,7 @@ public:
     int ArchiveConture = -1;
     bool ArchiveClearFlag = false;
     std::vector<NotStaffPreDecodedStruct> NotStaffEvents;
+    std::vector<CalibrationDataType> CalibrationRecords;
 
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;

@@ -1,0 +1,236 @@
+#include "devices/klr100/klr100datafile.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <cstring>
+#include <string>
+
+#include "app/util/klrutil.h"
+#include "devices/common/datafile.h"
+#include "devices/common/datafilesections.h"
+#include "devices/klr100/klr100frame.h"
+
+namespace KLR_100_namespace {
+
+using namespace devcommon;
+
+namespace {
+
+#define KLR100_GENERAL_FIELDS(S)                                                                              \
+    DEVCOMMON_FIELD(S, Year, Unsigned), DEVCOMMON_FIELD(S, Month, Unsigned), DEVCOMMON_FIELD(S, Date, Unsigned), \
+        DEVCOMMON_FIELD(S, Hour, Unsigned), DEVCOMMON_FIELD(S, Ton, Unsigned), DEVCOMMON_FIELD(S, Toff, Unsigned), \
+        DEVCOMMON_FIELD(S, tcw, Hundredths), DEVCOMMON_FIELD(S, Pcw, Thousandths),                             \
+        DEVCOMMON_FIELD(S, tair, Hundredths), DEVCOMMON_FIELD(S, SysNS, Unsigned),                            \
+        DEVCOMMON_FIELD(S, ExtrEvnt, Unsigned), DEVCOMMON_FIELD(S, FlagsTC, Unsigned)
+// The working time stands before the event times in the file, although it
+// follows them in the record.
+#define KLR100_CONTOUR_FIELDS(S)                                                                              \
+    DEVCOMMON_FIELD(S, Qo, Real), DEVCOMMON_FIELD(S, Qgvs, Real), DEVCOMMON_FIELD(S, G1, Real),                \
+        DEVCOMMON_FIELD(S, G2, Real), DEVCOMMON_FIELD(S, G3, Real), DEVCOMMON_FIELD(S, V1, Real),              \
+        DEVCOMMON_FIELD(S, V2, Real), DEVCOMMON_FIELD(S, V3, Real), DEVCOMMON_FIELD(S, t1, Hundredths),        \
+        DEVCOMMON_FIELD(S, t2, Hundredths), DEVCOMMON_FIELD(S, t3, Hundredths),                                \
+        DEVCOMMON_FIELD(S, P1, Thousandths), DEVCOMMON_FIELD(S, P2, Thousandths),                              \
+        DEVCOMMON_FIELD(S, P3, Thousandths), DEVCOMMON_FIELD(S, Sheme, Unsigned), DEVCOMMON_FIELD(S, CHNS, Number), \
+        DEVCOMMON_FIELD(S, TCNS, Unsigned), DEVCOMMON_FIELD(S, TCwork, Unsigned), DEVCOMMON_FIELD(S, EV1, Unsigned), \
+        DEVCOMMON_FIELD(S, EV2, Unsigned), DEVCOMMON_FIELD(S, EV3, Unsigned)
+
+const TField HourGeneralFields[] = {KLR100_GENERAL_FIELDS(HourGeneralPart)};
+const TField DayGeneralFields[] = {KLR100_GENERAL_FIELDS(DayGeneralPart),
+                                   DEVCOMMON_FIELD(DayGeneralPart, Ton_tot, Number),
+                                   DEVCOMMON_FIELD(DayGeneralPart, Toff_tot, Number)};
+const TField HourContourFields[] = {KLR100_CONTOUR_FIELDS(HourContourPart)};
+const TField DayContourFields[] = {
+    KLR100_CONTOUR_FIELDS(DayContourPart),
+    DEVCOMMON_FIELD(DayContourPart, Qo_tot, Real),     DEVCOMMON_FIELD(DayContourPart, Qgvs_tot, Real),
+    DEVCOMMON_FIELD(DayContourPart, G1_tot, Real),     DEVCOMMON_FIELD(DayContourPart, G2_tot, Real),
+    DEVCOMMON_FIELD(DayContourPart, G3_tot, Real),     DEVCOMMON_FIELD(DayContourPart, V1_tot, Real),
+    DEVCOMMON_FIELD(DayContourPart, V2_tot, Real),     DEVCOMMON_FIELD(DayContourPart, V3_tot, Real),
+    DEVCOMMON_FIELD(DayContourPart, TCwork_tot, Number), DEVCOMMON_FIELD(DayContourPart, EV1_tot, Number),
+    DEVCOMMON_FIELD(DayContourPart, EV2_tot, Number),  DEVCOMMON_FIELD(DayContourPart, EV3_tot, Number),
+};
+#undef KLR100_GENERAL_FIELDS
+#undef KLR100_CONTOUR_FIELDS
+static_assert(std::size(HourGeneralFields) == 12 && std::size(DayGeneralFields) == 14);
+static_assert(std::size(HourContourFields) == 21 && std::size(DayContourFields) == 33);
+
+// The general part, then TC_1..TC_4 as child elements of each page.
+template <class Record>
+constexpr size_t ContourBase(int n)
+{
+    return offsetof(Record, Conture) + size_t(n) * sizeof(Record::Conture[0]);
+}
+const TRecordPart HourParts[] = {
+    {"General", HourGeneralFields, 0},
+    {"TC_1", HourContourFields, ContourBase<HourArchiveVaultStruct>(0)},
+    {"TC_2", HourContourFields, ContourBase<HourArchiveVaultStruct>(1)},
+    {"TC_3", HourContourFields, ContourBase<HourArchiveVaultStruct>(2)},
+    {"TC_4", HourContourFields, ContourBase<HourArchiveVaultStruct>(3)},
+};
+const TRecordPart DayParts[] = {
+    {"General", DayGeneralFields, 0},
+    {"TC_1", DayContourFields, ContourBase<DayArchiveVaultStruct>(0)},
+    {"TC_2", DayContourFields, ContourBase<DayArchiveVaultStruct>(1)},
+    {"TC_3", DayContourFields, ContourBase<DayArchiveVaultStruct>(2)},
+    {"TC_4", DayContourFields, ContourBase<DayArchiveVaultStruct>(3)},
+};
+
+// Index and Type share the 16-bit word at offset 6 (bits 0-11 and 12-15).
+const TField JournalFields[] = {
+    DEVCOMMON_FIELD(JournalStruct, Year, Unsigned), DEVCOMMON_FIELD(JournalStruct, Month, Unsigned),
+    DEVCOMMON_FIELD(JournalStruct, Date, Unsigned), DEVCOMMON_FIELD(JournalStruct, Hour, Unsigned),
+    DEVCOMMON_FIELD(JournalStruct, Min, Unsigned),  DEVCOMMON_FIELD(JournalStruct, Sec, Unsigned),
+    {"Index", 6, 2, TFieldType::Bits, 0, 12},        {"Type", 6, 2, TFieldType::Bits, 12, 4},
+    DEVCOMMON_FIELD(JournalStruct, OldVal, Number), DEVCOMMON_FIELD(JournalStruct, NewVal, Number),
+};
+const TRecordPart JournalParts[] = {{nullptr, JournalFields}};
+const TField CalibrationFields[] = {
+    DEVCOMMON_FIELD(CalibrationDataType, P1, Real), DEVCOMMON_FIELD(CalibrationDataType, P2, Real),
+    DEVCOMMON_FIELD(CalibrationDataType, P3, Real), DEVCOMMON_FIELD(CalibrationDataType, P4, Real),
+    DEVCOMMON_FIELD(CalibrationDataType, P5, Real), DEVCOMMON_FIELD(CalibrationDataType, P6, Real),
+    DEVCOMMON_FIELD(CalibrationDataType, T, Real),  DEVCOMMON_FIELD(CalibrationDataType, R, Real),
+};
+const TRecordPart CalibrationParts[] = {{nullptr, CalibrationFields}};
+
+// ---- a contour's current values ----------------------------------------------------
+
+enum TBlockValue { bvCounter, bvFloat, bvHundredths, bvThousandths, bvUnsigned32, bvSigned32, bvUnsigned16 };
+struct TBlockField {
+    const char* Attribute;
+    int Offset;
+    TBlockValue Kind;
+};
+const TBlockField BlockFields[] = {
+    {"Qsumm", 0, bvCounter},      {"Qo", 8, bvCounter},        {"Qgvs", 16, bvCounter},     {"G1", 24, bvCounter},
+    {"G2", 32, bvCounter},        {"G3", 40, bvCounter},       {"V1", 48, bvCounter},       {"V2", 56, bvCounter},
+    {"V3", 64, bvCounter},        {"Wo", 72, bvFloat},         {"Wgvs", 76, bvFloat},       {"Wsumm", 80, bvFloat},
+    {"g1", 84, bvFloat},          {"g2", 88, bvFloat},         {"g3", 92, bvFloat},         {"v1", 96, bvFloat},
+    {"v2", 100, bvFloat},         {"v3", 104, bvFloat},        {"t1", 130, bvHundredths},   {"t2", 132, bvHundredths},
+    {"t3", 134, bvHundredths},    {"P1", 136, bvThousandths},  {"P2", 138, bvThousandths},  {"P3", 140, bvThousandths},
+    {"dt1", 142, bvHundredths},   {"dt2", 144, bvHundredths},  {"TCwork", 108, bvUnsigned32}, {"EV1", 112, bvUnsigned32},
+    {"EV2", 116, bvUnsigned32},   {"EV3", 120, bvUnsigned32},  {"CHNS", 124, bvSigned32},   {"TCNS", 128, bvUnsigned16},
+    // The scheme word (scheme number and heat unit): without it a loaded page
+    // would show the contour's values under a stale scheme and unit. Files
+    // written before it lack the attribute and keep the word as it was.
+    {"Sheme", 146, bvUnsigned16},
+};
+
+template <class T>
+T Get(const TsCurrentBlock& b, int offset)
+{
+    T v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(b.data()) + offset, sizeof v);
+    return v;
+}
+template <class T>
+void Put(TsCurrentBlock& b, int offset, T v)
+{
+    std::memcpy(reinterpret_cast<uint8_t*>(b.data()) + offset, &v, sizeof v);
+}
+
+TSectionFileLinks Links(TKLR100_Frame& f)
+{
+    TKLR100Exchange& e = f.Exchange();
+    TSectionFileLinks l;
+    l.Page = &f;
+    l.VersionText = &f.VersionText;
+    l.Records = {RecordList(HourArchiveLayout, e.HourRecords),       RecordList(DayArchiveLayout, e.DayRecords),
+                 RecordList(MonthArchiveLayout, e.MonthRecords),     RecordList(NotStaffArchiveLayout, e.NotStaffRecords),
+                 RecordList(JournalLayout, e.JournalRecords),        RecordList(CalibrationLayout, f.CalibrationRecords)};
+    l.FillTables = {[&f] { f.FillHourArchiveTable(); },  [&f] { f.FillDayArchiveTable(); },
+                    [&f] { f.FillMonthArchiveTable(); }, [&f] { f.FillNotStaffTable(); },
+                    [&f] { f.FillJournalTable(); },      {}};
+    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
+    return l;
+}
+
+}  // namespace
+
+const TRecordLayout HourArchiveLayout{"HourArchive", "HourPage", sizeof(HourArchiveVaultStruct), HourParts};
+const TRecordLayout DayArchiveLayout{"DayArchive", "DayPage", sizeof(DayArchiveVaultStruct), DayParts};
+const TRecordLayout MonthArchiveLayout{"MonthArchive", "MonthPage", sizeof(DayArchiveVaultStruct), DayParts};
+const TRecordLayout NotStaffArchiveLayout{"NotStaffArchive", "NotStaffPage", sizeof(JournalStruct), JournalParts};
+const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(JournalStruct), JournalParts};
+const TRecordLayout CalibrationLayout{"CalibrationTable", "Measure", sizeof(CalibrationDataType), CalibrationParts};
+
+void SaveTsCurrentParams(const TsCurrentBlock& b, pugi::xml_node e)
+{
+    for (const auto& f : BlockFields) {
+        std::string text;
+        switch (f.Kind) {
+        case bvCounter:
+            text = FormatReal(double(CounterToFloat(reinterpret_cast<const uint8_t*>(b.data()) + f.Offset)));
+            break;
+        case bvFloat: text = FormatReal(double(Get<float>(b, f.Offset))); break;
+        case bvHundredths: text = FormatHundredths(Get<int16_t>(b, f.Offset)); break;
+        case bvThousandths: text = FormatThousandths(Get<uint16_t>(b, f.Offset)); break;
+        case bvUnsigned32:
+        case bvSigned32: text = FormatInt(Get<int32_t>(b, f.Offset)); break;
+        case bvUnsigned16: text = FormatInt(Get<uint16_t>(b, f.Offset)); break;
+        }
+        e.append_attribute(f.Attribute) = text.c_str();
+    }
+}
+
+void LoadTsCurrentParams(TsCurrentBlock& b, pugi::xml_node e)
+{
+    for (const auto& f : BlockFields) {
+        const pugi::xml_attribute a = e.attribute(f.Attribute);
+        if (!a) continue;
+        const std::string_view text = a.value();
+        switch (f.Kind) {
+        case bvCounter:
+            FloatToCounter(reinterpret_cast<uint8_t*>(b.data()) + f.Offset, ParseReal(text));
+            break;
+        case bvFloat: Put(b, f.Offset, float(ParseReal(text))); break;
+        case bvHundredths: Put(b, f.Offset, uint16_t(ParseHundredths(text))); break;
+        case bvThousandths: Put(b, f.Offset, uint16_t(ParseThousandths(text))); break;
+        // Counters at or above 2^31 are written negative and come back whole.
+        case bvUnsigned32:
+        case bvSigned32: Put(b, f.Offset, ParseInt32(text)); break;
+        case bvUnsigned16: Put(b, f.Offset, uint16_t(ParseUnsigned(text, 0xFFFF))); break;
+        }
+    }
+}
+
+void SaveDataFile(TKLR100_Frame& frame, std::ostream& out)
+{
+    const TSectionFileLinks links = Links(frame);
+    TDataFileSave save(DataFileRoot, DataFileRoot);
+    pugi::xml_node root = save.Root();
+    root.append_attribute("VersionFirmware") = frame.VersionText.c_str();
+    if (save.Selected(SectionCurrentParams)) {
+        pugi::xml_node current = root.append_child("CurrentParams");
+        for (int n = 0; n < ContourCount; ++n)
+            SaveTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)],
+                                current.append_child(Nth("ThermoConture_%d", n + 1).c_str()));
+    }
+    for (size_t i = 0; i < links.Records.size(); ++i) {
+        const TRecordList& list = links.Records[i];
+        if (save.Selected(RecordSectionBits[i]) && !list.empty()) list.write(root);
+    }
+    save.Finish(out);
+}
+
+void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
+{
+    const TSectionFileLinks links = Links(frame);
+    pugi::xml_document doc;
+    const pugi::xml_node root = LoadDataDocument(doc, in, DataFileRoot);
+    if (const pugi::xml_attribute a = root.attribute("VersionFirmware")) frame.VersionText = a.value();
+    if (auto* edit = frame.Control<QLineEdit>("VersionFirmware"))
+        edit->setText(QString::fromStdString(frame.VersionText));
+    if (const pugi::xml_node current = FirstChild(root, "CurrentParams")) {
+        for (int n = 0; n < ContourCount; ++n)
+            if (const pugi::xml_node e = FirstChild(current, Nth("ThermoConture_%d", n + 1).c_str()))
+                LoadTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)], e);
+    }
+    for (size_t i = 0; i < links.Records.size(); ++i) {
+        // The calibration points stay when the file has none.
+        if (RecordSectionBits[i] == SectionCalibration && !FirstChild(root, CalibrationLayout.section)) continue;
+        links.Records[i].read(root);
+        if (links.FillTables[i]) links.FillTables[i]();
+    }
+    links.ShowPage();
+}
+
+}  // namespace KLR_100_namespace
