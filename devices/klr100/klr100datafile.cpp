@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "devices/common/datafile.h"
 #include "devices/common/datafilesections.h"
@@ -127,6 +128,46 @@ void Put(TsCurrentBlock& b, int offset, T v)
     std::memcpy(reinterpret_cast<uint8_t*>(b.data()) + offset, &v, sizeof v);
 }
 
+// "CurrentParams" before and after the contours' elements.
+TBindingTable GeneralValues()
+{
+    TBindingTable t;
+    for (auto [key, control] : {std::pair{"Ton", "TotalWorkTime"}, std::pair{"Toff", "TotalOffPowerTime"},
+                                std::pair{"tcw", "t_ColdWaterCurrent"}, std::pair{"Pcw", "P_ColdWaterCurrent"},
+                                std::pair{"hcw", "h_ColdWaterCurrent"}, std::pair{"tair", "t_AirCurrent"}})
+        BindValue(t, key, TValueForm::Text, control);
+    BindValue(t, "SysNS", TValueForm::Mask, "SystemErrors");
+    BindValue(t, "ExtrEvnt", TValueForm::Mask, "SystemFlags");
+    BindValue(t, "FlagsTC", TValueForm::Mask, "TotalNotStaff");
+    BindValue(t, "DOUT", TValueForm::Mask, "DiscretteOutput");
+    return t;
+}
+TBindingTable ClockValues()
+{
+    TBindingTable t;
+    BindValue(t, "CurrentDate", TValueForm::Date, "CurrentDatePicker");
+    BindValue(t, "CurrentTime", TValueForm::Time, "CurrentTimePicker");
+    BindValue(t, "InitArchiveDate", TValueForm::Date, "InitDatePicker");
+    BindValue(t, "InitArchiveTime", TValueForm::Time, "InitTimePicker");
+    return t;
+}
+// "DeviceSetting": the identification, protection and clock switches of the
+// main settings page.
+TBindingTable MainSettings()
+{
+    TBindingTable t;
+    BindValue(t, "SerialNumber", TValueForm::Text, "SerialNumber");
+    // The next save proposes a name with the serial number now shown.
+    BindHook(t, "SerialNumber", [](pugi::xml_node) { ResetSaveFileName(); });
+    BindValue(t, "ObjectName", TValueForm::Text, "ObjectName");
+    BindValue(t, "EnablePassword", TValueForm::Flag, "EnablePassword");
+    BindValue(t, "ProtectSetup", TValueForm::Flag, "ProtectSetup");
+    BindValue(t, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
+    BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
+    BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
+    return t;
+}
+
 TSectionFileLinks Links(TKLR100_Frame& f)
 {
     TKLR100Exchange& e = f.Exchange();
@@ -200,10 +241,13 @@ void SaveDataFile(TKLR100_Frame& frame, std::ostream& out)
     root.append_attribute("VersionFirmware") = frame.VersionText.c_str();
     if (save.Selected(SectionCurrentParams)) {
         pugi::xml_node current = root.append_child("CurrentParams");
+        WriteBindings(current, GeneralValues(), &frame);
         for (int n = 0; n < ContourCount; ++n)
             SaveTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)],
                                 current.append_child(Nth("ThermoConture_%d", n + 1).c_str()));
+        WriteBindings(current, ClockValues(), &frame);
     }
+    if (save.Selected(SectionDeviceSetting)) WriteBindings(root.append_child("DeviceSetting"), MainSettings(), &frame);
     for (size_t i = 0; i < links.Records.size(); ++i) {
         const TRecordList& list = links.Records[i];
         if (save.Selected(RecordSectionBits[i]) && !list.empty()) list.write(root);
@@ -220,10 +264,13 @@ void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
     if (auto* edit = frame.Control<QLineEdit>("VersionFirmware"))
         edit->setText(QString::fromStdString(frame.VersionText));
     if (const pugi::xml_node current = FirstChild(root, "CurrentParams")) {
+        ReadBindings(current, GeneralValues(), &frame);
         for (int n = 0; n < ContourCount; ++n)
             if (const pugi::xml_node e = FirstChild(current, Nth("ThermoConture_%d", n + 1).c_str()))
                 LoadTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)], e);
+        ReadBindings(current, ClockValues(), &frame);
     }
+    if (const pugi::xml_node settings = FirstChild(root, "DeviceSetting")) ReadBindings(settings, MainSettings(), &frame);
     for (size_t i = 0; i < links.Records.size(); ++i) {
         // The calibration points stay when the file has none.
         if (RecordSectionBits[i] == SectionCalibration && !FirstChild(root, CalibrationLayout.section)) continue;

@@ -170,9 +170,8 @@ const TFrameTables& KLR100FrameTables()
                          "SetDataTimeButton", "SetCurrentDataTimeButton", "TimeCorrectionButton",
                          "ClearArchiveButton"},
         .UpDowns = {"UpDownTimeCorrection"},
-        // Current values, the three archives, both journals, calibration; the
-        // settings pages do not show their values yet, so a file cannot hold them.
-        .VisibleMask = 925,
+        // Current values, settings, the three archives, both journals, calibration.
+        .VisibleMask = 927,
     };
     return tables;
 }
@@ -203,6 +202,7 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
         Mask(b, "Аппаратные НС", "SystemErrors", 14);
         Mask(b, "Флаги внешних событий", "SystemFlags", 16);
         Mask(b, "Флаги событий ТС", "TotalNotStaff", 16);
+        Mask(b, "Флаги дискретных выходов", "DiscretteOutput", 6);
         ReadFooter(b, "GetCurrentParams");
     }
     {
@@ -337,6 +337,7 @@ std::vector<TListItems> TKLR100_Frame::Lists() const
         {"SystemErrors", Items(SysNsNames)},
         {"SystemFlags", Items(ExtrEventNames)},
         {"TotalNotStaff", Items(TcFlagNames)},
+        {"DiscretteOutput", {"DOUT1", "DOUT2", "DOUT3", "DOUT4", "DOUT5", "DOUT6"}},
         {"NotStaffChanelCurrent", Items(ChannelNsNames)},
         {"notStaffContureCurrent", Items(TcNsNames)},
     };
@@ -416,7 +417,7 @@ void TKLR100_Frame::ShowGeneral()
     SetControlText(Control<QLineEdit>("h_ColdWaterCurrent"), double(WaterEnthalpy(t, p)), "%.3f");
     SetControlText(Control<QLineEdit>("t_AirCurrent"), int16_t(Reg(30015)) * 0.01, "%.2f");
     const std::pair<const char*, uint16_t> masks[] = {
-        {"SystemErrors", 30016}, {"SystemFlags", 30017}, {"TotalNotStaff", 30018}};
+        {"SystemErrors", 30016}, {"SystemFlags", 30017}, {"TotalNotStaff", 30018}, {"DiscretteOutput", 30019}};
     for (auto [name, reg] : masks)
         if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(Reg(reg));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -10,7 +11,9 @@
 #include <memory>
 #include <sstream>
 
+#include "app/controls/biteditcombobox.h"
 #include "app/services/saveselect.h"
+#include "devices/common/pagebuilder.h"
 #include "devices/klr100/klr100frame.h"
 #include "app/util/klrutil.h"
 #include "tests/main/testsupport.h"
@@ -192,4 +195,26 @@ TEST_F(Klr100DataFile, OlderFilesLoadAndOtherModelsAreRefused)
     EXPECT_THROW(frame->LoadFromStream(other), std::exception);
     EXPECT_EQ(e.HourRecords.size(), 2u);
     EXPECT_EQ(frame->VersionText, "KLR-Н100.1.0 версия 2.3");
+}
+
+TEST_F(Klr100DataFile, PageValuesTravelByTheirControls)
+{
+    frame->Control<QLineEdit>("SerialNumber")->setText("00012345");
+    frame->Control<QLineEdit>("ObjectName")->setText("Котельная");
+    frame->Control<QLineEdit>("t_ColdWaterCurrent")->setText("5.25");
+    frame->Control<QCheckBox>("ProtectSetup")->setChecked(true);
+    frame->Control<devcommon::TUpDown>("UpDownTimeCorrection")->SetPosition(-7);
+    dynamic_cast<TBitEditComboBox*>(frame->ControlWidget("DiscretteOutput"))->SetBitFlags(0x25);
+    const std::string text = Save(*frame);
+    // The contours' elements stand between the masks and the clock.
+    EXPECT_LT(text.find("<DOUT>37</DOUT>"), text.find("<ThermoConture_1"));
+    EXPECT_LT(text.find("<ThermoConture_4"), text.find("<CurrentDate>"));
+    auto loaded = Load(text);
+    EXPECT_EQ(loaded->Control<QLineEdit>("SerialNumber")->text(), "00012345");
+    EXPECT_EQ(loaded->Control<QLineEdit>("ObjectName")->text(), "Котельная");
+    EXPECT_EQ(loaded->Control<QLineEdit>("t_ColdWaterCurrent")->text(), "5.25");
+    EXPECT_EQ(loaded->Control<QLineEdit>("TotalWorkTime")->text(), "");
+    EXPECT_TRUE(loaded->Control<QCheckBox>("ProtectSetup")->isChecked());
+    EXPECT_EQ(loaded->Control<QLineEdit>("TimeCorrection")->text(), "-7");
+    EXPECT_EQ(dynamic_cast<TBitEditComboBox*>(loaded->ControlWidget("DiscretteOutput"))->BitFlags(), 0x25);
 }
