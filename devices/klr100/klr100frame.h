@@ -41,6 +41,7 @@ public:
     void SetParam(QObject* sender) override;
     void SaveToStream(std::ostream& out) override;
     void LoadFromStream(std::istream& in) override;
+    void ExportToExcel() override;
 
     void ShowReply(TRequestId id) override;
     void FillTables(devcommon::TTableSet set) override;
