@@ -168,7 +168,8 @@ const TFrameTables& KLR100FrameTables()
         .ReadButtons = std::vector<const char*>(std::begin(ReadButtonNames), std::end(ReadButtonNames)),
         .WriteButtons = {"SetSerialNumButton", "SetNameObjectButton", "SetPassword", "EnterPassword",
                          "SetDataTimeButton", "SetCurrentDataTimeButton", "TimeCorrectionButton",
-                         "ClearArchiveButton"},
+                         "ClearArchiveButton", "SetContureSetup", "SetContureChanelSetup", "SetChanelReaction",
+                         "SetNotStaff"},
         .UpDowns = {"UpDownTimeCorrection"},
         // Current values, settings, the three archives, both journals, calibration.
         .VisibleMask = 927,
@@ -304,16 +305,13 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
         b.Progress("Очистка", "ClaerArchiveProgressBar");
         ReadFooter(b, "GetMainAdjustButton");
     }
+    BuildContourPages(pages);
     // The other pages read their windows; what they show is yet to come.
     const std::pair<int, const char*> readOnly[] = {
         {pgImpulseAdjust, "GetImpulseAdjust"},
         {pgTemperaturePressureAdjust, "GetTemperaturePressureAdjust"},
         {pgInputOutputAdjust, "GetInputOutputAdjust"},
         {pgMainMeasure, "GetMainMeasureParams"},
-        {pgContureParamAdjust, "GetContureSetup"},
-        {pgChanelThermoconture, "GetContureChanelSetup"},
-        {pgReactionChanel, "GetChanelReaction"},
-        {pgNotStaffConture, "GetNotStaff"},
         {pgSetupPage, "GetSetupPage"},
         {pgServicePage, "GetServiceButton"},
         {pgServicePage1, "GetServiceButton1"},
@@ -333,14 +331,16 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
 
 std::vector<TListItems> TKLR100_Frame::Lists() const
 {
-    return {
+    std::vector<TListItems> lists = ContourLists();
+    lists.insert(lists.end(), {
         {"SystemErrors", Items(SysNsNames)},
         {"SystemFlags", Items(ExtrEventNames)},
         {"TotalNotStaff", Items(TcFlagNames)},
         {"DiscretteOutput", {"DOUT1", "DOUT2", "DOUT3", "DOUT4", "DOUT5", "DOUT6"}},
         {"NotStaffChanelCurrent", Items(ChannelNsNames)},
         {"notStaffContureCurrent", Items(TcNsNames)},
-    };
+    });
+    return lists;
 }
 
 void TKLR100_Frame::BindHandlers()
@@ -368,6 +368,18 @@ void TKLR100_Frame::PageSelected()
     if (CurrentPage == pgContureCurrentParam) {
         if (auto* g = Control<QGroupBox>("ContureGroupBox")) g->setTitle("Текущие параметры тепловой ситемы " + n);
         ShowTsCurrentParams(CurrentConture);
+    } else if (CurrentPage >= pgContureParamAdjust && CurrentPage <= pgNotStaffConture) {
+        const std::pair<const char*, const char*> captions[] = {
+            {"ContureParamGroupBox", "Настройки тепловой сиcтемы "},
+            {"ChanelContureGroupBox", "Каналы тепловой сиcтемы "},
+            {"ContureReactionGroupBox", "Реакции тепловой системы "},
+            {"NotStaffGroupBox", "Маски событий тепловой сиcтемы "}};
+        const int section = CurrentPage - pgContureParamAdjust;
+        if (auto* g = Control<QGroupBox>(captions[section].first)) g->setTitle(captions[section].second + n);
+        if (section == 2)
+            if (auto* g = Control<QGroupBox>("ChanelReactionGroupBox"))
+                g->setTitle("Канальные реакции тепловой системы " + n);
+        ShowTsSettings(CurrentConture, 1 << section);
     } else if (CurrentPage == pgArchive && CurrentConture != ArchiveConture) {
         if (CurrentConture == -1 || ArchiveConture == -1) {
             InitHourArchiveTable(CurrentConture != -1);
@@ -399,6 +411,11 @@ void TKLR100_Frame::ShowReply(TRequestId id)
     } else if (id >= idContourCurrent && id < idContourCurrent + ContourCount) {
         if (CurrentPage == pgContureCurrentParam && CurrentConture == id - idContourCurrent)
             ShowTsCurrentParams(CurrentConture);
+    } else if (id >= idContourSetup && id < idContourNotStaff + ContourCount) {
+        // The copy was taken as the window came; the page shows its contour.
+        const int section = (id - idContourSetup) / ContourCount, contour = (id - idContourSetup) % ContourCount;
+        if (CurrentPage == pgContureParamAdjust + section && CurrentConture == contour)
+            ShowTsSettings(contour, 1 << section);
     } else if (id == idMainAdjust) {
         ShowMainAdjust();
     } else if (id == idMainInput) {
@@ -550,6 +567,17 @@ void TKLR100_Frame::SetParam(QObject* sender)
                                   w.Check("FTOutBox") << 6 | w.Check("AutoTranslationTime") << 8;
             w.U16(40009, word);
             id = 50;
+        } else if (button == "SetContureSetup" || button == "SetContureChanelSetup" ||
+                   button == "SetChanelReaction" || button == "SetNotStaff") {
+            // Only the contour of the chosen node, and only its one section.
+            const int section = button == "SetContureSetup"         ? 0
+                                : button == "SetContureChanelSetup" ? 1
+                                : button == "SetChanelReaction"     ? 2
+                                                                    : 3;
+            if (CurrentConture < 0 || CurrentConture >= ContourCount) return;
+            GetTsSettings(CurrentConture, 1 << section);
+            Exchange().WriteContourSection(section, CurrentConture);
+            return;
         } else if (button == "ClearArchiveButton") {
             w.U16(40010, ArchiveClearFlag ? 0 : 1);
             id = 51;

@@ -49,6 +49,10 @@ public:
 
     // One contour's current values from its copy.
     void ShowTsCurrentParams(int contour);
+    // Sections (flags 1, 2, 4, 8) of a contour's settings copy on the pages,
+    // and back from the pages with their range checks.
+    void ShowTsSettings(int contour, int flags);
+    void GetTsSettings(int contour, int flags);
     void ExtendedPrecisionClick();
     // The archive grids: the general part's columns or a contour's.
     void InitHourArchiveTable(bool contour);
@@ -79,6 +83,8 @@ protected:
     void PageSelected() override;
 
 private:
+    void BuildContourPages(const std::vector<QWidget*>& pages);
+    std::vector<devcommon::TListItems> ContourLists() const;
     void ShowGeneral();
     void ShowMainAdjust();
     void ShowWorkStart();

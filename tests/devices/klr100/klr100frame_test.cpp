@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <bit>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -208,4 +210,60 @@ TEST_F(Klr100FrameOverPty, ContoursWritesArchivesAndNsJournal)
         frame->Control<QCheckBox>(box)->click();
     EXPECT_EQ(Grid("NotStaffTable")->RowCount(), 3);
     EXPECT_EQ(Grid("NotStaffTable")->GetCells(1, 1), "[ТС2] Отказ ПР2 (Канальные НС)");
+}
+
+TEST_F(Klr100FrameOverPty, ContourSettingsShowAndWriteTheirOwnContour)
+{
+    const uint16_t c3 = 40120 + 118 * 2;  // contour 3's settings
+    {
+        std::lock_guard<std::mutex> g(lock);
+        dev.Reg(c3) = 9;                  // scheme "2.1"
+        dev.SetFloat(uint16_t(c3 + 7), 1.02f);  // Kпр
+        dev.Reg(uint16_t(c3 + 5)) = uint16_t(-250);  // dt1 нп
+        dev.Reg(uint16_t(c3 + 12)) = 0x1FF;  // the free scheme's configuration
+    }
+    // Node 26: "Тепловая система 3" of the settings.
+    Select(26);
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("KprConture") == "1.020"; }, 5000)) << Console();
+    EXPECT_EQ(Text("dt1_Lo"), "-2.50");
+    EXPECT_EQ(frame->Control<QComboBox>("ShemeConture")->currentText().toStdString(), "2.1");
+    EXPECT_EQ(frame->Control<QGroupBox>("ContureParamGroupBox")->title().toStdString(), "Настройки тепловой сиcтемы 3");
+
+    struct Case {
+        const char* kpr;
+        bool sent;
+    } cases[] = {{"1,041", false}, {"0,99", false}, {"1,04", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kpr);
+        host.console.clear();
+        frame->Control<QLineEdit>("KprConture")->setText(c.kpr);
+        frame->Control<QPushButton>("SetContureSetup")->click();
+        if (!c.sent) {
+            EXPECT_TRUE(host.Said("Величина Кпр должна быть в диапазоне 1,0...1,04"));
+            continue;
+        }
+        ASSERT_TRUE(test::WaitFor([&] { return host.Said("Настройки тепловой системы 3 установлены"); }, 5000));
+    }
+    {
+        std::lock_guard<std::mutex> g(lock);
+        EXPECT_EQ(dev.U32(uint16_t(c3 + 7)), std::bit_cast<uint32_t>(1.04f));
+        EXPECT_EQ(dev.RegValue(uint16_t(c3 + 12)), 0);  // not the free scheme: no configuration
+        EXPECT_EQ(dev.RegValue(uint16_t(40120 + 7)), 0);  // contour 1 untouched
+    }
+
+    // Channels of contour 2 (node 23): a temperature past 150 °C is refused.
+    Select(23);
+    frame->Control<QLineEdit>("Hi_t2")->setText("150.01");
+    frame->Control<QPushButton>("SetContureChanelSetup")->click();
+    EXPECT_TRUE(host.Said("Температура должна быть в диапазоне 0...150 °С"));
+    frame->Control<QLineEdit>("Hi_t2")->setText("150");
+    frame->Control<QLineEdit>("Lo_P3")->setText("25");
+    frame->Control<QPushButton>("SetContureChanelSetup")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Настройки каналов тепловой системы 2 установлены"); }, 5000));
+    {
+        std::lock_guard<std::mutex> g(lock);
+        EXPECT_EQ(dev.RegValue(uint16_t(40120 + 118 + 48)), 15000);  // Hi_t2
+        EXPECT_EQ(dev.RegValue(uint16_t(40120 + 118 + 64)), 25000);  // Lo_P3
+    }
 }
