@@ -92,6 +92,62 @@ const TField CalibrationFields[] = {
 };
 const TRecordPart CalibrationParts[] = {{nullptr, CalibrationFields}};
 
+// ---- a contour's settings ----------------------------------------------------------
+
+// The copy of the contour's 118 registers, field by field; scaled words
+// travel as their values, every other field as its number.
+constexpr TField U16(const char* a, uint16_t at) { return {a, at, 2, TFieldType::Unsigned}; }
+constexpr TField F32(const char* a, uint16_t at) { return {a, at, 4, TFieldType::Real}; }
+constexpr TField T16(const char* a, uint16_t at) { return {a, at, 2, TFieldType::Hundredths}; }
+constexpr TField P16(const char* a, uint16_t at) { return {a, at, 2, TFieldType::Thousandths}; }
+constexpr TField U32(const char* a, uint16_t at) { return {a, at, 4, TFieldType::Number}; }
+const TField SettingFields[] = {
+    U16("Sheme", 0), F32("Wo_Contract", 2), F32("Wgvs_Contract", 6), T16("dt1_lo", 10), T16("dt2_lo", 12),
+    F32("Kpr", 14), U16("SystemFlagMask", 18), U16("AditionalParams", 20), U16("Configuration", 22),
+    U16("QotoplFormula", 24), U16("QgvsFormula", 26),
+    U16("g_Chanel", 28), U16("g_Chane2", 30), U16("g_Chane3", 32),
+    F32("g_Contract1", 34), F32("g_Contract2", 38), F32("g_Contract3", 42),
+    F32("g_hi1", 46), F32("g_hi2", 50), F32("g_hi3", 54),
+    F32("g_low1", 58), F32("g_low2", 62), F32("g_low3", 66),
+    F32("g_ots1", 70), F32("g_ots2", 74), F32("g_ots3", 78),
+    U16("t_Chanel1", 82), U16("t_Chanel2", 84), U16("t_Chanel3", 86),
+    T16("t_Contract1", 88), T16("t_Contract2", 90), T16("t_Contract3", 92),
+    T16("t_hi1", 94), T16("t_hi2", 96), T16("t_hi3", 98),
+    T16("t_low1", 100), T16("t_low2", 102), T16("t_low3", 104),
+    U16("P_Chanel", 106), U16("P_Chane2", 108), U16("P_Chane3", 110),
+    P16("P_Contract1", 112), P16("P_Contract2", 114), P16("P_Contract3", 116),
+    P16("P_hi1", 118), P16("P_hi2", 120), P16("P_hi3", 122),
+    P16("P_low1", 124), P16("P_low2", 126), P16("P_low3", 128),
+};
+static_assert(std::size(SettingFields) == 50);
+const char* const ReactionNames[30] = {
+    "Reaction_00", "Reaction_01", "Reaction_02", "Reaction_03", "Reaction_04", "Reaction_05", "Reaction_06",
+    "Reaction_07", "Reaction_08", "Reaction_09", "Reaction_10", "Reaction_11", "Reaction_12", "Reaction_13",
+    "Reaction_14", "Reaction_15", "Reaction_16", "Reaction_17", "Reaction_18", "Reaction_19", "Reaction_20",
+    "Reaction_21", "Reaction_22", "Reaction_23", "Reaction_24", "Reaction_25", "Reaction_26", "Reaction_27",
+    "Reaction_28", "Reaction_29",
+};
+template <size_t N>
+std::array<TField, N> Reactions()
+{
+    std::array<TField, N> f{};
+    for (size_t k = 0; k < N; ++k) f[k] = U16(ReactionNames[k], uint16_t(2 * k));
+    return f;
+}
+const std::array<TField, 30> ChanelReactionFields = Reactions<30>();
+const std::array<TField, 14> ContureReactionFields = Reactions<14>();
+const TField EventFields[] = {
+    U32("EventChanelMask_1", 0), U16("EventContureMask_1", 4), U32("EventChanelMask_2", 6),
+    U16("EventContureMask_2", 10), U32("EventChanelMask_3", 12), U16("EventContureMask_3", 16),
+};
+const TRecordPart SettingParts[] = {
+    {nullptr, SettingFields, 0},
+    {"ChanelReaction", ChanelReactionFields, 130},
+    {"ContureReaction", ContureReactionFields, 190},
+    {"Events_HS", EventFields, 218},
+};
+const TRecordLayout SettingsLayout{"", "", 2 * ContourSettingsWords, SettingParts};
+
 // ---- a contour's current values ----------------------------------------------------
 
 enum TBlockValue { bvCounter, bvFloat, bvHundredths, bvThousandths, bvUnsigned32, bvSigned32, bvUnsigned16 };
@@ -247,7 +303,13 @@ void SaveDataFile(TKLR100_Frame& frame, std::ostream& out)
                                 current.append_child(Nth("ThermoConture_%d", n + 1).c_str()));
         WriteBindings(current, ClockValues(), &frame);
     }
-    if (save.Selected(SectionDeviceSetting)) WriteBindings(root.append_child("DeviceSetting"), MainSettings(), &frame);
+    if (save.Selected(SectionDeviceSetting)) {
+        pugi::xml_node settings = root.append_child("DeviceSetting");
+        WriteBindings(settings, MainSettings(), &frame);
+        for (int n = 0; n < ContourCount; ++n)
+            WriteRecord(SettingsLayout, frame.Exchange().ContureSettings[size_t(n)].data(),
+                        settings.append_child(Nth("ThermoConture_%d", n + 1).c_str()));
+    }
     for (size_t i = 0; i < links.Records.size(); ++i) {
         const TRecordList& list = links.Records[i];
         if (save.Selected(RecordSectionBits[i]) && !list.empty()) list.write(root);
@@ -270,7 +332,12 @@ void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
                 LoadTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)], e);
         ReadBindings(current, ClockValues(), &frame);
     }
-    if (const pugi::xml_node settings = FirstChild(root, "DeviceSetting")) ReadBindings(settings, MainSettings(), &frame);
+    if (const pugi::xml_node settings = FirstChild(root, "DeviceSetting")) {
+        ReadBindings(settings, MainSettings(), &frame);
+        for (int n = 0; n < ContourCount; ++n)
+            if (const pugi::xml_node e = FirstChild(settings, Nth("ThermoConture_%d", n + 1).c_str()))
+                ReadRecord(SettingsLayout, frame.Exchange().ContureSettings[size_t(n)].data(), e);
+    }
     for (size_t i = 0; i < links.Records.size(); ++i) {
         // The calibration points stay when the file has none.
         if (RecordSectionBits[i] == SectionCalibration && !FirstChild(root, CalibrationLayout.section)) continue;

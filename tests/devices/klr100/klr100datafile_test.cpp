@@ -218,3 +218,42 @@ TEST_F(Klr100DataFile, PageValuesTravelByTheirControls)
     EXPECT_EQ(loaded->Control<QLineEdit>("TimeCorrection")->text(), "-7");
     EXPECT_EQ(dynamic_cast<TBitEditComboBox*>(loaded->ControlWidget("DiscretteOutput"))->BitFlags(), 0x25);
 }
+
+TEST_F(Klr100DataFile, ContourSettingsTravelWholeAndOnlyWhatTheFileHas)
+{
+    auto& e = frame->Exchange();
+    auto put = [](auto& block, int offset, auto v) {
+        std::memcpy(reinterpret_cast<uint8_t*>(block.data()) + offset, &v, sizeof v);
+    };
+    auto& b = e.ContureSettings[2];
+    put(b, 0, uint16_t(9));
+    put(b, 14, 1.02f);
+    put(b, 94, int16_t(-1));          // t_hi1
+    put(b, 124, uint16_t(65535));     // P_low1
+    put(b, 34, 0.3f);                 // g_Contract1
+    for (int k = 0; k < 30; ++k) put(b, 130 + 2 * k, uint16_t(k % 7));
+    put(b, 216, uint16_t(5));         // the last contour reaction word, reserved on the page
+    put(b, 230, 0x80000001u);         // event 3's channel mask
+    const std::string text = Save(*frame);
+    EXPECT_NE(text.find("t_hi1=\"-0.00999999977648258\""), std::string::npos);
+    EXPECT_NE(text.find("g_Contract1=\"0.300000011920929\""), std::string::npos);
+    EXPECT_NE(text.find("EventChanelMask_3=\"-2147483647\""), std::string::npos);
+    auto loaded = Load(text);
+    EXPECT_EQ(loaded->Exchange().ContureSettings, e.ContureSettings);
+
+    // Only the groups a file has change their words.
+    auto& l = loaded->Exchange().ContureSettings[2];
+    std::istringstream partial("<?xml version=\"1.0\"?><KLR100><DeviceSetting>"
+                               "<ThermoConture_3 Kpr=\"1\"><ChanelReaction Reaction_02=\"6\"/></ThermoConture_3>"
+                               "</DeviceSetting></KLR100>");
+    loaded->LoadFromStream(partial);
+    auto word = [&l](int offset) {
+        uint16_t v;
+        std::memcpy(&v, reinterpret_cast<const uint8_t*>(l.data()) + offset, 2);
+        return v;
+    };
+    EXPECT_EQ(word(134), 6);
+    EXPECT_EQ(word(132), 1);
+    EXPECT_EQ(word(216), 5);
+    EXPECT_EQ(word(0), 9);
+}
