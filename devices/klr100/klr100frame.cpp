@@ -1,6 +1,7 @@
 #include "devices/klr100/klr100frame.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +18,9 @@
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
+#include "devices/common/heatscheme.h"
 #include "devices/common/pagebuilder.h"
+#include "platform/uithread.h"
 #include "devices/common/registerrows.h"
 
 namespace KLR_100_namespace {
@@ -346,6 +349,12 @@ std::vector<TListItems> TKLR100_Frame::Lists() const
 void TKLR100_Frame::BindHandlers()
 {
     OnClick("ExtendedPrecision", [this] { ExtendedPrecisionClick(); });
+    if (auto* c = Control<QComboBox>("ShemeConture")) {
+        connect(c, &QComboBox::activated, this, [this] { platform::Guarded([this] { ShemeContureChange(); }); });
+        SetShemeItemPainter(c, [this](QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected) {
+            ShemeContureDrawItem(combo, index, canvas, rect, selected);
+        });
+    }
     OnClick("AllArchiveRead", [this] { Choices.AllArchiveReadClick(); });
     OnClick("PeriodArchiveRead", [this] { Choices.PeriodArchiveReadClick(); });
     OnClick("GetArchive", [this] { Exchange().MultiRequest(TModbusExchange::mrArchive); });
@@ -458,7 +467,8 @@ void TKLR100_Frame::ShowTsCurrentParams(int contour)
         SetControlText(Control<QLineEdit>(QString("t%1Current").arg(j + 1)), t * 0.01, "%.2f");
         SetControlText(Control<QLineEdit>(QString("P%1Current").arg(j + 1)), p * 0.001, "%.3f");
         // A failed temperature or pressure transducer gives no water properties.
-        const bool failed = (chns >> (12 + j) & 1) || (chns >> (21 + j) & 1);
+        const bool failed = (chns >> (12 + j) & 1) || (chns >> (21 + j) & 1) ||
+                            !(CurrentSchemeUse(Field<uint16_t>(block, 146)).Mask >> (3 + j) & 1);
         SetControlText(Control<QLineEdit>(QString("ro%1Current").arg(j + 1)), failed ? 0.0 : WaterDensity(t, p), "%.2f");
         SetControlText(Control<QLineEdit>(QString("h%1Current").arg(j + 1)),
                        failed ? 0.0 : double(WaterEnthalpy(t, p)), "%.2f");
@@ -471,6 +481,31 @@ void TKLR100_Frame::ShowTsCurrentParams(int contour)
         m->SetBitFlags(Field<uint16_t>(block, 128));
     const auto sheme = Field<uint16_t>(block, 146);
     const int n = sheme & 0x7F;
+    // Values the contour's scheme does not use are shown grey.
+    const TSchemeUse use = CurrentSchemeUse(sheme);
+    const uint16_t m = use.Mask;
+    auto colour = [this](const QString& name, bool inUse) {
+        if (QWidget* w = ControlWidget(name)) schemedraw::SetValueColour(w, inUse);
+    };
+    colour("QotoplCurrent", use.Heating != 0);
+    colour("WotoplCurrent", use.Heating != 0);
+    colour("QgvsCurrent", use.HotWater != 0);
+    colour("WgvsCurrent", use.HotWater != 0);
+    colour("QsummCurrent", use.Heating != 0 || use.HotWater != 0);
+    colour("WsummCurrent", use.Heating != 0 || use.HotWater != 0);
+    for (int j = 0; j < 3; ++j) {
+        const QString k = QString::number(j + 1);
+        const bool flow = j == 2 ? (m & 0x104) != 0 : (m >> j & 1) != 0;
+        const bool volume = (m >> j & 1) != 0;
+        colour("G" + k + "Current", flow);
+        colour("g" + k + "_Current", flow);
+        colour("V" + k + "Current", volume);
+        colour("v" + k + "_Current", volume);
+        for (const char* p : {"t%1Current", "P%1Current", "ro%1Current", "h%1Current"})
+            colour(QString(p).arg(j + 1), m >> (3 + j) & 1);
+    }
+    colour("dt1Current", m & 0x2000);
+    colour("dt2Current", m & 0xC000);
     if (auto* e = Control<QLineEdit>("ShemeCurrent"))
         e->setText(QString::fromUtf8(SchemeNames[n < SchemeCount ? n : 0]) + "  " + ((sheme & 0x80) ? "ГДж" : "Гкал"));
 }

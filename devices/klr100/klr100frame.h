@@ -10,6 +10,9 @@
 #include "devices/klr100/klr100exchange.h"
 #include "devices/klr100/klr100records.h"
 
+class QComboBox;
+class QPainter;
+class QRect;
 class TGoodTable;
 
 namespace KLR_100_namespace {
@@ -29,6 +32,27 @@ const devcommon::TFrameTables& KLR100FrameTables();
 // temperature in 0.01 °C and a pressure in 0.001 kgf/cm2.
 long double WaterEnthalpy(int16_t t, uint16_t p);
 double WaterDensity(int16_t t, uint16_t p);
+
+// One heat scheme: its configuration mask and its heating and hot-water
+// formula numbers.
+struct TSchemeRow {
+    uint16_t Configuration;
+    uint8_t Heating, HotWater;
+};
+extern const TSchemeRow ShemeTable[SchemeCount];
+extern const uint16_t QotoplFormulaMasks[14];
+extern const uint16_t QgvsFormulaMasks[7];
+extern const uint8_t ShemeGroups[SchemeCount];
+// What a contour's scheme uses: the scheme mask (configuration bits 0-8,
+// the cold-water comparisons 10-12, dt1 13, dt2 14-15) and the formulas.
+struct TSchemeUse {
+    uint16_t Mask;
+    int Heating, HotWater;
+};
+// From a current-values scheme word (the free scheme uses everything) and
+// from a settings copy (the free scheme's own configuration and formulas).
+TSchemeUse CurrentSchemeUse(uint16_t shemeWord);
+TSchemeUse SettingsSchemeUse(const std::array<uint16_t, ContourSettingsWords>& block);
 
 // The device page of the КЛР-Н100: four heat contours chosen in the tree.
 class TKLR100_Frame : public devcommon::TModbusFrame {
@@ -53,6 +77,14 @@ public:
     // and back from the pages with their range checks.
     void ShowTsSettings(int contour, int flags);
     void GetTsSettings(int contour, int flags);
+    // The scheme view of the settings page and the look of the controls the
+    // contour's scheme leaves unused.
+    void ShowSchemeConfiguration(int contour);
+    void ShemeContureChange();
+    void EnableSchemeControls(int contour);
+    void ShemeContureDrawItem(QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected);
+    void ShemePaintBoxPaint(QPainter& canvas);
+    QWidget* ShemePaintBox = nullptr;
     void ExtendedPrecisionClick();
     // The archive grids: the general part's columns or a contour's.
     void InitHourArchiveTable(bool contour);

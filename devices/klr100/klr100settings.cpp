@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
+#include "devices/common/heatscheme.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr100/klr100frame.h"
@@ -82,6 +84,10 @@ void TKLR100_Frame::BuildContourPages(const std::vector<QWidget*>& pages)
         b.Combo("Формула Qoтопл", "QotoplComboBox");
         b.Combo("Формула Qгвс", "QgvsComboBox");
         SetButtons(b, "SetContureSetup", "GetContureSetup");
+        b.Group("Схема");
+        ShemePaintBox = b.Add("", NewShemePaintBox([this](QPainter& canvas) { ShemePaintBoxPaint(canvas); },
+                                                   QSize(433, 169)),
+                              "ShemePaintBox");
         b.Finish();
     }
     {
@@ -182,6 +188,7 @@ void TKLR100_Frame::ShowTsSettings(int contour, int flags)
 {
     if (contour < 0 || contour >= ContourCount) return;
     const TBlock& b = Exchange().ContureSettings[size_t(contour)];
+    EnableSchemeControls(contour);
     auto bits = [this](const QString& name, uint32_t v) {
         if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(int32_t(v));
     };
@@ -196,9 +203,8 @@ void TKLR100_Frame::ShowTsSettings(int contour, int flags)
         SetControlText(edit("KprConture"), Get<float>(b, 14), "%.3f");
         bits("SysFlagsMask", Get<uint16_t>(b, 18));
         bits("AditionalContureParams", Get<uint16_t>(b, 20));
-        bits("Configuration", Get<uint16_t>(b, 22));
-        SetComboIndex(Control<QComboBox>("QotoplComboBox"), Get<uint16_t>(b, 24));
-        SetComboIndex(Control<QComboBox>("QgvsComboBox"), Get<uint16_t>(b, 26));
+        ShowSchemeConfiguration(contour);
+        EnableSchemeControls(contour);
     }
     if (flags & 2) {
         for (const auto& r : ChanelRows)
