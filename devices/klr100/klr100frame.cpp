@@ -172,8 +172,11 @@ const TFrameTables& KLR100FrameTables()
         .WriteButtons = {"SetSerialNumButton", "SetNameObjectButton", "SetPassword", "EnterPassword",
                          "SetDataTimeButton", "SetCurrentDataTimeButton", "TimeCorrectionButton",
                          "ClearArchiveButton", "SetContureSetup", "SetContureChanelSetup", "SetChanelReaction",
-                         "SetNotStaff"},
-        .UpDowns = {"UpDownTimeCorrection"},
+                         "SetNotStaff", "SetImpulseChanelSetup", "SetSerialChanelSetup", "SetTemperatureSetup",
+                         "SetPressureSetup", "SetInputSetup", "SetMainMeasureParams", "UartButton1", "UartButton2",
+                         "ModemSetupButton", "FilterSetupButton", "SetCalibrationButton"},
+        .UpDowns = {"UpDownTimeCorrection", "UpDownNetAddress", "UpDownPacketDelay", "UpDownRingCount",
+                    "UpDownExpenseFilter", "UpDownNetAddress2", "UpDownPacketDelay2"},
         // Current values, settings, the three archives, both journals, calibration.
         .VisibleMask = 927,
     };
@@ -309,17 +312,13 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
         ReadFooter(b, "GetMainAdjustButton");
     }
     BuildContourPages(pages);
+    BuildAdjustPages(pages);
     // The other pages read their windows; what they show is yet to come.
     const std::pair<int, const char*> readOnly[] = {
-        {pgImpulseAdjust, "GetImpulseAdjust"},
-        {pgTemperaturePressureAdjust, "GetTemperaturePressureAdjust"},
-        {pgInputOutputAdjust, "GetInputOutputAdjust"},
-        {pgMainMeasure, "GetMainMeasureParams"},
-        {pgSetupPage, "GetSetupPage"},
+
         {pgServicePage, "GetServiceButton"},
         {pgServicePage1, "GetServiceButton1"},
         {pgDiagnostic, "GetDiagnosticButton"},
-        {pgCalibrationPage, "GetCalibrationButton"},
         {pgOutputs, "GetOutputs"},
         {pgOutputs1, "GetOutputs1"},
         {pgSetupPage1, "GetSetupPage1"},
@@ -335,6 +334,7 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
 std::vector<TListItems> TKLR100_Frame::Lists() const
 {
     std::vector<TListItems> lists = ContourLists();
+    for (auto& l : AdjustLists()) lists.push_back(std::move(l));
     lists.insert(lists.end(), {
         {"SystemErrors", Items(SysNsNames)},
         {"SystemFlags", Items(ExtrEventNames)},
@@ -413,8 +413,14 @@ uint8_t TKLR100_Frame::ArchiveParts(uint8_t)
 
 // ---- display ----------------------------------------------------------------------
 
+void TKLR100_Frame::WriteConfirmed(TRequestId id)
+{
+    if (id == idWriteCalibration) CoefficientsBlack();
+}
+
 void TKLR100_Frame::ShowReply(TRequestId id)
 {
+    if (ShowAdjustWindow(id)) return;
     if (id == idGeneralCurrent) {
         ShowGeneral();
     } else if (id >= idContourCurrent && id < idContourCurrent + ContourCount) {
@@ -616,6 +622,8 @@ void TKLR100_Frame::SetParam(QObject* sender)
         } else if (button == "ClearArchiveButton") {
             w.U16(40010, ArchiveClearFlag ? 0 : 1);
             id = 51;
+        } else if (const TRequestId adjust = WriteAdjust(button, w)) {
+            id = adjust;
         } else {
             return;
         }

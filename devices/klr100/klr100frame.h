@@ -68,6 +68,7 @@ public:
     void ExportToExcel() override;
 
     void ShowReply(TRequestId id) override;
+    void WriteConfirmed(TRequestId id) override;
     void FillTables(devcommon::TTableSet set) override;
     uint8_t ArchiveParts(uint8_t all) override;
 
@@ -116,6 +117,15 @@ protected:
 
 private:
     void BuildContourPages(const std::vector<QWidget*>& pages);
+    void BuildAdjustPages(const std::vector<QWidget*>& pages);
+    std::vector<devcommon::TListItems> AdjustLists() const;
+    // The instrument-wide settings windows; false for another id.
+    bool ShowAdjustWindow(TRequestId id);
+    // The write of an instrument-wide settings button, stored in the image;
+    // 0 for another button.
+    TRequestId WriteAdjust(const QString& button, devcommon::THoldingWriter& w);
+    // The calibration coefficients as the instrument holds them: black again.
+    void CoefficientsBlack();
     std::vector<devcommon::TListItems> ContourLists() const;
     void ShowGeneral();
     void ShowMainAdjust();

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -266,4 +268,60 @@ TEST_F(Klr100FrameOverPty, ContourSettingsShowAndWriteTheirOwnContour)
         EXPECT_EQ(dev.RegValue(uint16_t(40120 + 118 + 48)), 15000);  // Hi_t2
         EXPECT_EQ(dev.RegValue(uint16_t(40120 + 118 + 64)), 25000);  // Lo_P3
     }
+}
+
+TEST_F(Klr100FrameOverPty, InstrumentSettingsShowAndWrite)
+{
+    {
+        std::lock_guard<std::mutex> g(lock);
+        dev.SetFloat(40028, 0.001f);       // V1's pulse weight
+        dev.SetU32(40040, 3600);           // its period at the minimum flow
+        dev.SetU32(40042, 0);              // V2: no period
+        dev.SetU32(40044, 0xFFFFFFFFu);    // V3: none set
+        dev.Reg(40116) = 4, dev.Reg(40117) = 15;  // summer from 15 April
+        dev.Reg(40118) = 10, dev.Reg(40119) = 1;
+        dev.Reg(40592) = 7;
+        dev.Reg(40618) = 605;
+    }
+    Select(14);  // "Каналы V"
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("Gmin1") == "3.6"; }, 5000)) << Console();
+    EXPECT_EQ(Text("Gmin2"), "10");
+    EXPECT_EQ(Text("Gmin3"), "0");
+    EXPECT_EQ(frame->Control<QComboBox>("ImpulseWeight1")->currentText().toStdString(), "0.001");
+
+    // A price of 1 with a minimum flow of 0.5 gives 25 920 000; an empty
+    // minimum flow is refused before anything goes out.
+    for (int j = 1; j <= 6; ++j) {
+        frame->Control<QComboBox>(QString("ImpulseWeight%1").arg(j))->setEditText("1");
+        frame->Control<QLineEdit>(QString("Gmin%1").arg(j))->setText("0,5");
+    }
+    frame->Control<QLineEdit>("Gmin6")->setText("");
+    frame->Control<QPushButton>("SetImpulseChanelSetup")->click();
+    EXPECT_TRUE(host.Said("Минимальный расход должен быть больше 0"));
+    frame->Control<QLineEdit>("Gmin6")->setText("0.5");
+    frame->Control<QPushButton>("SetImpulseChanelSetup")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Параметры каналов расхода установлены"); }, 5000));
+    {
+        std::lock_guard<std::mutex> g(lock);
+        EXPECT_EQ(dev.U32(40040), 25920000u);
+        EXPECT_EQ(dev.U32(40050), 25920000u);
+    }
+
+    Select(17);  // "Измерение": the general parameters
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return frame->Control<QDateEdit>("SummerPeriodStart")->date() == QDate(2000, 4, 15); },
+                              5000));
+    frame->Control<QLineEdit>("DayMonthArchiveCreation")->setText("32");
+    frame->Control<QPushButton>("SetMainMeasureParams")->click();
+    EXPECT_TRUE(host.Said("Дата должна быть в диапазоне 1...31"));
+
+    Select(38);  // "Порты, Модем, Фильтр"
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("NetAddress") == "7"; }, 5000));
+    EXPECT_EQ(frame->Control<QTimeEdit>("StartLineCapture")->time(), QTime(10, 5));
+    frame->Control<QLineEdit>("ExpenseFilter")->setText("4");
+    frame->Control<QLineEdit>("ResetFilterKoef")->setText("1,04");
+    frame->Control<QPushButton>("FilterSetupButton")->click();
+    EXPECT_TRUE(host.Said("Коэффициент сброса должен быть в диапазоне 1.05..100"));
 }
