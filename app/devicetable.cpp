@@ -3,6 +3,7 @@
 #include "app/testframe.h"
 #include "devices/common/interimframe.h"
 #include "devices/gu02/gu02frame.h"
+#include "devices/klr100/klr100frame.h"
 #include "devices/klr120/klr120frame.h"
 #include "devices/klr20/klr20frame.h"
 #include "devices/klr130/klr130frame.h"
@@ -37,7 +38,8 @@ const std::vector<TDeviceEntry>& DeviceTable() {
          true, false, true},
         {8, "КЛР-Н30", [](QWidget* owner) -> TDeviceFrame* { return new KLR_30_namespace::TKLR30_Frame(owner); }, true, false, true},
         {9, "КЛР-Н60(Н90)", [](QWidget* owner) -> TDeviceFrame* { return new KLR90_namespace::TKLR90_Frame(owner); }, true, false, true},
-        {10, "КЛР-Н100", Interim("КЛР-Н100", 927), true, false, true},
+        {10, "КЛР-Н100", [](QWidget* owner) -> TDeviceFrame* { return new KLR_100_namespace::TKLR100_Frame(owner); },
+         true, false, true},
         {11, "КЛР-Н120", [](QWidget* owner) -> TDeviceFrame* { return new KLR_120_namespace::TKLR120_Frame(owner); },
          true, false, true},
         {12, "КЛР-Н130", [](QWidget* owner) -> TDeviceFrame* { return new KLR_130_namespace::TKLR130_Frame(owner); },

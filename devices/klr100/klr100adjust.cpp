@@ -1,0 +1,364 @@
+// The instrument-wide settings pages of the КЛР-Н100: flow inputs, sensor
+// types, discrete inputs, the general measurement parameters, the ports,
+// modem and filter, and the stored calibration coefficients.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <cstring>
+
+#include "app/controls/biteditcombobox.h"
+#include "app/services/services.h"
+#include "app/util/klrutil.h"
+#include "app/util/sysutil.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/common/registerrows.h"
+#include "devices/klr100/klr100frame.h"
+
+namespace KLR_100_namespace {
+
+using namespace devcommon;
+using namespace devcommon::klr;
+
+namespace {
+QString Nth(const char* prefix, int n) { return QString(prefix) + QString::number(n); }
+QStringList Run(const char* format, int count, const char* last = nullptr)
+{
+    QStringList l;
+    for (int i = 1; i <= count; ++i) l << QString::asprintf(format, i);
+    if (last) l << last;
+    return l;
+}
+// Minutes since midnight as a time of day; nothing for 24:00 and past.
+void SetMinutesOfDay(QTimeEdit* t, uint16_t minutes)
+{
+    if (t && minutes < 1440) t->setTime(QTime(minutes / 60, minutes % 60));
+}
+}  // namespace
+
+void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
+{
+    {
+        TPageBuilder b(pages[pgImpulseAdjust]);
+        b.Group("Каналы расхода");
+        b.Columns({"V1", "V2", "V3", "V4", "V5", "V6"});
+        b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, 6, true);
+        b.EditRow("Минимальный расход (м3/ч)", "Gmin%d", 1, 6);
+        Mask(b, "Тест линии", "LineTestBits", 6);
+        Mask(b, "Контроль питания", "PowerControlBits", 6);
+        SetButtons(b, "SetImpulseChanelSetup", nullptr);
+        b.Group("Заводские номера преобразователей расхода");
+        b.Columns({"V1", "V2", "V3", "V4", "V5", "V6"});
+        b.EditRow("Заводской номер", "Serial_V%d", 1, 6);
+        SetButtons(b, "SetSerialChanelSetup", nullptr);
+        ReadFooter(b, "GetImpulseAdjust");
+    }
+    {
+        TPageBuilder b(pages[pgTemperaturePressureAdjust]);
+        b.Group("Каналы температуры");
+        for (int n = 1; n <= 8; ++n) b.Combo(QString("t%1").arg(n), qPrintable(Nth("ChanelT", n)));
+        SetButtons(b, "SetTemperatureSetup", nullptr);
+        b.Group("Каналы давления");
+        b.Columns({"Pmax датчика", "Ток датчика"});
+        for (int n = 1; n <= 6; ++n)
+            b.ComboRow(QString("P%1").arg(n), QStringList{Nth("TypePressureSensor", n), Nth("CurrentPressureSensor", n)});
+        SetButtons(b, "SetPressureSetup", nullptr);
+        ReadFooter(b, "GetTemperaturePressureAdjust");
+    }
+    {
+        TPageBuilder b(pages[pgInputOutputAdjust]);
+        b.Group("Входы");
+        Mask(b, "Инверсия входов", "InputPolarity", 8);
+        b.Combo("Датчик реверсивного направления 1", "ReverseChanel1");
+        b.Combo("Датчик реверсивного направления 2", "ReverseChanel2");
+        SetButtons(b, "SetInputSetup", nullptr);
+        ReadFooter(b, "GetInputOutputAdjust");
+    }
+    {
+        TPageBuilder b(pages[pgMainMeasure]);
+        b.Group("Общие параметры измерения");
+        b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
+        b.Combo("Канал tхв", "ColdWaterTChanel");
+        b.Combo("Канал Pхв", "ColdWaterPChanel");
+        b.Edit("tхв летнее дог. (°C)", "ColdWaterTSummer");
+        b.Edit("tхв зимнее дог. (°C)", "ColdWaterTWinter");
+        b.Edit("Pхв летнее дог. (кгс/см2)", "ColdWaterPSummer");
+        b.Edit("Pхв зимнее дог. (кгс/см2)", "ColdWaterPWinter");
+        b.Combo("Канал tвозд", "AirTemperatureChanel");
+        b.Edit("День формирования месячного архива", "DayMonthArchiveCreation");
+        b.Check("Восстановление архива", "ReconstructionArchive");
+        b.GroupBelow("Период");
+        b.Combo("Текущий период", "CurrentPeriod");
+        b.Check("Автоматическая смена периода", "AutoChangePeriod");
+        b.Date("Начало летнего периода", "SummerPeriodStart", "dd.MM");
+        b.Date("Начало зимнего периода", "WinterPeriodStart", "dd.MM");
+        SetButtons(b, "SetMainMeasureParams", nullptr);
+        ReadFooter(b, "GetMainMeasureParams");
+    }
+    {
+        TPageBuilder b(pages[pgSetupPage]);
+        b.Group("Порт 1");
+        b.UpDownEdit("Сетевой адрес", "NetAddress", "UpDownNetAddress", 1, 255);
+        b.Combo("Режим интерфейса", "InterfaseMode");
+        b.UpDownEdit("Задержка ответа (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
+        SetButtons(b, "UartButton1", nullptr);
+        b.GroupBelow("Порт 2");
+        b.UpDownEdit("Сетевой адрес", "NetAddress2", "UpDownNetAddress2", 1, 255);
+        b.UpDownEdit("Задержка ответа (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
+        SetButtons(b, "UartButton2", nullptr);
+        b.Group("Модем");
+        b.Edit("Строка инициализации", "ModemInitString");
+        b.UpDownEdit("Число звонков", "RingCount", "UpDownRingCount", 0, 255);
+        b.Time("Начало захвата линии", "StartLineCapture", "HH:mm");
+        b.Time("Конец захвата линии", "StopLineCapture", "HH:mm");
+        SetButtons(b, "ModemSetupButton", nullptr);
+        b.GroupBelow("Фильтр расхода");
+        b.UpDownEdit("Постоянная фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 16);
+        b.Edit("Коэффициент сброса", "ResetFilterKoef");
+        SetButtons(b, "FilterSetupButton", nullptr);
+        ReadFooter(b, "GetSetupPage");
+    }
+    {
+        TPageBuilder b(pages[pgCalibrationPage]);
+        b.Group("Калибровочные коэффициенты АЦП");
+        b.Edit("AT100", "KT_100");
+        b.Edit("BT100", "BT_100");
+        b.Edit("AT500", "KT_500");
+        b.Edit("BT500", "BT_500");
+        for (int n = 1; n <= 6; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(Nth("KP_", n)));
+        SetButtons(b, "SetCalibrationButton", nullptr);
+        ReadFooter(b, "GetCalibrationButton");
+    }
+}
+
+std::vector<TListItems> TKLR100_Frame::AdjustLists() const
+{
+    const QStringList weights = {"0.000001", "0.000005", "0.00001", "0.00005", "0.0001", "0.0005", "0.001",
+                                 "0.005",    "0.01",     "0.05",    "0.1",     "0.5",    "1",      "5",
+                                 "10",       "50",       "100",     "500",     "1000"};
+    std::vector<TListItems> l = {
+        {"LineTestBits", Run("Канал V%d", 6)},
+        {"PowerControlBits", Run("Канал V%d", 6)},
+        {"InputPolarity", Run("DIN%d", 8)},
+        {"ReverseChanel1", Run("DIN%d", 8, "Не используется")},
+        {"ReverseChanel2", Run("DIN%d", 8, "Не используется")},
+        {"UnitOfMeasure", {"Гкал", "ГДж"}},
+        {"ColdWaterTChanel", Run("Канал t%d", 8, "Договорное")},
+        {"ColdWaterPChanel", Run("Канал P%d", 6, "Договорное")},
+        {"AirTemperatureChanel", Run("Канал t%d", 8, "Не используется")},
+        {"CurrentPeriod", {"Летний", "Зимний"}},
+        {"InterfaseMode", {"RS-232", "RS-232 + RS485", "RS-232 (модем)"}},
+    };
+    for (int n = 1; n <= 6; ++n) {
+        l.push_back({Nth("ImpulseWeight", n), weights});
+        l.push_back({Nth("TypePressureSensor", n),
+                     {"1 кгс/см2", "1.6 кгс/см2", "2.5 кгс/см2", "4 кгс/см2", "6 кгс/см2", "6.3 кгс/см2", "10 кгс/см2",
+                      "16 кгс/см2", "25 кгс/см2"}});
+        l.push_back({Nth("CurrentPressureSensor", n), {"0..5 мА", "4..20 мА", "0..20 мА"}});
+    }
+    for (int n = 1; n <= 8; ++n)
+        l.push_back({Nth("ChanelT", n), {"Pt100 (0.00385)", "100П (0.00391)", "Pt500 (0.00385)", "500П (0.00391)"}});
+    return l;
+}
+
+bool TKLR100_Frame::ShowAdjustWindow(TRequestId id)
+{
+    auto edit = [this](const QString& name) { return Control<QLineEdit>(name); };
+    auto combo = [this](const QString& name) { return Control<QComboBox>(name); };
+    auto bits = [this](const QString& name, uint32_t v) {
+        if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(int32_t(v));
+    };
+    auto check = [this](const QString& name, bool on) {
+        if (auto* c = Control<QCheckBox>(name)) c->setChecked(on);
+    };
+    auto position = [this](const QString& name, int v) {
+        if (auto* u = Control<TUpDown>(name)) u->SetPosition(v);
+    };
+    switch (id) {
+    case 11:
+        for (int j = 1; j <= 6; ++j) {
+            const float weight = RegFloat(uint16_t(40026 + 2 * j));
+            if (auto* c = combo(Nth("ImpulseWeight", j)); c && !IsBeingEdited(c))
+                c->setEditText(QString::asprintf("%g", double(weight)));
+            const uint32_t period = Reg32(uint16_t(40038 + 2 * j));
+            const double gmin = period == 0xFFFFFFFFu ? 0 : period == 0 ? 10 : double(weight) * 12960000.0 / period;
+            SetControlText(edit(Nth("Gmin", j)), gmin, "%g");
+            SetControlText(edit(Nth("Serial_V", j)), Reg32(uint16_t(40052 + 2 * j)), "%09lu");
+        }
+        bits("LineTestBits", Reg(40052));
+        bits("PowerControlBits", Reg(40053));
+        return true;
+    case 12:
+        for (int n = 1; n <= 8; ++n) SetComboIndex(combo(Nth("ChanelT", n)), Reg(uint16_t(40065 + n)));
+        for (int n = 1; n <= 6; ++n) {
+            SetComboIndex(combo(Nth("TypePressureSensor", n)), Reg(uint16_t(40073 + n)));
+            SetComboIndex(combo(Nth("CurrentPressureSensor", n)), Reg(uint16_t(40079 + n)));
+        }
+        return true;
+    case 13:
+        bits("InputPolarity", Reg(40086));
+        SetComboIndex(combo("ReverseChanel1"), Reg(40087));
+        SetComboIndex(combo("ReverseChanel2"), Reg(40088));
+        return true;
+    case 19: {
+        SetComboIndex(combo("UnitOfMeasure"), Reg(40104));
+        SetComboIndex(combo("ColdWaterTChanel"), Reg(40105));
+        SetComboIndex(combo("ColdWaterPChanel"), Reg(40106));
+        SetControlText(edit("ColdWaterTSummer"), Reg(40107) * 0.01, "%.2f");
+        SetControlText(edit("ColdWaterTWinter"), Reg(40108) * 0.01, "%.2f");
+        SetControlText(edit("ColdWaterPSummer"), Reg(40109) * 0.001, "%.3f");
+        SetControlText(edit("ColdWaterPWinter"), Reg(40110) * 0.001, "%.3f");
+        SetComboIndex(combo("AirTemperatureChanel"), Reg(40111));
+        SetControlText(edit("DayMonthArchiveCreation"), Reg(40112), "%u");
+        check("ReconstructionArchive", Reg(40113) != 0);
+        SetComboIndex(combo("CurrentPeriod"), Reg(40114));
+        check("AutoChangePeriod", Reg(40115) != 0);
+        for (auto [name, reg] : {std::pair{"SummerPeriodStart", uint16_t(40116)}, std::pair{"WinterPeriodStart", uint16_t(40118)}}) {
+            const QDate d(2000, Reg(reg), Reg(uint16_t(reg + 1)));
+            if (!d.isValid()) {
+                ConsoleMessage(frame_text::BadTime);
+                return true;
+            }
+            if (auto* p = Control<QDateEdit>(name); p && !p->hasFocus()) p->setDate(d);
+        }
+        return true;
+    }
+    case 36: {
+        position("UpDownNetAddress", Reg(40592));
+        SetComboIndex(combo("InterfaseMode"), Reg(40593));
+        position("UpDownPacketDelay", Reg(40594));
+        position("UpDownNetAddress2", Reg(40595));
+        position("UpDownPacketDelay2", Reg(40596));
+        SetEditChars(edit("ModemInitString"), &Reg(40597), 40);
+        position("UpDownRingCount", Reg(40617));
+        auto* start = Control<QTimeEdit>("StartLineCapture");
+        auto* stop = Control<QTimeEdit>("StopLineCapture");
+        if (!(start && start->hasFocus()) && !(stop && stop->hasFocus())) {
+            SetMinutesOfDay(start, Reg(40618));
+            SetMinutesOfDay(stop, Reg(40619));
+        }
+        position("UpDownExpenseFilter", Reg(40620));
+        SetControlText(edit("ResetFilterKoef"), RegFloat(40621), "%.3f");
+        return true;
+    }
+    case idCalibrationWindow: {
+        const std::pair<const char*, uint16_t> lines[] = {
+            {"KT_100", 40090}, {"BT_100", 40092}, {"KT_500", 40094}, {"BT_500", 40096}};
+        for (auto [name, reg] : lines) SetControlText(edit(name), Reg32(reg), "%u");
+        for (int n = 1; n <= 6; ++n) SetControlText(edit(Nth("KP_", n)), Reg(uint16_t(40097 + n)), "%u");
+        CoefficientsBlack();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TKLR100_Frame::CoefficientsBlack()
+{
+    for (const char* name : {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2", "KP_3", "KP_4", "KP_5", "KP_6"})
+        if (QWidget* w = ControlWidget(name)) SetTextColor(w, Qt::black);
+}
+
+TRequestId TKLR100_Frame::WriteAdjust(const QString& button, THoldingWriter& w)
+{
+    auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+    if (button == "SetImpulseChanelSetup") {
+        float prices[6];
+        for (int j = 0; j < 6; ++j) {
+            const auto* c = Control<QComboBox>(Nth("ImpulseWeight", j + 1));
+            prices[j] = float(TextToFloat(c ? c->currentText().toStdString() : std::string()));
+            if (!in(prices[j], 0.000001, 1000)) Refuse("Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп");
+            w.Float(uint16_t(40028 + 2 * j), prices[j]);
+        }
+        for (int j = 0; j < 6; ++j) {
+            const double gmin = GetEditFloat(Control<QLineEdit>(Nth("Gmin", j + 1)));
+            if (!(gmin > 0)) Refuse("Минимальный расход должен быть больше 0");
+            w.U32(uint16_t(40040 + 2 * j), int64_t(double(prices[j]) * 12960000.0 / gmin));
+        }
+        w.U16(40052, w.Bits("LineTestBits") & 0x3F);
+        w.U16(40053, w.Bits("PowerControlBits") & 0x3F);
+        return 52;
+    }
+    if (button == "SetSerialChanelSetup") {
+        for (int j = 0; j < 6; ++j) w.EditU32(uint16_t(40054 + 2 * j), Nth("Serial_V", j + 1));
+        return 53;
+    }
+    if (button == "SetTemperatureSetup") {
+        for (int n = 0; n < 8; ++n) w.U16(uint16_t(40066 + n), w.Index(Nth("ChanelT", n + 1)));
+        return 54;
+    }
+    if (button == "SetPressureSetup") {
+        for (int n = 0; n < 6; ++n) w.U16(uint16_t(40074 + n), w.Index(Nth("TypePressureSensor", n + 1)));
+        for (int n = 0; n < 6; ++n) w.U16(uint16_t(40080 + n), w.Index(Nth("CurrentPressureSensor", n + 1)));
+        return 55;
+    }
+    if (button == "SetInputSetup") {
+        w.U16(40086, w.Bits("InputPolarity"));
+        w.U16(40087, w.Index("ReverseChanel1"));
+        w.U16(40088, w.Index("ReverseChanel2"));
+        return 56;
+    }
+    if (button == "SetMainMeasureParams") {
+        w.U16(40104, w.Index("UnitOfMeasure"));
+        w.U16(40105, w.Index("ColdWaterTChanel"));
+        w.U16(40106, w.Index("ColdWaterPChanel"));
+        w.U16(40107, uint16_t(RoundHundredths(w.Real("ColdWaterTSummer"))));
+        w.U16(40108, uint16_t(RoundHundredths(w.Real("ColdWaterTWinter"))));
+        w.U16(40109, uint16_t(RoundThousandths(w.Real("ColdWaterPSummer"))));
+        w.U16(40110, uint16_t(RoundThousandths(w.Real("ColdWaterPWinter"))));
+        w.U16(40111, w.Index("AirTemperatureChanel"));
+        const uint64_t day = w.UInt("DayMonthArchiveCreation");
+        if (day < 1 || day > 31) Refuse("Дата должна быть в диапазоне 1...31");
+        w.U16(40112, int64_t(day));
+        w.U16(40113, w.Check("ReconstructionArchive"));
+        w.U16(40114, w.Index("CurrentPeriod"));
+        w.U16(40115, w.Check("AutoChangePeriod"));
+        for (auto [name, reg] : {std::pair{"SummerPeriodStart", uint16_t(40116)}, std::pair{"WinterPeriodStart", uint16_t(40118)}}) {
+            const auto* p = Control<QDateEdit>(name);
+            w.U16(reg, p ? p->date().month() : 0);
+            w.U16(uint16_t(reg + 1), p ? p->date().day() : 0);
+        }
+        return 57;
+    }
+    if (button == "UartButton1" || button == "UartButton2") {
+        const bool first = button == "UartButton1";
+        const uint64_t address = w.UInt(first ? "NetAddress" : "NetAddress2");
+        if (address < 1 || address > 255) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
+        if (first) {
+            w.U16(40592, int64_t(address));
+            w.U16(40593, w.Index("InterfaseMode"));
+            w.U16(40594, w.UInt("PacketDelay") & 0xFF);
+            return 74;
+        }
+        w.U16(40595, int64_t(address));
+        w.U16(40596, w.UInt("PacketDelay2") & 0xFF);
+        return 75;
+    }
+    if (button == "ModemSetupButton") {
+        w.Text(40597, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");
+        w.U16(40617, w.UInt("RingCount") & 0xFFFF);
+        w.U16(40618, w.Minutes("StartLineCapture"));
+        w.U16(40619, w.Minutes("StopLineCapture"));
+        return 76;
+    }
+    if (button == "FilterSetupButton") {
+        const uint64_t filter = w.UInt("ExpenseFilter");
+        if (filter < 1 || filter > 16) Refuse("Постоянная фильтра должна быть в диапазоне 1...16");
+        const float reset = w.Real("ResetFilterKoef");
+        if (!in(reset, 1.05f, 100)) Refuse("Коэффициент сброса должен быть в диапазоне 1.05..100");
+        w.U16(40620, int64_t(filter));
+        w.Float(40621, reset);
+        return 77;
+    }
+    if (button == "SetCalibrationButton") {
+        const std::pair<const char*, uint16_t> lines[] = {
+            {"KT_100", 40090}, {"BT_100", 40092}, {"KT_500", 40094}, {"BT_500", 40096}};
+        for (auto [name, reg] : lines) w.EditU32(reg, name);
+        for (int n = 1; n <= 6; ++n) w.EditU16(uint16_t(40097 + n), Nth("KP_", n));
+        return idWriteCalibration;
+    }
+    return 0;
+}
+
+}  // namespace KLR_100_namespace

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include "app/controls/biteditcombobox.h"
+#include "app/services/saveselect.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/klr100/klr100frame.h"
+#include "app/util/klrutil.h"
+#include "tests/main/testsupport.h"
+
+using namespace KLR_100_namespace;
+
+namespace {
+
+// Records with a distinct byte pattern; the reserved bytes, which the file
+// does not carry, zero.
+template <class T>
+T Pattern(int seed)
+{
+    T r{};
+    auto* p = reinterpret_cast<uint8_t*>(&r);
+    for (size_t i = 0; i < sizeof r; ++i) p[i] = uint8_t(seed + i * 7);
+    return r;
+}
+template <class Contour>
+void Tidy(Contour& c)
+{
+    // Small reals, no accidental NaN patterns.
+    for (float* f : {&c.Qo, &c.Qgvs, &c.G1, &c.G2, &c.G3, &c.V1, &c.V2, &c.V3}) *f = float(f - &c.Qo) * 1.25f - 3.0f;
+    std::memset(c.Reserved, 0, sizeof c.Reserved);
+}
+HourArchiveVaultStruct Hour(int seed)
+{
+    auto r = Pattern<HourArchiveVaultStruct>(seed);
+    std::memset(r.General.Reserved, 0, sizeof r.General.Reserved);
+    for (auto& c : r.Conture) Tidy(c);
+    return r;
+}
+DayArchiveVaultStruct Day(int seed)
+{
+    auto r = Pattern<DayArchiveVaultStruct>(seed);
+    std::memset(r.General.Reserved, 0, sizeof r.General.Reserved);
+    for (auto& c : r.Conture) {
+        Tidy(c);
+        for (float* f : {&c.Qo_tot, &c.Qgvs_tot, &c.G1_tot, &c.G2_tot, &c.G3_tot, &c.V1_tot, &c.V2_tot, &c.V3_tot})
+            *f = 1e6f + float(f - &c.Qo_tot);
+    }
+    return r;
+}
+
+class Klr100DataFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetSettings();
+        saved = SaveSelectForm;
+        SaveSelectForm = &form;
+        form.SetVisibleMask(KLR100FrameTables().VisibleMask);
+        frame = std::make_unique<TKLR100_Frame>(nullptr);
+        frame->PollTimer->stop();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SaveSelectForm = saved;
+    }
+    std::string Save(TKLR100_Frame& f)
+    {
+        test::Prompts().dialogResults = {QDialog::Accepted};
+        std::ostringstream out;
+        f.SaveToStream(out);
+        return out.str();
+    }
+    std::unique_ptr<TKLR100_Frame> Load(const std::string& text)
+    {
+        auto f = std::make_unique<TKLR100_Frame>(nullptr);
+        f->PollTimer->stop();
+        std::istringstream in(text);
+        f->LoadFromStream(in);
+        return f;
+    }
+    template <class T>
+    static std::string Bytes(const std::vector<T>& v)
+    {
+        return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    }
+
+    TSaveSelectForm form;
+    TSaveSelectForm* saved = nullptr;
+    std::unique_ptr<TKLR100_Frame> frame;
+};
+
+}  // namespace
+
+TEST_F(Klr100DataFile, RecordsAndContourValuesComeBackWhole)
+{
+    auto& e = frame->Exchange();
+    for (int i = 0; i < 2; ++i) {
+        e.HourRecords.push_back(Hour(i));
+        e.DayRecords.push_back(Day(i + 10));
+        e.MonthRecords.push_back(Day(i + 20));
+    }
+    e.HourRecords[0].Conture[1].t1 = -1;
+    e.HourRecords[0].Conture[2].CHNS = 0xFFFFFFFFu;
+    e.HourRecords[1].Conture[3].Qo = std::numeric_limits<float>::quiet_NaN();
+    e.HourRecords[1].Conture[3].Qgvs = -std::numeric_limits<float>::infinity();
+    e.DayRecords[0].Conture[3].TCwork_tot = 0x80000005u;
+    e.DayRecords[1].General.Toff_tot = 0xFFFFFFF0u;
+    JournalStruct j{};
+    j.Year = 23, j.Index = 0xABC, j.Type = 2, j.OldVal = 1, j.NewVal = 0x80000000u;
+    e.NotStaffRecords = {j, j};
+    e.JournalRecords = {j};
+    frame->CalibrationRecords = {{32767.5, 1, 2, 3, 4, 5, 6, 100}};
+    // Contour 3: negative counters, a working time past 2^31, its scheme 1.5 in ГДж.
+    TsCurrentBlock& b = e.ContureCurrent[2];
+    FloatToCounter(b.data(), -4.75);
+    const uint32_t work = 0x80000001u;
+    std::memcpy(reinterpret_cast<uint8_t*>(b.data()) + 108, &work, 4);
+    const int16_t t1 = -550;
+    std::memcpy(reinterpret_cast<uint8_t*>(b.data()) + 130, &t1, 2);
+    b[73] = 0x85;
+
+    const std::string text = Save(*frame);
+    EXPECT_NE(text.find("<TC_4 Qo=\"NAN\" Qgvs=\"-INF\""), std::string::npos);
+    EXPECT_NE(text.find("TCwork_tot=\"-2147483643\""), std::string::npos);
+    EXPECT_NE(text.find("<ThermoConture_3 Qsumm=\"-4.75\""), std::string::npos);
+    EXPECT_NE(text.find("Index=\"2748\" Type=\"2\""), std::string::npos);
+
+    auto loaded = Load(text);
+    auto& l = loaded->Exchange();
+    EXPECT_EQ(Bytes(l.HourRecords).size(), Bytes(e.HourRecords).size());
+    // NaN compares unequal to itself: compare the bytes.
+    EXPECT_EQ(Bytes(l.HourRecords), Bytes(e.HourRecords));
+    EXPECT_EQ(Bytes(l.DayRecords), Bytes(e.DayRecords));
+    EXPECT_EQ(Bytes(l.MonthRecords), Bytes(e.MonthRecords));
+    EXPECT_EQ(Bytes(l.NotStaffRecords), Bytes(e.NotStaffRecords));
+    EXPECT_EQ(Bytes(l.JournalRecords), Bytes(e.JournalRecords));
+    EXPECT_EQ(Bytes(loaded->CalibrationRecords), Bytes(frame->CalibrationRecords));
+    EXPECT_EQ(l.ContureCurrent[2], e.ContureCurrent[2]);
+    EXPECT_EQ(loaded->Control<QLineEdit>("VersionFirmware")->text(), "");
+
+    // The contour page shows the loaded scheme and unit.
+    for (QTreeWidgetItemIterator it(loaded->SelectTree); *it; ++it)
+        if ((*it)->text(0) == "Тепловая система 3") {
+            loaded->SelectTree->setCurrentItem(*it);
+            break;
+        }
+    EXPECT_EQ(loaded->Control<QLineEdit>("ShemeCurrent")->text().toStdString(), "1.5  ГДж");
+    EXPECT_EQ(loaded->Control<QLineEdit>("t1Current")->text().toStdString(), "-5.50");
+}
+
+TEST_F(Klr100DataFile, OlderFilesLoadAndOtherModelsAreRefused)
+{
+    // A file written before the scheme word was kept: the word stays as it was.
+    auto& e = frame->Exchange();
+    e.ContureCurrent[0][73] = 0x81;
+    e.DayRecords.push_back(Day(3));
+    const char* old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                      "<KLR100 VersionFirmware=\"KLR-Н100.1.0 версия 2.3\">\r\n"
+                      "    <CurrentParams>\r\n"
+                      "        <ThermoConture_1 Qgvs=\"12.5\" t2=\"23,45\"/>\r\n"
+                      "    </CurrentParams>\r\n"
+                      "    <HourArchive>\r\n"
+                      "        <HourPage><General Year=\"23\" Month=\"12\"/><TC_2 Qo=\"1.5\"/></HourPage>\r\n"
+                      "        <Comment/>\r\n"
+                      "        <HourPage><General Date=\"2\"/></HourPage>\r\n"
+                      "    </HourArchive>\r\n"
+                      "</KLR100>\r\n";
+    std::istringstream in(old);
+    frame->LoadFromStream(in);
+    EXPECT_EQ(e.ContureCurrent[0][73], 0x81);
+    EXPECT_EQ(CounterToFloat(reinterpret_cast<const uint8_t*>(e.ContureCurrent[0].data()) + 16), 12.5);
+    int16_t t2;
+    std::memcpy(&t2, reinterpret_cast<const uint8_t*>(e.ContureCurrent[0].data()) + 132, 2);
+    EXPECT_EQ(t2, 2345);
+    EXPECT_TRUE(e.DayRecords.empty());  // no section: emptied
+    ASSERT_EQ(e.HourRecords.size(), 2u);
+    // The second page inherits what it lacks from the first.
+    EXPECT_EQ(e.HourRecords[1].General.Month, 12);
+    EXPECT_EQ(e.HourRecords[1].General.Date, 2);
+    EXPECT_EQ(e.HourRecords[1].Conture[1].Qo, 1.5f);
+    EXPECT_EQ(frame->VersionText, "KLR-Н100.1.0 версия 2.3");
+
+    std::istringstream other("<?xml version=\"1.0\"?><KLR120 VersionFirmware=\"x\"/>");
+    EXPECT_THROW(frame->LoadFromStream(other), std::exception);
+    EXPECT_EQ(e.HourRecords.size(), 2u);
+    EXPECT_EQ(frame->VersionText, "KLR-Н100.1.0 версия 2.3");
+}
+
+TEST_F(Klr100DataFile, PageValuesTravelByTheirControls)
+{
+    frame->Control<QLineEdit>("SerialNumber")->setText("00012345");
+    frame->Control<QLineEdit>("ObjectName")->setText("Котельная");
+    frame->Control<QLineEdit>("t_ColdWaterCurrent")->setText("5.25");
+    frame->Control<QCheckBox>("ProtectSetup")->setChecked(true);
+    frame->Control<devcommon::TUpDown>("UpDownTimeCorrection")->SetPosition(-7);
+    dynamic_cast<TBitEditComboBox*>(frame->ControlWidget("DiscretteOutput"))->SetBitFlags(0x25);
+    const std::string text = Save(*frame);
+    // The contours' elements stand between the masks and the clock.
+    EXPECT_LT(text.find("<DOUT>37</DOUT>"), text.find("<ThermoConture_1"));
+    EXPECT_LT(text.find("<ThermoConture_4"), text.find("<CurrentDate>"));
+    auto loaded = Load(text);
+    EXPECT_EQ(loaded->Control<QLineEdit>("SerialNumber")->text(), "00012345");
+    EXPECT_EQ(loaded->Control<QLineEdit>("ObjectName")->text(), "Котельная");
+    EXPECT_EQ(loaded->Control<QLineEdit>("t_ColdWaterCurrent")->text(), "5.25");
+    EXPECT_EQ(loaded->Control<QLineEdit>("TotalWorkTime")->text(), "");
+    EXPECT_TRUE(loaded->Control<QCheckBox>("ProtectSetup")->isChecked());
+    EXPECT_EQ(loaded->Control<QLineEdit>("TimeCorrection")->text(), "-7");
+    EXPECT_EQ(dynamic_cast<TBitEditComboBox*>(loaded->ControlWidget("DiscretteOutput"))->BitFlags(), 0x25);
+}
+
+TEST_F(Klr100DataFile, ContourSettingsTravelWholeAndOnlyWhatTheFileHas)
+{
+    auto& e = frame->Exchange();
+    auto put = [](auto& block, int offset, auto v) {
+        std::memcpy(reinterpret_cast<uint8_t*>(block.data()) + offset, &v, sizeof v);
+    };
+    auto& b = e.ContureSettings[2];
+    put(b, 0, uint16_t(9));
+    put(b, 14, 1.02f);
+    put(b, 94, int16_t(-1));          // t_hi1
+    put(b, 124, uint16_t(65535));     // P_low1
+    put(b, 34, 0.3f);                 // g_Contract1
+    for (int k = 0; k < 30; ++k) put(b, 130 + 2 * k, uint16_t(k % 7));
+    put(b, 216, uint16_t(5));         // the last contour reaction word, reserved on the page
+    put(b, 230, 0x80000001u);         // event 3's channel mask
+    const std::string text = Save(*frame);
+    EXPECT_NE(text.find("t_hi1=\"-0.00999999977648258\""), std::string::npos);
+    EXPECT_NE(text.find("g_Contract1=\"0.300000011920929\""), std::string::npos);
+    EXPECT_NE(text.find("EventChanelMask_3=\"-2147483647\""), std::string::npos);
+    auto loaded = Load(text);
+    EXPECT_EQ(loaded->Exchange().ContureSettings, e.ContureSettings);
+
+    // Only the groups a file has change their words.
+    auto& l = loaded->Exchange().ContureSettings[2];
+    std::istringstream partial("<?xml version=\"1.0\"?><KLR100><DeviceSetting>"
+                               "<ThermoConture_3 Kpr=\"1\"><ChanelReaction Reaction_02=\"6\"/></ThermoConture_3>"
+                               "</DeviceSetting></KLR100>");
+    loaded->LoadFromStream(partial);
+    auto word = [&l](int offset) {
+        uint16_t v;
+        std::memcpy(&v, reinterpret_cast<const uint8_t*>(l.data()) + offset, 2);
+        return v;
+    };
+    EXPECT_EQ(word(134), 6);
+    EXPECT_EQ(word(132), 1);
+    EXPECT_EQ(word(216), 5);
+    EXPECT_EQ(word(0), 9);
+}
