@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/datafilesections.h"
 #include "devices/common/klrcalibration.h"
 #include "devices/common/klrframe.h"
 #include "devices/common/modbusframe.h"
@@ -38,6 +39,11 @@ struct TCalibrationFit {
 TCalibrationFit ApproximateCalibration(const std::vector<CalibrationDataType>& points);
 
 const devcommon::TFrameTables& GU03FrameTables();
+// What the data file copies between the page's controls and its sections
+// "CurrentParams" and "DeviceSetting" (the reading table differs in the rows
+// it reads only under a condition).
+devcommon::TBindingTable GU03CurrentBindings(QWidget* page);
+devcommon::TBindingTable GU03SettingBindings(QWidget* page, bool reading);
 
 class TGU03_Frame : public devcommon::TModbusFrame {
     Q_OBJECT
@@ -65,6 +71,8 @@ public:
     void ExtendedPrecisionClick() { ShowCurrentParams(); }
     void ProviderNamesChange();
     std::string GetDefaultFileName() override;
+    void SaveToStream(std::ostream& out) override;
+    void LoadFromStream(std::istream& in) override;
 
     // The calibration page.
     void CalibrationAction(QObject* sender);
@@ -121,6 +129,7 @@ private:
     void ShowCalibrationPoll();
     void ShowDateTime(const char* datePicker, const char* timePicker, uint16_t first, bool focusTest);
     TGoodTable* Grid(const char* name) const;
+    devcommon::TSectionFileLinks DataFileLinks();
 
     devcommon::klr::TArchiveChoices Choices{Lookup()};
     bool SelectionFollowing = false;

@@ -389,7 +389,7 @@ void CalibrationPage(QWidget* page)
     b.Edit("Циклы измерений АЦП", "MeasureCount", 0, true);
     b.Group("Калибровка АЦП", "GroupBox7");
     for (int n = 1; n <= 4; ++n) b.Edit(N("AP_%d", n), qPrintable(N("KP_%d", n)));
-    b.Edit("Смещение АЦП", "AdcOffset");
+    b.UpDownEdit("Смещение АЦП", "AdcOffset", "AdcOffsetUpDown", -500, 500);
     ReadWrite(b, "SetCalibrationButton", "GetCalibrationButton");
     b.NewRow();
     b.Group("Точки калибровки");
