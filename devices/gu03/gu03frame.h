@@ -9,6 +9,7 @@
 #include "devices/common/klrcalibration.h"
 #include "devices/common/klrframe.h"
 #include "devices/common/modbusframe.h"
+#include "devices/common/sheetexport.h"
 #include "devices/gu03/gu03decode.h"
 #include "devices/gu03/gu03exchange.h"
 
@@ -44,6 +45,9 @@ const devcommon::TFrameTables& GU03FrameTables();
 // it reads only under a condition).
 devcommon::TBindingTable GU03CurrentBindings(QWidget* page);
 devcommon::TBindingTable GU03SettingBindings(QWidget* page, bool reading);
+// The rows of the workbook's parameter sheets.
+devcommon::TParamRows GU03CurrentRows();
+devcommon::TParamRows GU03SettingRows();
 
 class TGU03_Frame : public devcommon::TModbusFrame {
     Q_OBJECT
@@ -72,6 +76,12 @@ public:
     void ProviderNamesChange();
     std::string GetDefaultFileName() override;
     void SaveToStream(std::ostream& out) override;
+    void ExportToExcel() override;
+    // One record into one row of a sheet's value block, from column on.
+    void ExportHourRecord(const HourArchiveStruct& r, TExcelBlock& block, int row, int column);
+    void ExportDayRecord(const DayArchiveStruct& r, TExcelBlock& block, int row, int column);
+    void ExportJournalRecord(const JournalStruct& r, TExcelBlock& block, int row, int column);
+    void ExportNotStaffRecord(const NotStaffPreDecodedStruct& e, TExcelBlock& block, int row, int column);
     void LoadFromStream(std::istream& in) override;
 
     // The calibration page.
