@@ -3,6 +3,7 @@
 #include "app/testframe.h"
 #include "devices/common/interimframe.h"
 #include "devices/gu02/gu02frame.h"
+#include "devices/gu03/gu03frame.h"
 #include "devices/klr130/klr130frame.h"
 #include "devices/klr30/klr30frame.h"
 #include "devices/ov02/ov02frame.h"
@@ -26,7 +27,7 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {2, "ВО-Г", [](QWidget* owner) -> TDeviceFrame* { return new WOGU_namespace::TWOGU_Frame(owner); }, false, false, true},
         {3, "VA-01.2.0", Interim("VA-01.2.0", 271), false, false, false},
         {4, "VI-02.1.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU02_namespace::TGU02_Frame(owner); }, false, false, true},
-        {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},
+        {5, "ГУ-03.X.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU03_namespace::TGU03_Frame(owner); }, true, false, true},
         {6, "ЗНТ-9", Interim("ЗНТ-9", 511), true, false, true},
         {7, "КЛР-Н20", Interim("КЛР-Н20", 927), true, false, true},
         {8, "КЛР-Н30", [](QWidget* owner) -> TDeviceFrame* { return new KLR_30_namespace::TKLR30_Frame(owner); }, true, false, true},
