@@ -464,6 +464,23 @@ void TGU03_Frame::BuildPages(const std::vector<QWidget*>& pages)
     CalibrationPage(pages[pgCalibration]);
     SmsPage(pages[pgSms]);
     DozatorPage(pages[pgDozator]);
+    // Texts wider than any number: the edit must show the longest whole.
+    struct TWidest {
+        const char* Edit;
+        const char* Text;
+    };
+    const TWidest widest[] = {
+        {"VaVbFunc", "Va=V1+V2 / Vb=V3+V4"},     {"VersionFirmware", "ГУ-03.255.255 версия 255.255"},
+        {"ObjectName", "ООО Котельная №12"},    {"ModemInitString", "AT+CGDCONT=1,\"IP\",\"internet.example.ru\""},
+        {"ApnString", "internet.example.ru"},    {"ProviderNumber", "*99***1#99999999"},
+        {"Login", "MMMMMMMMMMMMMMMM"},          {"PPPPassword", "MMMMMMMMMMMMMMMM"},
+        {"DispatcherNumber", "+799999999999999"}, {"AdditionalInfo", "MMMMMMMMMMMMMMMM"},
+        {"IpServerAddr", "255.255.255.255"},     {"IPAddressDevice", "255.255.255.255"},
+        {"IPAddressClient", "255.255.255.255"},
+    };
+    for (const TWidest& w : widest)
+        for (QWidget* page : pages)
+            if (auto* e = page->findChild<QLineEdit*>(w.Edit)) SetWidestValue(e, QString::fromUtf8(w.Text));
 }
 
 }  // namespace GU03_namespace
