@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QTimeEdit>
 #include <QTimer>
 #include <cstring>
 #include <QLineEdit>
@@ -213,4 +214,40 @@ TEST_F(Gu03DataFile, ValuesThatDoNotFitDoNotLoad)
 
     EXPECT_THROW(Load(*b, "<?xml version=\"1.0\"?><ZNT9 VersionFirmware=\"\"/>"), Exception);
     EXPECT_EQ(b->JournalRecords.size(), 1u) << "another model's file changes nothing";
+}
+
+TEST_F(Gu03DataFile, SettingsReadUnderTheirConditions)
+{
+    Edit(*a, "DayMonthArchiveCreation")->setText("15");
+    a->Control<QCheckBox>("ReconstructionArchive")->setChecked(true);
+    const std::string text = Save(*a);
+    auto without = [&](std::string s, const std::string& element) {
+        const size_t at = s.find("<" + element);
+        const size_t end = s.find(">", at);
+        const size_t close = s.find("</" + element + ">", at);
+        s.erase(at, (s[end - 1] == '/' ? end + 1 : close + element.size() + 3) - at);
+        return s;
+    };
+    // The day of the month archive is read only with its general parameters.
+    Edit(*b, "DayMonthArchiveCreation")->setText("3");
+    Load(*b, without(text, "MainMeasureParams"));
+    EXPECT_EQ(Edit(*b, "DayMonthArchiveCreation")->text(), "3");
+    EXPECT_FALSE(b->Control<QCheckBox>("ReconstructionArchive")->isChecked());
+    Load(*b, text);
+    EXPECT_EQ(Edit(*b, "DayMonthArchiveCreation")->text(), "15");
+    EXPECT_TRUE(b->Control<QCheckBox>("ReconstructionArchive")->isChecked());
+    Load(*b, without(text, "DayMonthArchiveCreation"));
+    EXPECT_EQ(Edit(*b, "DayMonthArchiveCreation")->text(), "") << "a missing element empties the edit";
+
+    // A stop time missing from its group takes the start time; one past the
+    // day does not convert.
+    std::string modem = text;
+    const size_t at = modem.find("<Modem");
+    const size_t end = modem.find("/>", at);
+    modem.replace(at, end - at, "<Modem StartLineCapture=\"600\" ");
+    Load(*b, modem);
+    EXPECT_EQ(b->Control<QTimeEdit>("StopLineCapture")->time(), QTime(10, 0));
+    modem.replace(modem.find("StartLineCapture=\"600\""), 22, "StartLineCapture=\"615\" StopLineCapture=\"1440\"");
+    EXPECT_THROW(Load(*b, modem), EConvertError);
+    EXPECT_EQ(b->Control<QTimeEdit>("StartLineCapture")->time(), QTime(10, 15));
 }
