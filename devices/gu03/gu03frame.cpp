@@ -433,8 +433,8 @@ void TGU03_Frame::ShowReply(TRequestId id)
         for (int n = 1; n <= 4; ++n) SetTextColor(ControlWidget(QString("KP_%1").arg(n)), Qt::black);
         break;
     case idCalibrationPoll: ShowCalibrationPoll(); break;
-    case idDozator: ShowDozator(true); break;
-    case idDozatorPoll: ShowDozator(false); break;
+    case idDozator:
+    case idDozatorPoll: ShowDozator(); break;
     default: break;
     }
 }
@@ -532,7 +532,7 @@ void TGU03_Frame::ShowSchedule()
     ShowDayMinutes(Control<QTimeEdit>("StopPoll"), Reg(40263));
 }
 
-void TGU03_Frame::ShowDozator(bool all)
+void TGU03_Frame::ShowDozator()
 {
     SetControlText(Control<QLineEdit>("DozatorWorkVolume"), RegFloat(40199), "%.3f");
     const auto* fast = Control<QCheckBox>("FastDozatorRequest");
@@ -540,7 +540,6 @@ void TGU03_Frame::ShowDozator(bool all)
         DozatorTimer->stop();
     else if (fast && fast->isChecked() && !DozatorTimer->isActive())
         DozatorTimer->start();
-    (void)all;
 }
 
 void TGU03_Frame::PollMore()

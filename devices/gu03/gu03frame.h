@@ -135,7 +135,7 @@ private:
     void ShowPortTimes();
     void ShowSchedule();
     void ShowOutputBytes();
-    void ShowDozator(bool all);
+    void ShowDozator();
     void ShowCalibrationPoll();
     void ShowDateTime(const char* datePicker, const char* timePicker, uint16_t first, bool focusTest);
     TGoodTable* Grid(const char* name) const;

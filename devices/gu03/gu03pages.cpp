@@ -43,6 +43,43 @@ void NameHeader(TPageBuilder& b, int column, const char* name)
 
 QString N(const char* pattern, int n) { return TPageBuilder::NameOf(pattern, n); }
 
+QLineEdit* NewEdit(const QString& name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    KeepValueWhole(e);
+    return e;
+}
+
+QComboBox* NewCombo(const QString& name, bool editable)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(name);
+    c->setEditable(editable);
+    return c;
+}
+
+// One channel's cell: its short caption (named when the model may hide it) and its control.
+struct TCell {
+    QString Caption;
+    const char* Label;
+    QWidget* Control;
+};
+
+// A row of channel cells; the row's caption is named when given.
+void CellRow(TPageBuilder& b, const QString& caption, const char* rowLabel, const std::vector<TCell>& cells)
+{
+    std::vector<QWidget*> widgets;
+    for (const TCell& c : cells) {
+        auto* label = new QLabel(c.Caption);
+        if (c.Label) label->setObjectName(c.Label);
+        widgets.push_back(label);
+        widgets.push_back(c.Control);
+    }
+    b.Row(caption, widgets);
+    if (rowLabel) NameRowLabel(cells.front().Control, rowLabel);
+}
+
 void ReadWrite(TPageBuilder& b, const char* write, const char* read)
 {
     std::vector<std::pair<QString, const char*>> buttons;
@@ -128,12 +165,20 @@ void ImpulsePage(QWidget* page)
     b.ComboRow(rows[0][0], rows[0][1], 1, 2, true);
     for (int r = 1; r < 6; ++r) b.EditRow(rows[r][0], rows[r][1], 1, 2);
     b.Group("Каналы V3, V4");
-    b.Columns({"Канал V3", "Канал V4"});
-    NameHeader(b, 1, "Label78");
-    NameHeader(b, 2, "Label70");
-    const char* const labels[6] = {"Label73", "Label74", "Label100", "Label101", "Label130", ""};
-    NameRowLabel(b.ComboRow(rows[0][0], rows[0][1], 3, 2, true)[0], labels[0]);
-    for (int r = 1; r < 6; ++r) NameRowLabel(b.EditRow(rows[r][0], rows[r][1], 3, 2)[0], labels[r]);
+    b.Columns({"", "Канал V3", "", "Канал V4"});
+    NameHeader(b, 2, "Label78");
+    NameHeader(b, 4, "Label70");
+    CellRow(b, rows[0][0], "Label73",
+            {{"", nullptr, NewCombo("ImpulseWeight3", true)}, {"", nullptr, NewCombo("ImpulseWeight4", true)}});
+    CellRow(b, rows[1][0], "Label74",
+            {{"g_дог3", "Label118", NewEdit("Contract_g3")}, {"g_дог4", "Label160", NewEdit("Contract_g4")}});
+    CellRow(b, rows[2][0], "Label100",
+            {{"g_вп3", "Label131", NewEdit("Hi_g3")}, {"g_вп4", "Label161", NewEdit("Hi_g4")}});
+    CellRow(b, rows[3][0], "Label101",
+            {{"g_нп3", "Label132", NewEdit("Lo_g3")}, {"g_нп4", "Label162", NewEdit("Lo_g4")}});
+    CellRow(b, rows[4][0], "Label130",
+            {{"g_мин3", "Label134", NewEdit("Gmin3")}, {"g_мин4", "Label165", NewEdit("Gmin4")}});
+    CellRow(b, rows[5][0], nullptr, {{"", nullptr, NewEdit("Serial_V3")}, {"", nullptr, NewEdit("Serial_V4")}});
     b.NewRow();
     b.Group("Входы");
     b.Bits("Тест линии", "LineTestBits", {"Канал V1", "Канал V2", "Канал V3", "Канал V4"});
@@ -147,13 +192,26 @@ void PressurePage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Каналы давления", "GroupBox4");
-    b.Columns({"Канал P1", "Канал P2", "Канал P3", "Канал P4"});
-    NameHeader(b, 3, "Label87");
-    NameHeader(b, 4, "Label89");
-    b.ComboRow("Диапазон датчика", "TypePressureSensor%d", 1, 4);
-    b.ComboRow("Токовый диапазон", "CurrentPressureSensor%d", 1, 4);
-    b.EditRow("Верхний порог (кгс/см2)", "Hi_P%d", 1, 4);
-    b.EditRow("Нижний порог (кгс/см2)", "Lo_P%d", 1, 4);
+    b.Columns({"", "Канал P1", "", "Канал P2", "", "Канал P3", "", "Канал P4"});
+    NameHeader(b, 6, "Label87");
+    NameHeader(b, 8, "Label89");
+    std::vector<TCell> types, currents;
+    for (int n = 1; n <= 4; ++n) {
+        types.push_back({"", nullptr, NewCombo(N("TypePressureSensor%d", n), false)});
+        currents.push_back({"", nullptr, NewCombo(N("CurrentPressureSensor%d", n), false)});
+    }
+    CellRow(b, "Диапазон датчика", nullptr, types);
+    CellRow(b, "Токовый диапазон", nullptr, currents);
+    // The thresholds carry their short names; those of channels 3 and 4 hide with them.
+    const char* const hiLabels[4] = {nullptr, nullptr, "Label166", "Label164"};
+    const char* const loLabels[4] = {nullptr, nullptr, "Label169", "Label170"};
+    std::vector<TCell> hi, lo;
+    for (int n = 1; n <= 4; ++n) {
+        hi.push_back({N("P_вп%d", n), hiLabels[n - 1], NewEdit(N("Hi_P%d", n))});
+        lo.push_back({N("P_нп%d", n), loLabels[n - 1], NewEdit(N("Lo_P%d", n))});
+    }
+    CellRow(b, "Верхний порог (кгс/см2)", nullptr, hi);
+    CellRow(b, "Нижний порог (кгс/см2)", nullptr, lo);
     ReadWrite(b, "SetPressureSetup", "GetTemperatureSetup");
     b.Finish();
 }

@@ -114,7 +114,7 @@ TEST_F(Gu03Frame, ModelBytesShowAndHideTheControlsItLacks)
         EXPECT_EQ(Text("VersionFirmware"), "ГУ-03." + name + " версия 1.0");
         EXPECT_EQ(frame->ConfigFlags, ConfigFlagsOf(c.hi, c.lo)) << name;
         for (const char* w : {"V3Current", "Label42", "vb_Current", "Serial_V4", "Label73", "Label78", "Hi_P3",
-                              "Label87", "SysFlagsMask_4", "FuncB", "Label173", "ChanelReactionJ", "Label108",
+                              "Label87", "Label131", "Label165", "Label166", "Label170", "SysFlagsMask_4", "FuncB", "Label173", "ChanelReactionJ", "Label108",
                               "P_Error4", "Label199"})
             EXPECT_EQ(!frame->ControlWidget(w)->isHidden(), c.four) << name << " " << w;
         for (const char* w : {"GroupBox4", "GetTemperatureSetup", "ModeDOUT3", "Label39", "Koef2Freq2", "Label135",
