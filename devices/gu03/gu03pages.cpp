@@ -11,6 +11,7 @@
 #include "app/controls/goodtable.h"
 #include "devices/common/klrframe.h"
 #include "devices/common/pagebuilder.h"
+#include "devices/common/rowlabel.h"
 #include "devices/gu03/gu03frame.h"
 
 namespace GU03_namespace {
@@ -18,21 +19,6 @@ namespace GU03_namespace {
 using namespace devcommon;
 
 namespace {
-
-// Names the caption of the row that holds control, so that it hides with it.
-void NameRowLabel(QWidget* control, const char* name)
-{
-    for (QWidget* c = control; c && c->parentWidget(); c = c->parentWidget()) {
-        auto* grid = qobject_cast<QGridLayout*>(c->parentWidget()->layout());
-        const int at = grid ? grid->indexOf(c) : -1;
-        if (at < 0) continue;
-        int row, column, rows, columns;
-        grid->getItemPosition(at, &row, &column, &rows, &columns);
-        QLayoutItem* item = grid->itemAtPosition(row, 0);
-        if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) label->setObjectName(name);
-        return;
-    }
-}
 
 // Names the header of column `column` of the current group.
 void NameHeader(TPageBuilder& b, int column, const char* name)
