@@ -1,8 +1,8 @@
 #include "app/devicetable.h"
 
 #include "app/testframe.h"
-#include "devices/common/interimframe.h"
 #include "devices/gu02/gu02frame.h"
+#include "devices/gu03/gu03frame.h"
 #include "devices/klr100/klr100frame.h"
 #include "devices/klr120/klr120frame.h"
 #include "devices/klr20/klr20frame.h"
@@ -15,15 +15,6 @@
 #include "devices/wogu/woguframe.h"
 #include "devices/znt9/znt9frame.h"
 
-namespace {
-// A model without its own frame yet: the interim frame with the model's sections.
-std::function<TDeviceFrame*(QWidget*)> Interim(const char* name, int visibleMask) {
-    return [name, visibleMask](QWidget* owner) -> TDeviceFrame* {
-        return new TInterimFrame(owner, name, visibleMask);
-    };
-}
-}  // namespace
-
 const std::vector<TDeviceEntry>& DeviceTable() {
     // Note the letters: "VI-02.1.Х" ends in a Cyrillic Х; "ГУ-03.X.Х" has a Latin X
     // in the middle and a Cyrillic Х at the end.
@@ -32,7 +23,7 @@ const std::vector<TDeviceEntry>& DeviceTable() {
         {2, "ВО-Г", [](QWidget* owner) -> TDeviceFrame* { return new WOGU_namespace::TWOGU_Frame(owner); }, false, false, true},
         {3, "VA-01.2.0", [](QWidget* owner) -> TDeviceFrame* { return new GU01_namespace::TGU01_Frame(owner); }, false, false, false},
         {4, "VI-02.1.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU02_namespace::TGU02_Frame(owner); }, false, false, true},
-        {5, "ГУ-03.X.Х", Interim("ГУ-03.X.Х", 927), true, false, true},
+        {5, "ГУ-03.X.Х", [](QWidget* owner) -> TDeviceFrame* { return new GU03_namespace::TGU03_Frame(owner); }, true, false, true},
         {6, "ЗНТ-9", [](QWidget* owner) -> TDeviceFrame* { return new ZNT9_namespace::TZNT9_Frame(owner); }, true, false, true},
         {7, "КЛР-Н20", [](QWidget* owner) -> TDeviceFrame* { return new KLR_20_namespace::TKLR20_Frame(owner); },
          true, false, true},

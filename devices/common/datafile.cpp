@@ -649,6 +649,12 @@ int32_t ParseHundredths(std::string_view text) { return RoundHundredths(Forgivin
 int32_t ParseThousandths(std::string_view text) { return RoundThousandths(ForgivingReal(text)); }
 int32_t ParseTenThousandths(std::string_view text) { return RoundTenThousandths(ForgivingReal(text)); }
 
+uint16_t ParseThousandths16(std::string_view text) {
+    const int32_t v = ParseThousandths(text);
+    if (v < 0 || v > UINT16_MAX) ThrowNotA(text, "значением от 0 до 65,535");
+    return static_cast<uint16_t>(v);
+}
+
 std::string FormatDate(const QDate& date) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", date.day(), date.month(), date.year());

@@ -132,6 +132,9 @@ int32_t ParseThousandths(std::string_view text);   // RoundThousandths
 float TenThousandthsValue(int32_t raw);
 std::string FormatTenThousandths(int32_t raw);
 int32_t ParseTenThousandths(std::string_view text);  // RoundTenThousandths
+// The same for a 16-bit field: a value it cannot hold raises EConvertError
+// instead of being cut to its low 16 bits.
+uint16_t ParseThousandths16(std::string_view text);
 // Date "dd.MM.yyyy" and time "hh:mm:ss", whatever the regional settings.
 std::string FormatDate(const QDate& date);
 std::string FormatTime(const QTime& time);

@@ -17,6 +17,7 @@ void SaveSectionFile(const TSectionFileModel& model, const TSectionFileLinks& li
     TDataFileSave save(model.ModelKey, model.Root);
     pugi::xml_node root = save.Root();
     root.append_attribute("VersionFirmware") = links.VersionText ? links.VersionText->c_str() : "";
+    if (links.WriteRoot) links.WriteRoot(root);
     if (save.Selected(SectionCurrentParams)) WriteBindings(root.append_child("CurrentParams"), current, links.Page);
     if (save.Selected(SectionDeviceSetting)) WriteBindings(root.append_child("DeviceSetting"), settings, links.Page);
     for (size_t i = 0; i < links.Records.size(); ++i) {
@@ -35,6 +36,7 @@ void LoadSectionFile(const TSectionFileModel& model, const TSectionFileLinks& li
         if (auto* edit = links.Page ? links.Page->findChild<QLineEdit*>("VersionFirmware") : nullptr)
             edit->setText(QString::fromStdString(*links.VersionText));
     }
+    if (links.ReadRoot) links.ReadRoot(root);
     if (const pugi::xml_node e = root.child("CurrentParams")) ReadBindings(e, current, links.Page);
     if (const pugi::xml_node e = root.child("DeviceSetting")) ReadBindings(e, settings, links.Page);
     for (size_t i = 0; i < links.Records.size(); ++i) {

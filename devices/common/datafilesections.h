@@ -43,6 +43,9 @@ struct TSectionFileLinks {
     std::array<std::function<void()>, 6> FillTables;
     // Shows the selected page again (and requests it when auto requests are on).
     std::function<void()> ShowPage;
+    // Root attributes of a model beyond the firmware text: written after it,
+    // read after it and before the sections.
+    std::function<void(pugi::xml_node root)> WriteRoot, ReadRoot;
 };
 
 struct TSectionFileModel {

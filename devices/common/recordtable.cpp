@@ -51,7 +51,8 @@ size_t FieldTextTo(const TField& f, const uint8_t* p, char* buf) {
     case TFieldType::Number: integer(Get<int32_t>(p)); break;
     case TFieldType::Real: end = buf + FormatRealTo(f.size == 4 ? Get<float>(p) : Get<double>(p), buf); break;
     case TFieldType::Hundredths: end = buf + FormatRealTo(HundredthsValue(Get<int16_t>(p)), buf); break;
-    case TFieldType::Thousandths: end = buf + FormatRealTo(ThousandthsValue(Get<uint16_t>(p)), buf); break;
+    case TFieldType::Thousandths:
+    case TFieldType::FitThousandths: end = buf + FormatRealTo(ThousandthsValue(Get<uint16_t>(p)), buf); break;
     case TFieldType::Bits: integer((Get<uint16_t>(p) >> f.shift) & ((1u << f.width) - 1)); break;
     case TFieldType::TenThousandths: end = buf + FormatRealTo(TenThousandthsValue(Get<uint16_t>(p)), buf); break;
     }
@@ -77,6 +78,7 @@ void SetField(const TField& f, uint8_t* p, const char* text) {
     case TFieldType::Hundredths: Put(p, static_cast<uint16_t>(ParseHundredths(text))); break;
     case TFieldType::Thousandths: Put(p, static_cast<uint16_t>(ParseThousandths(text))); break;
     case TFieldType::TenThousandths: Put(p, static_cast<uint16_t>(ParseTenThousandths(text))); break;
+    case TFieldType::FitThousandths: Put(p, ParseThousandths16(text)); break;
     case TFieldType::Bits: {
         const uint16_t mask = uint16_t(((1u << f.width) - 1) << f.shift);
         const uint16_t bits = uint16_t(uint32_t(ParseInt32(text)) << f.shift) & mask;

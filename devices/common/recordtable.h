@@ -21,6 +21,7 @@ enum class TFieldType : uint8_t {
     Real,          // 4-byte float or 8-byte double
     Hundredths,    // signed 16-bit fixed point, x 0.01, written as a Real
     Thousandths,   // unsigned 16-bit fixed point, x 0.001, written as a Real
+    FitThousandths,  // as Thousandths; a value the 16 bits cannot hold does not convert
     Bits,          // `width` bits from bit `shift` of a 2-byte unsigned integer
     TenThousandths,  // unsigned 16-bit fixed point, x 0.0001, written as a Real
 };

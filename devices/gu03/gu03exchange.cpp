@@ -118,26 +118,4 @@ const TExchangeProfile& GU03Profile()
     return profile;
 }
 
-void TGU03Exchange::ClearRecords(TArchiveKind kind)
-{
-    switch (kind) {
-    case akHour: HourRecords.clear(); break;
-    case akDay: DayRecords.clear(); break;
-    case akMonth: MonthRecords.clear(); break;
-    case akNotStaff: NotStaffRecords.clear(); break;
-    case akJournal: JournalRecords.clear(); break;
-    }
-}
-
-void TGU03Exchange::AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count)
-{
-    switch (kind) {
-    case akHour: AppendRecordBytes(HourRecords, data, count); break;
-    case akDay: AppendRecordBytes(DayRecords, data, count); break;
-    case akMonth: AppendRecordBytes(MonthRecords, data, count); break;
-    case akNotStaff: AppendRecordBytes(NotStaffRecords, data, count); break;
-    case akJournal: AppendRecordBytes(JournalRecords, data, count); break;
-    }
-}
-
 }  // namespace GU03_namespace

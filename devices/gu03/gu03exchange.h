@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/common/modbusexchange.h"
+#include "devices/common/recordexchange.h"
 #include "devices/gu03/gu03records.h"
 
 namespace GU03_namespace {
@@ -78,17 +78,9 @@ uint8_t ConfigFlagsOf(uint8_t hiModVer, uint8_t loModVer);
 const devcommon::TExchangeProfile& GU03Profile();
 
 // The exchange of one ГУ-03 frame; it keeps the records the pages bring.
-class TGU03Exchange : public devcommon::TModbusExchange {
+class TGU03Exchange : public devcommon::TRecordExchange<HourArchiveStruct, DayArchiveStruct, JournalStruct> {
 public:
-    explicit TGU03Exchange(devcommon::IExchangeSender& sender) : TModbusExchange(GU03Profile(), sender) {}
-
-    std::vector<DayArchiveStruct> MonthRecords, DayRecords;
-    std::vector<HourArchiveStruct> HourRecords;
-    std::vector<JournalStruct> NotStaffRecords, JournalRecords;
-
-protected:
-    void ClearRecords(devcommon::TArchiveKind kind) override;
-    void AppendRecords(devcommon::TArchiveKind kind, const uint8_t* data, size_t count) override;
+    explicit TGU03Exchange(devcommon::IExchangeSender& sender) : TRecordExchange(GU03Profile(), sender) {}
 };
 
 }  // namespace GU03_namespace

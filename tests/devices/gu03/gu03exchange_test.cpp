@@ -443,3 +443,39 @@ TEST_F(Gu03Exchange, JournalPagesKeepTheirId)
     EXPECT_EQ(sender.console.back(), "Журнал оператора пуст");
     EXPECT_EQ(view.filled.back(), tsJournalTable);
 }
+
+TEST_F(Gu03Exchange, ClicksDuringATransferAndOverlappingWindows)
+{
+    Identify();
+    // A journal click while the archive pages run ends that transfer and sends nothing.
+    device.SetRing(2, std::vector<Bytes>(3, Record(2, 23, 1, 1, 0)), 0, 3);
+    ex.MultiRequest(TModbusExchange::mrArchive);
+    Pump(2);  // the pointers, then the first page
+    ASSERT_EQ(ex.TransferState, tsMonthPages);
+    sender.queue.clear();
+    sender.sent.clear();
+    ex.MultiRequest(TModbusExchange::mrJournal);
+    EXPECT_EQ(ex.TransferState, tsIdle);
+    EXPECT_TRUE(sender.sent.empty());
+    EXPECT_EQ(view.filled.back(), tsArchiveTables);
+    EXPECT_EQ(ex.MonthRecords.size(), 1u) << "the grids show what was read";
+
+    // A spoiled poll answer outside a transfer: the line and nothing else.
+    sender.console.clear();
+    device.Faults = {sim::TModbusInstrument::fBadCrc};
+    ex.RequestPage(0, 0, true);
+    Pump();
+    EXPECT_EQ(sender.console, std::vector<std::string>{"Ошибка CRC"});
+    EXPECT_EQ(sender.sent.size(), 1u);
+
+    // The dozer page and its fast poll share 40198..40202: each converts its own copy once.
+    device.Reg(40198) = 1;
+    device.SetFloat(40199, 2.5f);
+    device.SetFloat(40201, 7.0f);
+    ex.RequestPage(18, 0, false);
+    ex.SendReadRequest(idDozatorPoll, 40198, 5, true);
+    Pump();
+    EXPECT_EQ(ex.HoldingWord(40198), 1);
+    EXPECT_EQ(Value32<float>(ex.HoldingWord(40199)), 2.5f);
+    EXPECT_EQ(Value32<float>(ex.HoldingWord(40201)), 7.0f);
+}

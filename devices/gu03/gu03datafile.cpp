@@ -1,0 +1,313 @@
+// The ГУ-03 data file: the page's values and settings as its controls show
+// them, the model bytes of the unit on the root, the archives and journals as
+// raw records and the calibration points.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+#include <istream>
+#include <ostream>
+
+#include "app/services/services.h"
+#include "devices/common/controlbinding.h"
+#include "devices/common/datafile.h"
+#include "devices/common/datafilesections.h"
+#include "devices/common/pagebuilder.h"
+#include "devices/common/recordtable.h"
+#include "devices/gu03/gu03frame.h"
+
+namespace GU03_namespace {
+
+using namespace devcommon;
+
+namespace {
+
+const TSectionFileModel Model{"GU03", "GU03"};
+
+#define F(S, member, type) DEVCOMMON_FIELD(S, member, type)
+using H = HourArchiveStruct;
+using DA = DayArchiveStruct;
+using J = JournalStruct;
+
+const TField HourFields[] = {
+    F(H, Year, Unsigned),   F(H, Month, Unsigned),  F(H, Date, Unsigned),   F(H, Hour, Unsigned),
+    F(H, Ton, Unsigned),    F(H, Toff, Unsigned),   F(H, SysNS, Unsigned),  F(H, ExtrEvnt, Unsigned),
+    F(H, V1, Real),         F(H, V2, Real),         F(H, V3, Real),         F(H, V4, Real),
+    F(H, P1, FitThousandths), F(H, P2, FitThousandths), F(H, P3, FitThousandths), F(H, P4, FitThousandths),
+    F(H, FuncAB, Unsigned), F(H, NS, Number),       F(H, T1work, Unsigned), F(H, T2work, Unsigned),
+    F(H, T3work, Unsigned), F(H, T4work, Unsigned), F(H, EV1, Unsigned),    F(H, EV2, Unsigned),
+    F(H, EV3, Unsigned),    F(H, EV4, Unsigned),
+};
+const TField PeriodFields[] = {
+    F(DA, Year, Unsigned),   F(DA, Month, Unsigned),  F(DA, Date, Unsigned),   F(DA, Hour, Unsigned),
+    F(DA, Ton, Unsigned),    F(DA, Toff, Unsigned),   F(DA, SysNS, Unsigned),  F(DA, ExtrEvnt, Unsigned),
+    F(DA, V1, Real),         F(DA, V2, Real),         F(DA, V3, Real),         F(DA, V4, Real),
+    F(DA, P1, FitThousandths), F(DA, P2, FitThousandths), F(DA, P3, FitThousandths), F(DA, P4, FitThousandths),
+    F(DA, FuncAB, Unsigned), F(DA, NS, Number),       F(DA, T1work, Unsigned), F(DA, T2work, Unsigned),
+    F(DA, T3work, Unsigned), F(DA, T4work, Unsigned), F(DA, EV1, Unsigned),    F(DA, EV2, Unsigned),
+    F(DA, EV3, Unsigned),    F(DA, EV4, Unsigned),
+};
+// The totals: counters of 2^31 and more are written signed and read modulo 2^32.
+const TField TotalFields[] = {
+    {"Ton", offsetof(DA, TonTotal), 4, TFieldType::Number},
+    {"Toff", offsetof(DA, ToffTotal), 4, TFieldType::Number},
+    {"V1", offsetof(DA, V1Total), 4, TFieldType::Real},
+    {"V2", offsetof(DA, V2Total), 4, TFieldType::Real},
+    {"V3", offsetof(DA, V3Total), 4, TFieldType::Real},
+    {"V4", offsetof(DA, V4Total), 4, TFieldType::Real},
+    {"T1work", offsetof(DA, T1workTotal), 4, TFieldType::Number},
+    {"T2work", offsetof(DA, T2workTotal), 4, TFieldType::Number},
+    {"T3work", offsetof(DA, T3workTotal), 4, TFieldType::Number},
+    {"T4work", offsetof(DA, T4workTotal), 4, TFieldType::Number},
+    {"EV1", offsetof(DA, EV1Total), 4, TFieldType::Number},
+    {"EV2", offsetof(DA, EV2Total), 4, TFieldType::Number},
+    {"EV3", offsetof(DA, EV3Total), 4, TFieldType::Number},
+    {"EV4", offsetof(DA, EV4Total), 4, TFieldType::Number},
+};
+const TField JournalFields[] = {
+    F(J, Year, Unsigned), F(J, Month, Unsigned), F(J, Date, Unsigned), F(J, Hour, Unsigned),
+    F(J, Min, Unsigned),  F(J, Sec, Unsigned),
+    {"Index", offsetof(J, IndexType), 2, TFieldType::Bits, 0, 12},
+    {"Type", offsetof(J, IndexType), 2, TFieldType::Bits, 12, 4},
+    F(J, OldVal, Number), F(J, NewVal, Number),
+};
+const TField MeasureFields[] = {
+    F(CalibrationDataType, P1, Real), F(CalibrationDataType, P2, Real),
+    F(CalibrationDataType, P3, Real), F(CalibrationDataType, P4, Real),
+};
+#undef F
+
+const TRecordPart HourParts[] = {{nullptr, HourFields}};
+const TRecordPart DayParts[] = {{"Period", PeriodFields}, {"Total", TotalFields}};
+const TRecordPart JournalParts[] = {{nullptr, JournalFields}};
+const TRecordPart MeasureParts[] = {{nullptr, MeasureFields}};
+
+const TRecordLayout HourLayout{"HourArchive", "HourPage", sizeof(H), HourParts};
+const TRecordLayout DayLayout{"DayArchive", "DayPage", sizeof(DA), DayParts};
+const TRecordLayout MonthLayout{"MonthArchive", "MonthPage", sizeof(DA), DayParts};
+const TRecordLayout NotStaffLayout{"NotStaffArchive", "NotStaffPage", sizeof(J), JournalParts};
+const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(J), JournalParts};
+const TRecordLayout MeasureLayout{"CalibrationTable", "Measure", sizeof(CalibrationDataType), MeasureParts};
+
+void BindFour(TBindingTable& t, const char* element, const char* attribute, const char* control,
+              TValueForm form = TValueForm::Text)
+{
+    BindFamily(t, element, attribute, control, 1, 4, form);
+}
+
+TBindingTable CurrentBindings(QWidget* page)
+{
+    TBindingTable t;
+    const char* m = "MainParams";
+    BindFour(t, m, "V%d", "V%dCurrent");
+    BindFour(t, m, "v%d", "v%d_Current");
+    BindFour(t, m, "P%d", "P%dCurrent");
+    BindAttr(t, m, "Ton", TValueForm::Text, "TotalWorkTime");
+    BindAttr(t, m, "Toff", TValueForm::Text, "TotalOffPowerTime");
+    BindFour(t, m, "T%dwork", "Twork%d");
+    BindFour(t, m, "EV%d", "Tns%dCurrent");
+    BindAttr(t, m, "SysNS", TValueForm::Mask, "SystemErrors");
+    BindAttr(t, m, "ExtrEvnt", TValueForm::Mask, "SystemFlags");
+    BindAttr(t, m, "DOUT", TValueForm::Mask, "DiscretteOutput");
+    BindAttr(t, m, "NotStaff", TValueForm::Mask, "NotStaffChanelCurrent");
+    BindAttr(t, m, "VaVbFunc", TValueForm::Text, "VaVbFunc");
+    BindValue(t, "CurrentDate", TValueForm::Date, "CurrentDatePicker");
+    BindValue(t, "CurrentTime", TValueForm::Time, "CurrentTimePicker");
+    BindValue(t, "InitArchiveDate", TValueForm::Date, "InitDatePicker");
+    BindValue(t, "InitArchiveTime", TValueForm::Time, "InitTimePicker");
+    BindFour(t, "V_Freq", "V%d", "FreqImpulse%d");
+    BindFour(t, "V_Counter", "V%d", "ImpulseCounter%d");
+    BindFour(t, "V_Expense", "V%d", "Expense%d");
+    BindFour(t, "V_Diagnostic", "V%d", "V_Error%d", TValueForm::Index);
+    BindDiagnosticColours(t, page, "V_Diagnostic", "V_Error%d", 4);
+    BindFour(t, "P_Current", "P%d", "Current%d");
+    BindFour(t, "P_Pressure", "P%d", "Pressure%d");
+    BindFour(t, "P_Diagnostic", "P%d", "P_Error%d", TValueForm::Index);
+    BindDiagnosticColours(t, page, "P_Diagnostic", "P_Error%d", 4);
+    BindFamily(t, "SysErrCounters", "Err%d", "SysError%d", 0, 12);
+    BindNamed(t, "FreqOut", {"FreqOut1", "FreqOut2"});
+    BindNamed(t, "InternetStatistic", {"GPRSSessionRx", "GPRSSessionTx", "GPRSTotalRx", "GPRSTotalTx",
+                                       "IPAddressDevice", "IPAddressClient"});
+    return t;
+}
+
+// A stop time missing from a group whose start time is there takes the start time.
+void StopFollowsStart(TBindingTable& t, QWidget* page, const char* element, const char* start, const char* stop)
+{
+    BindHook(t, element, [page, start, stop](pugi::xml_node e) {
+        if (!e || !page || e.attribute(stop) || !e.attribute(start)) return;
+        auto* from = page->findChild<QTimeEdit*>(start);
+        auto* to = page->findChild<QTimeEdit*>(stop);
+        if (from && to) to->setTime(from->time());
+    });
+}
+
+TBindingTable SettingBindings(QWidget* page, bool reading)
+{
+    TBindingTable t;
+    BindValue(t, "SerialNumber", TValueForm::Text, "SerialNumber");
+    // The next save proposes a name from the serial number the page now shows.
+    BindHook(t, "SerialNumber", [](pugi::xml_node) { ResetSaveFileName(); });
+    BindValue(t, "ObjectName", TValueForm::Text, "ObjectName");
+    BindValue(t, "EnablePassword", TValueForm::Flag, "EnablePassword");
+    BindValue(t, "ProtectSetup", TValueForm::Flag, "ProtectSetup");
+    BindValue(t, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
+    BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
+    BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
+    BindFour(t, "ImpulseWeight", "V%d", "ImpulseWeight%d");
+    BindFour(t, "G_contract", "V%d", "Contract_g%d");
+    BindFour(t, "G_hi", "V%d", "Hi_g%d");
+    BindFour(t, "G_low", "V%d", "Lo_g%d");
+    BindFour(t, "Gmin", "V%d", "Gmin%d");
+    BindFour(t, "Serial_V", "V%d", "Serial_V%d");
+    BindValue(t, "LineTest", TValueForm::Mask, "LineTestBits");
+    BindValue(t, "PowerControl", TValueForm::Mask, "PowerControlBits");
+    BindValue(t, "InputPolarity", TValueForm::Mask, "InputPolarity");
+    BindFour(t, "PressureSensorType", "P%d", "TypePressureSensor%d", TValueForm::Index);
+    BindFour(t, "PressureCurrent", "P%d", "CurrentPressureSensor%d", TValueForm::Index);
+    BindFour(t, "P_hi", "P%d", "Hi_P%d");
+    BindFour(t, "P_low", "P%d", "Lo_P%d");
+    BindFamily(t, "koefK_P", "AP_%d", "KP_%d", 1, 4);
+    BindAttr(t, "koefK_P", "AdcOffset", TValueForm::Position, "AdcOffsetUpDown");
+    // Loaded coefficients are no longer marked as fitted.
+    BindHook(t, "koefK_P", [page](pugi::xml_node) {
+        for (int n = 1; n <= 4; ++n)
+            if (auto* e = page ? page->findChild<QLineEdit*>(QString("KP_%1").arg(n)) : nullptr)
+                SetFontColor(e, Qt::black);
+    });
+    // The day of the month archive and the reconstruction flag are read only
+    // with the general parameters they belong to.
+    if (!reading) {
+        BindValue(t, "DayMonthArchiveCreation", TValueForm::Text, "DayMonthArchiveCreation");
+        BindValue(t, "ReconstructionArchive", TValueForm::Flag, "ReconstructionArchive");
+    } else {
+        auto measure = std::make_shared<bool>(false);
+        BindHook(t, "MainMeasureParams", [measure](pugi::xml_node e) { *measure = bool(e); });
+        BindHook(t, "DayMonthArchiveCreation", [page, measure](pugi::xml_node e) {
+            auto* edit = page ? page->findChild<QLineEdit*>("DayMonthArchiveCreation") : nullptr;
+            if (!*measure || !edit) return;
+            edit->setText(e ? QString::fromUtf8(e.text().get()) : QString());
+        });
+        BindHook(t, "ReconstructionArchive", [page, measure](pugi::xml_node e) {
+            auto* box = page ? page->findChild<QCheckBox*>("ReconstructionArchive") : nullptr;
+            if (*measure && e && box) box->setChecked(ParseFlag(e.text().get()));
+        });
+    }
+    const char* g = "MainMeasureParams";
+    BindAttr(t, g, "FuncA", TValueForm::Index, "FuncA");
+    BindAttr(t, g, "FuncB", TValueForm::Index, "FuncB");
+    BindFamily(t, g, "SystemFlagMask%d", "SysFlagsMask_%d", 1, 4, TValueForm::Mask);
+    BindAttr(t, g, "AditionalParams", TValueForm::Mask, "AditionalContureParams");
+    BindReactions(t, "ChanelReaction", "ChanelReaction", 20);
+    BindFamily(t, "Events_HS", "EventChanelMask_%d", "NotStaffChanel%d", 1, 4, TValueForm::Mask);
+
+    BindValue(t, "OutputRegister", TValueForm::Mask, "OutputRegister");
+    BindValue(t, "OutputPolarity", TValueForm::Mask, "OutputPolarity");
+    BindValue(t, "OutputMode1", TValueForm::Index, "ModeDOUT1");
+    BindValue(t, "OutputMode2", TValueForm::Index, "ModeDOUT2");
+    BindValue(t, "OutputMode3", TValueForm::Index, "ModeDOUT3");
+    BindAttr(t, "OutputMask", "SysNotStaff", TValueForm::Mask, "OutSysNotStaffMask");
+    BindAttr(t, "OutputMask", "SystemFlags", TValueForm::Mask, "OutSystemFlagsMask");
+    BindAttr(t, "OutputMask", "NotStaff", TValueForm::Mask, "OutNotStaffChanelMask");
+    for (int n = 1; n <= 2; ++n) {
+        const std::string c = Nth("OutCondition%d", n);
+        BindAttr(t, c.c_str(), "Condition", TValueForm::Index, Nth("ComboCondition%d", n).c_str());
+        BindAttr(t, c.c_str(), "Param1", TValueForm::Index, Nth("Param1Condition%d", n).c_str());
+        BindAttr(t, c.c_str(), "Param2", TValueForm::Index, Nth("Param2Condition%d", n).c_str());
+        BindAttr(t, c.c_str(), "Koef", TValueForm::Text, Nth("Koef1Condition%d", n).c_str());
+    }
+    for (int n = 1; n <= 2; ++n) {
+        const std::string f = Nth("OutFreq%d", n);
+        BindAttr(t, f.c_str(), "Formula", TValueForm::Index, Nth("FreqFormula%d", n).c_str());
+        BindAttr(t, f.c_str(), "Param1", TValueForm::Index, Nth("Param1Freq%d", n).c_str());
+        BindAttr(t, f.c_str(), "Param2", TValueForm::Index, Nth("Param2Freq%d", n).c_str());
+        BindAttr(t, f.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Freq%d", n).c_str());
+        BindAttr(t, f.c_str(), "Koef2", TValueForm::Text, Nth("Koef2Freq%d", n).c_str());
+    }
+    BindAttr(t, "Interface", "NetAddress", TValueForm::Position, "UpDownNetAddress");
+    BindAttr(t, "Interface", "InterfaseMode", TValueForm::Index, "InterfaseMode");
+    BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, "UpDownPacketDelay");
+    BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, "UpDownNetAddress2");
+    BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, "UpDownPacketDelay2");
+    BindAttr(t, "Modem", "ModemInitString", TValueForm::Text, "ModemInitString");
+    BindAttr(t, "Modem", "RingCount", TValueForm::Text, "RingCount");
+    BindAttr(t, "Modem", "StartLineCapture", TValueForm::Minutes, "StartLineCapture");
+    BindAttr(t, "Modem", "StopLineCapture", TValueForm::Minutes, "StopLineCapture");
+    StopFollowsStart(t, page, "Modem", "StartLineCapture", "StopLineCapture");
+    BindValue(t, "ExpenseFilter", TValueForm::Position, "UpDownExpenseFilter");
+    BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
+    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
+    BindAttr(t, "Internet", "ProviderNumber", TValueForm::Text, "ProviderNumber");
+    BindAttr(t, "Internet", "Login", TValueForm::Text, "Login");
+    // The connection's password is never written; one a file carries goes
+    // back into the connection's edit, not into the unit's password edit.
+    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
+    BindNamed(t, "UdpChanel", {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval",
+                               "UdpChanelAttempt"});
+    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
+    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
+    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
+    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
+    BindAttr(t, "InternetTimetable", "StartPoll", TValueForm::Minutes, "StartPoll");
+    BindAttr(t, "InternetTimetable", "StopPoll", TValueForm::Minutes, "StopPoll");
+    StopFollowsStart(t, page, "InternetTimetable", "StartPoll", "StopPoll");
+    BindAttr(t, "InternetTimetable", "PollPause", TValueForm::Text, "PollPause");
+    BindAttr(t, "InternetEvents", "SysNotStaff", TValueForm::Mask, "GprsSysNotStaffMask");
+    BindAttr(t, "InternetEvents", "SystemFlags", TValueForm::Mask, "GprsSystemFlagsMask");
+    BindAttr(t, "InternetEvents", "NotStaff", TValueForm::Mask, "GprsNotStaffChanelMask");
+    BindAttr(t, "InternetEvents", "IncomingRing", TValueForm::Flag, "IncomingRingSense");
+    BindAttr(t, "AutoReset", "WatchDogModemTimer", TValueForm::Text, "WatchDogModemTimer");
+    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
+    BindNamed(t, "SMS", {"DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
+    BindNamed(t, "SMS", {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsNotStaffChanelMask"}, TValueForm::Mask);
+    BindFamily(t, "Dozator", "DozatorVolume%d", "DozatorVolume%d", 1, 5);
+    BindNamed(t, "Dozator", {"DozatorStopMode", "DozatorStartSignal", "DozatorOutMode", "DozatorCountMode"},
+              TValueForm::Index);
+    BindAttr(t, "Dozator", "StopOutputSignal", TValueForm::Text, "StopOutputSignal");
+    BindAttr(t, "Dozator", "DozatorAutoReset", TValueForm::Flag, "DozatorAutoReset");
+    return t;
+}
+
+}  // namespace
+
+TBindingTable GU03CurrentBindings(QWidget* page) { return CurrentBindings(page); }
+TBindingTable GU03SettingBindings(QWidget* page, bool reading) { return SettingBindings(page, reading); }
+
+TSectionFileLinks TGU03_Frame::DataFileLinks()
+{
+    TSectionFileLinks l;
+    l.Page = this;
+    l.VersionText = &VersionText;
+    l.Records = {RecordList(HourLayout, HourRecords),         RecordList(DayLayout, DayRecords),
+                 RecordList(MonthLayout, MonthRecords),       RecordList(NotStaffLayout, NotStaffRecords),
+                 RecordList(JournalLayout, JournalRecords),   RecordList(MeasureLayout, CalibrationData)};
+    l.FillTables = {[this] { FillHourArchiveTable(); },  [this] { FillDayArchiveTable(); },
+                    [this] { FillMonthArchiveTable(); }, [this] { FillNotStaffTable(); },
+                    [this] { FillJournalTable(); },      [this] { FillCalibrationTable(); }};
+    l.ShowPage = [this] { SelectTreeChange(nullptr, SelectTree ? SelectTree->currentItem() : nullptr); };
+    l.WriteRoot = [this](pugi::xml_node root) {
+        root.append_attribute("HiModVer") = unsigned(HiModVer);
+        root.append_attribute("LoModVer") = unsigned(LoModVer);
+    };
+    l.ReadRoot = [this](pugi::xml_node root) {
+        if (const pugi::xml_attribute a = root.attribute("HiModVer")) HiModVer = uint8_t(ParseUnsigned(a.value(), 255));
+        if (const pugi::xml_attribute a = root.attribute("LoModVer")) LoModVer = uint8_t(ParseUnsigned(a.value(), 255));
+        ConfigFlags = ConfigFlagsOf(HiModVer, LoModVer);
+        ShowChannelControls();
+    };
+    return l;
+}
+
+void TGU03_Frame::SaveToStream(std::ostream& out)
+{
+    SaveSectionFile(Model, DataFileLinks(), CurrentBindings(this), SettingBindings(this, false), out);
+}
+
+void TGU03_Frame::LoadFromStream(std::istream& in)
+{
+    LoadSectionFile(Model, DataFileLinks(), CurrentBindings(this), SettingBindings(this, true), in);
+}
+
+}  // namespace GU03_namespace

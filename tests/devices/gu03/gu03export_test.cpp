@@ -1,0 +1,128 @@
+// The ГУ-03 workbook read back from the written file.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <memory>
+
+#include "app/controls/custombitedit.h"
+#include "app/services/saveselect.h"
+#include "app/services/services.h"
+#include "devices/gu03/gu03frame.h"
+#include "tests/devices/common/bookreader.h"
+#include "tests/sim/fakepool.h"
+
+using namespace GU03_namespace;
+using namespace booktest;
+
+namespace {
+
+class TBookHost : public TServiceHost {
+public:
+    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
+    TChanelPoolIntf* Pool() override { return &pool; }
+    bool AutoRequestOn() override { return false; }
+    bool DataLogOn() override { return false; }
+    bool ChanelLogOn() override { return false; }
+    void ClearSaveFileName() override {}
+
+    sim::TFakeChanelPool pool;
+    std::vector<std::string> console;
+};
+
+class TFrameBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetServiceHost(&host);
+        saved = SaveSelectForm;
+        SaveSelectForm = &form;
+        frame = std::make_unique<TGU03_Frame>(nullptr);
+        frame->InitTables();
+        frame->PollTimer->stop();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SaveSelectForm = saved;
+        SetServiceHost(nullptr);
+    }
+    TBookHost host;
+    TSaveSelectForm form;
+    TSaveSelectForm* saved = nullptr;
+    std::unique_ptr<TGU03_Frame> frame;
+};
+
+using Gu03Export = TExportTest<TFrameBase>;
+
+}  // namespace
+
+TEST_F(Gu03Export, RowTablesMatchThePage)
+{
+    EXPECT_EQ(devcommon::MissingParamControls(GU03CurrentRows(), frame.get()), std::vector<std::string>{});
+    std::vector<std::string> missing = devcommon::MissingParamControls(GU03SettingRows(), frame.get());
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(GU03CurrentRows().size(), 79u);
+    EXPECT_EQ(GU03SettingRows().size(), 163u);
+}
+
+TEST_F(Gu03Export, EverySheetReadsBack)
+{
+    frame->Control<QLineEdit>("Login")->setText("user");
+    frame->Control<QLineEdit>("PPPPassword")->setText("gprs");
+    frame->Control<QCheckBox>("AnyIPCheckBox")->setChecked(true);
+    dynamic_cast<TCustomBitEdit*>(frame->ControlWidget("NotStaffChanel3"))->SetBitFlags(1 | 1 << 28);
+    dynamic_cast<TCustomBitEdit*>(frame->ControlWidget("WeekPollComboBox"))->SetBitFlags(3);
+    HourArchiveStruct hour{};
+    hour.Year = 12, hour.Month = 3, hour.Date = 5, hour.Hour = 23;
+    hour.Ton = 45;
+    hour.P2 = 1500;
+    HourArchiveStruct erased;
+    std::memset(&erased, 0xFF, sizeof erased);
+    frame->HourRecords = {hour, erased};
+    DayArchiveStruct day{};
+    day.Year = 12, day.Month = 3, day.Date = 1;
+    day.TonTotal = 1530;
+    frame->DayRecords = {day};
+    JournalStruct ns{12, 3, 5, 14, 7, 9, 2, 0, 0x80000001u};
+    frame->NotStaffRecords = {ns};
+    frame->CalibrationData = {{1.5, 2, 0, -3.25}};
+
+    const std::string path = Export();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(host.console.back().substr(host.console.back().find("Данные")), "Данные экспортированы");
+    auto book = ReadBook(path);
+    if (!book) GTEST_SKIP() << "unzip is missing";
+    // No stored choice ticks every box; the total archives the page does not offer get no sheet.
+    ASSERT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
+                                                     "Суточный архив", "Месячный архив", "Архив НС",
+                                                     "Журнал оператора", "Таблица калибровки"}));
+    EXPECT_EQ(book->sheets[4].LastRow(), 1) << "no month records: the header alone";
+
+    const TSheet& set = book->sheets[1];
+    EXPECT_EQ(set.Cell(88, 1), "Событие 3 НС");
+    EXPECT_EQ(set.Cell(88, 2), "[0] - Отказ ПР1\n[S] - Останов V1");
+    EXPECT_EQ(set.Cell(140, 2), "user");
+    EXPECT_EQ(set.Cell(141, 1), "Пароль");
+    EXPECT_EQ(set.Cell(141, 2), "");
+    EXPECT_EQ(set.Cell(147, 2), "1");
+    EXPECT_EQ(set.Cell(149, 2), "[0] - Воскресенье\n[1] - Понедельник");
+
+    const TSheet& h = book->sheets[2];
+    EXPECT_EQ(h.Cell(2, 1), "05/03/12  24 ч");
+    EXPECT_EQ(h.Cell(2, 7), "1.5");
+    EXPECT_EQ(h.Cell(2, 11), "0-сут 00:45");
+    EXPECT_EQ(h.Cell(3, 1), "Стертая страница");
+    EXPECT_EQ(h.Cell(3, 2), "");
+    const TSheet& d = book->sheets[3];
+    EXPECT_EQ(d.Cell(1, 1), "Дата");
+    EXPECT_EQ(d.Cell(2, 1), "01/03/12");
+    const TSheet& n = book->sheets[5];
+    EXPECT_EQ(n.Cell(2, 2), "Отказ ПР1 (НС)");
+    EXPECT_EQ(n.Cell(3, 2), "Останов V4 (НС)");
+    const TSheet& c = book->sheets[7];
+    EXPECT_EQ(c.Cell(2, 4), "-3.25");
+    EXPECT_TRUE(c.Number(2, 4));
+}
