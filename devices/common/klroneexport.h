@@ -21,19 +21,22 @@ namespace devcommon::klrone {
 
 // The bit names of a model's masks from its vocabulary runs V: the hardware
 // NS, the external events, the channel and heat-system NS, the configuration
-// and the additional heat-system settings.
+// and the additional heat-system settings (made once per model).
 template <class V>
-klr::TFamilyVocabulary OneSheetVocabulary(const char* const* texts, int size)
+const klr::TFamilyVocabulary& OneSheetVocabulary(const char* const* texts, int size)
 {
-    klr::TFamilyVocabulary v;
-    v.Texts = texts;
-    v.Size = size;
-    v.SystemNs = {V::SystemNsFirst, V::SystemNsCount};
-    v.SystemFlags = {V::SystemFlagsFirst, V::SystemFlagsCount};
-    v.ChanelNs = {V::ChanelNsFirst, V::ChanelNsCount};
-    v.ContureNs = {V::ContureNsFirst, V::ContureNsCount};
-    v.Configuration = {V::ConfigurationFirst, V::ConfigurationCount};
-    v.Aditional = {V::AditionalFirst, V::AditionalCount};
+    static const klr::TFamilyVocabulary v = [texts, size] {
+        klr::TFamilyVocabulary r;
+        r.Texts = texts;
+        r.Size = size;
+        r.SystemNs = {V::SystemNsFirst, V::SystemNsCount};
+        r.SystemFlags = {V::SystemFlagsFirst, V::SystemFlagsCount};
+        r.ChanelNs = {V::ChanelNsFirst, V::ChanelNsCount};
+        r.ContureNs = {V::ContureNsFirst, V::ContureNsCount};
+        r.Configuration = {V::ConfigurationFirst, V::ConfigurationCount};
+        r.Aditional = {V::AditionalFirst, V::AditionalCount};
+        return r;
+    }();
     return v;
 }
 
@@ -77,15 +80,8 @@ constexpr int CurrentRowsArray = 80;
 constexpr int SettingRowsArray = 200;
 
 // What the export reads of the page; a null list counts as empty.
-struct TOneExportLists {
-    const QWidget* Page = nullptr;
-    const std::vector<HourArchiveStruct>* HourRecords = nullptr;
-    const std::vector<DayArchiveStruct>* DayRecords = nullptr;
-    const std::vector<DayArchiveStruct>* MonthRecords = nullptr;
-    const std::vector<JournalStruct>* NotStaffRecords = nullptr;
-    const std::vector<JournalStruct>* JournalRecords = nullptr;
-    const std::vector<CalibrationDataType>* CalibrationPoints = nullptr;
-};
+using TOneExportLists = klr::TExportListsOf<HourArchiveStruct, DayArchiveStruct, CalibrationDataType>;
+
 // The same with the page's NS event list, which the NS sheet rebuilds from
 // NotStaffRecords (the list the NS grid shows). Event: the model's 9-byte
 // event (year..second, Group, then the flag byte Flag).
@@ -128,15 +124,9 @@ template <class Frame, class Event>
 void ExportOneFrame(const TOneSheetModel& model, Frame& f, uint8_t Event::*flag)
 {
     TOneExportLinks<Event> l;
-    l.Flag = flag;
-    l.Page = &f;
-    l.HourRecords = &f.HourRecords;
-    l.DayRecords = &f.DayRecords;
-    l.MonthRecords = &f.MonthRecords;
-    l.NotStaffRecords = &f.NotStaffRecords;
-    l.JournalRecords = &f.JournalRecords;
+    klr::LinkExportLists(l, f);
     l.NotStaffEvents = &f.NotStaffEvents;
-    l.CalibrationPoints = &f.CalibrationPoints;
+    l.Flag = flag;
     ExportWorkbook(model.ModelKey, [&](TExcelExport& x, int bit) { ExportOneSection(x, model, l, bit); });
 }
 
