@@ -58,15 +58,27 @@ extern const TRecordSheetLayout& JournalSheetLayout;
 extern const TRecordSheetLayout CalibrationSheetLayout;
 
 // Row writers: the cells of one record into array row `row` from `column`
-// (27, 40, 4 cells). The measured values are numbers; a scheme byte past the
-// eleven schemes gives an empty cell; a missed or erased archive page writes
-// its first cell only.
+// (27, 40, 4 cells; an NS event, below, 3). The measured values are numbers;
+// a scheme byte past the eleven schemes gives an empty cell; a missed or
+// erased archive page writes its first cell only.
 void ExportHourRecord(const TOneRecordTables& tables, const HourArchiveStruct& record, TExcelBlock& block, int row,
                       int column);
 void ExportDayRecord(const TOneRecordTables& tables, const DayArchiveStruct& record, TExcelBlock& block, int row,
                      int column);
 void ExportJournalRecord(const TOneRecordTables& tables, const JournalStruct& record, TExcelBlock& block, int row,
                          int column);
+
+// The three cells of one NS event (flag: the event's flag byte).
+template <class Event>
+void ExportNotStaffRecord(const TOneRecordTables& tables, const Event& event, uint8_t Event::*flag, TExcelBlock& block,
+                          int row, int column)
+{
+    TOneNotStaffDecode d(tables);
+    d.Decode(event, flag);
+    block(row, column) = d.DateTimeText;
+    block(row, column + 1) = d.Name;
+    block(row, column + 2) = d.State;
+}
 
 // ---- the workbook -----------------------------------------------------------------
 
@@ -109,11 +121,7 @@ void ExportOneSection(TExcelExport& x, const TOneSheetModel& model, const TOneEx
     PreDecodeNotStaff(model.Tables, links.NotStaffRecords ? *links.NotStaffRecords : std::vector<JournalStruct>{},
                       events, links.Flag);
     WriteRecordSheet(x, NotStaffSheetLayout, events, [&](const Event& e, TExcelBlock& block, int row, int column) {
-        TOneNotStaffDecode d(model.Tables);
-        d.Decode(e, links.Flag);
-        block(row, column) = d.DateTimeText;
-        block(row, column + 1) = d.Name;
-        block(row, column + 2) = d.State;
+        ExportNotStaffRecord(model.Tables, e, links.Flag, block, row, column);
     });
 }
 
