@@ -183,7 +183,7 @@ TOneSystemFrame::TOneSystemFrame(QWidget* owner, std::unique_ptr<TOneSystemExcha
                 InternalTemperatureRegister),
       Exchange(static_cast<TOneSystemExchange&>(ModbusExchange())),
       ArchivePages(Exchange, tables.Records, std::move(notStaff), Lookup()),
-      CalibrationPage(Calibration, CalibrationRecords, Exchange, Lookup(), false,
+      CalibrationPage(Calibration, CalibrationRecords, Exchange, Lookup(), true,
                       [](const std::string& text) { ConsoleMessage(text); },
                       {idCalibrationStart, CalibrationRegister}),
       Scheme(Lookup(), Registers(), tables.Registers.Conture),
