@@ -132,15 +132,20 @@ void BindCurrentValues(TBindingTable& t, QWidget* page) {
     BindAttr(t, m, "T2work", TValueForm::Text, "TworkConture2");
     BindAttr(t, m, "TworkV5", TValueForm::Text, "TworkV5");
     BindFamily(t, m, "EV%d", "Tns%dCurrent", 1, 4);
+    BindCurrentMasks(t);
+    BindAttr(t, m, "Sheme1", TValueForm::Text, "Sheme1Current");
+    BindAttr(t, m, "Sheme2", TValueForm::Text, "Sheme2Current");
+
+    BindServiceValues(t, page, 5, 4, 4);
+}
+
+void BindCurrentMasks(TBindingTable& t) {
+    const char* m = "MainParams";
     BindAttr(t, m, "SysNS", TValueForm::Mask, "SystemErrors");
     BindAttr(t, m, "ExtrEvnt", TValueForm::Mask, "SystemFlags");
     BindAttr(t, m, "DOUT", TValueForm::Mask, "DiscretteOutput");
     BindAttr(t, m, "CHNS", TValueForm::Mask, "NotStaffChanelCurrent");
     BindAttr(t, m, "TCNS", TValueForm::Mask, "notStaffContureCurrent");
-    BindAttr(t, m, "Sheme1", TValueForm::Text, "Sheme1Current");
-    BindAttr(t, m, "Sheme2", TValueForm::Text, "Sheme2Current");
-
-    BindServiceValues(t, page, 5, 4, 4);
 }
 
 void BindServiceValues(TBindingTable& t, QWidget* page, int flows, int temperatures, int pressures) {

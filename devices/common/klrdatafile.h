@@ -76,6 +76,9 @@ void LinkFrame(TFamilyDataLinks& l, Frame& f)
 // "CurrentParams": the current values, dates, channel diagnostics and the
 // system error counters; a model appends its own values.
 void BindCurrentValues(TBindingTable& t, QWidget* page);
+// The flag masks of "MainParams": hardware NS, external events, outputs,
+// channel and heat-system NS.
+void BindCurrentMasks(TBindingTable& t);
 // Its part after "MainParams": the clock and the start of operation, the
 // channels' measurements and diagnostics, the system error counters.
 void BindServiceValues(TBindingTable& t, QWidget* page, int flows, int temperatures, int pressures);

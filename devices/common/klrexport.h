@@ -99,16 +99,33 @@ struct TSheetModel {
 constexpr int CurrentParamsArrayRows = 130;
 constexpr int DeviceSettingArrayRows = 250;
 
-// What the export reads of the page; a null list counts as empty.
-struct TExportLists {
+// What the export reads of the page, for a model's record types; a null
+// list counts as empty.
+template <class Hour, class Day, class Point>
+struct TExportListsOf {
     const QWidget* Page = nullptr;
-    const std::vector<HourArchiveStruct>* HourRecords = nullptr;
-    const std::vector<DayArchiveStruct>* DayRecords = nullptr;
-    const std::vector<DayArchiveStruct>* MonthRecords = nullptr;
+    const std::vector<Hour>* HourRecords = nullptr;
+    const std::vector<Day>* DayRecords = nullptr;
+    const std::vector<Day>* MonthRecords = nullptr;
     const std::vector<JournalStruct>* NotStaffRecords = nullptr;
     const std::vector<JournalStruct>* JournalRecords = nullptr;
-    const std::vector<CalibrationDataType>* CalibrationPoints = nullptr;
+    const std::vector<Point>* CalibrationPoints = nullptr;
 };
+using TExportLists = TExportListsOf<HourArchiveStruct, DayArchiveStruct, CalibrationDataType>;
+
+// The lists of a frame: its page and its record vectors.
+template <class Lists, class Frame>
+void LinkExportLists(Lists& l, Frame& f)
+{
+    l.Page = &f;
+    l.HourRecords = &f.HourRecords;
+    l.DayRecords = &f.DayRecords;
+    l.MonthRecords = &f.MonthRecords;
+    l.NotStaffRecords = &f.NotStaffRecords;
+    l.JournalRecords = &f.JournalRecords;
+    l.CalibrationPoints = &f.CalibrationPoints;
+}
+
 // The same with the page's NS event list, which the NS sheet rebuilds from
 // NotStaffRecords (the list the NS grid shows). Event: the model's 9-byte
 // event, laid out as the family's.
@@ -151,14 +168,8 @@ template <class Frame>
 void ExportFrame(const TSheetModel& model, Frame& f)
 {
     TExportLinks<typename decltype(f.NotStaffEvents)::value_type> l;
-    l.Page = &f;
-    l.HourRecords = &f.HourRecords;
-    l.DayRecords = &f.DayRecords;
-    l.MonthRecords = &f.MonthRecords;
-    l.NotStaffRecords = &f.NotStaffRecords;
-    l.JournalRecords = &f.JournalRecords;
+    LinkExportLists(l, f);
     l.NotStaffEvents = &f.NotStaffEvents;
-    l.CalibrationPoints = &f.CalibrationPoints;
     ExportToExcel(model, l);
 }
 

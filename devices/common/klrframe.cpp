@@ -42,28 +42,34 @@ bool MinutesTime(uint16_t minutes, QTime& t)
     return t.isValid();
 }
 
-std::vector<TListItems> FamilyLists(const QStringList& dout)
+std::vector<TListItems> ChanelLists(int flows, int temperatures)
 {
-    const QStringList chanV = {"Канал V1", "Канал V2", "Канал V3", "Канал V4", "Канал V5"};
+    QStringList chanV;
+    for (int n = 1; n <= flows; ++n) chanV << QString("Канал V%1").arg(n);
     const QStringList vError = {"Нет ошибок", "К/з линии", "Обрыв линии (Нет питания ПР)",
                                 "Сигнал \"Контроль питания ПР\"", "Аппаратная ошибка"};
     const QStringList tError = {"Нет ошибок", "Меньше НП", "Больше ВП", "", "Аппаратная ошибка"};
     const QStringList pError = {"Нет ошибок", "Меньше НП", "Больше ВП", "Обр. полярность", "Аппаратная ошибка"};
+    std::vector<TListItems> lists = {{"LineTestBits", chanV}, {"PowerControlBits", chanV}};
+    for (int n = 1; n <= flows; ++n) lists.push_back({QString("V_Error%1").arg(n), vError});
+    for (int n = 1; n <= temperatures; ++n) {
+        lists.push_back({QString("t_Error%1").arg(n), tError});
+        lists.push_back({QString("P_Error%1").arg(n), pError});
+    }
+    return lists;
+}
+
+std::vector<TListItems> FamilyLists(const QStringList& dout)
+{
     std::vector<TListItems> lists = {
         {"DiscretteOutput", dout},
         {"OutputPolarity", dout},
         {"OutputRegister", dout},
-        {"LineTestBits", chanV},
-        {"PowerControlBits", chanV},
         {"InputPolarity", {"DIN1", "DIN2", "DIN3", "DIN4", "DIN5", "DIN6"}},
         {"CalibrationChanel", {"Канал t1", "Канал t2", "Канал t3", "Канал t4"}},
         {"CalibrationResistence", {"100.0", "130.0", "160.0", "500.0", "600.0", "750.0"}},
     };
-    for (int n = 1; n <= 5; ++n) lists.push_back({QString("V_Error%1").arg(n), vError});
-    for (int n = 1; n <= 4; ++n) {
-        lists.push_back({QString("t_Error%1").arg(n), tError});
-        lists.push_back({QString("P_Error%1").arg(n), pError});
-    }
+    for (auto& l : ChanelLists(5, 4)) lists.push_back(std::move(l));
     return lists;
 }
 
@@ -241,10 +247,27 @@ TKlrFrame::TKlrFrame(QWidget* owner, std::unique_ptr<TModbusExchange> exchange, 
 {
 }
 
-void TKlrFrame::BindWriteButtons()
+void TKlrFrame::BindButtons(TArchiveChoices& choices)
 {
     for (const auto& [name, id] : WriteIds)
         if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { SetParam(b); });
+    for (const char* name : {"GetArchive", "GetNotStaffArchive", "GetJournal"})
+        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { MultiRequest(b); });
+    OnClick("AllArchiveRead", [&choices] { choices.AllArchiveReadClick(); });
+    OnClick("PeriodArchiveRead", [&choices] { choices.PeriodArchiveReadClick(); });
+    for (const char* name :
+         {"StartCalibration", "AddCalibration", "RemoveCalibration", "ClearCalibration", "AproxCalibration"})
+        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { CalibrationAction(b); });
+}
+
+void TKlrFrame::MultiRequest(QObject* sender)
+{
+    using M = TModbusExchange;
+    const QString name = sender ? sender->objectName() : QString();
+    ModbusExchange().MultiRequest(!sender                        ? M::mrReadAll
+                                  : name == "GetJournal"         ? M::mrJournal
+                                  : name == "GetNotStaffArchive" ? M::mrNotStaff
+                                                                 : M::mrArchive);
 }
 
 void TKlrFrame::ShowInternalTemperature()
@@ -276,7 +299,7 @@ TFamilyFrame::TFamilyFrame(QWidget* owner, TExchangeParts parts, const TFamilyTa
 
 void TFamilyFrame::BindHandlers()
 {
-    BindWriteButtons();
+    BindButtons(ArchivePages);
     // The scheme and operator choices react to the engineer only, never to
     // values the program shows or loads.
     for (const char* name : {"ShemeConture_1", "ShemeConture_2"})
@@ -289,13 +312,6 @@ void TFamilyFrame::BindHandlers()
     for (const char* name : {"HourArchive", "DayArchive", "MonthArchive"})
         if (auto* g = dynamic_cast<TGoodTable*>(ControlWidget(name)))
             g->SetOnKeyPress([this](TGoodTable* sender, QChar& key) { HourArchiveKeyPress(sender, key); });
-    for (const char* name : {"GetArchive", "GetNotStaffArchive", "GetJournal"})
-        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { MultiRequest(b); });
-    OnClick("AllArchiveRead", [this] { AllArchiveReadClick(); });
-    OnClick("PeriodArchiveRead", [this] { PeriodArchiveReadClick(); });
-    for (const char* name :
-         {"StartCalibration", "AddCalibration", "RemoveCalibration", "ClearCalibration", "AproxCalibration"})
-        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { CalibrationAction(b); });
     if (auto* r = Control<QComboBox>("CalibrationResistence")) r->setEditText("100.0");
     CalibrationPage.Init();
 }
@@ -324,16 +340,6 @@ void TFamilyFrame::PollMore()
 {
     if (CalibrationPage.Polling())
         ModbusExchange().SendReadRequest(idCalibrationPoll, CalibrationFlagRegister, CalibrationWindowWords, true);
-}
-
-void TFamilyFrame::MultiRequest(QObject* sender)
-{
-    using M = TModbusExchange;
-    const QString name = sender ? sender->objectName() : QString();
-    ModbusExchange().MultiRequest(!sender                        ? M::mrReadAll
-                                  : name == "GetJournal"         ? M::mrJournal
-                                  : name == "GetNotStaffArchive" ? M::mrNotStaff
-                                                                 : M::mrArchive);
 }
 
 void TFamilyFrame::CalibrationAction(QObject* sender)

@@ -242,7 +242,14 @@ void SetButtons(TPageBuilder& b, const char* setName, const char* getName);
 TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits);
 // The four NS masks of an output, a message or a connection: names prefix +
 // "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
-void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
+// How many flags the external-flag, channel and heat-system masks hold, and
+// the heat-system mask's caption.
+struct TEventMaskBits {
+    int Flags = 8, Chanel = 32, Conture = 32;
+    const char* ContureCaption = "НС ТС";
+};
+void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption,
+                const TEventMaskBits& bits = {});
 // The head of the outputs page: the control register, the inversion, the
 // mode of each output and the output's NS masks.
 void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits);
@@ -257,6 +264,33 @@ void BuildJournalPage(QWidget* page, const char* panel, const char* button, cons
 // editableCodes: the mean codes may be typed over before a point is added;
 // pressures: the pressure channels calibrated.
 void BuildCalibrationPage(QWidget* page, bool editableCodes, int pressures = 4);
+
+// The settings pages every model of the family builds alike, but for the
+// number of its channels.
+struct TMainSettingsPage {
+    bool Version;            // the firmware version among the identification
+    bool FrequencyOutput;    // the FOUT switch beside the time correction
+    const char* DateFormat;  // of the clock and the start of work
+    int ClearMaximum;        // steps of an archive clearing; 0: the bar's own
+};
+void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& options);
+void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs);
+// oneWrite: one write for temperatures, pressures and their measuring period.
+void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite);
+void BuildMeasurePage(QWidget* page);
+
+// The set-up pages of the models with a modem and an internet connection:
+// the ports, the modem and the flow filter; the internet and UDP channel; the
+// connection schedule, its events and the modem's reset.
+struct TSchedulePage {
+    const char* ScheduleCaption;
+    const char* EventsCaption;
+    int SystemErrorBits;
+    TEventMaskBits Masks;
+};
+void BuildPortsModemFilterPage(QWidget* page);
+void BuildInternetPage(QWidget* page);
+void BuildSchedulePage(QWidget* page, const TSchedulePage& options);
 
 // A time of day given as minutes after midnight; false for none.
 bool MinutesTime(uint16_t minutes, QTime& t);
@@ -288,6 +322,11 @@ std::vector<TListItems> VocabularyItems(const Lists& lists, Run run)
     }
     return items;
 }
+
+// The channel names of the line-test and power-control masks and the
+// diagnoses of the flow, temperature and pressure channels (as many pressure
+// channels as temperature channels).
+std::vector<TListItems> ChanelLists(int flows, int temperatures);
 
 // The items of the list controls every model of the family has; dout: its
 // discrete outputs.
@@ -353,6 +392,11 @@ public:
     // OnChange of ProviderNames: the operator's presets into the four internet
     // edits; nothing is written until the internet settings are.
     void ProviderNamesChange();
+    // OnClick of GetArchive, GetNotStaffArchive and GetJournal; no sender: the bulk read.
+    void MultiRequest(QObject* sender);
+    // OnClick of StartCalibration, AddCalibration, RemoveCalibration,
+    // ClearCalibration and AproxCalibration.
+    virtual void CalibrationAction(QObject* sender) = 0;
 
     // Register 40010 was set at the last display of the main settings; the
     // clear button sends its negation.
@@ -363,8 +407,9 @@ protected:
     virtual void ShowWindow(TRequestId id) = 0;
     // Checks and stores the values of a write and sends it.
     virtual void Write(TRequestId id) = 0;
-    // Binds every write button to SetParam.
-    void BindWriteButtons();
+    // Binds every write button to SetParam, and the archive, journal and
+    // calibration buttons to the transfers, the choices and CalibrationAction.
+    void BindButtons(TArchiveChoices& choices);
     // The answer of the temperature read on the console.
     void ShowInternalTemperature();
     // Time pickers showing minutes after midnight from their registers.
@@ -465,8 +510,6 @@ public:
     void EnableSchemeControls() { Scheme.EnableControls(); }
     void ShowCurrentParams() { Scheme.ShowCurrentParams(); }
 
-    // OnClick of GetArchive, GetNotStaffArchive and GetJournal; no sender: the bulk read.
-    void MultiRequest(QObject* sender);
     void AllArchiveReadClick() { ArchivePages.AllArchiveReadClick(); }
     void PeriodArchiveReadClick() { ArchivePages.PeriodArchiveReadClick(); }
     void ArchiveSelChange(TGoodTable* sender) { ArchivePages.ArchiveSelChange(sender); }
@@ -477,9 +520,7 @@ public:
     void FillNotStaffTable() { ArchivePages.FillNotStaffTable(); }
     void FillJournalTable() { ArchivePages.FillJournalTable(); }
     void FillCalibrationTable() { CalibrationPage.FillCalibrationTable(); }
-    // OnClick of StartCalibration, AddCalibration, RemoveCalibration,
-    // ClearCalibration and AproxCalibration.
-    void CalibrationAction(QObject* sender);
+    void CalibrationAction(QObject* sender) override;
     // kind 0 hour, 1 day, 2 month; key: year - 2000, month, day, hour.
     bool FindArchiveRecordByDate(int kind, const uint8_t* key, unsigned& index) const;
 

@@ -108,11 +108,7 @@ void BindOneCurrentValues(TBindingTable& t, QWidget* page) {
     BindAttr(t, m, "TCwork", TValueForm::Text, "TworkConture");
     BindAttr(t, m, "TworkV3", TValueForm::Text, "TworkV3");
     BindFamily(t, m, "EV%d", "Tns%dCurrent", 1, 3);
-    BindAttr(t, m, "SysNS", TValueForm::Mask, "SystemErrors");
-    BindAttr(t, m, "ExtrEvnt", TValueForm::Mask, "SystemFlags");
-    BindAttr(t, m, "DOUT", TValueForm::Mask, "DiscretteOutput");
-    BindAttr(t, m, "CHNS", TValueForm::Mask, "NotStaffChanelCurrent");
-    BindAttr(t, m, "TCNS", TValueForm::Mask, "notStaffContureCurrent");
+    klr::BindCurrentMasks(t);
     BindAttr(t, m, "Sheme", TValueForm::Text, "ShemeCurrent");
 
     klr::BindServiceValues(t, page, 3, 2, 2);

@@ -159,12 +159,7 @@ void ExportDayRecord(const TOneRecordTables& tables, const DayArchiveStruct& rec
 void ExportJournalRecord(const TOneRecordTables& tables, const JournalStruct& record, TExcelBlock& block, int row,
                          int column)
 {
-    TOneJournalDecode d(tables);
-    d.Decode(record);
-    block(row, column) = d.DateTimeText;
-    block(row, column + 1) = d.Name;
-    block(row, column + 2) = d.OldValue;
-    block(row, column + 3) = d.NewValue;
+    klr::ExportJournalRecord(tables, record, block, row, column);
 }
 
 // ---- the workbook -----------------------------------------------------------------

@@ -21,19 +21,22 @@ namespace devcommon::klrone {
 
 // The bit names of a model's masks from its vocabulary runs V: the hardware
 // NS, the external events, the channel and heat-system NS, the configuration
-// and the additional heat-system settings.
+// and the additional heat-system settings (made once per model).
 template <class V>
-klr::TFamilyVocabulary OneSheetVocabulary(const char* const* texts, int size)
+const klr::TFamilyVocabulary& OneSheetVocabulary(const char* const* texts, int size)
 {
-    klr::TFamilyVocabulary v;
-    v.Texts = texts;
-    v.Size = size;
-    v.SystemNs = {V::SystemNsFirst, V::SystemNsCount};
-    v.SystemFlags = {V::SystemFlagsFirst, V::SystemFlagsCount};
-    v.ChanelNs = {V::ChanelNsFirst, V::ChanelNsCount};
-    v.ContureNs = {V::ContureNsFirst, V::ContureNsCount};
-    v.Configuration = {V::ConfigurationFirst, V::ConfigurationCount};
-    v.Aditional = {V::AditionalFirst, V::AditionalCount};
+    static const klr::TFamilyVocabulary v = [texts, size] {
+        klr::TFamilyVocabulary r;
+        r.Texts = texts;
+        r.Size = size;
+        r.SystemNs = {V::SystemNsFirst, V::SystemNsCount};
+        r.SystemFlags = {V::SystemFlagsFirst, V::SystemFlagsCount};
+        r.ChanelNs = {V::ChanelNsFirst, V::ChanelNsCount};
+        r.ContureNs = {V::ContureNsFirst, V::ContureNsCount};
+        r.Configuration = {V::ConfigurationFirst, V::ConfigurationCount};
+        r.Aditional = {V::AditionalFirst, V::AditionalCount};
+        return r;
+    }();
     return v;
 }
 
@@ -55,15 +58,27 @@ extern const TRecordSheetLayout& JournalSheetLayout;
 extern const TRecordSheetLayout CalibrationSheetLayout;
 
 // Row writers: the cells of one record into array row `row` from `column`
-// (27, 40, 4 cells). The measured values are numbers; a scheme byte past the
-// eleven schemes gives an empty cell; a missed or erased archive page writes
-// its first cell only.
+// (27, 40, 4 cells; an NS event, below, 3). The measured values are numbers;
+// a scheme byte past the eleven schemes gives an empty cell; a missed or
+// erased archive page writes its first cell only.
 void ExportHourRecord(const TOneRecordTables& tables, const HourArchiveStruct& record, TExcelBlock& block, int row,
                       int column);
 void ExportDayRecord(const TOneRecordTables& tables, const DayArchiveStruct& record, TExcelBlock& block, int row,
                      int column);
 void ExportJournalRecord(const TOneRecordTables& tables, const JournalStruct& record, TExcelBlock& block, int row,
                          int column);
+
+// The three cells of one NS event (flag: the event's flag byte).
+template <class Event>
+void ExportNotStaffRecord(const TOneRecordTables& tables, const Event& event, uint8_t Event::*flag, TExcelBlock& block,
+                          int row, int column)
+{
+    TOneNotStaffDecode d(tables);
+    d.Decode(event, flag);
+    block(row, column) = d.DateTimeText;
+    block(row, column + 1) = d.Name;
+    block(row, column + 2) = d.State;
+}
 
 // ---- the workbook -----------------------------------------------------------------
 
@@ -77,15 +92,8 @@ constexpr int CurrentRowsArray = 80;
 constexpr int SettingRowsArray = 200;
 
 // What the export reads of the page; a null list counts as empty.
-struct TOneExportLists {
-    const QWidget* Page = nullptr;
-    const std::vector<HourArchiveStruct>* HourRecords = nullptr;
-    const std::vector<DayArchiveStruct>* DayRecords = nullptr;
-    const std::vector<DayArchiveStruct>* MonthRecords = nullptr;
-    const std::vector<JournalStruct>* NotStaffRecords = nullptr;
-    const std::vector<JournalStruct>* JournalRecords = nullptr;
-    const std::vector<CalibrationDataType>* CalibrationPoints = nullptr;
-};
+using TOneExportLists = klr::TExportListsOf<HourArchiveStruct, DayArchiveStruct, CalibrationDataType>;
+
 // The same with the page's NS event list, which the NS sheet rebuilds from
 // NotStaffRecords (the list the NS grid shows). Event: the model's 9-byte
 // event (year..second, Group, then the flag byte Flag).
@@ -113,11 +121,7 @@ void ExportOneSection(TExcelExport& x, const TOneSheetModel& model, const TOneEx
     PreDecodeNotStaff(model.Tables, links.NotStaffRecords ? *links.NotStaffRecords : std::vector<JournalStruct>{},
                       events, links.Flag);
     WriteRecordSheet(x, NotStaffSheetLayout, events, [&](const Event& e, TExcelBlock& block, int row, int column) {
-        TOneNotStaffDecode d(model.Tables);
-        d.Decode(e, links.Flag);
-        block(row, column) = d.DateTimeText;
-        block(row, column + 1) = d.Name;
-        block(row, column + 2) = d.State;
+        ExportNotStaffRecord(model.Tables, e, links.Flag, block, row, column);
     });
 }
 
@@ -128,15 +132,9 @@ template <class Frame, class Event>
 void ExportOneFrame(const TOneSheetModel& model, Frame& f, uint8_t Event::*flag)
 {
     TOneExportLinks<Event> l;
-    l.Flag = flag;
-    l.Page = &f;
-    l.HourRecords = &f.HourRecords;
-    l.DayRecords = &f.DayRecords;
-    l.MonthRecords = &f.MonthRecords;
-    l.NotStaffRecords = &f.NotStaffRecords;
-    l.JournalRecords = &f.JournalRecords;
+    klr::LinkExportLists(l, f);
     l.NotStaffEvents = &f.NotStaffEvents;
-    l.CalibrationPoints = &f.CalibrationPoints;
+    l.Flag = flag;
     ExportWorkbook(model.ModelKey, [&](TExcelExport& x, int bit) { ExportOneSection(x, model, l, bit); });
 }
 

@@ -183,7 +183,7 @@ TOneSystemFrame::TOneSystemFrame(QWidget* owner, std::unique_ptr<TOneSystemExcha
                 InternalTemperatureRegister),
       Exchange(static_cast<TOneSystemExchange&>(ModbusExchange())),
       ArchivePages(Exchange, tables.Records, std::move(notStaff), Lookup()),
-      CalibrationPage(Calibration, CalibrationRecords, Exchange, Lookup(), false,
+      CalibrationPage(Calibration, CalibrationRecords, Exchange, Lookup(), true,
                       [](const std::string& text) { ConsoleMessage(text); },
                       {idCalibrationStart, CalibrationRegister}),
       Scheme(Lookup(), Registers(), tables.Registers.Conture),
@@ -198,7 +198,7 @@ void TOneSystemFrame::InitTables() { ArchivePages.InitTables(); }
 
 void TOneSystemFrame::BindHandlers()
 {
-    BindWriteButtons();
+    BindButtons(ArchivePages);
     // The scheme reacts to the engineer's choice only, never to a value shown or loaded.
     if (auto* c = Control<QComboBox>("ShemeConture"))
         connect(c, &QComboBox::activated, this, [this] { platform::Guarded([this] { ShemeContureChange(); }); });
@@ -210,13 +210,6 @@ void TOneSystemFrame::BindHandlers()
             g->SetOnKeyPress([this](TGoodTable* sender, QChar&) { HourArchiveKeyPress(sender); });
             g->SetOnSelChange([this, g](QObject*) { ArchivePages.ArchiveSelChange(g); });
         }
-    for (const char* name : {"GetArchive", "GetNotStaffArchive", "GetJournal"})
-        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { MultiRequest(b); });
-    OnClick("AllArchiveRead", [this] { ArchivePages.AllArchiveReadClick(); });
-    OnClick("PeriodArchiveRead", [this] { ArchivePages.PeriodArchiveReadClick(); });
-    for (const char* name :
-         {"StartCalibration", "AddCalibration", "RemoveCalibration", "ClearCalibration", "AproxCalibration"})
-        if (auto* b = Control<QPushButton>(name)) OnClick(name, [this, b] { CalibrationAction(b); });
     if (auto* r = Control<QComboBox>("CalibrationResistence")) r->setEditText("100.0");
     // Both temperature channels take part in a calibration until the engineer says otherwise.
     if (auto* c = dynamic_cast<TCustomBitEdit*>(ControlWidget("CalibrationChanel"))) c->SetBitFlags(3);
@@ -227,16 +220,6 @@ void TOneSystemFrame::PollMore()
 {
     if (CalibrationPage.Polling())
         ModbusExchange().SendReadRequest(idCalibrationPoll, CalibrationRegister, 7, true);
-}
-
-void TOneSystemFrame::MultiRequest(QObject* sender)
-{
-    using M = TModbusExchange;
-    const QString name = sender ? sender->objectName() : QString();
-    ModbusExchange().MultiRequest(!sender                        ? M::mrReadAll
-                                  : name == "GetJournal"         ? M::mrJournal
-                                  : name == "GetNotStaffArchive" ? M::mrNotStaff
-                                                                 : M::mrArchive);
 }
 
 void TOneSystemFrame::CalibrationAction(QObject* sender)
@@ -365,6 +348,20 @@ void TOneSystemFrame::ShowWindow(TRequestId id)
 }
 
 // ---- writes both models share --------------------------------------------------------
+
+bool TOneSystemFrame::StoreOneWrite(THoldingWriter& w, TRequestId id)
+{
+    switch (id) {
+    case idWriteSerial: StoreSerial(w); return true;
+    case 26: StoreObjectName(w); return true;
+    case 27:
+    case 28: StorePassword(w, id == 27); return true;
+    case 29: StoreDateTime(w); return true;
+    case 31: w.U16(40010, ArchiveResetFlag ? 0 : 1); return true;
+    case 32: StoreImpulseChanels(w, 3, 4); return true;
+    default: return false;
+    }
+}
 
 void TOneSystemFrame::StoreConture(THoldingWriter& w)
 {

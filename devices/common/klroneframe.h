@@ -98,6 +98,10 @@ struct TOneFrameTables {
     std::function<std::vector<TListItems>()> Lists;
 };
 
+// The masks of the family's flags: six external flags, twenty channel and
+// sixteen heat-system events.
+inline constexpr klr::TEventMaskBits OneMaskBits{6, 20, 16, "НС тепловой системы"};
+
 // The four NS masks of an output, a message or a connection: names prefix +
 // "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
 void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
@@ -148,10 +152,7 @@ public:
     void EnableSchemeControls() { Scheme.EnableControls(); }
     void ShowCurrentParams() { Scheme.ShowCurrentParams(); }
     void ExtendedPrecisionClick() { ShowCurrentParams(); }
-    // OnClick of GetArchive, GetNotStaffArchive and GetJournal; no sender: the bulk read.
-    void MultiRequest(QObject* sender);
-    // OnClick of the calibration buttons.
-    void CalibrationAction(QObject* sender);
+    void CalibrationAction(QObject* sender) override;
     void FillCalibrationTable() { CalibrationPage.FillCalibrationTable(); }
     void HourArchiveKeyPress(TGoodTable* sender);
     // kind 0 hour, 1 day, 2 month; key: year - 2000, month, day, hour.
@@ -193,7 +194,9 @@ protected:
     virtual std::vector<TShowRow> ModelRows() const = 0;
     virtual std::vector<TCharsRow> ModelChars() const { return {}; }
 
-    // Stores both models' writes share.
+    // Stores both models' writes share: the identity, password, clock,
+    // archive-clear and flow-channel writes (25..29, 31, 32) whole; false for another id.
+    bool StoreOneWrite(THoldingWriter& w, TRequestId id);
     void StoreConture(THoldingWriter& w);
     void StoreNotStaffMasks(THoldingWriter& w);
     void StoreOneReactions(THoldingWriter& w);

@@ -1,8 +1,6 @@
 // The pages both one-heat-system models build alike.
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -76,106 +74,11 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
         b.Finish();
     }
 
-    // 4: main settings.
-    {
-        TPageBuilder b(inner[opMainAdjust]);
-        b.Group("Идентификация");
-        b.Edit("Заводской номер", "SerialNumber", 120);
-        b.Edit("Имя объекта", "ObjectName", 200);
-        b.Buttons({{"Заводской номер", "SetSerialNumButton"}, {"Имя объекта", "SetNameObjectButton"}});
-        b.GroupBelow("Режим НАСТРОЙКА");
-        b.Edit("Пароль", "Password", 120)->setEchoMode(QLineEdit::Password);
-        b.Check("Разрешить использование пароля", "EnablePassword");
-        b.Check("Защита установок", "ProtectSetup");
-        b.Buttons({{SetCaption, "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
-        b.Group("Время и дата");
-        b.Time("Время", "CurrentTimePicker");
-        b.Date("Дата", "CurrentDatePicker", "dd/MM/yyyy");
-        b.Buttons({{"Время и дата", "SetDataTimeButton"}, {"Текущее время", "SetCurrentDataTimeButton"}});
-        b.UpDownEdit("Корректировка времени", "TimeCorrection", "UpDownTimeCorrection", -31, 31);
-        if (o.FrequencyOutput) b.Check("Выход FOUT", "FTOutBox");
-        b.Check("Автоперевод времени", "AutoTranslationTime");
-        b.Button("Корректировка", "TimeCorrectionButton");
-        b.GroupBelow("Очистка архива и текущих параметров");
-        b.Time("Время начала работы", "InitTimePicker");
-        b.Date("Дата начала работы", "InitDatePicker", "dd/MM/yyyy");
-        b.Progress("Очистка", "ClaerArchiveProgressBar")->setRange(0, o.ClearProgressMaximum);
-        b.Button(frame_text::ClearArchive, "ClearArchiveButton");
-        ReadFooter(b, "GetMainAdjustButton");
-    }
-
-    // 5: flow channels and discrete inputs.
-    {
-        TPageBuilder b(inner[opImpulseAdjust]);
-        b.Group("Каналы расхода");
-        b.Columns(Headers("Канал V%d", 3));
-        b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, 3, true);
-        b.EditRow("Договор. расход  (м3/ч)", "Contract_g%d", 1, 3);
-        b.EditRow("Верхний порог (м3/ч)", "Hi_g%d", 1, 3);
-        b.EditRow("Нижний порог (м3/ч)", "Lo_g%d", 1, 3);
-        b.EditRow("Миним. расход (м3/ч)", "Gmin%d", 1, 3);
-        b.EditRow("Заводской номер ПР", "Serial_V%d", 1, 3);
-        b.NewRow();
-        b.Group("Дискретные входы");
-        Mask(b, "Тест линии", "LineTestBits", 3);
-        Mask(b, "Контроль питания", "PowerControlBits", 3);
-        Mask(b, "Инверсия дискретных входов", "InputPolarity", 4);
-        SetButtons(b, "SetImpulseChanelSetup", "GetImpulseChanelSetup");
-        b.Finish();
-    }
-
-    // 6: temperature and pressure channels, one write for both or one each.
-    {
-        TPageBuilder b(inner[opTemperatureAdjust]);
-        b.Group("Каналы температуры");
-        b.Columns(Headers("Канал t%d", 2));
-        b.ComboRow("НСХ ТСП", "ChanelT%d", 1, 2);
-        b.EditRow("Догов. температура (°C)", "Contract_t%d", 1, 2);
-        b.EditRow("Верхний порог (°C)", "Hi_t%d", 1, 2);
-        b.EditRow("Нижний порог (°C)", "Lo_t%d", 1, 2);
-        if (!o.MeasurePeriod) b.Button(SetCaption, "SetTemperatureSetup");
-        b.Group("Каналы давления");
-        b.Columns(Headers("Канал P%d", 2));
-        b.ComboRow("Pmax датчика", "TypePressureSensor%d", 1, 2);
-        b.ComboRow("Ток датчика", "CurrentPressureSensor%d", 1, 2);
-        b.EditRow("Догов.давление (кгс/см2)", "Contract_P%d", 1, 2);
-        b.EditRow("Верхний порог (кгс/см2)", "Hi_P%d", 1, 2);
-        b.EditRow("Нижний порог (кгс/см2)", "Lo_P%d", 1, 2);
-        if (!o.MeasurePeriod) b.Button(SetCaption, "SetPressureSetup");
-        b.NewRow();
-        b.Group("");
-        if (o.MeasurePeriod) {
-            b.Combo("Период измерения t, P", "MeasurePeriodTP", false, 100);
-            SetButtons(b, "SetTemperatureSetup", "GetTemperatureSetup");
-        } else {
-            b.Button(ReadCaption, "GetTemperatureSetup");
-        }
-        b.Finish();
-    }
-
-    // 7: general measurement parameters.
-    {
-        TPageBuilder b(inner[opMainMeasurePage]);
-        b.Group("Общие параметры измерения");
-        b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
-        b.Edit("tхв летнее дог.", "ColdWaterTSummer", 100);
-        b.Edit("tхв зимнее дог.", "ColdWaterTWinter", 100);
-        b.Edit("Pхв летнее дог.", "ColdWaterPSummer", 100);
-        b.Edit("Pхв зимнее дог.", "ColdWaterPWinter", 100);
-        b.Edit("День формирования месячного архива", "DayMonthArchiveCreation", 100);
-        b.Check("Восстановление архива", "ReconstructionArchive");
-        b.GroupBelow("Летний-зимний период");
-        b.Combo("Текущий", "CurrentPeriod");
-        for (auto [name, label] : {std::pair{"SummerPeriodStart", "Начало летнего периода"},
-                                   std::pair{"WinterPeriodStart", "Начало зимнего периода"}}) {
-            QDateEdit* d = b.Date(label, name, "dd MMMM");
-            d->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-            d->setDate(QDate(2000, 1, 1));
-        }
-        b.Check("Автоматическая смена периода", "AutoChangePeriod");
-        SetButtons(b, "SetMainMeasureParams", "GetMainMeasureParams");
-        b.Finish();
-    }
+    BuildMainSettingsPage(inner[opMainAdjust], {.Version = false, .FrequencyOutput = o.FrequencyOutput,
+                                                .DateFormat = "dd/MM/yyyy", .ClearMaximum = o.ClearProgressMaximum});
+    BuildFlowChanelsPage(inner[opImpulseAdjust], 3, 4);
+    BuildChanelsTPPage(inner[opTemperatureAdjust], 2, o.MeasurePeriod);
+    BuildMeasurePage(inner[opMainMeasurePage]);
 
     // 8: the heat system and its scheme.
     {
@@ -283,26 +186,15 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
 
 std::vector<TListItems> OneFixedLists(const QStringList& dout)
 {
-    const QStringList chanV = {"Канал V1", "Канал V2", "Канал V3"};
-    const QStringList vError = {"Нет ошибок", "К/з линии", "Обрыв линии (Нет питания ПР)",
-                                "Сигнал \"Контроль питания ПР\"", "Аппаратная ошибка"};
-    const QStringList tError = {"Нет ошибок", "Меньше НП", "Больше ВП", "", "Аппаратная ошибка"};
-    const QStringList pError = {"Нет ошибок", "Меньше НП", "Больше ВП", "Обр. полярность", "Аппаратная ошибка"};
     std::vector<TListItems> lists = {
         {"DiscretteOutput", dout},
         {"OutputRegister", dout},
         {"OutputPolarity", dout},
-        {"LineTestBits", chanV},
-        {"PowerControlBits", chanV},
         {"InputPolarity", {"DIN1", "DIN2", "DIN3", "DIN4"}},
         {"CalibrationChanel", {"Канал t1", "Канал t2"}},
         {"CalibrationResistence", {"100.0", "130.0", "160.0", "500.0", "600.0", "750.0"}},
     };
-    for (int n = 1; n <= 3; ++n) lists.push_back({QString("V_Error%1").arg(n), vError});
-    for (int n = 1; n <= 2; ++n) {
-        lists.push_back({QString("t_Error%1").arg(n), tError});
-        lists.push_back({QString("P_Error%1").arg(n), pError});
-    }
+    for (auto& l : ChanelLists(3, 2)) lists.push_back(std::move(l));
     return lists;
 }
 
@@ -328,11 +220,7 @@ void ErrorCounters(TPageBuilder& b)
 
 void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption)
 {
-    const QString p = QString::fromUtf8(prefix);
-    Mask(b, "Маска аппартных НС", qPrintable(p + "SysNotStaffMask"), systemErrorBits);
-    Mask(b, flagsCaption, qPrintable(p + "SystemFlagsMask"), 6);
-    Mask(b, "Канальные НС", qPrintable(p + "NotStaffChanelMask"), 20);
-    Mask(b, "НС тепловой системы", qPrintable(p + "NotStaffContureMask"), 16);
+    EventMasks(b, prefix, systemErrorBits, flagsCaption, OneMaskBits);
 }
 
 }  // namespace devcommon::klrone

@@ -508,13 +508,14 @@ TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, 
     return m;
 }
 
-void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption)
+void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption,
+                const TEventMaskBits& bits)
 {
     const QString p = QString::fromUtf8(prefix);
     Mask(b, "Маска аппартных НС", qPrintable(p + "SysNotStaffMask"), systemErrorBits);
-    Mask(b, flagsCaption, qPrintable(p + "SystemFlagsMask"), 8);
-    Mask(b, "Канальные НС", qPrintable(p + "NotStaffChanelMask"), 32);
-    Mask(b, "НС ТС", qPrintable(p + "NotStaffContureMask"), 32);
+    Mask(b, flagsCaption, qPrintable(p + "SystemFlagsMask"), bits.Flags);
+    Mask(b, "Канальные НС", qPrintable(p + "NotStaffChanelMask"), bits.Chanel);
+    Mask(b, bits.ContureCaption, qPrintable(p + "NotStaffContureMask"), bits.Conture);
 }
 
 void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits)

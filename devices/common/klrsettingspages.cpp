@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPainter>
 
 #include "app/controls/biteditcombobox.h"
@@ -15,6 +16,179 @@ namespace {
 // Where the channel and heat-system events stand in the family's vocabulary.
 constexpr int ChanelNsFirst = 84, ContureNsFirst = 116;
 }  // namespace
+
+void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& o)
+{
+    TPageBuilder b(page);
+    b.Group("Идентификация");
+    if (o.Version) b.Edit("Версия прибора", "VersionFirmware", 0, true);
+    b.Edit("Заводской номер", "SerialNumber", 120);
+    b.Edit("Имя объекта", "ObjectName", 200);
+    b.Buttons({{"Заводской номер", "SetSerialNumButton"}, {"Имя объекта", "SetNameObjectButton"}});
+    b.GroupBelow("Режим НАСТРОЙКА");
+    b.Edit("Пароль", "Password", 120)->setEchoMode(QLineEdit::Password);
+    b.Check("Разрешить использование пароля", "EnablePassword");
+    b.Check("Защита установок", "ProtectSetup");
+    b.Buttons({{SetCaption, "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
+    b.Group("Время и дата");
+    b.Date("Дата", "CurrentDatePicker", o.DateFormat);
+    b.Time("Время", "CurrentTimePicker");
+    b.Buttons({{"Время и дата", "SetDataTimeButton"}, {"Текущее время", "SetCurrentDataTimeButton"}});
+    b.UpDownEdit("Корректировка времени", "TimeCorrection", "UpDownTimeCorrection", -31, 31);
+    if (o.FrequencyOutput) b.Check("Выход FOUT", "FTOutBox");
+    b.Check("Автоперевод времени", "AutoTranslationTime");
+    b.Button("Корректировка", "TimeCorrectionButton");
+    b.GroupBelow("Очистка архива и текущих параметров");
+    b.Date("Дата начала работы", "InitDatePicker", o.DateFormat);
+    b.Time("Время начала работы", "InitTimePicker");
+    QProgressBar* clearing = b.Progress("Очистка", "ClaerArchiveProgressBar");
+    if (o.ClearMaximum > 0) clearing->setRange(0, o.ClearMaximum);
+    b.Button(frame_text::ClearArchive, "ClearArchiveButton");
+    ReadFooter(b, "GetMainAdjustButton");
+}
+
+void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs)
+{
+    TPageBuilder b(page);
+    b.Group("Каналы расхода");
+    b.Columns(Headers("Канал V%d", chanels));
+    b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, chanels, true);
+    b.EditRow("Договор. расход  (м3/ч)", "Contract_g%d", 1, chanels);
+    b.EditRow("Верхний порог (м3/ч)", "Hi_g%d", 1, chanels);
+    b.EditRow("Нижний порог (м3/ч)", "Lo_g%d", 1, chanels);
+    b.EditRow("Миним. расход (м3/ч)", "Gmin%d", 1, chanels);
+    b.EditRow("Заводской номер ПР", "Serial_V%d", 1, chanels);
+    b.NewRow();
+    b.Group("Дискретные входы");
+    Mask(b, "Тест линии", "LineTestBits", chanels);
+    Mask(b, "Контроль питания", "PowerControlBits", chanels);
+    Mask(b, "Инверсия дискретных входов", "InputPolarity", inputs);
+    SetButtons(b, "SetImpulseChanelSetup", "GetImpulseChanelSetup");
+    b.Finish();
+}
+
+void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite)
+{
+    TPageBuilder b(page);
+    b.Group("Каналы температуры");
+    b.Columns(Headers("Канал t%d", chanels));
+    b.ComboRow("НСХ ТСП", "ChanelT%d", 1, chanels);
+    b.EditRow("Догов. температура (°C)", "Contract_t%d", 1, chanels);
+    b.EditRow("Верхний порог (°C)", "Hi_t%d", 1, chanels);
+    b.EditRow("Нижний порог (°C)", "Lo_t%d", 1, chanels);
+    if (!oneWrite) b.Button(SetCaption, "SetTemperatureSetup");
+    b.NewRow();
+    b.Group("Каналы давления");
+    b.Columns(Headers("Канал P%d", chanels));
+    b.ComboRow("Pmax датчика", "TypePressureSensor%d", 1, chanels);
+    b.ComboRow("Ток датчика", "CurrentPressureSensor%d", 1, chanels);
+    b.EditRow("Догов.давление (кгс/см2)", "Contract_P%d", 1, chanels);
+    b.EditRow("Верхний порог (кгс/см2)", "Hi_P%d", 1, chanels);
+    b.EditRow("Нижний порог (кгс/см2)", "Lo_P%d", 1, chanels);
+    if (!oneWrite) b.Button(SetCaption, "SetPressureSetup");
+    b.NewRow();
+    b.Group("");
+    if (oneWrite) {
+        b.Combo("Период измерения t, P", "MeasurePeriodTP", false, 100);
+        SetButtons(b, "SetTemperatureSetup", "GetTemperatureSetup");
+    } else {
+        b.Button(ReadCaption, "GetTemperatureSetup");
+    }
+    b.Finish();
+}
+
+void BuildMeasurePage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Общие параметры измерения");
+    b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
+    b.Edit("tхв летнее дог.", "ColdWaterTSummer", 100);
+    b.Edit("tхв зимнее дог.", "ColdWaterTWinter", 100);
+    b.Edit("Pхв летнее дог.", "ColdWaterPSummer", 100);
+    b.Edit("Pхв зимнее дог.", "ColdWaterPWinter", 100);
+    b.Edit("День формирования месячного архива", "DayMonthArchiveCreation", 100);
+    b.Check("Восстановление архива", "ReconstructionArchive");
+    b.GroupBelow("Летний-зимний период");
+    b.Combo("Текущий", "CurrentPeriod");
+    b.Check("Автоматическая смена периода", "AutoChangePeriod");
+    for (const char* name : {"SummerPeriodStart", "WinterPeriodStart"}) {
+        QDateEdit* d = b.Date(QString(name) == "SummerPeriodStart" ? "Начало летнего периода"
+                                                                    : "Начало зимнего периода",
+                              name, "dd MMMM");
+        d->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        d->setDate(QDate(2000, 1, 1));
+    }
+    SetButtons(b, "SetMainMeasureParams", "GetMainMeasureParams");
+    b.Finish();
+}
+
+void BuildPortsModemFilterPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Порт 1");
+    b.UpDownEdit("Сетевой адрес", "NetAddress", "UpDownNetAddress", 1, 255);
+    b.Combo("Режим порта", "InterfaseMode");
+    b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
+    b.Button(SetCaption, "UartButton1");
+    b.GroupBelow("Порт 2");
+    b.UpDownEdit("Сетевой адрес", "NetAddress2", "UpDownNetAddress2", 1, 255);
+    b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
+    b.Button(SetCaption, "UartButton2");
+    b.Group("Модем");
+    b.Edit("Строка инициализации", "ModemInitString", 260);
+    b.UpDownEdit("Число звонков", "RingCount", "UpDownRingCount", 0, 255);
+    b.Time("Время захвата", "StartLineCapture", "HH:mm");
+    b.Time("Время освобождения", "StopLineCapture", "HH:mm");
+    b.Button(SetCaption, "ModemSetupButton");
+    b.GroupBelow("Фильтр расхода");
+    b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 16);
+    b.Edit("Коэффициент сброса", "ResetFilterKoef", 100);
+    b.Button(SetCaption, "FilterSetupButton");
+    ReadFooter(b, "GetSetupButton");
+}
+
+void BuildInternetPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Подключение к интернету");
+    b.Combo("GSM Оператор", "ProviderNames");
+    b.Edit("APN (точка входа)", "ApnString", 220);
+    b.Edit("Номер телефона провайдера", "ProviderNumber", 160);
+    b.Edit("Логин", "Login", 160);
+    b.Edit("Пароль", "PPPPassword", 160)->setEchoMode(QLineEdit::Password);
+    b.Button(SetCaption, "SetInternetParam");
+    b.Group("UDP канал");
+    b.Edit("IP адрес сервера", "IpServerAddr", 160);
+    b.Edit("UDP порт сервера", "UdpServerPort", 80);
+    b.Edit("UDP порт прибора", "UdpDevicePort", 80);
+    b.Edit("Интервал удержания, cек", "UdpChanelInterval", 80);
+    b.Edit("Попытки удержания канала", "UdpChanelAttempt", 80);
+    b.Check("Любой вход. IP", "AnyIPCheckBox");
+    b.Button(SetCaption, "SetUdpParam");
+    ReadFooter(b, "GetSetupButton1");
+}
+
+void BuildSchedulePage(QWidget* page, const TSchedulePage& o)
+{
+    TPageBuilder b(page);
+    b.Group(o.ScheduleCaption);
+    b.Combo("Режим подключения", "PollTimetableMode");
+    Mask(b, "Недельное  расписание", "WeekPollComboBox", 7);
+    Mask(b, "Месячное расписание", "MonthPollComboBox", 31);
+    b.Time("Начало", "StartPoll", "HH:mm");
+    b.Time("Окончание", "StopPoll", "HH:mm");
+    b.Edit("Пауза между подключениями, сек", "PollPause", 80);
+    b.Button(SetCaption, "SetPollModeButton");
+    b.GroupBelow("Автосброс модема");
+    b.Edit("Интервал сторожевого таймера, мин", "WatchDogModemTimer", 80);
+    b.Combo("Выход сброса", "AutoResetOut");
+    b.Button(SetCaption, "SetAutoResetMode");
+    b.Group(o.EventsCaption);
+    EventMasks(b, "Gprs", o.SystemErrorBits, "Маска фл.внеш.событий", o.Masks);
+    b.Check("Входящий звонок", "IncomingRingSense");
+    b.Button(SetCaption, "SetPollEventButton");
+    ReadFooter(b, "GetSetupButton2");
+}
 
 void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TFamilyPages& o)
 {
@@ -61,109 +235,11 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         b.Finish();
     }
 
-    // 4: main settings.
-    {
-        TPageBuilder b(inner[pgMainAdjust]);
-        b.Group("Идентификация");
-        b.Edit("Версия прибора", "VersionFirmware", 0, true);
-        b.Edit("Заводской номер", "SerialNumber", 120);
-        b.Edit("Имя объекта", "ObjectName", 200);
-        b.Buttons({{"Заводской номер", "SetSerialNumButton"}, {"Имя объекта", "SetNameObjectButton"}});
-        b.GroupBelow("Режим НАСТРОЙКА");
-        b.Edit("Пароль", "Password", 120)->setEchoMode(QLineEdit::Password);
-        b.Check("Разрешить использование пароля", "EnablePassword");
-        b.Check("Защита установок", "ProtectSetup");
-        b.Buttons({{SetCaption, "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
-        b.Group("Время и дата");
-        b.Date("Дата", "CurrentDatePicker");
-        b.Time("Время", "CurrentTimePicker");
-        b.Buttons({{"Время и дата", "SetDataTimeButton"}, {"Текущее время", "SetCurrentDataTimeButton"}});
-        b.UpDownEdit("Корректировка времени", "TimeCorrection", "UpDownTimeCorrection", -31, 31);
-        if (o.FrequencyOutput) b.Check("Выход FOUT", "FTOutBox");
-        b.Check("Автоперевод времени", "AutoTranslationTime");
-        b.Button("Корректировка", "TimeCorrectionButton");
-        b.GroupBelow("Очистка архива и текущих параметров");
-        b.Date("Дата начала работы", "InitDatePicker");
-        b.Time("Время начала работы", "InitTimePicker");
-        b.Progress("Очистка", "ClaerArchiveProgressBar");
-        b.Button(frame_text::ClearArchive, "ClearArchiveButton");
-        ReadFooter(b, "GetMainAdjustButton");
-    }
-
-    // 5: pulse inputs.
-    {
-        TPageBuilder b(inner[pgImpulseAdjust]);
-        b.Group("Каналы расхода");
-        b.Columns(Headers("Канал V%d", 5));
-        b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, 5, true);
-        b.EditRow("Договор. расход  (м3/ч)", "Contract_g%d", 1, 5);
-        b.EditRow("Верхний порог (м3/ч)", "Hi_g%d", 1, 5);
-        b.EditRow("Нижний порог (м3/ч)", "Lo_g%d", 1, 5);
-        b.EditRow("Миним. расход (м3/ч)", "Gmin%d", 1, 5);
-        b.EditRow("Заводской номер ПР", "Serial_V%d", 1, 5);
-        b.NewRow();
-        b.Group("Дискретные входы");
-        Mask(b, "Тест линии", "LineTestBits", 5);
-        Mask(b, "Контроль питания", "PowerControlBits", 5);
-        Mask(b, "Инверсия дискретных входов", "InputPolarity", 6);
-        SetButtons(b, "SetImpulseChanelSetup", "GetImpulseChanelSetup");
-        b.Finish();
-    }
-
-    // 6: temperature and pressure channels, one write for both or one each.
-    {
-        TPageBuilder b(inner[pgTemperatureAdjust]);
-        b.Group("Каналы температуры");
-        b.Columns(Headers("Канал t%d", 4));
-        b.ComboRow("НСХ ТСП", "ChanelT%d", 1, 4);
-        b.EditRow("Догов. температура (°C)", "Contract_t%d", 1, 4);
-        b.EditRow("Верхний порог (°C)", "Hi_t%d", 1, 4);
-        b.EditRow("Нижний порог (°C)", "Lo_t%d", 1, 4);
-        if (!o.OneChanelWrite) b.Button(SetCaption, "SetTemperatureSetup");
-        b.NewRow();
-        b.Group("Каналы давления");
-        b.Columns(Headers("Канал P%d", 4));
-        b.ComboRow("Pmax датчика", "TypePressureSensor%d", 1, 4);
-        b.ComboRow("Ток датчика", "CurrentPressureSensor%d", 1, 4);
-        b.EditRow("Догов.давление (кгс/см2)", "Contract_P%d", 1, 4);
-        b.EditRow("Верхний порог (кгс/см2)", "Hi_P%d", 1, 4);
-        b.EditRow("Нижний порог (кгс/см2)", "Lo_P%d", 1, 4);
-        if (!o.OneChanelWrite) b.Button(SetCaption, "SetPressureSetup");
-        b.NewRow();
-        b.Group("");
-        if (o.OneChanelWrite) {
-            b.Combo("Период измерения t, P", "MeasurePeriodTP", false, 100);
-            SetButtons(b, "SetTemperatureSetup", "GetTemperatureSetup");
-        } else {
-            b.Button(ReadCaption, "GetTemperatureSetup");
-        }
-        b.Finish();
-    }
-
-    // 7: general measurement parameters.
-    {
-        TPageBuilder b(inner[pgMainMeasurePage]);
-        b.Group("Общие параметры измерения");
-        b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
-        b.Edit("tхв летнее дог.", "ColdWaterTSummer", 100);
-        b.Edit("tхв зимнее дог.", "ColdWaterTWinter", 100);
-        b.Edit("Pхв летнее дог.", "ColdWaterPSummer", 100);
-        b.Edit("Pхв зимнее дог.", "ColdWaterPWinter", 100);
-        b.Edit("День формирования месячного архива", "DayMonthArchiveCreation", 100);
-        b.Check("Восстановление архива", "ReconstructionArchive");
-        b.GroupBelow("Летний-зимний период");
-        b.Combo("Текущий", "CurrentPeriod");
-        b.Check("Автоматическая смена периода", "AutoChangePeriod");
-        for (const char* name : {"SummerPeriodStart", "WinterPeriodStart"}) {
-            QDateEdit* d = b.Date(QString(name) == "SummerPeriodStart" ? "Начало летнего периода"
-                                                                        : "Начало зимнего периода",
-                                  name, "dd MMMM");
-            d->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-            d->setDate(QDate(2000, 1, 1));
-        }
-        SetButtons(b, "SetMainMeasureParams", "GetMainMeasureParams");
-        b.Finish();
-    }
+    BuildMainSettingsPage(inner[pgMainAdjust], {.Version = true, .FrequencyOutput = o.FrequencyOutput,
+                                                .DateFormat = "dd.MM.yyyy", .ClearMaximum = 0});
+    BuildFlowChanelsPage(inner[pgImpulseAdjust], 5, 6);
+    BuildChanelsTPPage(inner[pgTemperatureAdjust], 4, o.OneChanelWrite);
+    BuildMeasurePage(inner[pgMainMeasurePage]);
 
     // 8: heat systems and their scheme picture.
     {

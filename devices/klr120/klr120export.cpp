@@ -10,16 +10,10 @@ using namespace devcommon::klrone;
 
 namespace {
 
-const klr::TFamilyVocabulary& SheetVocabulary()
-{
-    static const klr::TFamilyVocabulary v = OneSheetVocabulary<vocab>(Vocabulary, VocabularySize);
-    return v;
-}
-
 TParamRows MakeCurrentParamsRows()
 {
     TParamRows r;
-    AddOneCurrentValueRows(r, SheetVocabulary());
+    AddOneCurrentValueRows(r, OneSheetVocabulary<vocab>(Vocabulary, VocabularySize));
     r.push_back(TextRow("Частота DOUT1", "FreqOut1"));
     AddTextRows(r, {"Принято за сессию", "Передано за сессию", "Принято итого", "Передано итого"},
                 {"GPRSSessionRx", "GPRSSessionTx", "GPRSTotalRx", "GPRSTotalTx"});
@@ -29,7 +23,7 @@ TParamRows MakeCurrentParamsRows()
 
 TParamRows MakeDeviceSettingRows()
 {
-    const klr::TFamilyVocabulary& v = SheetVocabulary();
+    const klr::TFamilyVocabulary& v = OneSheetVocabulary<vocab>(Vocabulary, VocabularySize);
     TParamRows r;
     AddOneClockAndChanelRows(r, /*withFout=*/true);
     AddOneSettingRows(r, v, 2, vocab::SystemNsCount);

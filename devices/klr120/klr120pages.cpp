@@ -49,73 +49,12 @@ void TKLR120_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Finish();
     }
 
-    // 12: ports, modem, filter.
-    {
-        TPageBuilder b(inner[opSetupPage]);
-        b.Group("Порт 1");
-        b.UpDownEdit("Сетевой адрес", "NetAddress", "UpDownNetAddress", 1, 255);
-        b.Combo("Режим порта", "InterfaseMode");
-        b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
-        b.Button(SetCaption, "UartButton1");
-        b.GroupBelow("Порт 2");
-        b.UpDownEdit("Сетевой адрес", "NetAddress2", "UpDownNetAddress2", 1, 255);
-        b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
-        b.Button(SetCaption, "UartButton2");
-        b.Group("Модем");
-        b.Edit("Строка инициализации", "ModemInitString", 260);
-        b.UpDownEdit("Число звонков", "RingCount", "UpDownRingCount", 0, 255);
-        b.Time("Время захвата", "StartLineCapture", "HH:mm");
-        b.Time("Время освобождения", "StopLineCapture", "HH:mm");
-        b.Button(SetCaption, "ModemSetupButton");
-        b.GroupBelow("Фильтр расхода");
-        b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 16);
-        b.Edit("Коэффициент сброса", "ResetFilterKoef", 100);
-        b.Button(SetCaption, "FilterSetupButton");
-        ReadFooter(b, "GetSetupButton");
-    }
-
-    // 13: internet and UDP channel.
-    {
-        TPageBuilder b(inner[opSetupPage1]);
-        b.Group("Подключение к интернету");
-        b.Combo("GSM Оператор", "ProviderNames");
-        b.Edit("APN (точка входа)", "ApnString", 220);
-        b.Edit("Номер телефона провайдера", "ProviderNumber", 160);
-        b.Edit("Логин", "Login", 160);
-        b.Edit("Пароль", "PPPPassword", 160)->setEchoMode(QLineEdit::Password);
-        b.Button(SetCaption, "SetInternetParam");
-        b.Group("UDP канал");
-        b.Edit("IP адрес сервера", "IpServerAddr", 160);
-        b.Edit("UDP порт сервера", "UdpServerPort", 80);
-        b.Edit("UDP порт прибора", "UdpDevicePort", 80);
-        b.Edit("Интервал удержания, cек", "UdpChanelInterval", 80);
-        b.Edit("Попытки удержания канала", "UdpChanelAttempt", 80);
-        b.Check("Любой вход. IP", "AnyIPCheckBox");
-        b.Button(SetCaption, "SetUdpParam");
-        ReadFooter(b, "GetSetupButton1");
-    }
-
-    // 14: connection schedule, events, modem auto-reset.
-    {
-        TPageBuilder b(inner[opSetupPage2]);
-        b.Group("Расписание подключения к интернету");
-        b.Combo("Режим подключения", "PollTimetableMode");
-        Mask(b, "Недельное  расписание", "WeekPollComboBox", 7);
-        Mask(b, "Месячное расписание", "MonthPollComboBox", 31);
-        b.Time("Начало", "StartPoll", "HH:mm");
-        b.Time("Окончание", "StopPoll", "HH:mm");
-        b.Edit("Пауза между подключениями, сек", "PollPause", 80);
-        b.Button(SetCaption, "SetPollModeButton");
-        b.GroupBelow("Автосброс модема");
-        b.Edit("Интервал сторожевого таймера, мин", "WatchDogModemTimer", 80);
-        b.Combo("Выход сброса", "AutoResetOut");
-        b.Button(SetCaption, "SetAutoResetMode");
-        b.Group("События подключения к интернету");
-        devcommon::klrone::OneEventMasks(b, "Gprs", SystemErrorBits, "Маска фл.внеш.событий");
-        b.Check("Входящий звонок", "IncomingRingSense");
-        b.Button(SetCaption, "SetPollEventButton");
-        ReadFooter(b, "GetSetupButton2");
-    }
+    // 12: ports, modem, filter; 13: internet and UDP channel; 14: connection
+    // schedule, events, modem auto-reset.
+    BuildPortsModemFilterPage(inner[opSetupPage]);
+    BuildInternetPage(inner[opSetupPage1]);
+    BuildSchedulePage(inner[opSetupPage2], {"Расписание подключения к интернету", "События подключения к интернету",
+                                            SystemErrorBits, devcommon::klrone::OneMaskBits});
 
     // 16: error counters, the frequency output, internet statistics.
     {

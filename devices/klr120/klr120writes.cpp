@@ -13,12 +13,11 @@ using devcommon::Refuse;
 void TKLR120_Frame::Write(TRequestId id)
 {
     devcommon::THoldingWriter w = Writer();
+    if (StoreOneWrite(w, id)) {
+        SendWrite(w, id);
+        return;
+    }
     switch (id) {
-    case 25: StoreSerial(w); break;
-    case 26: StoreObjectName(w); break;
-    case 27:
-    case 28: StorePassword(w, id == 27); break;
-    case 29: StoreDateTime(w); break;
     case 30: {
         // Magnitude in bits 0..4, the sign in bit 5, FOUT in bit 6, daylight saving in bit 8.
         const int32_t v = GetEditInt(w.Edit("TimeCorrection"));
@@ -27,8 +26,6 @@ void TKLR120_Frame::Write(TRequestId id)
                          w.Check("AutoTranslationTime") << 8);
         break;
     }
-    case 31: w.U16(40010, ClearArchiveActive ? 0 : 1); break;
-    case 32: StoreImpulseChanels(w, 3, 4); break;
     case 33: StoreTemperatures(w, 40067, 2); break;
     case 34: StorePressures(w, 40075, 2); break;
     case 35: StoreMainMeasure(w, 40096); break;

@@ -10,16 +10,10 @@ using namespace devcommon::klrone;
 
 namespace {
 
-const klr::TFamilyVocabulary& SheetVocabulary()
-{
-    static const klr::TFamilyVocabulary v = OneSheetVocabulary<vocab>(Vocabulary, VocabularySize);
-    return v;
-}
-
 TParamRows MakeCurrentParamsRows()
 {
     TParamRows r;
-    AddOneCurrentValueRows(r, SheetVocabulary());
+    AddOneCurrentValueRows(r, OneSheetVocabulary<vocab>(Vocabulary, VocabularySize));
     AddTextRows(r, {"Напряжение без нагрузки", "Напряжение с нагрузкой", "Напряжение минимальное"},
                 {"BatteryNotLoad", "BatteryOnLoad", "BatteryMin"});
     return r;
@@ -27,7 +21,7 @@ TParamRows MakeCurrentParamsRows()
 
 TParamRows MakeDeviceSettingRows()
 {
-    const klr::TFamilyVocabulary& v = SheetVocabulary();
+    const klr::TFamilyVocabulary& v = OneSheetVocabulary<vocab>(Vocabulary, VocabularySize);
     TParamRows r;
     AddOneClockAndChanelRows(r, /*withFout=*/false);
     r.push_back(TextRow("Период измерения t,P", "MeasurePeriodTP"));

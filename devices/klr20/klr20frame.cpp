@@ -128,12 +128,11 @@ void TKLR20_Frame::ShowModelWindow(TRequestId id)
 void TKLR20_Frame::Write(TRequestId id)
 {
     THoldingWriter w = Writer();
+    if (StoreOneWrite(w, id)) {
+        SendWrite(w, id);
+        return;
+    }
     switch (id) {
-    case 25: StoreSerial(w); break;
-    case 26: StoreObjectName(w); break;
-    case 27:
-    case 28: StorePassword(w, id == 27); break;
-    case 29: StoreDateTime(w); break;
     case 30: {
         // The correction as a signed byte, daylight saving in bit 8; the range is the arrows'.
         const int32_t v = GetEditInt(w.Edit("TimeCorrection"));
@@ -141,8 +140,6 @@ void TKLR20_Frame::Write(TRequestId id)
         w.U16(40009, uint8_t(int8_t(v)) | w.Check("AutoTranslationTime") << 8);
         break;
     }
-    case 31: w.U16(40010, ArchiveClearPending ? 0 : 1); break;
-    case 32: StoreImpulseChanels(w, 3, 4); break;
     case 33:
         StoreTemperatures(w, 40067, 2);
         StorePressures(w, 40075, 2);

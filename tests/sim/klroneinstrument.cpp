@@ -13,7 +13,7 @@ TKLR130Instrument::TFamilyLayout OneLayout()
     const size_t sizes[5] = {64, 128, 128, 16, 16};
     std::copy(std::begin(sizes), std::end(sizes), l.RecordSizes);
     l.MeasurementRegister = 30135;
-    l.Codes = 3;
+    l.Codes = 4;
     return l;
 }
 }  // namespace
