@@ -232,6 +232,8 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
     {
         TPageBuilder b(inner[opDiagnostic]);
         klrone::ErrorCounters(b);
+        // The counters are the instrument's: shown, never edited nor focused.
+        b.CurrentGroup()->setEnabled(false);
         b.Group("Напряжение батареи");
         b.Edit("Без нагрузки", "BatteryNotLoad", 90, true);
         b.Edit("С нагрузкой", "BatteryOnLoad", 90, true);
