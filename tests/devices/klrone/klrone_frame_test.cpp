@@ -40,16 +40,15 @@ struct TFrameRow {
     sim::TKLROneInstrument::TModel Instrument;
     uint16_t Conture;                 // the scheme register
     const char* TemperaturesWritten;  // the confirmation of the temperature write
-    int TimeCorrectionLimit;          // the largest correction a write takes
 };
 
 const std::vector<TFrameRow>& Rows()
 {
     static const std::vector<TFrameRow> rows = {
         {"KLR120", [] { return std::make_unique<KLR_120_namespace::TKLR120_Frame>(nullptr); },
-         sim::TKLROneInstrument::mKlr120, 40109, "Параметры каналов температуры установлены", 30},
+         sim::TKLROneInstrument::mKlr120, 40109, "Параметры каналов температуры установлены"},
         {"KLR20", [] { return std::make_unique<KLR_20_namespace::TKLR20_Frame>(nullptr); },
-         sim::TKLROneInstrument::mKlr20, 40110, "Параметры каналов температур и давления установлены", 31},
+         sim::TKLROneInstrument::mKlr20, 40110, "Параметры каналов температур и давления установлены"},
     };
     return rows;
 }
