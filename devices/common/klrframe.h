@@ -291,6 +291,10 @@ struct TSchedulePage {
 void BuildPortsModemFilterPage(QWidget* page);
 void BuildInternetPage(QWidget* page);
 void BuildSchedulePage(QWidget* page, const TSchedulePage& options);
+void BuildSmsPage(QWidget* page, int systemErrorBits, const TEventMaskBits& masks);
+// A group below the last with the device's and the client's addresses, the
+// session and total counters of the internet connection and their resets.
+void InternetStatistics(TPageBuilder& b);
 
 // A time of day given as minutes after midnight; false for none.
 bool MinutesTime(uint16_t minutes, QTime& t);

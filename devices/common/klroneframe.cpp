@@ -349,18 +349,21 @@ void TOneSystemFrame::ShowWindow(TRequestId id)
 
 // ---- writes both models share --------------------------------------------------------
 
-bool TOneSystemFrame::StoreOneWrite(THoldingWriter& w, TRequestId id)
+void TOneSystemFrame::Write(TRequestId id)
 {
+    THoldingWriter w = Writer();
     switch (id) {
-    case idWriteSerial: StoreSerial(w); return true;
-    case 26: StoreObjectName(w); return true;
+    case idWriteSerial: StoreSerial(w); break;
+    case 26: StoreObjectName(w); break;
     case 27:
-    case 28: StorePassword(w, id == 27); return true;
-    case 29: StoreDateTime(w); return true;
-    case 31: w.U16(40010, ArchiveResetFlag ? 0 : 1); return true;
-    case 32: StoreImpulseChanels(w, 3, 4); return true;
-    default: return false;
+    case 28: StorePassword(w, id == 27); break;
+    case 29: StoreDateTime(w); break;
+    case 31: w.U16(40010, ArchiveResetFlag ? 0 : 1); break;
+    case 32: StoreImpulseChanels(w, 3, 4); break;
+    default:
+        if (!StoreModelWrite(w, id)) return;
     }
+    SendWrite(w, id);
 }
 
 void TOneSystemFrame::StoreConture(THoldingWriter& w)

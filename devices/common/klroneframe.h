@@ -194,9 +194,13 @@ protected:
     virtual std::vector<TShowRow> ModelRows() const = 0;
     virtual std::vector<TCharsRow> ModelChars() const { return {}; }
 
-    // Stores both models' writes share: the identity, password, clock,
-    // archive-clear and flow-channel writes (25..29, 31, 32) whole; false for another id.
-    bool StoreOneWrite(THoldingWriter& w, TRequestId id);
+    // The writes both models make alike (the identity, password, clock,
+    // archive-clear and flow-channel writes, 25..29, 31 and 32), then the
+    // model's: checked, stored and sent.
+    void Write(TRequestId id) final;
+    // Checks and stores the values of one of the model's own writes; false for an id it has none for.
+    virtual bool StoreModelWrite(THoldingWriter& w, TRequestId id) = 0;
+    // Stores both models' writes share.
     void StoreConture(THoldingWriter& w);
     void StoreNotStaffMasks(THoldingWriter& w);
     void StoreOneReactions(THoldingWriter& w);

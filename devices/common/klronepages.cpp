@@ -165,16 +165,7 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
     }
 
     // 18: SMS.
-    {
-        TPageBuilder b(inner[opSMS]);
-        b.Group("SMS");
-        b.Edit("Номер телефона диспетчера", "DispatcherNumber", 160);
-        b.Edit("Дополнительная информация", "AdditionalInfo", 160);
-        b.Edit("Интервал отправки SMS, мин", "SmsSendInterval", 80);
-        OneEventMasks(b, "Sms", o.SystemErrorBits, "Маска фл.внеш.событий");
-        SetButtons(b, "SetSmsParamsButton", "BitBtn1");
-        b.Finish();
-    }
+    BuildSmsPage(inner[opSMS], o.SystemErrorBits, OneMaskBits);
 
     // 1: archives; 2, 3: journals; 17: ADC calibration.
     BuildArchivePage(inner[opArchive], true);

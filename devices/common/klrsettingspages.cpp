@@ -190,6 +190,30 @@ void BuildSchedulePage(QWidget* page, const TSchedulePage& o)
     ReadFooter(b, "GetSetupButton2");
 }
 
+void BuildSmsPage(QWidget* page, int systemErrorBits, const TEventMaskBits& masks)
+{
+    TPageBuilder b(page);
+    b.Group("SMS");
+    b.Edit("Номер телефона диспетчера", "DispatcherNumber", 160);
+    b.Edit("Дополнительная информация", "AdditionalInfo", 160);
+    b.Edit("Интервал отправки SMS, мин", "SmsSendInterval", 80);
+    EventMasks(b, "Sms", systemErrorBits, "Маска фл.внеш.событий", masks);
+    SetButtons(b, "SetSmsParamsButton", "BitBtn1");
+    b.Finish();
+}
+
+void InternetStatistics(TPageBuilder& b)
+{
+    b.GroupBelow("Статистика интернет");
+    b.Edit("IP адрес прибора", "IPAddressDevice", 130, true);
+    b.Edit("IP адрес клиента", "IPAddressClient", 130, true);
+    b.Edit("Принято за сессию", "GPRSSessionRx", 110, true);
+    b.Edit("Передано за сессию", "GPRSSessionTx", 110, true);
+    b.Edit("Принято всего", "GPRSTotalRx", 110, true);
+    b.Edit("Передано всего", "GPRSTotalTx", 110, true);
+    b.Buttons({{"Сброс счетчиков сессии", "ResetSessionGPRS"}, {"Сброс полных счетчиков", "ResetTotalGPRS"}});
+}
+
 void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TFamilyPages& o)
 {
     // 0: current values.
@@ -345,16 +369,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
     }
 
     // 20: SMS.
-    {
-        TPageBuilder b(inner[pgSMS]);
-        b.Group("SMS");
-        b.Edit("Номер телефона диспетчера", "DispatcherNumber", 160);
-        b.Edit("Дополнительная информация", "AdditionalInfo", 160);
-        b.Edit("Интервал отправки SMS, мин", "SmsSendInterval", 80);
-        EventMasks(b, "Sms", o.SystemErrorBits, "Маска фл.внеш.событий");
-        SetButtons(b, "SetSmsParamsButton", "BitBtn1");
-        b.Finish();
-    }
+    BuildSmsPage(inner[pgSMS], o.SystemErrorBits, {});
     // 1: archives; 2, 3: journals; 19: ADC calibration.
     BuildArchivePage(inner[pgArchive], o.ArchiveKindsTicked);
     BuildJournalPage(inner[pgNotStaffArchive], "NotStaffPanel", "GetNotStaffArchive", "NotStaffProgressBar",

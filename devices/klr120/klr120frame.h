@@ -36,7 +36,7 @@ protected:
     void ShowModelWindow(TRequestId id) override;
     std::vector<devcommon::TShowRow> ModelRows() const override;
     std::vector<devcommon::TCharsRow> ModelChars() const override;
-    void Write(TRequestId id) override;
+    bool StoreModelWrite(devcommon::THoldingWriter& w, TRequestId id) override;
 };
 
 }  // namespace KLR_120_namespace

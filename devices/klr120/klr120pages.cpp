@@ -62,14 +62,7 @@ void TKLR120_Frame::BuildPages(const std::vector<QWidget*>& inner)
         ErrorCounters(b);
         b.Group("Частота дискретного выхода");
         b.Edit("DOUT1 (Гц)", "FreqOut1", 110, true);
-        b.GroupBelow("Статистика интернет");
-        b.Edit("IP адрес прибора", "IPAddressDevice", 130, true);
-        b.Edit("IP адрес клиента", "IPAddressClient", 130, true);
-        b.Edit("Принято за сессию", "GPRSSessionRx", 110, true);
-        b.Edit("Передано за сессию", "GPRSSessionTx", 110, true);
-        b.Edit("Принято всего", "GPRSTotalRx", 110, true);
-        b.Edit("Передано всего", "GPRSTotalTx", 110, true);
-        b.Buttons({{"Сброс счетчиков сессии", "ResetSessionGPRS"}, {"Сброс полных счетчиков", "ResetTotalGPRS"}});
+        InternetStatistics(b);
         ReadFooter(b, "GetDiagnosticButton");
     }
 }

@@ -9,14 +9,10 @@
 namespace KLR_120_namespace {
 
 using devcommon::Refuse;
+using devcommon::THoldingWriter;
 
-void TKLR120_Frame::Write(TRequestId id)
+bool TKLR120_Frame::StoreModelWrite(THoldingWriter& w, TRequestId id)
 {
-    devcommon::THoldingWriter w = Writer();
-    if (StoreOneWrite(w, id)) {
-        SendWrite(w, id);
-        return;
-    }
     switch (id) {
     case 30: {
         // Magnitude in bits 0..4, the sign in bit 5, FOUT in bit 6, daylight saving in bit 8.
@@ -63,9 +59,9 @@ void TKLR120_Frame::Write(TRequestId id)
         break;
     case 51: StoreAutoReset(w, 40260); break;
     case idWriteCalibration: StoreCalibration(w, 40086, 2); break;
-    default: return;
+    default: return false;
     }
-    SendWrite(w, id);
+    return true;
 }
 
 }  // namespace KLR_120_namespace

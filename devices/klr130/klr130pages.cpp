@@ -49,14 +49,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Group("Частоты дискретных выходов");
         b.Edit("DOUT1 (Гц)", "FreqOut1", 110, true);
         b.Edit("DOUT2 (Гц)", "FreqOut2", 110, true);
-        b.GroupBelow("Статистика интернет");
-        b.Edit("IP адрес прибора", "IPAddressDevice", 130, true);
-        b.Edit("IP адрес клиента", "IPAddressClient", 130, true);
-        b.Edit("Принято за сессию", "GPRSSessionRx", 110, true);
-        b.Edit("Передано за сессию", "GPRSSessionTx", 110, true);
-        b.Edit("Принято всего", "GPRSTotalRx", 110, true);
-        b.Edit("Передано всего", "GPRSTotalTx", 110, true);
-        b.Buttons({{"Сброс счетчиков сессии", "ResetSessionGPRS"}, {"Сброс полных счетчиков", "ResetTotalGPRS"}});
+        InternetStatistics(b);
         ReadFooter(b, "GetDiagnosticButton");
     }
 }

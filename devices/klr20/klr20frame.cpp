@@ -125,13 +125,8 @@ void TKLR20_Frame::ShowModelWindow(TRequestId id)
 
 // ---- writes ----------------------------------------------------------------------
 
-void TKLR20_Frame::Write(TRequestId id)
+bool TKLR20_Frame::StoreModelWrite(THoldingWriter& w, TRequestId id)
 {
-    THoldingWriter w = Writer();
-    if (StoreOneWrite(w, id)) {
-        SendWrite(w, id);
-        return;
-    }
     switch (id) {
     case 30: {
         // The correction as a signed byte, daylight saving in bit 8; the range is the arrows'.
@@ -168,9 +163,9 @@ void TKLR20_Frame::Write(TRequestId id)
     case 44: w.U16(40086, 1); break;
     case 45: StoreSms(w, 40183, false); break;
     case idWriteCalibration: StoreCalibration(w, 40087, 2); break;
-    default: return;
+    default: return false;
     }
-    SendWrite(w, id);
+    return true;
 }
 
 // ---- pages -------------------------------------------------------------------------
@@ -232,6 +227,8 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
     {
         TPageBuilder b(inner[opDiagnostic]);
         klrone::ErrorCounters(b);
+        // The counters are the instrument's: shown, never edited nor focused.
+        b.CurrentGroup()->setEnabled(false);
         b.Group("Напряжение батареи");
         b.Edit("Без нагрузки", "BatteryNotLoad", 90, true);
         b.Edit("С нагрузкой", "BatteryOnLoad", 90, true);

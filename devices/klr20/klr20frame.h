@@ -35,7 +35,7 @@ protected:
     void ShowTimeCorrection() override;
     void ShowModelWindow(TRequestId id) override;
     std::vector<devcommon::TShowRow> ModelRows() const override;
-    void Write(TRequestId id) override;
+    bool StoreModelWrite(devcommon::THoldingWriter& w, TRequestId id) override;
 };
 
 }  // namespace KLR_20_namespace

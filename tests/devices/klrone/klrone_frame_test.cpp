@@ -1,6 +1,6 @@
-// The one-heat-system frames: against the simulated instrument through the
-// real serial queue channel on a pseudo-terminal (pages, a write, the
-// archives, the read-all), and their writes checked before anything is sent.
+// The one-heat-system frames against the simulated instrument through the real
+// serial queue channel on a pseudo-terminal and the real TCP adapter channel
+// over loopback: pages, a write, the archives and the read-all.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -21,11 +25,13 @@
 #include "app/services/chanelpoolintf.h"
 #include "app/services/services.h"
 #include "channels/comchanels.h"
+#include "channels/moxachanel.h"
 #include "devices/klr120/klr120frame.h"
 #include "devices/klr20/klr20frame.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/klroneinstrument.h"
+#include "tests/sim/netpeer.h"
 #include "tests/sim/ptyinstrument.h"
 
 using devcommon::klrone::TOneSystemFrame;
@@ -40,16 +46,15 @@ struct TFrameRow {
     sim::TKLROneInstrument::TModel Instrument;
     uint16_t Conture;                 // the scheme register
     const char* TemperaturesWritten;  // the confirmation of the temperature write
-    int TimeCorrectionLimit;          // the largest correction a write takes
 };
 
 const std::vector<TFrameRow>& Rows()
 {
     static const std::vector<TFrameRow> rows = {
         {"KLR120", [] { return std::make_unique<KLR_120_namespace::TKLR120_Frame>(nullptr); },
-         sim::TKLROneInstrument::mKlr120, 40109, "Параметры каналов температуры установлены", 30},
+         sim::TKLROneInstrument::mKlr120, 40109, "Параметры каналов температуры установлены"},
         {"KLR20", [] { return std::make_unique<KLR_20_namespace::TKLR20_Frame>(nullptr); },
-         sim::TKLROneInstrument::mKlr20, 40110, "Параметры каналов температур и давления установлены", 31},
+         sim::TKLROneInstrument::mKlr20, 40110, "Параметры каналов температур и давления установлены"},
     };
     return rows;
 }
@@ -71,8 +76,9 @@ sim::Bytes Record(size_t size, uint8_t month, uint8_t day, uint8_t hour)
     return r;
 }
 
-// The main window's part: the one serial channel as the pool, the console.
-class TPtyHost : public TServiceHost, public TChanelPoolIntf {
+// The main window's part: the one channel as the pool, the console.
+template <class TChanel>
+class TChanelHost : public TServiceHost, public TChanelPoolIntf {
 public:
     void AddConsoleLine(const std::string& line) override { console.push_back(line); }
     TChanelPoolIntf* Pool() override { return this; }
@@ -104,41 +110,40 @@ public:
         return false;
     }
 
-    TComPortQueueIDChanel chanel;
+    TChanel chanel;
     std::vector<std::string> console;
 };
 
-class OneFrameOverPty : public ::testing::TestWithParam<TFrameRow> {
+// A frame of the model and the simulated instrument; each transport's
+// fixture opens the channel between them.
+template <class TChanel>
+class OneFrame : public ::testing::TestWithParam<TFrameRow> {
 protected:
-    OneFrameOverPty() : dev(GetParam().Instrument) {}
-    void SetUp() override
+    OneFrame() : dev(GetParam().Instrument) {}
+    void MakeFrame()
     {
         SetServiceHost(&host);
-        saved = comprt::ComPort::ComList().All();
-        comprt::ComPort::ComList().Replace({pty.SlavePath()});
-        pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
-            std::lock_guard<std::mutex> g(lock);
-            const auto reply = dev.Respond(request);
-            if (!reply.Data) return std::nullopt;
-            return sim::TPtyInstrument::Reply{*reply.Data, 0};
-        });
         frame = GetParam().Make();
         frame->InitTables();
         frame->PollTimer->stop();
         host.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); });
         host.SetOnLostPacketEvent([this](TRequestId id) { frame->OnLostPacket(id); });
         host.chanel.SetConsoleFunction([this](const std::string& t) { host.console.push_back(t); });
-        ASSERT_EQ(host.chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
-        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
     }
-    void TearDown() override
+    void CloseAll()
     {
         host.chanel.Close();
         test::WaitFor([&] { return host.chanel.State() == csClosed; }, 3000);
-        comprt::ComPort::ComList().Replace(saved);
         frame.reset();
         SetServiceHost(nullptr);
     }
+    // The instrument's answer, on the transport's thread.
+    sim::TModbusInstrument::TReply Respond(const sim::Bytes& request)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return dev.Respond(request);
+    }
+    void PagesWriteArchivesAndReadAll();
     void Select(int page) { frame->SelectTree->setCurrentItem(NodeOf(frame->SelectTree, page)); }
     std::string Text(const char* name)
     {
@@ -151,17 +156,76 @@ protected:
 
     std::mutex lock;
     sim::TKLROneInstrument dev;
-    sim::TPtyInstrument pty;
-    TPtyHost host;
+    TChanelHost<TChanel> host;
     std::unique_ptr<TOneSystemFrame> frame;
+};
+
+class OneFrameOverPty : public OneFrame<TComPortQueueIDChanel> {
+protected:
+    void SetUp() override
+    {
+        saved = comprt::ComPort::ComList().All();
+        comprt::ComPort::ComList().Replace({pty.SlavePath()});
+        pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
+            const auto reply = Respond(request);
+            if (!reply.Data) return std::nullopt;
+            return sim::TPtyInstrument::Reply{*reply.Data, 0};
+        });
+        MakeFrame();
+        ASSERT_EQ(host.chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
+        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+    }
+    void TearDown() override
+    {
+        CloseAll();
+        comprt::ComPort::ComList().Replace(saved);
+    }
+
+    sim::TPtyInstrument pty;
     std::vector<std::string> saved;
+};
+
+// The TCP adapter on the instrument's line over loopback, each answer in two pieces.
+class OneFrameOverTcp : public OneFrame<TMoxaQueueIDChanel> {
+protected:
+    ~OneFrameOverTcp() override { stop = true; }
+    void SetUp() override
+    {
+        MakeFrame();
+        ASSERT_EQ(host.chanel.Open("127.0.0.1", 1, 19200, 500, 100, false, false, adapter.Port(), 0), kOpenConnecting);
+        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+    }
+    void TearDown() override { CloseAll(); }
+    void Serve(int fd)
+    {
+        while (!stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            uint8_t buf[512];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            sim::Bytes request(buf, buf + n);
+            const sim::Bytes more = sim::net::ReadSome(fd, 5, 5);
+            request.insert(request.end(), more.begin(), more.end());
+            const auto reply = Respond(request);
+            if (!reply.Data) continue;
+            const auto half = reply.Data->begin() + std::ptrdiff_t(reply.Data->size() / 2);
+            sim::net::WriteAll(fd, sim::Bytes(reply.Data->begin(), half));
+            sim::net::SleepMs(5);
+            sim::net::WriteAll(fd, sim::Bytes(half, reply.Data->end()));
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    sim::TTcpPeer adapter{[this](int fd) { Serve(fd); }};
 };
 
 }  // namespace
 
-TEST_P(OneFrameOverPty, PagesWriteArchivesAndReadAll)
+template <class TChanel>
+void OneFrame<TChanel>::PagesWriteArchivesAndReadAll()
 {
-    const TFrameRow& row = GetParam();
+    const TFrameRow& row = this->GetParam();
     {
         std::lock_guard<std::mutex> g(lock);
         dev.Reg(30057) = 4321;               // t1
@@ -212,4 +276,8 @@ TEST_P(OneFrameOverPty, PagesWriteArchivesAndReadAll)
     EXPECT_EQ(Text("Hi_t1"), "95.00");
 }
 
+TEST_P(OneFrameOverPty, PagesWriteArchivesAndReadAll) { PagesWriteArchivesAndReadAll(); }
+TEST_P(OneFrameOverTcp, PagesWriteArchivesAndReadAll) { PagesWriteArchivesAndReadAll(); }
+
 INSTANTIATE_TEST_SUITE_P(Models, OneFrameOverPty, ::testing::ValuesIn(Rows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Models, OneFrameOverTcp, ::testing::ValuesIn(Rows()), RowName);

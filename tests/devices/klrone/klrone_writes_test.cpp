@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -275,6 +276,35 @@ TEST_P(OneWrites, CalibrationRunOnTwoPressureChannels)
     EXPECT_EQ(dev.RegValue(klr20 ? 40096 : 40095), 20042);
     EXPECT_EQ(LastLine(), "Калибровочные коэффициенты АЦП установлены");
     EXPECT_EQ(frame->Control<QLineEdit>("KP_1")->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+// A key in the hour grid of the archive page writes its record's abnormal
+// situations; on another page it writes nothing.
+TEST_P(OneWrites, KeyInAnArchiveGridWritesTheRecordsSituations)
+{
+    devcommon::klrone::HourArchiveStruct r{};
+    r.Year = 24, r.Month = 3, r.Date = 5, r.Hour = 7;
+    r.SysNS = 0x0001;  // "Сброс питания"
+    r.CHNS = 0x0001;   // "Отказ ПР1"
+    frame->HourRecords = {r};
+    frame->FillTables(devcommon::tsArchiveTables);
+    auto* hour = dynamic_cast<TGoodTable*>(frame->ControlWidget("HourArchive"));
+    hour->SetRow(0);
+
+    frame->SelectTree->setCurrentItem(frame->SelectTree->topLevelItem(0));
+    frame->HourArchiveKeyPress(hour);
+    EXPECT_TRUE(host.console.empty());
+
+    frame->SelectTree->setCurrentItem(frame->SelectTree->topLevelItem(1));
+    frame->HourArchiveKeyPress(hour);
+    ASSERT_EQ(host.console.size(), 1u);
+    const std::string& text = host.console[0];
+    EXPECT_NE(text.find("Часовой архив"), std::string::npos) << text;
+    EXPECT_NE(text.find("Аппаратные НС\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Сброс питания"), std::string::npos) << text;
+    EXPECT_NE(text.find("Канальные НС\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Отказ ПР1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("НС ТС\r\n"), std::string::npos) << "an empty list has no heading";
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, OneWrites, ::testing::ValuesIn(kModels),
