@@ -198,9 +198,10 @@ void TGU03_Frame::Write(const QString& button)
         w.U16(40095, 1);
         Send(w, idWriteResetCounters);
     } else if (button == "SetCalibrationButton") {
+        // A fitted coefficient can exceed its register: refused by its caption, never cut.
         for (int n = 1; n <= 4; ++n) {
-            const QString name = Name("KP_%d", n);
-            w.U16(uint16_t(40095 + n), int64_t(w.UInt(name)), qPrintable(name));
+            const std::string caption = "AP_" + std::to_string(n);
+            w.U16(uint16_t(40095 + n), int64_t(w.UInt(Name("KP_%d", n))), caption.c_str());
         }
         w.I16(40100, Int(w, "AdcOffset"), "AdcOffset");
         Send(w, idWriteCoefficients);

@@ -229,7 +229,7 @@ TEST_F(Gu03Frame, WritesCheckTheirValues)
         {"SetUdpParam", {{"IpServerAddr", "192.168.0.10"}, {"UdpServerPort", "0"}, {"UdpDevicePort", "5"}},
          "Номер UDP порта должен быть в диапазоне 1...65535"},
         {"SetUdpParam", {{"IpServerAddr", "192.168.0.10"}, {"UdpServerPort", "4001"}, {"UdpDevicePort", "5"}}, nullptr},
-        {"SetCalibrationButton", {{"KP_1", "65536"}, {"AdcOffset", "-12"}}, "KP_1"},
+        {"SetCalibrationButton", {{"KP_1", "65536"}, {"AdcOffset", "-12"}}, "Значение AP_1 должно быть в диапазоне 0...65535"},
         {"SetCalibrationButton", {{"KP_1", "65535"}, {"AdcOffset", "-12"}}, nullptr},
         {"SetImpulseChanelSetup", {{"Gmin1", "1"}, {"Gmin2", "1"}}, "Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп"},
     };
@@ -337,7 +337,7 @@ TEST_F(Gu03Frame, CalibrationMeasuresAndFits)
     ids.clear();
     Click("SetCalibrationButton");
     EXPECT_TRUE(ids.empty());
-    EXPECT_TRUE(host.Said("KP_1"));
+    EXPECT_TRUE(host.Said("Значение AP_1 должно быть в диапазоне 0...65535"));
 
     // One channel off by more than the limit.
     const TCalibrationFit fit = ApproximateCalibration({{2000, 2000, 2000, 2000}, {10000, 10000, 10000, 10100}});
