@@ -207,8 +207,9 @@ TBindingTable ClockValues()
     BindValue(t, "InitArchiveTime", TValueForm::Time, "InitTimePicker");
     return t;
 }
-// "DeviceSetting": the identification, protection and clock switches of the
-// main settings page.
+// "DeviceSetting" up to the contours' settings: the identification,
+// protection and clock switches, the flow inputs, sensors, inputs, the
+// calibration coefficients and the general measurement parameters.
 TBindingTable MainSettings()
 {
     TBindingTable t;
@@ -221,6 +222,37 @@ TBindingTable MainSettings()
     BindValue(t, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
     BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
     BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
+    BindFamily(t, "ImpulseWeight", "V%d", "ImpulseWeight%d", 1, 6);
+    BindFamily(t, "Gmin", "V%d", "Gmin%d", 1, 6);
+    BindValue(t, "LineTest", TValueForm::Mask, "LineTestBits");
+    BindValue(t, "PowerControl", TValueForm::Mask, "PowerControlBits");
+    BindFamily(t, "Serial_V", "V%d", "Serial_V%d", 1, 6);
+    BindFamily(t, "ThermoSensorType", "t%d", "ChanelT%d", 1, 8, TValueForm::Index);
+    BindFamily(t, "PressureSensorType", "P%d", "TypePressureSensor%d", 1, 6, TValueForm::Index);
+    BindFamily(t, "PressureCurrent", "P%d", "CurrentPressureSensor%d", 1, 6, TValueForm::Index);
+    BindValue(t, "InputPolarity", TValueForm::Mask, "InputPolarity");
+    BindValue(t, "ReverseChanel1", TValueForm::Index, "ReverseChanel1");
+    BindValue(t, "ReverseChanel2", TValueForm::Index, "ReverseChanel2");
+    // The file names the coefficients by their captions.
+    BindValue(t, "AT_100", TValueForm::Text, "KT_100");
+    BindValue(t, "BT_100", TValueForm::Text, "BT_100");
+    BindValue(t, "AT_500", TValueForm::Text, "KT_500");
+    BindValue(t, "BT_500", TValueForm::Text, "BT_500");
+    BindFamily(t, "koefK_P", "AP_%d", "KP_%d", 1, 6);
+    BindValue(t, "UnitOfMeasure", TValueForm::Index, "UnitOfMeasure");
+    BindAttr(t, "ColdWater", "TChanel", TValueForm::Index, "ColdWaterTChanel");
+    BindAttr(t, "ColdWater", "PChanel", TValueForm::Index, "ColdWaterPChanel");
+    BindAttr(t, "ColdWater", "TSummer", TValueForm::Text, "ColdWaterTSummer");
+    BindAttr(t, "ColdWater", "TWinter", TValueForm::Text, "ColdWaterTWinter");
+    BindAttr(t, "ColdWater", "PSummer", TValueForm::Text, "ColdWaterPSummer");
+    BindAttr(t, "ColdWater", "PWinter", TValueForm::Text, "ColdWaterPWinter");
+    BindValue(t, "AirTemperatureChanel", TValueForm::Index, "AirTemperatureChanel");
+    BindValue(t, "DayMonthArchiveCreation", TValueForm::Text, "DayMonthArchiveCreation");
+    BindValue(t, "ReconstructionArchive", TValueForm::Flag, "ReconstructionArchive");
+    BindAttr(t, "MeasurePeriod", "Current", TValueForm::Index, "CurrentPeriod");
+    BindAttr(t, "MeasurePeriod", "AutoChange", TValueForm::Flag, "AutoChangePeriod");
+    BindAttr(t, "MeasurePeriod", "SummerStart", TValueForm::Date, "SummerPeriodStart");
+    BindAttr(t, "MeasurePeriod", "WinterStart", TValueForm::Date, "WinterPeriodStart");
     return t;
 }
 
@@ -334,6 +366,8 @@ void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
     }
     if (const pugi::xml_node settings = FirstChild(root, "DeviceSetting")) {
         ReadBindings(settings, MainSettings(), &frame);
+        // Coefficients from a file are the instrument's as far as the page knows.
+        frame.CoefficientsBlack();
         for (int n = 0; n < ContourCount; ++n)
             if (const pugi::xml_node e = FirstChild(settings, Nth("ThermoConture_%d", n + 1).c_str()))
                 ReadRecord(SettingsLayout, frame.Exchange().ContureSettings[size_t(n)].data(), e);

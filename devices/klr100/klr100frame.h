@@ -69,6 +69,8 @@ public:
 
     void ShowReply(TRequestId id) override;
     void WriteConfirmed(TRequestId id) override;
+    // The calibration coefficients as the instrument holds them: black again.
+    void CoefficientsBlack();
     void FillTables(devcommon::TTableSet set) override;
     uint8_t ArchiveParts(uint8_t all) override;
 
@@ -124,8 +126,7 @@ private:
     // The write of an instrument-wide settings button, stored in the image;
     // 0 for another button.
     TRequestId WriteAdjust(const QString& button, devcommon::THoldingWriter& w);
-    // The calibration coefficients as the instrument holds them: black again.
-    void CoefficientsBlack();
+
     std::vector<devcommon::TListItems> ContourLists() const;
     void ShowGeneral();
     void ShowMainAdjust();

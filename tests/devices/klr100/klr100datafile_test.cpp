@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -256,4 +258,26 @@ TEST_F(Klr100DataFile, ContourSettingsTravelWholeAndOnlyWhatTheFileHas)
     EXPECT_EQ(word(132), 1);
     EXPECT_EQ(word(216), 5);
     EXPECT_EQ(word(0), 9);
+}
+
+TEST_F(Klr100DataFile, InstrumentSettingsTravelByTheirControls)
+{
+    frame->Control<QComboBox>("ImpulseWeight2")->setEditText("0.0025");
+    frame->Control<QLineEdit>("Gmin3")->setText("0.75");
+    frame->Control<QComboBox>("ChanelT8")->setCurrentIndex(3);
+    frame->Control<QComboBox>("ReverseChanel2")->setCurrentIndex(8);
+    frame->Control<QLineEdit>("KP_4")->setText("20057");
+    frame->Control<QLineEdit>("ColdWaterPWinter")->setText("1.500");
+    frame->Control<QDateEdit>("WinterPeriodStart")->setDate(QDate(2000, 10, 15));
+    const std::string text = Save(*frame);
+    EXPECT_NE(text.find("AP_4=\"20057\""), std::string::npos);
+    auto loaded = Load(text);
+    EXPECT_EQ(loaded->Control<QComboBox>("ImpulseWeight2")->currentText(), "0.0025");
+    EXPECT_EQ(loaded->Control<QLineEdit>("Gmin3")->text(), "0.75");
+    EXPECT_EQ(loaded->Control<QComboBox>("ChanelT8")->currentIndex(), 3);
+    EXPECT_EQ(loaded->Control<QComboBox>("ChanelT7")->currentIndex(), -1);
+    EXPECT_EQ(loaded->Control<QComboBox>("ReverseChanel2")->currentIndex(), 8);
+    EXPECT_EQ(loaded->Control<QLineEdit>("KP_4")->text(), "20057");
+    EXPECT_EQ(loaded->Control<QLineEdit>("ColdWaterPWinter")->text(), "1.500");
+    EXPECT_EQ(loaded->Control<QDateEdit>("WinterPeriodStart")->date(), QDate(2000, 10, 15));
 }
