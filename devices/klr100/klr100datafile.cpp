@@ -256,6 +256,66 @@ TBindingTable MainSettings()
     return t;
 }
 
+// "DeviceSetting" after the contours' settings: outputs, conditions and
+// frequencies, ports, modem, filter, internet, schedule and SMS.
+TBindingTable OutputAndLinkSettings()
+{
+    TBindingTable t;
+    BindValue(t, "OutputRegister", TValueForm::Mask, "OutputRegister");
+    BindValue(t, "OutputPolarity", TValueForm::Mask, "OutputPolarity");
+    BindFamily(t, "OutputMode", "DOUT%d", "ModeDOUT%d", 1, 6, TValueForm::Index);
+    const std::pair<const char*, const char*> masks[] = {
+        {"SysNotStaff1", "OutSysNotStaffMask1"}, {"SysNotStaff2", "OutSysNotStaffMask2"},
+        {"ExtrFlags1", "OutSystemFlagsMask1"},   {"ExtrFlags2", "OutSystemFlagsMask2"},
+        {"FlagsTC1", "OutTotalMask1"},           {"FlagsTC2", "OutTotalMask2"}};
+    for (auto [attribute, control] : masks) BindAttr(t, "OutputMask", attribute, TValueForm::Mask, control);
+    for (int c = 1; c <= 4; ++c) {
+        const std::string e = Nth("Condition%d", c);
+        BindAttr(t, e.c_str(), "Condition", TValueForm::Index, Nth("ComboCondition%d", c).c_str());
+        BindAttr(t, e.c_str(), "Param1", TValueForm::Index, Nth("Param1Condition%d", c).c_str());
+        BindAttr(t, e.c_str(), "Param2", TValueForm::Index, Nth("Param2Condition%d", c).c_str());
+        BindAttr(t, e.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Condition%d", c).c_str());
+    }
+    for (int f : {3, 6}) {
+        const std::string e = Nth("Freq%d", f);
+        BindAttr(t, e.c_str(), "Formula", TValueForm::Index, Nth("FreqFormula%d", f).c_str());
+        BindAttr(t, e.c_str(), "Param1", TValueForm::Index, Nth("Param1Freq%d", f).c_str());
+        BindAttr(t, e.c_str(), "Param2", TValueForm::Index, Nth("Param2Freq%d", f).c_str());
+        BindAttr(t, e.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Freq%d", f).c_str());
+        BindAttr(t, e.c_str(), "Koef2", TValueForm::Text, Nth("Koef2Freq%d", f).c_str());
+    }
+    BindAttr(t, "Interface", "NetAddress", TValueForm::Position, "UpDownNetAddress");
+    BindAttr(t, "Interface", "InterfaseMode", TValueForm::Index, "InterfaseMode");
+    BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, "UpDownPacketDelay");
+    BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, "UpDownNetAddress2");
+    BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, "UpDownPacketDelay2");
+    BindNamed(t, "Modem", {"ModemInitString", "RingCount"});
+    BindNamed(t, "Modem", {"StartLineCapture", "StopLineCapture"}, TValueForm::Minutes);
+    BindValue(t, "ExpenseFilter", TValueForm::Position, "UpDownExpenseFilter");
+    BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
+    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
+    BindNamed(t, "Internet", {"ProviderNumber", "Login"});
+    // A PPP password in a file fills the PPP password edit, never the
+    // instrument's own password; the program writes none.
+    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
+    BindNamed(t, "UdpChanel", {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
+    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
+    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
+    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
+    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
+    BindNamed(t, "InternetTimetable", {"StartPoll", "StopPoll"}, TValueForm::Minutes);
+    BindNamed(t, "InternetTimetable", {"PollPause"});
+    BindAttr(t, "InternetEvents", "NotStaffMask", TValueForm::Mask, "GprsSysNotStaffMask");
+    BindAttr(t, "InternetEvents", "SystemFlagsMask", TValueForm::Mask, "GprsSystemFlagsMask");
+    BindAttr(t, "InternetEvents", "TotalMask", TValueForm::Mask, "GprsTotalMask");
+    BindAttr(t, "InternetEvents", "IncomingRing", TValueForm::Flag, "IncomingRingSense");
+    BindNamed(t, "AutoReset", {"WatchDogModemTimer"});
+    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
+    BindNamed(t, "SMS", {"DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
+    BindNamed(t, "SMS", {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsTotalMask"}, TValueForm::Mask);
+    return t;
+}
+
 TSectionFileLinks Links(TKLR100_Frame& f)
 {
     TKLR100Exchange& e = f.Exchange();
@@ -341,6 +401,7 @@ void SaveDataFile(TKLR100_Frame& frame, std::ostream& out)
         for (int n = 0; n < ContourCount; ++n)
             WriteRecord(SettingsLayout, frame.Exchange().ContureSettings[size_t(n)].data(),
                         settings.append_child(Nth("ThermoConture_%d", n + 1).c_str()));
+        WriteBindings(settings, OutputAndLinkSettings(), &frame);
     }
     for (size_t i = 0; i < links.Records.size(); ++i) {
         const TRecordList& list = links.Records[i];
@@ -371,6 +432,7 @@ void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
         for (int n = 0; n < ContourCount; ++n)
             if (const pugi::xml_node e = FirstChild(settings, Nth("ThermoConture_%d", n + 1).c_str()))
                 ReadRecord(SettingsLayout, frame.Exchange().ContureSettings[size_t(n)].data(), e);
+        ReadBindings(settings, OutputAndLinkSettings(), &frame);
     }
     for (size_t i = 0; i < links.Records.size(); ++i) {
         // The calibration points stay when the file has none.

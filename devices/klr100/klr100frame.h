@@ -120,6 +120,11 @@ protected:
 private:
     void BuildContourPages(const std::vector<QWidget*>& pages);
     void BuildAdjustPages(const std::vector<QWidget*>& pages);
+    void BuildLinkPages(const std::vector<QWidget*>& pages);
+    std::vector<devcommon::TListItems> LinkLists() const;
+    bool ShowLinkWindow(TRequestId id);
+    // -1: refused with its console line, nothing sent.
+    TRequestId WriteLink(const QString& button, devcommon::THoldingWriter& w);
     std::vector<devcommon::TListItems> AdjustLists() const;
     // The instrument-wide settings windows; false for another id.
     bool ShowAdjustWindow(TRequestId id);

@@ -281,3 +281,19 @@ TEST_F(Klr100DataFile, InstrumentSettingsTravelByTheirControls)
     EXPECT_EQ(loaded->Control<QLineEdit>("ColdWaterPWinter")->text(), "1.500");
     EXPECT_EQ(loaded->Control<QDateEdit>("WinterPeriodStart")->date(), QDate(2000, 10, 15));
 }
+
+TEST_F(Klr100DataFile, AFilesPppPasswordFillsOnlyThePppPassword)
+{
+    frame->Control<QLineEdit>("Password")->setText("********");
+    frame->Control<QLineEdit>("PPPPassword")->setText("secret");
+    frame->Control<QLineEdit>("ApnString")->setText("apn");
+    frame->Control<QComboBox>("Param2Condition4")->setCurrentIndex(104);
+    const std::string text = Save(*frame);
+    EXPECT_EQ(text.find("secret"), std::string::npos);  // never written
+    std::string withPassword = text;
+    withPassword.replace(withPassword.find("APN=\"apn\""), 9, "APN=\"apn\" PPPPassword=\"gprs\"");
+    auto loaded = Load(withPassword);
+    EXPECT_EQ(loaded->Control<QLineEdit>("PPPPassword")->text(), "gprs");
+    EXPECT_EQ(loaded->Control<QLineEdit>("Password")->text(), "");
+    EXPECT_EQ(loaded->Control<QComboBox>("Param2Condition4")->currentIndex(), 104);
+}
