@@ -198,13 +198,31 @@ TBindingTable GeneralValues()
     BindValue(t, "DOUT", TValueForm::Mask, "DiscretteOutput");
     return t;
 }
-TBindingTable ClockValues()
+TBindingTable ClockValues(QWidget* page)
 {
     TBindingTable t;
     BindValue(t, "CurrentDate", TValueForm::Date, "CurrentDatePicker");
     BindValue(t, "CurrentTime", TValueForm::Time, "CurrentTimePicker");
     BindValue(t, "InitArchiveDate", TValueForm::Date, "InitDatePicker");
     BindValue(t, "InitArchiveTime", TValueForm::Time, "InitTimePicker");
+    // The channels as the service pages show them.
+    BindFamily(t, "V_Freq", "V%d", "FreqImpulse%d", 1, 6);
+    BindFamily(t, "V_Counter", "V%d", "ImpulseCounter%d", 1, 6);
+    BindFamily(t, "V_Expense", "V%d", "Expense%d", 1, 6);
+    BindFamily(t, "V_Diagnostic", "V%d", "V_Error%d", 1, 6, TValueForm::Index);
+    BindDiagnosticColours(t, page, "V_Diagnostic", "V_Error%d", 6);
+    BindFamily(t, "t_Resistance", "t%d", "Resistance%d", 1, 8);
+    BindFamily(t, "t_Temperature", "t%d", "Temperature%d", 1, 8);
+    BindFamily(t, "t_Diagnostic", "t%d", "t_Error%d", 1, 8, TValueForm::Index);
+    BindDiagnosticColours(t, page, "t_Diagnostic", "t_Error%d", 8);
+    BindFamily(t, "P_Current", "P%d", "Current%d", 1, 6);
+    BindFamily(t, "P_Pressure", "P%d", "Pressure%d", 1, 6);
+    BindFamily(t, "P_Diagnostic", "P%d", "P_Error%d", 1, 6, TValueForm::Index);
+    BindDiagnosticColours(t, page, "P_Diagnostic", "P_Error%d", 6);
+    BindFamily(t, "SysErrCounters", "Err%d", "SysError%d", 0, 12);
+    BindNamed(t, "FreqOut", {"FreqOut3", "FreqOut6"});
+    BindNamed(t, "InternetStatistic",
+              {"GPRSSessionRx", "GPRSSessionTx", "GPRSTotalRx", "GPRSTotalTx", "IPAddressDevice", "IPAddressClient"});
     return t;
 }
 // "DeviceSetting" up to the contours' settings: the identification,
@@ -393,7 +411,7 @@ void SaveDataFile(TKLR100_Frame& frame, std::ostream& out)
         for (int n = 0; n < ContourCount; ++n)
             SaveTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)],
                                 current.append_child(Nth("ThermoConture_%d", n + 1).c_str()));
-        WriteBindings(current, ClockValues(), &frame);
+        WriteBindings(current, ClockValues(&frame), &frame);
     }
     if (save.Selected(SectionDeviceSetting)) {
         pugi::xml_node settings = root.append_child("DeviceSetting");
@@ -423,7 +441,7 @@ void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
         for (int n = 0; n < ContourCount; ++n)
             if (const pugi::xml_node e = FirstChild(current, Nth("ThermoConture_%d", n + 1).c_str()))
                 LoadTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)], e);
-        ReadBindings(current, ClockValues(), &frame);
+        ReadBindings(current, ClockValues(&frame), &frame);
     }
     if (const pugi::xml_node settings = FirstChild(root, "DeviceSetting")) {
         ReadBindings(settings, MainSettings(), &frame);

@@ -176,7 +176,8 @@ const TFrameTables& KLR100FrameTables()
                          "SetPressureSetup", "SetInputSetup", "SetMainMeasureParams", "UartButton1", "UartButton2",
                          "ModemSetupButton", "FilterSetupButton", "SetCalibrationButton", "SetOutputRegs",
                          "SetOutputSetup", "SetOutputCondFreq", "SetSmsParamsButton", "SetInternetParam",
-                         "SetUdpParam", "SetPollModeButton", "SetPollEventButton", "SetAutoResetMode"},
+                         "SetUdpParam", "SetPollModeButton", "SetPollEventButton", "SetAutoResetMode",
+                         "ImpulseCounterButton", "ResetSessionGPRS", "ResetTotalGPRS", "GetInternalTemperature"},
         .UpDowns = {"UpDownTimeCorrection", "UpDownNetAddress", "UpDownPacketDelay", "UpDownRingCount",
                     "UpDownExpenseFilter", "UpDownNetAddress2", "UpDownPacketDelay2"},
         // Current values, settings, the three archives, both journals, calibration.
@@ -316,16 +317,7 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
     BuildContourPages(pages);
     BuildAdjustPages(pages);
     BuildLinkPages(pages);
-    // The other pages read their windows; what they show is yet to come.
-    const std::pair<int, const char*> readOnly[] = {
-        {pgServicePage, "GetServiceButton"},
-        {pgServicePage1, "GetServiceButton1"},
-        {pgDiagnostic, "GetDiagnosticButton"},
-    };
-    for (auto [page, button] : readOnly) {
-        TPageBuilder b(pages[size_t(page)]);
-        ReadFooter(b, button);
-    }
+    BuildServicePages(pages);
 }
 
 std::vector<TListItems> TKLR100_Frame::Lists() const
@@ -333,6 +325,7 @@ std::vector<TListItems> TKLR100_Frame::Lists() const
     std::vector<TListItems> lists = ContourLists();
     for (auto& l : AdjustLists()) lists.push_back(std::move(l));
     for (auto& l : LinkLists()) lists.push_back(std::move(l));
+    for (auto& l : ServiceLists()) lists.push_back(std::move(l));
     lists.insert(lists.end(), {
         {"SystemErrors", Items(SysNsNames)},
         {"SystemFlags", Items(ExtrEventNames)},
@@ -418,7 +411,7 @@ void TKLR100_Frame::WriteConfirmed(TRequestId id)
 
 void TKLR100_Frame::ShowReply(TRequestId id)
 {
-    if (ShowAdjustWindow(id) || ShowLinkWindow(id)) return;
+    if (ShowAdjustWindow(id) || ShowLinkWindow(id) || ShowServiceWindow(id)) return;
     if (id == idGeneralCurrent) {
         ShowGeneral();
     } else if (id >= idContourCurrent && id < idContourCurrent + ContourCount) {
@@ -616,6 +609,12 @@ void TKLR100_Frame::SetParam(QObject* sender)
             if (CurrentConture < 0 || CurrentConture >= ContourCount) return;
             GetTsSettings(CurrentConture, 1 << section);
             Exchange().WriteContourSection(section, CurrentConture);
+            return;
+        } else if (button == "ImpulseCounterButton" || button == "ResetSessionGPRS" || button == "ResetTotalGPRS") {
+            w.U16(40089, 1);
+            id = idWriteCounterReset;
+        } else if (button == "GetInternalTemperature") {
+            Exchange().SendReadRequest(idInternalTemperature, 30451, 1, true);
             return;
         } else if (button == "ClearArchiveButton") {
             w.U16(40010, ArchiveClearFlag ? 0 : 1);

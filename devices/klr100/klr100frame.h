@@ -71,6 +71,8 @@ public:
     void WriteConfirmed(TRequestId id) override;
     // The calibration coefficients as the instrument holds them: black again.
     void CoefficientsBlack();
+    // A channel's diagnosis code as the item of its box, red unless 0.
+    void ShowDiagnosis(const QString& combo, uint16_t code);
     void FillTables(devcommon::TTableSet set) override;
     uint8_t ArchiveParts(uint8_t all) override;
 
@@ -121,6 +123,10 @@ private:
     void BuildContourPages(const std::vector<QWidget*>& pages);
     void BuildAdjustPages(const std::vector<QWidget*>& pages);
     void BuildLinkPages(const std::vector<QWidget*>& pages);
+    void BuildServicePages(const std::vector<QWidget*>& pages);
+    std::vector<devcommon::TListItems> ServiceLists() const;
+    bool ShowServiceWindow(TRequestId id);
+
     std::vector<devcommon::TListItems> LinkLists() const;
     bool ShowLinkWindow(TRequestId id);
     // -1: refused with its console line, nothing sent.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPalette>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -296,4 +297,21 @@ TEST_F(Klr100DataFile, AFilesPppPasswordFillsOnlyThePppPassword)
     EXPECT_EQ(loaded->Control<QLineEdit>("PPPPassword")->text(), "gprs");
     EXPECT_EQ(loaded->Control<QLineEdit>("Password")->text(), "");
     EXPECT_EQ(loaded->Control<QComboBox>("Param2Condition4")->currentIndex(), 104);
+}
+
+TEST_F(Klr100DataFile, ChannelDiagnosesComeBackWithTheirColours)
+{
+    frame->ShowDiagnosis("V_Error2", 1);
+    frame->ShowDiagnosis("t_Error8", 0);
+    frame->Control<QLineEdit>("Resistance8")->setText("107.791");
+    frame->Control<QLineEdit>("SysError11")->setText("3");
+    const std::string text = Save(*frame);
+    auto loaded = Load(text);
+    auto* v2 = loaded->Control<QComboBox>("V_Error2");
+    EXPECT_EQ(v2->currentIndex(), 1);
+    EXPECT_EQ(v2->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(loaded->Control<QComboBox>("t_Error8")->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(loaded->Control<QComboBox>("V_Error1")->currentIndex(), -1);  // none chosen in the file
+    EXPECT_EQ(loaded->Control<QLineEdit>("Resistance8")->text(), "107.791");
+    EXPECT_EQ(loaded->Control<QLineEdit>("SysError11")->text(), "3");
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPalette>
 #include <QTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -382,4 +383,28 @@ TEST_F(Klr100FrameOverPty, OutputsAndCommunicationSettings)
         EXPECT_EQ(dev.U32(40699), 0x0302010Au);
         EXPECT_EQ(dev.RegValue(40701), 5000);
     }
+}
+
+TEST_F(Klr100FrameOverPty, ServicePagesShowTheChannelsAndTheInternalTemperature)
+{
+    {
+        std::lock_guard<std::mutex> g(lock);
+        dev.SetU32(30373, 107791);   // t1 resistance, mΩ
+        dev.Reg(30389) = 2050;       // t1
+        dev.Reg(30397) = 2;          // t1 diagnosis: "Больше ВП"
+        dev.Reg(30451) = 20000;
+    }
+    Select(44);  // "Каналы температуры, давления"
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("Temperature1") == "20.50"; }, 5000)) << Console();
+    EXPECT_EQ(Text("Resistance1"), "107.791");
+    auto* diagnosis = frame->Control<QComboBox>("t_Error1");
+    EXPECT_EQ(diagnosis->currentText().toStdString(), "Больше ВП");
+    EXPECT_EQ(diagnosis->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(frame->Control<QComboBox>("t_Error2")->palette().color(QPalette::Text), QColor(Qt::black));
+
+    Select(45);
+    frame->Control<QPushButton>("GetInternalTemperature")->click();
+    // 20000 / 65535 x 1444.44 - 273.15
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Температура внутри прибора 167.67 °С"); }, 5000)) << Console();
 }
