@@ -198,17 +198,36 @@ TBindingTable GeneralValues()
     BindValue(t, "DOUT", TValueForm::Mask, "DiscretteOutput");
     return t;
 }
-TBindingTable ClockValues()
+TBindingTable ClockValues(QWidget* page)
 {
     TBindingTable t;
     BindValue(t, "CurrentDate", TValueForm::Date, "CurrentDatePicker");
     BindValue(t, "CurrentTime", TValueForm::Time, "CurrentTimePicker");
     BindValue(t, "InitArchiveDate", TValueForm::Date, "InitDatePicker");
     BindValue(t, "InitArchiveTime", TValueForm::Time, "InitTimePicker");
+    // The channels as the service pages show them.
+    BindFamily(t, "V_Freq", "V%d", "FreqImpulse%d", 1, 6);
+    BindFamily(t, "V_Counter", "V%d", "ImpulseCounter%d", 1, 6);
+    BindFamily(t, "V_Expense", "V%d", "Expense%d", 1, 6);
+    BindFamily(t, "V_Diagnostic", "V%d", "V_Error%d", 1, 6, TValueForm::Index);
+    BindDiagnosticColours(t, page, "V_Diagnostic", "V_Error%d", 6);
+    BindFamily(t, "t_Resistance", "t%d", "Resistance%d", 1, 8);
+    BindFamily(t, "t_Temperature", "t%d", "Temperature%d", 1, 8);
+    BindFamily(t, "t_Diagnostic", "t%d", "t_Error%d", 1, 8, TValueForm::Index);
+    BindDiagnosticColours(t, page, "t_Diagnostic", "t_Error%d", 8);
+    BindFamily(t, "P_Current", "P%d", "Current%d", 1, 6);
+    BindFamily(t, "P_Pressure", "P%d", "Pressure%d", 1, 6);
+    BindFamily(t, "P_Diagnostic", "P%d", "P_Error%d", 1, 6, TValueForm::Index);
+    BindDiagnosticColours(t, page, "P_Diagnostic", "P_Error%d", 6);
+    BindFamily(t, "SysErrCounters", "Err%d", "SysError%d", 0, 12);
+    BindNamed(t, "FreqOut", {"FreqOut3", "FreqOut6"});
+    BindNamed(t, "InternetStatistic",
+              {"GPRSSessionRx", "GPRSSessionTx", "GPRSTotalRx", "GPRSTotalTx", "IPAddressDevice", "IPAddressClient"});
     return t;
 }
-// "DeviceSetting": the identification, protection and clock switches of the
-// main settings page.
+// "DeviceSetting" up to the contours' settings: the identification,
+// protection and clock switches, the flow inputs, sensors, inputs, the
+// calibration coefficients and the general measurement parameters.
 TBindingTable MainSettings()
 {
     TBindingTable t;
@@ -221,6 +240,97 @@ TBindingTable MainSettings()
     BindValue(t, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
     BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
     BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
+    BindFamily(t, "ImpulseWeight", "V%d", "ImpulseWeight%d", 1, 6);
+    BindFamily(t, "Gmin", "V%d", "Gmin%d", 1, 6);
+    BindValue(t, "LineTest", TValueForm::Mask, "LineTestBits");
+    BindValue(t, "PowerControl", TValueForm::Mask, "PowerControlBits");
+    BindFamily(t, "Serial_V", "V%d", "Serial_V%d", 1, 6);
+    BindFamily(t, "ThermoSensorType", "t%d", "ChanelT%d", 1, 8, TValueForm::Index);
+    BindFamily(t, "PressureSensorType", "P%d", "TypePressureSensor%d", 1, 6, TValueForm::Index);
+    BindFamily(t, "PressureCurrent", "P%d", "CurrentPressureSensor%d", 1, 6, TValueForm::Index);
+    BindValue(t, "InputPolarity", TValueForm::Mask, "InputPolarity");
+    BindValue(t, "ReverseChanel1", TValueForm::Index, "ReverseChanel1");
+    BindValue(t, "ReverseChanel2", TValueForm::Index, "ReverseChanel2");
+    // The file names the coefficients by their captions.
+    BindValue(t, "AT_100", TValueForm::Text, "KT_100");
+    BindValue(t, "BT_100", TValueForm::Text, "BT_100");
+    BindValue(t, "AT_500", TValueForm::Text, "KT_500");
+    BindValue(t, "BT_500", TValueForm::Text, "BT_500");
+    BindFamily(t, "koefK_P", "AP_%d", "KP_%d", 1, 6);
+    BindValue(t, "UnitOfMeasure", TValueForm::Index, "UnitOfMeasure");
+    BindAttr(t, "ColdWater", "TChanel", TValueForm::Index, "ColdWaterTChanel");
+    BindAttr(t, "ColdWater", "PChanel", TValueForm::Index, "ColdWaterPChanel");
+    BindAttr(t, "ColdWater", "TSummer", TValueForm::Text, "ColdWaterTSummer");
+    BindAttr(t, "ColdWater", "TWinter", TValueForm::Text, "ColdWaterTWinter");
+    BindAttr(t, "ColdWater", "PSummer", TValueForm::Text, "ColdWaterPSummer");
+    BindAttr(t, "ColdWater", "PWinter", TValueForm::Text, "ColdWaterPWinter");
+    BindValue(t, "AirTemperatureChanel", TValueForm::Index, "AirTemperatureChanel");
+    BindValue(t, "DayMonthArchiveCreation", TValueForm::Text, "DayMonthArchiveCreation");
+    BindValue(t, "ReconstructionArchive", TValueForm::Flag, "ReconstructionArchive");
+    BindAttr(t, "MeasurePeriod", "Current", TValueForm::Index, "CurrentPeriod");
+    BindAttr(t, "MeasurePeriod", "AutoChange", TValueForm::Flag, "AutoChangePeriod");
+    BindAttr(t, "MeasurePeriod", "SummerStart", TValueForm::Date, "SummerPeriodStart");
+    BindAttr(t, "MeasurePeriod", "WinterStart", TValueForm::Date, "WinterPeriodStart");
+    return t;
+}
+
+// "DeviceSetting" after the contours' settings: outputs, conditions and
+// frequencies, ports, modem, filter, internet, schedule and SMS.
+TBindingTable OutputAndLinkSettings()
+{
+    TBindingTable t;
+    BindValue(t, "OutputRegister", TValueForm::Mask, "OutputRegister");
+    BindValue(t, "OutputPolarity", TValueForm::Mask, "OutputPolarity");
+    BindFamily(t, "OutputMode", "DOUT%d", "ModeDOUT%d", 1, 6, TValueForm::Index);
+    const std::pair<const char*, const char*> masks[] = {
+        {"SysNotStaff1", "OutSysNotStaffMask1"}, {"SysNotStaff2", "OutSysNotStaffMask2"},
+        {"ExtrFlags1", "OutSystemFlagsMask1"},   {"ExtrFlags2", "OutSystemFlagsMask2"},
+        {"FlagsTC1", "OutTotalMask1"},           {"FlagsTC2", "OutTotalMask2"}};
+    for (auto [attribute, control] : masks) BindAttr(t, "OutputMask", attribute, TValueForm::Mask, control);
+    for (int c = 1; c <= 4; ++c) {
+        const std::string e = Nth("Condition%d", c);
+        BindAttr(t, e.c_str(), "Condition", TValueForm::Index, Nth("ComboCondition%d", c).c_str());
+        BindAttr(t, e.c_str(), "Param1", TValueForm::Index, Nth("Param1Condition%d", c).c_str());
+        BindAttr(t, e.c_str(), "Param2", TValueForm::Index, Nth("Param2Condition%d", c).c_str());
+        BindAttr(t, e.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Condition%d", c).c_str());
+    }
+    for (int f : {3, 6}) {
+        const std::string e = Nth("Freq%d", f);
+        BindAttr(t, e.c_str(), "Formula", TValueForm::Index, Nth("FreqFormula%d", f).c_str());
+        BindAttr(t, e.c_str(), "Param1", TValueForm::Index, Nth("Param1Freq%d", f).c_str());
+        BindAttr(t, e.c_str(), "Param2", TValueForm::Index, Nth("Param2Freq%d", f).c_str());
+        BindAttr(t, e.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Freq%d", f).c_str());
+        BindAttr(t, e.c_str(), "Koef2", TValueForm::Text, Nth("Koef2Freq%d", f).c_str());
+    }
+    BindAttr(t, "Interface", "NetAddress", TValueForm::Position, "UpDownNetAddress");
+    BindAttr(t, "Interface", "InterfaseMode", TValueForm::Index, "InterfaseMode");
+    BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, "UpDownPacketDelay");
+    BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, "UpDownNetAddress2");
+    BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, "UpDownPacketDelay2");
+    BindNamed(t, "Modem", {"ModemInitString", "RingCount"});
+    BindNamed(t, "Modem", {"StartLineCapture", "StopLineCapture"}, TValueForm::Minutes);
+    BindValue(t, "ExpenseFilter", TValueForm::Position, "UpDownExpenseFilter");
+    BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
+    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
+    BindNamed(t, "Internet", {"ProviderNumber", "Login"});
+    // A PPP password in a file fills the PPP password edit, never the
+    // instrument's own password; the program writes none.
+    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
+    BindNamed(t, "UdpChanel", {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
+    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
+    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
+    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
+    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
+    BindNamed(t, "InternetTimetable", {"StartPoll", "StopPoll"}, TValueForm::Minutes);
+    BindNamed(t, "InternetTimetable", {"PollPause"});
+    BindAttr(t, "InternetEvents", "NotStaffMask", TValueForm::Mask, "GprsSysNotStaffMask");
+    BindAttr(t, "InternetEvents", "SystemFlagsMask", TValueForm::Mask, "GprsSystemFlagsMask");
+    BindAttr(t, "InternetEvents", "TotalMask", TValueForm::Mask, "GprsTotalMask");
+    BindAttr(t, "InternetEvents", "IncomingRing", TValueForm::Flag, "IncomingRingSense");
+    BindNamed(t, "AutoReset", {"WatchDogModemTimer"});
+    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
+    BindNamed(t, "SMS", {"DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
+    BindNamed(t, "SMS", {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsTotalMask"}, TValueForm::Mask);
     return t;
 }
 
@@ -301,7 +411,7 @@ void SaveDataFile(TKLR100_Frame& frame, std::ostream& out)
         for (int n = 0; n < ContourCount; ++n)
             SaveTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)],
                                 current.append_child(Nth("ThermoConture_%d", n + 1).c_str()));
-        WriteBindings(current, ClockValues(), &frame);
+        WriteBindings(current, ClockValues(&frame), &frame);
     }
     if (save.Selected(SectionDeviceSetting)) {
         pugi::xml_node settings = root.append_child("DeviceSetting");
@@ -309,6 +419,7 @@ void SaveDataFile(TKLR100_Frame& frame, std::ostream& out)
         for (int n = 0; n < ContourCount; ++n)
             WriteRecord(SettingsLayout, frame.Exchange().ContureSettings[size_t(n)].data(),
                         settings.append_child(Nth("ThermoConture_%d", n + 1).c_str()));
+        WriteBindings(settings, OutputAndLinkSettings(), &frame);
     }
     for (size_t i = 0; i < links.Records.size(); ++i) {
         const TRecordList& list = links.Records[i];
@@ -330,13 +441,16 @@ void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
         for (int n = 0; n < ContourCount; ++n)
             if (const pugi::xml_node e = FirstChild(current, Nth("ThermoConture_%d", n + 1).c_str()))
                 LoadTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)], e);
-        ReadBindings(current, ClockValues(), &frame);
+        ReadBindings(current, ClockValues(&frame), &frame);
     }
     if (const pugi::xml_node settings = FirstChild(root, "DeviceSetting")) {
         ReadBindings(settings, MainSettings(), &frame);
+        // Coefficients from a file are the instrument's as far as the page knows.
+        frame.CoefficientsBlack();
         for (int n = 0; n < ContourCount; ++n)
             if (const pugi::xml_node e = FirstChild(settings, Nth("ThermoConture_%d", n + 1).c_str()))
                 ReadRecord(SettingsLayout, frame.Exchange().ContureSettings[size_t(n)].data(), e);
+        ReadBindings(settings, OutputAndLinkSettings(), &frame);
     }
     for (size_t i = 0; i < links.Records.size(); ++i) {
         // The calibration points stay when the file has none.

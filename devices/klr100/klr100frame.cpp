@@ -174,7 +174,10 @@ const TFrameTables& KLR100FrameTables()
                          "ClearArchiveButton", "SetContureSetup", "SetContureChanelSetup", "SetChanelReaction",
                          "SetNotStaff", "SetImpulseChanelSetup", "SetSerialChanelSetup", "SetTemperatureSetup",
                          "SetPressureSetup", "SetInputSetup", "SetMainMeasureParams", "UartButton1", "UartButton2",
-                         "ModemSetupButton", "FilterSetupButton", "SetCalibrationButton"},
+                         "ModemSetupButton", "FilterSetupButton", "SetCalibrationButton", "SetOutputRegs",
+                         "SetOutputSetup", "SetOutputCondFreq", "SetSmsParamsButton", "SetInternetParam",
+                         "SetUdpParam", "SetPollModeButton", "SetPollEventButton", "SetAutoResetMode",
+                         "ImpulseCounterButton", "ResetSessionGPRS", "ResetTotalGPRS", "GetInternalTemperature"},
         .UpDowns = {"UpDownTimeCorrection", "UpDownNetAddress", "UpDownPacketDelay", "UpDownRingCount",
                     "UpDownExpenseFilter", "UpDownNetAddress2", "UpDownPacketDelay2"},
         // Current values, settings, the three archives, both journals, calibration.
@@ -313,28 +316,16 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
     }
     BuildContourPages(pages);
     BuildAdjustPages(pages);
-    // The other pages read their windows; what they show is yet to come.
-    const std::pair<int, const char*> readOnly[] = {
-
-        {pgServicePage, "GetServiceButton"},
-        {pgServicePage1, "GetServiceButton1"},
-        {pgDiagnostic, "GetDiagnosticButton"},
-        {pgOutputs, "GetOutputs"},
-        {pgOutputs1, "GetOutputs1"},
-        {pgSetupPage1, "GetSetupPage1"},
-        {pgSetupPage2, "GetSetupPage2"},
-        {pgSMSTabSheet, "GetSmsParams"},
-    };
-    for (auto [page, button] : readOnly) {
-        TPageBuilder b(pages[size_t(page)]);
-        ReadFooter(b, button);
-    }
+    BuildLinkPages(pages);
+    BuildServicePages(pages);
 }
 
 std::vector<TListItems> TKLR100_Frame::Lists() const
 {
     std::vector<TListItems> lists = ContourLists();
     for (auto& l : AdjustLists()) lists.push_back(std::move(l));
+    for (auto& l : LinkLists()) lists.push_back(std::move(l));
+    for (auto& l : ServiceLists()) lists.push_back(std::move(l));
     lists.insert(lists.end(), {
         {"SystemErrors", Items(SysNsNames)},
         {"SystemFlags", Items(ExtrEventNames)},
@@ -420,7 +411,7 @@ void TKLR100_Frame::WriteConfirmed(TRequestId id)
 
 void TKLR100_Frame::ShowReply(TRequestId id)
 {
-    if (ShowAdjustWindow(id)) return;
+    if (ShowAdjustWindow(id) || ShowLinkWindow(id) || ShowServiceWindow(id)) return;
     if (id == idGeneralCurrent) {
         ShowGeneral();
     } else if (id >= idContourCurrent && id < idContourCurrent + ContourCount) {
@@ -619,11 +610,20 @@ void TKLR100_Frame::SetParam(QObject* sender)
             GetTsSettings(CurrentConture, 1 << section);
             Exchange().WriteContourSection(section, CurrentConture);
             return;
+        } else if (button == "ImpulseCounterButton" || button == "ResetSessionGPRS" || button == "ResetTotalGPRS") {
+            w.U16(40089, 1);
+            id = idWriteCounterReset;
+        } else if (button == "GetInternalTemperature") {
+            Exchange().SendReadRequest(idInternalTemperature, 30451, 1, true);
+            return;
         } else if (button == "ClearArchiveButton") {
             w.U16(40010, ArchiveClearFlag ? 0 : 1);
             id = 51;
         } else if (const TRequestId adjust = WriteAdjust(button, w)) {
             id = adjust;
+        } else if (const TRequestId link = WriteLink(button, w)) {
+            if (link < 0) return;
+            id = link;
         } else {
             return;
         }

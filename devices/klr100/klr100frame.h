@@ -69,6 +69,10 @@ public:
 
     void ShowReply(TRequestId id) override;
     void WriteConfirmed(TRequestId id) override;
+    // The calibration coefficients as the instrument holds them: black again.
+    void CoefficientsBlack();
+    // A channel's diagnosis code as the item of its box, red unless 0.
+    void ShowDiagnosis(const QString& combo, uint16_t code);
     void FillTables(devcommon::TTableSet set) override;
     uint8_t ArchiveParts(uint8_t all) override;
 
@@ -118,14 +122,22 @@ protected:
 private:
     void BuildContourPages(const std::vector<QWidget*>& pages);
     void BuildAdjustPages(const std::vector<QWidget*>& pages);
+    void BuildLinkPages(const std::vector<QWidget*>& pages);
+    void BuildServicePages(const std::vector<QWidget*>& pages);
+    std::vector<devcommon::TListItems> ServiceLists() const;
+    bool ShowServiceWindow(TRequestId id);
+
+    std::vector<devcommon::TListItems> LinkLists() const;
+    bool ShowLinkWindow(TRequestId id);
+    // -1: refused with its console line, nothing sent.
+    TRequestId WriteLink(const QString& button, devcommon::THoldingWriter& w);
     std::vector<devcommon::TListItems> AdjustLists() const;
     // The instrument-wide settings windows; false for another id.
     bool ShowAdjustWindow(TRequestId id);
     // The write of an instrument-wide settings button, stored in the image;
     // 0 for another button.
     TRequestId WriteAdjust(const QString& button, devcommon::THoldingWriter& w);
-    // The calibration coefficients as the instrument holds them: black again.
-    void CoefficientsBlack();
+
     std::vector<devcommon::TListItems> ContourLists() const;
     void ShowGeneral();
     void ShowMainAdjust();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPalette>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -256,4 +259,59 @@ TEST_F(Klr100DataFile, ContourSettingsTravelWholeAndOnlyWhatTheFileHas)
     EXPECT_EQ(word(132), 1);
     EXPECT_EQ(word(216), 5);
     EXPECT_EQ(word(0), 9);
+}
+
+TEST_F(Klr100DataFile, InstrumentSettingsTravelByTheirControls)
+{
+    frame->Control<QComboBox>("ImpulseWeight2")->setEditText("0.0025");
+    frame->Control<QLineEdit>("Gmin3")->setText("0.75");
+    frame->Control<QComboBox>("ChanelT8")->setCurrentIndex(3);
+    frame->Control<QComboBox>("ReverseChanel2")->setCurrentIndex(8);
+    frame->Control<QLineEdit>("KP_4")->setText("20057");
+    frame->Control<QLineEdit>("ColdWaterPWinter")->setText("1.500");
+    frame->Control<QDateEdit>("WinterPeriodStart")->setDate(QDate(2000, 10, 15));
+    const std::string text = Save(*frame);
+    EXPECT_NE(text.find("AP_4=\"20057\""), std::string::npos);
+    auto loaded = Load(text);
+    EXPECT_EQ(loaded->Control<QComboBox>("ImpulseWeight2")->currentText(), "0.0025");
+    EXPECT_EQ(loaded->Control<QLineEdit>("Gmin3")->text(), "0.75");
+    EXPECT_EQ(loaded->Control<QComboBox>("ChanelT8")->currentIndex(), 3);
+    EXPECT_EQ(loaded->Control<QComboBox>("ChanelT7")->currentIndex(), -1);
+    EXPECT_EQ(loaded->Control<QComboBox>("ReverseChanel2")->currentIndex(), 8);
+    EXPECT_EQ(loaded->Control<QLineEdit>("KP_4")->text(), "20057");
+    EXPECT_EQ(loaded->Control<QLineEdit>("ColdWaterPWinter")->text(), "1.500");
+    EXPECT_EQ(loaded->Control<QDateEdit>("WinterPeriodStart")->date(), QDate(2000, 10, 15));
+}
+
+TEST_F(Klr100DataFile, AFilesPppPasswordFillsOnlyThePppPassword)
+{
+    frame->Control<QLineEdit>("Password")->setText("********");
+    frame->Control<QLineEdit>("PPPPassword")->setText("secret");
+    frame->Control<QLineEdit>("ApnString")->setText("apn");
+    frame->Control<QComboBox>("Param2Condition4")->setCurrentIndex(104);
+    const std::string text = Save(*frame);
+    EXPECT_EQ(text.find("secret"), std::string::npos);  // never written
+    std::string withPassword = text;
+    withPassword.replace(withPassword.find("APN=\"apn\""), 9, "APN=\"apn\" PPPPassword=\"gprs\"");
+    auto loaded = Load(withPassword);
+    EXPECT_EQ(loaded->Control<QLineEdit>("PPPPassword")->text(), "gprs");
+    EXPECT_EQ(loaded->Control<QLineEdit>("Password")->text(), "");
+    EXPECT_EQ(loaded->Control<QComboBox>("Param2Condition4")->currentIndex(), 104);
+}
+
+TEST_F(Klr100DataFile, ChannelDiagnosesComeBackWithTheirColours)
+{
+    frame->ShowDiagnosis("V_Error2", 1);
+    frame->ShowDiagnosis("t_Error8", 0);
+    frame->Control<QLineEdit>("Resistance8")->setText("107.791");
+    frame->Control<QLineEdit>("SysError11")->setText("3");
+    const std::string text = Save(*frame);
+    auto loaded = Load(text);
+    auto* v2 = loaded->Control<QComboBox>("V_Error2");
+    EXPECT_EQ(v2->currentIndex(), 1);
+    EXPECT_EQ(v2->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(loaded->Control<QComboBox>("t_Error8")->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(loaded->Control<QComboBox>("V_Error1")->currentIndex(), -1);  // none chosen in the file
+    EXPECT_EQ(loaded->Control<QLineEdit>("Resistance8")->text(), "107.791");
+    EXPECT_EQ(loaded->Control<QLineEdit>("SysError11")->text(), "3");
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPalette>
 #include <QTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -324,4 +325,86 @@ TEST_F(Klr100FrameOverPty, InstrumentSettingsShowAndWrite)
     frame->Control<QLineEdit>("ResetFilterKoef")->setText("1,04");
     frame->Control<QPushButton>("FilterSetupButton")->click();
     EXPECT_TRUE(host.Said("Коэффициент сброса должен быть в диапазоне 1.05..100"));
+}
+
+TEST_F(Klr100FrameOverPty, OutputsAndCommunicationSettings)
+{
+    {
+        std::lock_guard<std::mutex> g(lock);
+        dev.SetU32(40637, 0x00020301);     // condition 1
+        dev.SetU32(40653, 0xAB000102);     // DOUT3's frequency, its fourth byte set
+        dev.SetText(40665, "internet.apn.example", 20);  // 20 characters, no closing zero
+    }
+    Select(36);  // "Условия, Частоты"
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return frame->Control<QComboBox>("ComboCondition1")->currentIndex() == 1; }, 5000))
+        << Console();
+    EXPECT_EQ(frame->Control<QComboBox>("Param1Condition1")->currentIndex(), 3);
+    EXPECT_EQ(frame->Control<QComboBox>("Param2Condition1")->currentIndex(), 2);
+    EXPECT_EQ(frame->Control<QComboBox>("Param1Condition1")->count(), 105);
+    frame->Control<QComboBox>("FreqFormula3")->setCurrentIndex(3);
+    frame->Control<QPushButton>("SetOutputCondFreq")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Параметры событий и частот выходов установлены"); }, 5000));
+    {
+        std::lock_guard<std::mutex> g(lock);
+        EXPECT_EQ(dev.U32(40637), 0x00020301u);
+        EXPECT_EQ(dev.U32(40653), 0xAB000103u);
+    }
+
+    Select(39);  // "Интернет"
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("ApnString") == "internet.apn.example"; }, 5000));
+    struct Case {
+        const char* apn;
+        const char* server;
+        const char* port;
+        const char* line;
+    } cases[] = {
+        {"internet.apn.example1", "10.1.2.3", "5000", "Длинна точки входа превышает 20 символов"},
+        {"apn", "10.1.2.3", "0", "Номер UDP порта должен быть в диапазоне 1...65535"},
+        {"apn", "", "5000", "Введен некоректный IP адрес"},  // no name lookup in a test
+    };
+    for (const auto& c : cases) {
+        host.console.clear();
+        frame->Control<QLineEdit>("ApnString")->setText(c.apn);
+        frame->Control<QLineEdit>("IpServerAddr")->setText(c.server);
+        frame->Control<QLineEdit>("UdpServerPort")->setText(c.port);
+        frame->Control<QLineEdit>("UdpDevicePort")->setText("5001");
+        frame->Control<QPushButton>("SetInternetParam")->click();
+        frame->Control<QPushButton>("SetUdpParam")->click();
+        EXPECT_TRUE(host.Said(c.line)) << c.line;
+    }
+    frame->Control<QLineEdit>("UdpServerPort")->setText("5000");
+    frame->Control<QLineEdit>("IpServerAddr")->setText("10.1.2.3");
+    frame->Control<QPushButton>("SetUdpParam")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Параметры UDP канала установлены"); }, 5000));
+    {
+        std::lock_guard<std::mutex> g(lock);
+        EXPECT_EQ(dev.U32(40699), 0x0302010Au);
+        EXPECT_EQ(dev.RegValue(40701), 5000);
+    }
+}
+
+TEST_F(Klr100FrameOverPty, ServicePagesShowTheChannelsAndTheInternalTemperature)
+{
+    {
+        std::lock_guard<std::mutex> g(lock);
+        dev.SetU32(30373, 107791);   // t1 resistance, mΩ
+        dev.Reg(30389) = 2050;       // t1
+        dev.Reg(30397) = 2;          // t1 diagnosis: "Больше ВП"
+        dev.Reg(30451) = 20000;
+    }
+    Select(44);  // "Каналы температуры, давления"
+    frame->GetParamsMessage();
+    ASSERT_TRUE(test::WaitFor([&] { return Text("Temperature1") == "20.50"; }, 5000)) << Console();
+    EXPECT_EQ(Text("Resistance1"), "107.791");
+    auto* diagnosis = frame->Control<QComboBox>("t_Error1");
+    EXPECT_EQ(diagnosis->currentText().toStdString(), "Больше ВП");
+    EXPECT_EQ(diagnosis->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(frame->Control<QComboBox>("t_Error2")->palette().color(QPalette::Text), QColor(Qt::black));
+
+    Select(45);
+    frame->Control<QPushButton>("GetInternalTemperature")->click();
+    // 20000 / 65535 x 1444.44 - 273.15
+    ASSERT_TRUE(test::WaitFor([&] { return host.Said("Температура внутри прибора 167.67 °С"); }, 5000)) << Console();
 }
