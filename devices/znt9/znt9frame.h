@@ -34,6 +34,8 @@ public:
     // The data file of the frame.
     void SaveToStream(std::ostream& out) override;
     void LoadFromStream(std::istream& in) override;
+    // The workbook of the frame.
+    void ExportToExcel() override;
 
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;
