@@ -174,6 +174,12 @@ void TZNT9_Frame::ShowWindow(TRequestId id)
     ShowRows(EfficiencyRows(), id, Lookup(), Registers());
 }
 
+void TZNT9_Frame::ShowLoadedCurrentValues()
+{
+    TTwoModelFrame::ShowLoadedCurrentValues();
+    ShowReply(idEfficiencyValues);
+}
+
 void TZNT9_Frame::ApplyVersion()
 {
     TZNT9Exchange& e = Exchange();

@@ -396,6 +396,8 @@ TEST_F(Znt9DataFile, NewFileKeepsTheMiddleChannelBothInputsAndTheSensorCurrents)
     EXPECT_EQ(other->Control<QComboBox>("CurrentPressureSensor3")->currentIndex(), 2);
     EXPECT_EQ(other->Control<QComboBox>(QString::fromUtf8("СontrastRange"))->currentIndex(), 2);
     EXPECT_EQ(other->Control<QLineEdit>("t_intProjTS2")->text(), "21.50");
+    // The efficiency indicators came with the current values and are shown.
+    EXPECT_EQ(other->Control<QLineEdit>("EnergyEffectTS1")->text(), "1234.500");
 }
 
 // Files as the ЗНТ-9's stored files are: the middle additional channel and
