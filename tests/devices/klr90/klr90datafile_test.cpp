@@ -16,6 +16,7 @@
 #include "devices/klr90/klr90datafile.h"
 #include "devices/klr90/klr90frame.h"
 #include "platform/exception.h"
+#include "tests/devices/klr90/framehost.h"
 #include "tests/devices/klr90/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
@@ -26,19 +27,7 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override { ++cleared; }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    int cleared = 0;
-};
+using klr90test::THost;
 
 // The first line where two texts part, for a readable failure.
 std::string FirstDifference(const std::string& a, const std::string& b)
@@ -94,6 +83,7 @@ protected:
     void SetUp() override
     {
         test::ResetSettings();
+        host.autoRequest = false;
         SetServiceHost(&host);
         saved = SaveSelectForm;
         SaveSelectForm = &form;
@@ -172,13 +162,19 @@ protected:
 TEST_F(Klr90DataFile, EveryControlOfTheTablesIsOnTheFrame)
 {
     std::vector<std::string> missing;
+    devcommon::TBindingTable controls;
     const klrtwo::TGroupList current = CurrentParamsGroups(), settings = DeviceSettingGroups(*frame);
     for (const auto* groups : {&current, &settings})
         for (const auto& g : *groups)
-            for (const auto& row : g.rows)
-                if (row.kind != klrtwo::TGroupRow::Image && !frame->ControlWidget(QString::fromStdString(row.binding.control)))
+            for (const auto& row : g.rows) {
+                if (row.kind == klrtwo::TGroupRow::Image) continue;
+                if (!frame->ControlWidget(QString::fromStdString(row.binding.control)))
                     missing.push_back(g.element + "." + row.binding.attribute + " -> " + row.binding.control);
+                if (row.kind == klrtwo::TGroupRow::Control) controls.push_back(row.binding);
+            }
     EXPECT_EQ(missing, std::vector<std::string>{});
+    // And each of a kind its form can read and set.
+    EXPECT_EQ(devcommon::UnboundControls(controls, frame.get()), std::vector<std::string>{});
 }
 
 TEST_F(Klr90DataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)

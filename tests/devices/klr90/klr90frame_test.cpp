@@ -31,6 +31,7 @@
 #include "devices/common/klrtwoscheme.h"
 #include "devices/klr90/klr90frame.h"
 #include "devices/klr90/klr90vocab.h"
+#include "tests/devices/klr90/framehost.h"
 #include "tests/devices/klr90/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
@@ -41,19 +42,7 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    bool autoRequest = true;
-};
+using klr90test::THost;
 
 class Klr90Frame : public ::testing::Test {
 protected:
