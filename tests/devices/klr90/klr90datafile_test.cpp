@@ -55,8 +55,11 @@ klrtwo::ArchiveStruct Archive(int seed)
     r.General.Qgen = 12.5f + float(seed), r.General.Vadd1 = 1, r.General.Vadd2 = 2, r.General.Vadd3 = -3.25f;
     r.General.Reserved[0] = r.General.Reserved[1] = 0;
     for (auto& ts : r.Ts) {
-        float* reals = &ts.Qo;
-        for (int i = 0; i < 15; ++i) reals[i] = float(seed) * 0.5f + float(i);
+        // The fifteen reals from Qo on; the packed part leaves them unaligned.
+        for (int i = 0; i < 15; ++i) {
+            const float v = float(seed) * 0.5f + float(i);
+            std::memcpy(reinterpret_cast<uint8_t*>(&ts) + 4 * i, &v, sizeof v);
+        }
         std::memset(ts.Reserved, 0, sizeof ts.Reserved);
     }
     r.Ts[0].CHNS = 0xFFFFFFFFu;
@@ -70,8 +73,10 @@ klrtwo::ArchiveTotalStruct Total(int seed)
     std::memset(r.General.Reserved, 0, sizeof r.General.Reserved);
     r.General.Ton = 0x80000000u;  // a count of 2^31 and more
     for (auto& ts : r.Ts) {
-        float* reals = &ts.Qo;
-        for (int i = 0; i < 15; ++i) reals[i] = float(i) - 2.5f;
+        for (int i = 0; i < 15; ++i) {
+            const float v = float(i) - 2.5f;
+            std::memcpy(reinterpret_cast<uint8_t*>(&ts) + 4 * i, &v, sizeof v);
+        }
         ts.Sheme = 0;  // the file keeps no scheme for totals
         std::memset(ts.Reserved, 0, sizeof ts.Reserved);
     }
