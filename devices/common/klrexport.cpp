@@ -201,26 +201,6 @@ std::string SchemeName(const TRecordTables& t, const TEntryRun& run, uint8_t n)
     return n < run.Count ? t.Vocabulary[run.First + n] : "";
 }
 
-// The first cell of an archive row; false when the rest of the row stays empty.
-bool ArchiveDateCell(const void* record, bool withHour, TExcelValue& cell)
-{
-    const auto* b = static_cast<const uint8_t*>(record);
-    TDateTime date = 0;
-    const TRecordDateState state = RecordDate(b, date);
-    if (state != rdValid) {
-        cell = RecordDateStateText(state);
-        return RecordIsReadable(state);
-    }
-    std::string s = FormatRecordDate(b);
-    if (withHour) {
-        char text[32];
-        std::snprintf(text, sizeof text, "  %02d ч", b[3] + 1);
-        s += text;
-    }
-    cell = s;
-    return true;
-}
-
 // Columns 2..41 of an hour record or of the period part of a day record:
 // both lay out their fields alike, only the minute counters differ in width.
 template <class P>
@@ -254,6 +234,25 @@ const std::vector<T>& Or(const std::vector<T>* list)
 }
 
 }  // namespace
+
+bool ArchiveDateCell(const void* record, bool withHour, TExcelValue& cell)
+{
+    const auto* b = static_cast<const uint8_t*>(record);
+    TDateTime date = 0;
+    const TRecordDateState state = RecordDate(b, date);
+    if (state != rdValid) {
+        cell = RecordDateStateText(state);
+        return RecordIsReadable(state);
+    }
+    std::string s = FormatRecordDate(b);
+    if (withHour) {
+        char text[32];
+        std::snprintf(text, sizeof text, "  %02d ч", b[3] + 1);
+        s += text;
+    }
+    cell = s;
+    return true;
+}
 
 const TRecordSheetLayout HourSheetLayout{41, ArchiveHeaders, 15, ArchiveWidths, {}};
 const TRecordSheetLayout DaySheetLayout{61, DayHeaders(), 15, ArchiveWidths, {}};

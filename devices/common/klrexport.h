@@ -47,6 +47,11 @@ extern const TRecordSheetLayout NotStaffSheetLayout;
 extern const TRecordSheetLayout JournalSheetLayout;
 extern const TRecordSheetLayout CalibrationSheetLayout;
 
+// The first cell of an archive row, as the grids show the date ("dd/mm/yy",
+// with "  NN ч" of hour + 1); false when the page was missed or erased and
+// the rest of the row stays empty.
+bool ArchiveDateCell(const void* record, bool withHour, TExcelValue& cell);
+
 // Row writers: the cells of one record into array row `row` from `column`
 // (41, 61, 4 and 3 cells). The date cell of an archive row is the one the
 // grids show ("dd/mm/yy", an hour row with "  NN ч" of hour + 1); a missed or

@@ -21,6 +21,7 @@
 #include "platform/exception.h"
 #include "tests/devices/common/bookreader.h"
 #include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/klrtwo/framehost.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 
@@ -29,18 +30,7 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-};
+using klr90test::THost;
 
 // Cell references past column Z ("AJ3").
 std::string Ref(int row, int column)
@@ -63,6 +53,7 @@ class TFrameHolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        host.autoRequest = false;
         SetServiceHost(&host);
         saved = SaveSelectForm;
         SaveSelectForm = &form;
