@@ -1,5 +1,7 @@
 #include "devices/znt9/znt9frame.h"
 
+#include <cmath>
+
 #include "devices/common/pagebuilder.h"
 
 namespace ZNT9_namespace {
