@@ -310,3 +310,30 @@ TEST_F(Klr90DataFile, RefusalsChangeNothing)
     // A value that does not convert ends the load there.
     EXPECT_THROW(Load(*frame, "<KLR60><CurrentParams><General SysNS=\"x\"/></CurrentParams></KLR60>"), std::exception);
 }
+
+// What a read-all brings, every register set, goes into a file that a fresh
+// frame loads and saves again unchanged.
+TEST_F(Klr90DataFile, SaveLoadSaveOfAFrameReadFromTheInstrument)
+{
+    sim::TKlrTwoInstrument dev;
+    for (uint16_t r = 30001; r < 30001 + 542; ++r) dev.Reg(r) = uint16_t(r * 7 + 3);
+    for (uint16_t r = 40001; r < 40001 + 574; ++r) dev.Reg(r) = uint16_t(r % 5);
+    host.pool.answerSynchronously = true;
+    host.pool.responder = [&dev](const sim::Bytes& request, TRequestId) { return dev.Answer(request); };
+    host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
+    host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
+    host.pool.SetState(csOpen);
+    frame->ReadAll();
+    ASSERT_EQ(frame->TransferState, 0);
+    ASSERT_EQ(frame->Reg(30494), dev.RegValue(30494));  // the last chunk came
+    frame->Exchange().MonthRecords.push_back(Archive(3));
+    const std::string first = Save(*frame);
+    ASSERT_NE(first.find("<KLR90 "), std::string::npos);  // identified on the way
+
+    // A load leaves the model as the frame's identification found it.
+    auto other = NewFrame();
+    other->ModelFlag = ModelKlr90;
+    Load(*other, first);
+    const std::string second = Save(*other);
+    EXPECT_TRUE(second == first) << FirstDifference(first, second);
+}
