@@ -1,11 +1,9 @@
 #include "devices/common/klrtwoexport.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/util/sysutil.h"
 #include "devices/common/klrexport.h"
-#include "devices/common/recorddate.h"
 
 namespace devcommon::klrtwo {
 
@@ -61,25 +59,6 @@ std::vector<double> Run(std::initializer_list<std::pair<int, double>> runs)
 float Hundredths(int16_t v) { return float(v * 0.01); }
 float TenThousandths(uint16_t v) { return float(v * 0.0001); }
 
-// The first cell; false when the rest of the row stays empty.
-bool DateCell(const void* record, bool withHour, TExcelValue& cell)
-{
-    const auto* b = static_cast<const uint8_t*>(record);
-    TDateTime date = 0;
-    const TRecordDateState state = RecordDate(b, date);
-    if (state != rdValid) {
-        cell = RecordDateStateText(state);
-        return RecordIsReadable(state);
-    }
-    std::string s = FormatRecordDate(b);
-    if (withHour) {
-        char text[32];
-        std::snprintf(text, sizeof text, "  %02d ч", b[3] + 1);
-        s += text;
-    }
-    cell = s;
-    return true;
-}
 
 // The masses and volumes, then dV, of a heat system's part.
 template <class Part>
@@ -131,7 +110,7 @@ void ExportArchiveRecord(const ArchiveStruct& r, int kind, TExcelBlock& block, i
     TExcelValue& first = block(row, column);
     if (kind < tkHour || kind > tkMonth) {
         first = std::string();
-    } else if (!DateCell(&r, kind == tkHour, first)) {
+    } else if (!klr::ArchiveDateCell(&r, kind == tkHour, first)) {
         return;
     }
     int k = column + 1;
@@ -161,7 +140,7 @@ void ExportArchiveRecord(const ArchiveStruct& r, int kind, TExcelBlock& block, i
 
 void ExportTotalRecord(const ArchiveTotalStruct& r, TExcelBlock& block, int row, int column)
 {
-    if (!DateCell(&r, false, block(row, column))) return;
+    if (!klr::ArchiveDateCell(&r, false, block(row, column))) return;
     int k = column + 1;
     std::function<void(TExcelValue)> put = [&](TExcelValue v) { block(row, k++) = std::move(v); };
     const TotalGeneralPart& g = r.General;

@@ -125,7 +125,7 @@ public:
     // page, unchecked, as a save keeps what the page shows.
     void TsSettingsFromPage(uint16_t* block);
     // The current-value pages from the images, after a file brought them.
-    void ShowLoadedCurrentValues();
+    virtual void ShowLoadedCurrentValues();
 
     const TTwoModelTables& ModelTables;
 

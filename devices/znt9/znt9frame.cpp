@@ -1,5 +1,7 @@
 #include "devices/znt9/znt9frame.h"
 
+#include <cmath>
+
 #include "devices/common/pagebuilder.h"
 
 namespace ZNT9_namespace {
@@ -172,6 +174,12 @@ void TZNT9_Frame::ShowWindow(TRequestId id)
 {
     TTwoModelFrame::ShowWindow(id);
     ShowRows(EfficiencyRows(), id, Lookup(), Registers());
+}
+
+void TZNT9_Frame::ShowLoadedCurrentValues()
+{
+    TTwoModelFrame::ShowLoadedCurrentValues();
+    ShowReply(idEfficiencyValues);
 }
 
 void TZNT9_Frame::ApplyVersion()

@@ -34,6 +34,10 @@ public:
     // The data file of the frame.
     void SaveToStream(std::ostream& out) override;
     void LoadFromStream(std::istream& in) override;
+    // The workbook of the frame.
+    void ExportToExcel() override;
+    // The family's pages, then the efficiency indicators the file brought.
+    void ShowLoadedCurrentValues() override;
 
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;

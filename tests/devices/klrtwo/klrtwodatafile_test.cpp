@@ -18,29 +18,19 @@
 #include "devices/znt9/znt9datafile.h"
 #include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
+#include "tests/devices/klrtwo/framehost.h"
 #include "tests/devices/klrtwo/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/klrtwoinstrument.h"
+#include "tests/sim/znt9instrument.h"
 
 using namespace KLR90_namespace;
 namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override { ++cleared; }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    int cleared = 0;
-};
+using klr90test::THost;
 
 // The first line where two texts part, for a readable failure.
 std::string FirstDifference(const std::string& a, const std::string& b)
@@ -68,8 +58,11 @@ klrtwo::ArchiveStruct Archive(int seed)
     r.General.Qgen = 12.5f + float(seed), r.General.Vadd1 = 1, r.General.Vadd2 = 2, r.General.Vadd3 = -3.25f;
     r.General.Reserved[0] = r.General.Reserved[1] = 0;
     for (auto& ts : r.Ts) {
-        float* reals = &ts.Qo;
-        for (int i = 0; i < 15; ++i) reals[i] = float(seed) * 0.5f + float(i);
+        // The fifteen reals from Qo on; the packed part leaves them unaligned.
+        for (int i = 0; i < 15; ++i) {
+            const float v = float(seed) * 0.5f + float(i);
+            std::memcpy(reinterpret_cast<uint8_t*>(&ts) + 4 * i, &v, sizeof v);
+        }
         std::memset(ts.Reserved, 0, sizeof ts.Reserved);
     }
     r.Ts[0].CHNS = 0xFFFFFFFFu;
@@ -83,8 +76,10 @@ klrtwo::ArchiveTotalStruct Total(int seed)
     std::memset(r.General.Reserved, 0, sizeof r.General.Reserved);
     r.General.Ton = 0x80000000u;  // a count of 2^31 and more
     for (auto& ts : r.Ts) {
-        float* reals = &ts.Qo;
-        for (int i = 0; i < 15; ++i) reals[i] = float(i) - 2.5f;
+        for (int i = 0; i < 15; ++i) {
+            const float v = float(i) - 2.5f;
+            std::memcpy(reinterpret_cast<uint8_t*>(&ts) + 4 * i, &v, sizeof v);
+        }
         ts.Sheme = 0;  // the file keeps no scheme for totals
         std::memset(ts.Reserved, 0, sizeof ts.Reserved);
     }
@@ -96,6 +91,7 @@ protected:
     void SetUp() override
     {
         test::ResetSettings();
+        host.autoRequest = false;
         SetServiceHost(&host);
         saved = SaveSelectForm;
         SaveSelectForm = &form;
@@ -194,16 +190,22 @@ INSTANTIATE_TEST_SUITE_P(BothModels, TwinDataFile, ::testing::Bool(),
 TEST_P(TwinDataFile, EveryControlOfTheTablesIsOnTheFrame)
 {
     std::vector<std::string> missing;
+    devcommon::TBindingTable controls;
     const klrtwo::TGroupList current = CurrentParamsGroups();
     const klrtwo::TGroupList settings =
         znt ? ZNT9_namespace::DeviceSettingGroups(static_cast<ZNT9_namespace::TZNT9_Frame&>(*frame))
             : DeviceSettingGroups(Klr90());
     for (const auto* groups : {&current, &settings})
         for (const auto& g : *groups)
-            for (const auto& row : g.rows)
-                if (row.kind != klrtwo::TGroupRow::Image && !frame->ControlWidget(QString::fromStdString(row.binding.control)))
+            for (const auto& row : g.rows) {
+                if (row.kind == klrtwo::TGroupRow::Image) continue;
+                if (!frame->ControlWidget(QString::fromStdString(row.binding.control)))
                     missing.push_back(g.element + "." + row.binding.attribute + " -> " + row.binding.control);
+                if (row.kind == klrtwo::TGroupRow::Control) controls.push_back(row.binding);
+            }
     EXPECT_EQ(missing, std::vector<std::string>{});
+    // And each of a kind its form can read and set.
+    EXPECT_EQ(devcommon::UnboundControls(controls, frame.get()), std::vector<std::string>{});
 }
 
 TEST_P(TwinDataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)
@@ -396,6 +398,8 @@ TEST_F(Znt9DataFile, NewFileKeepsTheMiddleChannelBothInputsAndTheSensorCurrents)
     EXPECT_EQ(other->Control<QComboBox>("CurrentPressureSensor3")->currentIndex(), 2);
     EXPECT_EQ(other->Control<QComboBox>(QString::fromUtf8("СontrastRange"))->currentIndex(), 2);
     EXPECT_EQ(other->Control<QLineEdit>("t_intProjTS2")->text(), "21.50");
+    // The efficiency indicators came with the current values and are shown.
+    EXPECT_EQ(other->Control<QLineEdit>("EnergyEffectTS1")->text(), "1234.500");
 }
 
 // Files as the ЗНТ-9's stored files are: the middle additional channel and
@@ -470,4 +474,34 @@ TEST_F(Znt9DataFile, ScaledValuesThatDoNotFitAreRefused)
         }
     }
     EXPECT_THROW(Load(*frame, R"(<ZNT9><CurrentParams><TS2 t1="400"/></CurrentParams></ZNT9>)"), EConvertError);
+}
+
+// What a read-all brings, every register set, goes into a file that a fresh
+// frame loads and saves again unchanged.
+TEST_P(TwinDataFile, SaveLoadSaveOfAFrameReadFromTheInstrument)
+{
+    sim::TKlrTwoInstrument dev;
+    sim::TZnt9Instrument zntDev;  // the ЗНТ-9's identification
+    for (uint16_t r = 30001; r < 30001 + 542; ++r) dev.Reg(r) = uint16_t(r * 7 + 3);
+    for (uint16_t r = 40001; r < 40001 + 574; ++r) dev.Reg(r) = uint16_t(r % 5);
+    host.pool.answerSynchronously = true;
+    host.pool.responder = [this, &dev, &zntDev](const sim::Bytes& request, TRequestId) {
+        return znt && request[1] == 17 ? zntDev.Answer(request) : dev.Answer(request);
+    };
+    host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
+    host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
+    host.pool.SetState(csOpen);
+    frame->ReadAll();
+    ASSERT_EQ(frame->TransferState, 0);
+    ASSERT_EQ(frame->Reg(30494), dev.RegValue(30494));  // the last chunk came
+    frame->Exchange().MonthRecords.push_back(Archive(3));
+    const std::string first = Save(*frame);
+    ASSERT_NE(first.find(znt ? "<ZNT9 " : "<KLR90 "), std::string::npos);  // identified on the way
+
+    // A load leaves the model as the frame's identification found it.
+    auto other = NewFrame();
+    other->ModelFlag = frame->ModelFlag;
+    Load(*other, first);
+    const std::string second = Save(*other);
+    EXPECT_TRUE(second == first) << FirstDifference(first, second);
 }

@@ -33,6 +33,7 @@
 #include "devices/znt9/znt9frame.h"
 #include "devices/common/klrtwovocab.h"
 #include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/klrtwo/framehost.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/klrtwoinstrument.h"
@@ -43,19 +44,7 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    bool autoRequest = true;
-};
+using klr90test::THost;
 
 // The КЛР-Н90/Н60 frame, or with znt the ЗНТ-9's, against the family's
 // instrument; the ЗНТ-9's identification is answered by its own.

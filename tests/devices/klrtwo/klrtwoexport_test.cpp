@@ -16,9 +16,12 @@
 #include "devices/common/klrtwoexport.h"
 #include "devices/klr90/klr90export.h"
 #include "devices/klr90/klr90frame.h"
+#include "devices/znt9/znt9export.h"
+#include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
 #include "tests/devices/common/bookreader.h"
 #include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/klrtwo/framehost.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 
@@ -27,18 +30,7 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-};
+using klr90test::THost;
 
 // Cell references past column Z ("AJ3").
 std::string Ref(int row, int column)
@@ -56,14 +48,16 @@ std::string Cell(const booktest::TSheet& s, int row, int column)
 
 double Num(const booktest::TSheet& s, int row, int column) { return std::strtod(Cell(s, row, column).c_str(), nullptr); }
 
-class Klr90FrameHolder : public ::testing::Test {
+template <class Frame>
+class TFrameHolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        host.autoRequest = false;
         SetServiceHost(&host);
         saved = SaveSelectForm;
         SaveSelectForm = &form;
-        frame = std::make_unique<TKLR90_Frame>(nullptr);
+        frame = std::make_unique<Frame>(nullptr);
         frame->InitTables();
         frame->PollTimer->stop();
         form.SetVisibleMask(511);
@@ -77,10 +71,13 @@ protected:
     THost host;
     TSaveSelectForm form;
     TSaveSelectForm* saved = nullptr;
-    std::unique_ptr<TKLR90_Frame> frame;
+    std::unique_ptr<Frame> frame;
 };
 
+using Klr90FrameHolder = TFrameHolder<TKLR90_Frame>;
 using Klr90Export = booktest::TExportTest<Klr90FrameHolder>;
+using Znt9FrameHolder = TFrameHolder<ZNT9_namespace::TZNT9_Frame>;
+using Znt9Export = booktest::TExportTest<Znt9FrameHolder>;
 
 klrtwo::ArchiveStruct Record(uint8_t day, uint8_t scheme)
 {
@@ -213,4 +210,47 @@ TEST_F(Klr90Export, OutOfRangeDtOnTheShownPageStopsTheExport)
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "Температура должна быть в диапазоне 0...180 °С");
     }
+}
+
+// ---- the ЗНТ-9's workbook ------------------------------------------------------------
+
+TEST_F(Znt9FrameHolder, SheetRowsCloseWithTheEfficiency)
+{
+    const auto current = ZNT9_namespace::CurrentParamsSheetRows(*frame);
+    const auto settings = ZNT9_namespace::DeviceSettingSheetRows(*frame);
+    EXPECT_EQ(devcommon::MissingParamControls(current, frame.get()), std::vector<std::string>{});
+    EXPECT_EQ(devcommon::MissingParamControls(settings, frame.get()), std::vector<std::string>{});
+    ASSERT_EQ(current.size(), 230u);
+    EXPECT_EQ(current[225].caption, "Расчетное время до разряда (сут)");
+    EXPECT_EQ(current[226].caption, "Экономия энергии Qэ ТС1 (ГКал)");
+    EXPECT_EQ(current[229].caption, "Экономический эффект ТС2 (руб)");
+    ASSERT_EQ(settings.size(), 354u);
+    EXPECT_EQ(settings[342].caption, "Диапазон ЖКИ");
+    EXPECT_EQ(settings[344].caption, "Емкость батареи (мА*ч)");
+    EXPECT_EQ(settings[345].caption, "Wо.пр ТС1 (ГКал/ч)");
+    EXPECT_EQ(settings[350].caption, "tвнутр ТС2 (°C)");
+    EXPECT_EQ(settings[353].caption, "Стоимомть энеогии (руб/ГКал)");
+}
+
+TEST_F(Znt9Export, EfficiencyAndTheDisplayRangeReadBack)
+{
+    frame->Control<QLineEdit>("EconomicEffectTS2")->setText("1234.50");
+    frame->Control<QLineEdit>("t_extProjTS2")->setText("-25,5");
+    frame->Control<QComboBox>("QfactTS1")->setCurrentIndex(3);
+    frame->Control<QComboBox>(QString::fromUtf8("СontrastRange"))->setCurrentIndex(1);
+    frame->Control<QLineEdit>("PriceEnergy")->setText("");
+    const std::string path = Export();
+    ASSERT_FALSE(path.empty());
+    const auto book = booktest::ReadBook(path);
+    ASSERT_TRUE(book);
+    const booktest::TSheet& current = book->sheets[0];
+    EXPECT_EQ(Cell(current, 231, 1), "Экономический эффект ТС2 (руб)");
+    EXPECT_NEAR(Num(current, 231, 2), 1234.5, 1e-9);
+    const booktest::TSheet& settings = book->sheets[1];
+    EXPECT_EQ(Cell(settings, 344, 2), "средний");
+    EXPECT_EQ(Cell(settings, 351, 1), "tнв.пр ТС2 (°C)");
+    EXPECT_NEAR(Num(settings, 351, 2), -25.5, 1e-9);
+    EXPECT_EQ(Cell(settings, 353, 2), "Qo+Qгвс");
+    EXPECT_EQ(Cell(settings, 355, 1), "Стоимомть энеогии (руб/ГКал)");
+    EXPECT_NEAR(Num(settings, 355, 2), 0, 1e-12) << "an empty price is 0";
 }
