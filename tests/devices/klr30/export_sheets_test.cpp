@@ -195,7 +195,9 @@ TEST(KLR30Export, ParameterRowTables) {
         EXPECT_EQ(row.caption, r.caption);
         EXPECT_EQ(row.control, r.control);
         EXPECT_EQ(row.form, r.form);
-        if (r.bits) EXPECT_EQ(row.bits, r.bits);
+        if (r.bits) {
+            EXPECT_EQ(row.bits, r.bits);
+        }
     }
 }
 
@@ -385,10 +387,11 @@ TEST_F(KLR30ExportFlow, RememberedChoiceAndRefusals) {
     ASSERT_FALSE(host_.console.empty());
     EXPECT_NE(host_.console.back().find("Данные экспортированы"), std::string::npos);
     const std::vector<std::string> names = SheetNames(all);
-    if (!names.empty())
+    if (!names.empty()) {
         EXPECT_EQ(names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
                                                    "Суточный архив", "Месячный архив", "Архив НС",
                                                    "Журнал оператора", "Таблица калибровки"}));
+    }
 
     {
         platform::TRegistry r;
@@ -397,8 +400,9 @@ TEST_F(KLR30ExportFlow, RememberedChoiceAndRefusals) {
     }
     const std::string settings = Export();
     ASSERT_FALSE(settings.empty());
-    if (auto names2 = SheetNames(settings); !names2.empty())
+    if (auto names2 = SheetNames(settings); !names2.empty()) {
         EXPECT_EQ(names2, std::vector<std::string>{"Настройки прибора"});
+    }
 
     // Cancel and a choice of hidden sections only: their texts, no workbook,
     // the remembered choice kept.

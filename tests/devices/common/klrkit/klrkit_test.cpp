@@ -105,7 +105,9 @@ TYPED_TEST(FamilyFrame, ArchiveGridsFollowTheVectorsWhenAPeriodReadEnds)
         };
         this->host.console.clear();
         this->Click("GetArchive");
-        if (c.line) EXPECT_EQ(this->LastLine(), c.line);
+        if (c.line) {
+            EXPECT_EQ(this->LastLine(), c.line);
+        }
         EXPECT_EQ(this->frame->TransferState, devcommon::tsIdle);
         EXPECT_TRUE(this->frame->DayRecords.empty());
         for (const char* grid : {"DayArchive", "DayTotalArchive", "HourArchive", "MonthArchive"})
