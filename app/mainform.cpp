@@ -362,7 +362,7 @@ void TMainForm::DeviceComboBoxChange() {
     DestroyFrame();
     const TDeviceEntry* entry = FindDevice(GetDeviceIndex());
     if (entry && entry->create) {
-        frame_ = entry->create(nullptr);
+        frame_ = frameFactory_ ? frameFactory_(*entry) : entry->create(nullptr);
         TDeviceFrame* f = frame_;
         if (pool_) {
             pool_->SetOnRecvPacketEvent(

@@ -17,6 +17,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class TDeviceFrame;
+struct TDeviceEntry;
 
 // The console pane: read-only, no line limit, cleared by a double click.
 class TConsoleMemo : public QPlainTextEdit {
@@ -35,6 +36,10 @@ class TMainForm : public QMainWindow, public TServiceHost {
 public:
     // Makes the channel pool; given the owner and the receive and transmit panels.
     using PoolFactory = std::function<TChanelPoolIntf*(QWidget* owner, QWidget* rx, QWidget* tx)>;
+
+    // Makes the frame of a device-list entry. Unset, the entry's own factory
+    // does; tests give frames of their own to watch what the window asks.
+    using FrameFactory = std::function<TDeviceFrame*(const TDeviceEntry& entry)>;
 
     explicit TMainForm(PoolFactory poolFactory = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -76,6 +81,8 @@ public:
     void LoadFromStream(std::istream& in);
 
     TDeviceFrame* DeviceFrame() const { return frame_; }
+    // Takes effect with the next model chosen.
+    void SetFrameFactory(FrameFactory factory) { frameFactory_ = std::move(factory); }
     TChanelPoolIntf* ChanelPool() const { return pool_.get(); }
     // The file name remembered by the save-as dialog.
     std::string SaveFileName;
@@ -138,6 +145,7 @@ private:
     QAction* MakeAction(const char* name, const char* caption);
 
     PoolFactory poolFactory_;
+    FrameFactory frameFactory_;
     std::unique_ptr<TChanelPoolIntf> pool_;
     TDeviceFrame* frame_ = nullptr;
     std::string helpDir_;

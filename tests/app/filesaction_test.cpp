@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,8 +15,8 @@
 #include "app/services/excelexport.h"
 #include "app/services/saveselect.h"
 #include "app/testframe.h"
-#include "devices/common/interimframe.h"
 #include "platform/settings.h"
+#include "tests/app/recordingframe.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 
@@ -81,16 +82,11 @@ struct Fixture {
 std::string Xml(const char* root) { return std::string("<?xml version=\"1.0\"?>\r\n<") + root + "/>\r\n"; }
 
 // The main window's behaviour is the same whatever model answers it; these
-// tests drive a model that still has the stand-in frame, which records what
-// it was asked. 0 when every model has its own frame by now.
-int StandInModel(Fixture& f) {
-    for (int index : {11, 10, 8, 7, 6, 5, 12, 9}) {
-        f.Choose(index);
-        if (dynamic_cast<TInterimFrame*>(f.form->DeviceFrame())) return index;
-    }
-    return 0;
-}
-TInterimFrame* StandIn(Fixture& f) { return dynamic_cast<TInterimFrame*>(f.form->DeviceFrame()); }
+// tests drive the КЛР-Н130: its data file, its section choice, its workbook.
+constexpr int kModel = 12;
+const char* const kModelKey = "KLR130";
+const char* const kModelRoot = "KLR130";
+const char* const kModelFilePrefix = "КЛР_Н130_";  // no serial number read yet
 
 }  // namespace
 
@@ -117,48 +113,55 @@ TEST(FileActions, DispatchByDeviceIndex) {
         {13, "Версия прибора не определена", "", "ПЕ-В2 не поддерживает сохранение данных", noExport},
         {14, notSupported, "", saved, noExport},
     };
+    // Each model's own frame answers; then a recording frame shows which calls reach it.
+    for (bool recording : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.index);
+        SCOPED_TRACE(std::to_string(c.index) + (recording ? " recording" : ""));
+        if (recording) test::UseRecordingFrames(*f.form);
         f.Choose(c.index);
-        TInterimFrame* frame = StandIn(f);
-        auto check = [&](const std::string& expected, const char* call) {
-            if (expected != "*") {
+        test::TRecordingFrame* frame = test::RecordingFrame(*f.form);
+        if (recording && c.index) {
+            ASSERT_NE(frame, nullptr);
+        }
+        auto check = [&](const std::string& expected, const std::string& call, bool handedOn) {
+            if (frame) {
+                if (handedOn) {
+                    EXPECT_EQ(frame->Calls.back(), call);
+                } else {
+                    EXPECT_EQ(std::count(frame->Calls.begin(), frame->Calls.end(), call), 0) << call;
+                }
+                return;
+            }
+            // A model that asks which sections to take: the dialog was cancelled.
+            if (expected == "*") {
+                EXPECT_EQ(f.Last(), call == "SaveToStream" ? "Данные не сохранены" : "Данные не экспортированы");
+            } else {
                 EXPECT_EQ(f.Last(), expected);
-            }
-            // A stand-in frame shows what it was asked: the dialog was cancelled.
-            if (frame && call) {
-                EXPECT_EQ(frame->Calls.back(), call);
-            }
-            if (frame && expected == "*") {
-                EXPECT_EQ(f.Last(), std::string(call) == "SaveToStream" ? "Данные не сохранены"
-                                                                         : "Данные не экспортированы");
             }
         };
         f.form->ConsoleMemo->clear();
         f.form->WriteAllDataExecute();
-        check(c.write, c.index == 13 ? "WriteAll" : nullptr);
+        check(c.write, "WriteAll", c.index == 13);
         f.form->ConsoleMemo->clear();
         f.form->ReadAllDataExecute();
-        check(c.read, c.index == 0 || c.index == 14 ? nullptr : "ReadAll");
+        check(c.read, "ReadAll", c.index != 0 && c.index != 14);
         f.form->FileSaveAsAccept(f.Path("out.xml"));
-        check(c.save, c.index == 13 ? nullptr : "SaveToStream");
+        check(c.save, "SaveToStream", c.index != 0 && c.index != 13);
         f.form->ExportExcelExecute();
-        check(c.exportText, c.index == 13 ? nullptr : "ExportToExcel");
+        check(c.exportText, "ExportToExcel", c.index != 0 && c.index != 13 && c.index != 14);
         QFile::remove(QString::fromStdString(f.Path("out.xml")));
     }
 }
 
 TEST(FileActions, ExportWithSectionsWritesTheWorkbook) {
     Fixture f;
-    int model = StandInModel(f);
-    if (!model) GTEST_SKIP() << "every model has its own frame";
-    const auto* traits = TInterimFrame::TraitsOf(FindDevice(model)->text);
+    f.Choose(kModel);
     f.prompts.dialogResults = {QDialog::Accepted};
     f.prompts.onDialog = [](QWidget*) { SaveSelectForm->SetSelectedMask((1u << 2) | (1u << 7)); };
     f.form->ExportExcelExecute();
     EXPECT_EQ(f.Last(), "Данные экспортированы");
     ASSERT_EQ(f.Exported().size(), 1);
-    EXPECT_TRUE(f.Exported()[0].startsWith(QString::fromUtf8(traits->filePrefix))) << f.Exported()[0].toStdString();
+    EXPECT_TRUE(f.Exported()[0].startsWith(QString::fromUtf8(kModelFilePrefix))) << f.Exported()[0].toStdString();
     ASSERT_EQ(f.prompts.opened.size(), 1u);
     auto book = test::ReadZipEntry(f.prompts.opened[0], "xl/workbook.xml");
     if (book) {
@@ -166,7 +169,7 @@ TEST(FileActions, ExportWithSectionsWritesTheWorkbook) {
         EXPECT_NE(book->find("name=\"Архив НС\""), std::string::npos);
     }
     platform::TRegistry r;
-    ASSERT_TRUE(r.OpenKey(std::string("\\Software\\Kestrane\\Parvolite\\") + traits->key, false));
+    ASSERT_TRUE(r.OpenKey(std::string("\\Software\\Kestrane\\Parvolite\\") + kModelKey, false));
     EXPECT_EQ(r.ReadInteger("ExportParams"), (1 << 2) | (1 << 7));
     EXPECT_FALSE(r.ValueExists("SaveParams"));
 
@@ -194,22 +197,23 @@ TEST(FileActions, OpenPicksTheModelFromTheRootElement) {
         {"Other", 0, false, kChoose},
         {"TestChanel", 14, true, nullptr},
     };
+    // Each model's own reader, then a recording frame that shows the file reached it.
+    for (bool recording : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.root);
+        SCOPED_TRACE(std::string(c.root) + (recording ? " recording" : ""));
         Fixture f;
+        if (recording) test::UseRecordingFrames(*f.form);
         std::string path = f.Write("in.xml", Xml(c.root));
         f.form->FileOpenAccept(path);
         EXPECT_EQ(f.form->GetDeviceIndex(), c.index);
         if (c.index != 0) {
             EXPECT_NE(f.form->DeviceFrame(), nullptr);
         }
-        // A model's own frame may find more to say about an empty file.
-        TInterimFrame* frame = StandIn(f);
-        if (frame || c.index == 14 || !c.loaded) {
-            EXPECT_EQ(f.Last(), c.loaded ? "Файл " + path + " загружен" : std::string(c.text));
-        }
-        if (frame && c.index != 13) {
-            EXPECT_EQ(frame->Calls.back(), "LoadFromStream");
+        EXPECT_EQ(f.Last(), c.loaded ? "Файл " + path + " загружен" : std::string(c.text));
+        if (recording && c.index != 0) {
+            test::TRecordingFrame* frame = test::RecordingFrame(*f.form);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(std::count(frame->Calls.begin(), frame->Calls.end(), "LoadFromStream"), c.loaded ? 1 : 0);
         }
     }
     // The channel test is not offered: its file cannot choose it, and the load stops there.
@@ -228,16 +232,14 @@ TEST(FileActions, OpenPicksTheModelFromTheRootElement) {
 
 TEST(FileActions, OpenWithAModelChosenUsesItsReader) {
     Fixture f;
-    int model = StandInModel(f);
-    if (!model) GTEST_SKIP() << "every model has its own frame";
+    f.Choose(kModel);
     f.form->SaveFileName = "first.xml";
-    f.form->FileOpenAccept(f.Write("a.xml", Xml(model == 11 ? "KLR100" : "KLR120")));
+    f.form->FileOpenAccept(f.Write("a.xml", Xml("KLR120")));
     EXPECT_EQ(f.Last(), "Структура файа не соответствует выбранному типу прибора");
-    EXPECT_EQ(f.form->GetDeviceIndex(), model);
+    EXPECT_EQ(f.form->GetDeviceIndex(), kModel);
     EXPECT_EQ(f.form->SaveFileName, "first.xml");  // nothing loaded, nothing forgotten
     // The ВО-Г's reader leaves the remembered name alone; opening clears it anyway.
     f.Choose(2);
-    if (!StandIn(f)) return;
     f.form->SaveFileName = "first.xml";
     std::string path = f.Write("w.xml", Xml("WOGU"));
     f.form->FileOpenAccept(path);
@@ -252,12 +254,14 @@ TEST(FileActions, AutoRequestQuestion) {
     for (bool yes : {true, false}) {
         SCOPED_TRACE(yes);
         Fixture f;
-        int model = StandInModel(f);
-        if (!model) GTEST_SKIP() << "every model has its own frame";
+        // A recording frame counts the reader's runs.
+        test::UseRecordingFrames(*f.form);
+        f.Choose(kModel);
         f.form->AutoRequest->setChecked(true);
         f.prompts.yesNoAnswers = {yes};
-        std::string path = f.Write("a.xml", Xml(TInterimFrame::TraitsOf(FindDevice(model)->text)->root));
-        auto* frame = StandIn(f);
+        std::string path = f.Write("a.xml", Xml(kModelRoot));
+        auto* frame = test::RecordingFrame(*f.form);
+        ASSERT_NE(frame, nullptr);
         size_t callsBefore = frame->Calls.size();
         f.form->FileOpenAccept(path);
         ASSERT_EQ(f.prompts.questions, std::vector<std::string>{kQuestion});
@@ -282,15 +286,13 @@ TEST(FileActions, RefusedSaveLeavesTheFileUntouched) {
         uint32_t checked;
         const char* text;
     };
-    int model = StandInModel(f);
     const Case cases[] = {
         {13, QDialog::Accepted, 0, "ПЕ-В2 не поддерживает сохранение данных"},
-        {model, QDialog::Rejected, 0, "Данные не сохранены"},
-        {model, QDialog::Accepted, 1u << 6, "Нет данных для сохранения"},  // only a hidden section
+        {kModel, QDialog::Rejected, 0, "Данные не сохранены"},
+        {kModel, QDialog::Accepted, 1u << 6, "Нет данных для сохранения"},  // only a hidden section
     };
     for (const Case& c : cases) {
-        if (c.index == 0) continue;
-        SCOPED_TRACE(c.index);
+        SCOPED_TRACE(c.text);
         f.Choose(c.index);
         f.prompts.dialogResults = {c.dialogResult};
         f.prompts.onDialog = [&](QWidget*) { SaveSelectForm->SetSelectedMask(c.checked); };
@@ -317,9 +319,8 @@ TEST(FileActions, RefusedSaveLeavesTheFileUntouched) {
 
 TEST(FileActions, RememberedFileName) {
     Fixture f;
-    int model = StandInModel(f);
-    if (!model) GTEST_SKIP() << "every model has its own frame";
-    const std::string defaultName = TInterimFrame::TraitsOf(FindDevice(model)->text)->filePrefix;
+    f.Choose(kModel);
+    const std::string defaultName = kModelFilePrefix;
     // First save: the model's default name is proposed; a cancelled dialog remembers nothing.
     f.form->FileSaveExecute();
     EXPECT_EQ(f.prompts.proposedNames, std::vector<std::string>{defaultName});
@@ -341,7 +342,7 @@ TEST(FileActions, RememberedFileName) {
     f.form->FileSaveAs->trigger();
     EXPECT_EQ(f.prompts.proposedNames.back(), path);
     // Opening another file forgets it, so Ctrl+S cannot overwrite the first file.
-    f.form->FileOpenAccept(f.Write("b.xml", Xml(TInterimFrame::TraitsOf(FindDevice(model)->text)->root)));
+    f.form->FileOpenAccept(f.Write("b.xml", Xml(kModelRoot)));
     EXPECT_EQ(f.form->SaveFileName, "");
     f.form->FileSaveExecute();
     EXPECT_EQ(f.prompts.proposedNames.back(), defaultName);

@@ -13,7 +13,6 @@
 #include "app/mainform.h"
 #include "app/services/saveselect.h"
 #include "devices/common/deviceframe.h"
-#include "devices/common/interimframe.h"
 #include "devices/common/pagebuilder.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
@@ -107,8 +106,7 @@ TEST(Layout, EveryModelPageAtTheDefaultSize) {
         w.form->DeviceComboBoxChange();
         w.form->resize(size);
         TDeviceFrame* frame = w.form->DeviceFrame();
-        // A model without its own frame yet has no pages.
-        if (!frame || dynamic_cast<TInterimFrame*>(frame)) continue;
+        if (!frame) continue;
         ++models;
         w.Settle();
         auto* tree = frame->findChild<QTreeWidget*>("SelectTree");
@@ -148,7 +146,8 @@ TEST(Layout, EveryModelPageAtTheDefaultSize) {
             }
         }
     }
-    EXPECT_GE(models, 6);
+    // Every model but the channel test, which is not offered here.
+    EXPECT_EQ(models, int(DeviceTable().size()) - 1);
     }
 }
 

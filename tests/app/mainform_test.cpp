@@ -13,8 +13,8 @@
 #include "app/mainform.h"
 #include "app/testframe.h"
 #include "app/services/saveselect.h"
-#include "devices/common/interimframe.h"
 #include "platform/settings.h"
+#include "tests/app/recordingframe.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 
@@ -39,7 +39,7 @@ struct Fixture {
         form.reset();
         SaveSelectForm = nullptr;
     }
-    TInterimFrame* Frame() { return dynamic_cast<TInterimFrame*>(form->DeviceFrame()); }
+    test::TRecordingFrame* Frame() { return test::RecordingFrame(*form); }
     std::vector<std::string> Console() {
         std::vector<std::string> lines;
         for (const QString& l : form->ConsoleMemo->toPlainText().split('\n'))
@@ -141,14 +141,18 @@ TEST(MainForm, DeviceSelection) {
         EXPECT_TRUE(f.form->ConnectButton->isEnabled());
         EXPECT_TRUE(f.form->SaveFileName.empty());
         EXPECT_EQ(SaveSelectForm->VisibleMask(), uint32_t(masks[index] < 0 ? -5 : masks[index]));
-        if (index == kDeviceTestChanel) {
-            EXPECT_NE(dynamic_cast<TEST_namespace::TTest_Frame*>(f.form->DeviceFrame()), nullptr);
-            continue;
-        }
-        // A model with its own frame is tested with that frame.
-        TInterimFrame* frame = f.Frame();
-        if (!frame) continue;
-        EXPECT_EQ(frame->ModelName(), FindDevice(index)->text);
+        EXPECT_EQ(dynamic_cast<TEST_namespace::TTest_Frame*>(f.form->DeviceFrame()) != nullptr,
+                  index == kDeviceTestChanel);
+    }
+    // What the window asks of the frame it places.
+    test::UseRecordingFrames(*f.form);
+    for (int index = 1; index <= 14; ++index) {
+        SCOPED_TRACE(index);
+        f.Choose(index);
+        test::TRecordingFrame* frame = f.Frame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->ModelName, FindDevice(index)->text);
+        EXPECT_EQ(frame->parentWidget(), f.form->WorkPanel);
         bool startup = index >= 5 && index <= 13;
         EXPECT_EQ(frame->Calls.size(), startup ? 1u : 0u);
         if (startup) {
@@ -161,6 +165,7 @@ TEST(MainForm, DeviceSelection) {
         ASSERT_TRUE(f.pool->lost);
         uint8_t b[2] = {1, 2};
         f.pool->recv(b, 2, 7);
+        EXPECT_EQ(frame->Calls.back(), "OnRecvPacket");
         f.pool->lost(7);
         EXPECT_EQ(frame->Calls.back(), "OnLostPacket");
     }
@@ -175,11 +180,17 @@ TEST(MainForm, DeviceSelection) {
 TEST(MainForm, ChannelStates) {
     test::ResetSettings();
     Store("TestChanel", 1);
+    // Each model's own frame, then a recording one that shows what the window asks of it.
+    for (bool recording : {false, true})
     for (int index = 0; index <= 14; ++index) {
-        SCOPED_TRACE(index);
+        SCOPED_TRACE(std::to_string(index) + (recording ? " recording" : ""));
         Fixture f;
+        if (recording) test::UseRecordingFrames(*f.form);
         if (index) f.Choose(index);
-        TInterimFrame* frame = f.Frame();
+        test::TRecordingFrame* frame = f.Frame();
+        if (recording && index) {
+            ASSERT_NE(frame, nullptr);
+        }
         size_t before = frame ? frame->Calls.size() : 0;
         EXPECT_EQ(f.form->ConnectButton->text().toStdString(), "Подключить");
 
@@ -198,7 +209,9 @@ TEST(MainForm, ChannelStates) {
         if (frame) {
             bool asked = index == 1;
             EXPECT_EQ(frame->Calls.size(), before + (asked ? 1 : 0));
-            if (asked) EXPECT_EQ(frame->Calls.back(), "GetParamsMessage");
+            if (asked) {
+                EXPECT_EQ(frame->Calls.back(), "GetParamsMessage");
+            }
             before = frame->Calls.size();
         }
 
@@ -211,7 +224,9 @@ TEST(MainForm, ChannelStates) {
         if (frame) {
             bool reset = index != 3 && index != 14;
             EXPECT_EQ(frame->Calls.size(), before + (reset ? 1 : 0));
-            if (reset) EXPECT_EQ(frame->Calls.back(), "ResetIdentification");
+            if (reset) {
+                EXPECT_EQ(frame->Calls.back(), "ResetIdentification");
+            }
         }
     }
 }
@@ -279,6 +294,7 @@ TEST(MainForm, ActionsAndCloseWritesSwitches) {
 TEST(MainForm, ReadAndWriteAllDispatch) {
     test::ResetSettings();
     Fixture f;
+    test::UseRecordingFrames(*f.form);
     f.form->ReadAllDataExecute();
     f.form->WriteAllDataExecute();
     ASSERT_EQ(f.Console().size(), 2u);
@@ -286,17 +302,15 @@ TEST(MainForm, ReadAndWriteAllDispatch) {
     f.Choose(12);
     f.form->ReadAllDataExecute();
     f.form->WriteAllDataExecute();
-    if (f.Frame()) {  // a stand-in frame records the call
-        EXPECT_EQ(f.Frame()->Calls.back(), "ReadAll");
-    }
+    ASSERT_NE(f.Frame(), nullptr);
+    EXPECT_EQ(f.Frame()->Calls.back(), "ReadAll");  // write-all is not handed on
     EXPECT_NE(f.Console().back().find("Для данного прибора Функция не поддерживается. Необходимо установить каждый "
                                       "параметр по отдельности"),
               std::string::npos);
     f.Choose(13);
     f.form->WriteAllDataExecute();
-    if (f.Frame()) {
-        EXPECT_EQ(f.Frame()->Calls.back(), "WriteAll");
-    }
+    ASSERT_NE(f.Frame(), nullptr);
+    EXPECT_EQ(f.Frame()->Calls.back(), "WriteAll");
 }
 
 TEST(MainForm, HelpOpensTopicPages) {
