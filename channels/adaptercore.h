@@ -51,9 +51,10 @@ enum : uint8_t {
 constexpr uint8_t kFrameFlag = 0x7E;    // '~' opens and closes a frame
 constexpr uint8_t kFrameEscape = 0x7D;  // '}' escapes the next byte (XOR 0x20)
 constexpr uint8_t kEscapeXor = 0x20;
-// A frame holds one packet: type, packet number, length, the instrument's
+// A frame holds one packet: its head (at most 7 bytes: type, packet number,
+// request field and length of the serial-data answers), the instrument's
 // longest answer and the CRC.
-constexpr size_t kReceiveBufferSize = 5 + MODBUS_MAX_ANSWER_LENGTH + 2;
+constexpr size_t kReceiveBufferSize = 7 + MODBUS_MAX_ANSWER_LENGTH + 2;
 constexpr size_t kAnswer0Length = sizeof(CONNECTION_REQUEST_COMMAND);
 constexpr size_t kErrorAnswerLength = 6;
 constexpr size_t kPasswordLength = 8;

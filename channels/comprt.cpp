@@ -260,6 +260,7 @@ uint32_t ComPort::Read(void* buffer, uint32_t size, const AnswerComplete& comple
             ssize_t n = ::read(fd_, out + got, size - got);
             if (n > 0) {
                 got += uint32_t(n);
+                ++reads_;
                 lastByte = woke;
                 if (complete && complete(out, got)) break;
             } else if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
@@ -460,6 +461,7 @@ void ComPort::Run() {
     };
     // Characters already waiting when the events start are reported too.
     int prevCount = 0, prevLines = 0, ignored = 0;
+    uint64_t prevReads = reads_;
     sample(ignored, prevLines);
     bool hungUp = false;
     try {
@@ -480,9 +482,13 @@ void ComPort::Run() {
             if (fds[0].revents & POLLIN) return;
             if (fds[1].revents & (POLLHUP | POLLERR)) hungUp = true;
             int count = 0, lines = 0;
+            const uint64_t reads = reads_;
             sample(count, lines);
             uint32_t mask = 0;
-            if (count > 0 && count != prevCount) mask |= EV_RXCHAR;
+            // A full queue that was read and filled again shows the same
+            // count: the read since the last look says the bytes are new.
+            if (count > 0 && (count != prevCount || reads != prevReads)) mask |= EV_RXCHAR;
+            prevReads = reads;
             if ((lines ^ prevLines) & TIOCM_CTS) mask |= EV_CTS;
             if ((lines ^ prevLines) & TIOCM_DSR) mask |= EV_DSR;
             if ((lines ^ prevLines) & TIOCM_RNG) mask |= EV_RING;

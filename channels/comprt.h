@@ -154,6 +154,9 @@ private:
     std::thread events_;
     uint32_t eventMask_ = 0;
     EventNotify notify_;
+    // Reads that took bytes, so the event thread can tell a queue refilled to
+    // the same count from one nobody has fetched.
+    std::atomic<uint64_t> reads_{0};
 };
 
 }  // namespace comprt

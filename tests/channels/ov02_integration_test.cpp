@@ -115,6 +115,33 @@ TEST_F(Ov02EndToEnd, FramedSerialLine) {
     comprt::ComPort::ComList().Replace(saved);
 }
 
+// A page of 255 records of 256 bytes reaches the frame whole through the
+// adapter's framing on a serial line.
+TEST_F(Ov02EndToEnd, FramedSerialLineCarriesTheLongestAnswer) {
+    Bytes page{1, 65, 2, 0x38, 0, 0, 255};
+    for (size_t i = page.size(); i < MODBUS_MAX_ANSWER_LENGTH - MODBUS_CRC_LENGTH; ++i) page.push_back(uint8_t(i * 13));
+    instrument.UserFunctions[65] = [&page](const Bytes&) { return sim::TModbusInstrument::WithCrc(page); };
+    sim::TPtyInstrument line;
+    line.SetScript([this](const Bytes& raw) -> std::optional<sim::TPtyInstrument::Reply> {
+        Bytes out = adapter.HandleFramed(raw);
+        if (out.empty()) return std::nullopt;
+        return sim::TPtyInstrument::Reply{out, 0};
+    });
+    std::vector<std::string> saved = comprt::ComPort::ComList().All();
+    comprt::ComPort::ComList().Replace({line.SlavePath()});
+    ASSERT_EQ(Connect(adapter::lkSerial, pmRS232, "", 0), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 8000)) << Console();
+    const uint8_t data[5] = {2, 0x38, 0, 0, 255};
+    uint8_t req[16];
+    size_t size = sizeof req;
+    ASSERT_TRUE(BuildFunctionRequest(req, size, 1, 65, data, sizeof data));
+    ASSERT_TRUE(chanel.Send(req, uint16_t(size), 1000, false));
+    ASSERT_TRUE(test::WaitFor([&] { return !answers.empty(); }, 8000)) << Console();
+    EXPECT_EQ(answers[0].second, sim::TModbusInstrument::WithCrc(page));
+    chanel.Close();
+    comprt::ComPort::ComList().Replace(saved);
+}
+
 TEST_F(Ov02EndToEnd, LostAnswerIsRepeatedByTheAdapter) {
     sim::TUdpPeer peer([this](const Bytes& d) { return adapter.HandleStream(d); });
     ASSERT_EQ(Connect(adapter::lkUdp, pmModbusCfg, "127.0.0.1", peer.Port()), 1);
