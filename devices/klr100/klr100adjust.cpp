@@ -119,17 +119,7 @@ void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
         SetButtons(b, "FilterSetupButton", nullptr);
         ReadFooter(b, "GetSetupPage");
     }
-    {
-        TPageBuilder b(pages[pgCalibrationPage]);
-        b.Group("Калибровочные коэффициенты АЦП");
-        b.Edit("AT100", "KT_100");
-        b.Edit("BT100", "BT_100");
-        b.Edit("AT500", "KT_500");
-        b.Edit("BT500", "BT_500");
-        for (int n = 1; n <= 6; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(Nth("KP_", n)));
-        SetButtons(b, "SetCalibrationButton", nullptr);
-        ReadFooter(b, "GetCalibrationButton");
-    }
+    BuildCalibrationPage(pages[pgCalibrationPage]);
 }
 
 std::vector<TListItems> TKLR100_Frame::AdjustLists() const
@@ -149,6 +139,8 @@ std::vector<TListItems> TKLR100_Frame::AdjustLists() const
         {"AirTemperatureChanel", Run("Канал t%d", 8, "Не используется")},
         {"CurrentPeriod", {"Летний", "Зимний"}},
         {"InterfaseMode", {"RS-232", "RS-232 + RS485", "RS-232 (модем)"}},
+        {"CalibrationChanel", Run("Канал t%d", 8)},
+        {"CalibrationResistence", {"100.0", "130.0", "160.0", "500.0", "600.0", "750.0"}},
     };
     for (int n = 1; n <= 6; ++n) {
         l.push_back({Nth("ImpulseWeight", n), weights});

@@ -193,6 +193,7 @@ TKLR100_Frame::TKLR100_Frame(QWidget* owner)
     ArchiveView = &Choices;
     BuildFrame();
     InitTables();
+    InitCalibration();
 }
 
 // ---- pages -------------------------------------------------------------------------
@@ -354,6 +355,9 @@ void TKLR100_Frame::BindHandlers()
     for (const char* box : {"TotalNsFilter", "ContureNs1Filter", "ContureNs2Filter", "ContureNs3Filter",
                             "ContureNs4Filter"})
         OnClick(box, [this] { FillNotStaffTable(); });
+    for (const char* name :
+         {"StartCalibration", "AddCalibration", "RemoveCalibration", "ClearCalibration", "AproxCalibration"})
+        OnClick(name, [this, name] { CalibrationAction(name); });
     for (const char* grid : {"HourArchive", "DayArchive", "MonthArchive"}) {
         if (auto* g = dynamic_cast<TGoodTable*>(ControlWidget(grid))) {
             g->SetOnSelChange([this](TGoodTable* sender) { ArchiveSelChange(sender); });
@@ -412,6 +416,10 @@ void TKLR100_Frame::WriteConfirmed(TRequestId id)
 void TKLR100_Frame::ShowReply(TRequestId id)
 {
     if (ShowAdjustWindow(id) || ShowLinkWindow(id) || ShowServiceWindow(id)) return;
+    if (id == idCalibrationMeasure) {
+        ShowCalibrationSample();
+        return;
+    }
     if (id == idGeneralCurrent) {
         ShowGeneral();
     } else if (id >= idContourCurrent && id < idContourCurrent + ContourCount) {

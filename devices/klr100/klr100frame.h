@@ -112,18 +112,27 @@ public:
     bool ArchiveClearFlag = false;
     std::vector<NotStaffPreDecodedStruct> NotStaffEvents;
     std::vector<CalibrationDataType> CalibrationRecords;
+    // Eight temperature codes, then six pressure codes.
+    devcommon::klr::TAdcCalibration Calibration{8, 6};
+    // The five buttons of the calibration page, by name.
+    void CalibrationAction(const QString& sender);
+    void FillCalibrationTable();
 
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;
     std::vector<devcommon::TListItems> Lists() const override;
     void BindHandlers() override;
     void PageSelected() override;
+    void PollMore() override;
 
 private:
     void BuildContourPages(const std::vector<QWidget*>& pages);
     void BuildAdjustPages(const std::vector<QWidget*>& pages);
     void BuildLinkPages(const std::vector<QWidget*>& pages);
     void BuildServicePages(const std::vector<QWidget*>& pages);
+    void BuildCalibrationPage(QWidget* page);
+    void InitCalibration();
+    void ShowCalibrationSample();
     std::vector<devcommon::TListItems> ServiceLists() const;
     bool ShowServiceWindow(TRequestId id);
 
