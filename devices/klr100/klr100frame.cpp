@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -194,6 +196,13 @@ TKLR100_Frame::TKLR100_Frame(QWidget* owner)
     BuildFrame();
     InitTables();
     InitCalibration();
+    // The page opens with its main groups unfolded, the rest folded.
+    for (QTreeWidgetItemIterator it(SelectTree); *it; ++it) {
+        const QString text = (*it)->text(0);
+        const bool open = (*it)->parent() ? text == "Измерение" && !(*it)->parent()->parent()
+                                          : text != "Сервис";
+        (*it)->setExpanded(open);
+    }
 }
 
 // ---- pages -------------------------------------------------------------------------
@@ -341,6 +350,8 @@ std::vector<TListItems> TKLR100_Frame::Lists() const
 void TKLR100_Frame::BindHandlers()
 {
     OnClick("ExtendedPrecision", [this] { ExtendedPrecisionClick(); });
+    if (auto* c = Control<QComboBox>("ProviderNames"))
+        connect(c, &QComboBox::activated, this, [this] { platform::Guarded([this] { ProviderNamesChange(); }); });
     if (auto* c = Control<QComboBox>("ShemeConture")) {
         connect(c, &QComboBox::activated, this, [this] { platform::Guarded([this] { ShemeContureChange(); }); });
         SetShemeItemPainter(c, [this](QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected) {

@@ -89,6 +89,8 @@ public:
     void EnableSchemeControls(int contour);
     void ShemeContureDrawItem(QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected);
     void ShemePaintBoxPaint(QPainter& canvas);
+    // The internet fields from the chosen operator's presets.
+    void ProviderNamesChange();
     QWidget* ShemePaintBox = nullptr;
     void ExtendedPrecisionClick();
     // The archive grids: the general part's columns or a contour's.

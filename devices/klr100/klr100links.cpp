@@ -109,6 +109,7 @@ void TKLR100_Frame::BuildLinkPages(const std::vector<QWidget*>& pages)
     {
         TPageBuilder b(pages[pgSetupPage1]);
         b.Group("Интернет");
+        b.Combo("Оператор", "ProviderNames", QStringList{"МТС", "Билайн", "Мегафон"});
         b.Edit("APN (точка входа)", "ApnString");
         b.Edit("Телефон провайдера", "ProviderNumber");
         b.Edit("Логин", "Login");
@@ -197,6 +198,15 @@ std::vector<TListItems> TKLR100_Frame::LinkLists() const
         l.push_back({Nth("Param2Freq", f), params});
     }
     return l;
+}
+
+void TKLR100_Frame::ProviderNamesChange()
+{
+    const auto* c = Control<QComboBox>("ProviderNames");
+    const int i = c ? c->currentIndex() : -1;
+    const char* const fields[] = {"ApnString", "ProviderNumber", "Login", "PPPPassword"};
+    for (int f = 0; f < 4; ++f)
+        if (auto* e = Control<QLineEdit>(fields[f])) e->setText(QString::fromStdString(GetGprsPreset(i, f)));
 }
 
 bool TKLR100_Frame::ShowLinkWindow(TRequestId id)
