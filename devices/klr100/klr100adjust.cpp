@@ -15,27 +15,12 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr100/klr100frame.h"
+#include "devices/klr100/klr100pageutil.h"
 
 namespace KLR_100_namespace {
 
 using namespace devcommon;
 using namespace devcommon::klr;
-
-namespace {
-QString Nth(const char* prefix, int n) { return QString(prefix) + QString::number(n); }
-QStringList Run(const char* format, int count, const char* last = nullptr)
-{
-    QStringList l;
-    for (int i = 1; i <= count; ++i) l << QString::asprintf(format, i);
-    if (last) l << last;
-    return l;
-}
-// Minutes since midnight as a time of day; nothing for 24:00 and past.
-void SetMinutesOfDay(QTimeEdit* t, uint16_t minutes)
-{
-    if (t && minutes < 1440) t->setTime(QTime(minutes / 60, minutes % 60));
-}
-}  // namespace
 
 void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
 {
@@ -158,12 +143,8 @@ bool TKLR100_Frame::ShowAdjustWindow(TRequestId id)
 {
     auto edit = [this](const QString& name) { return Control<QLineEdit>(name); };
     auto combo = [this](const QString& name) { return Control<QComboBox>(name); };
-    auto bits = [this](const QString& name, uint32_t v) {
-        if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(int32_t(v));
-    };
-    auto check = [this](const QString& name, bool on) {
-        if (auto* c = Control<QCheckBox>(name)) c->setChecked(on);
-    };
+    auto bits = [this](const QString& name, uint32_t v) { SetBits(name, v); };
+    auto check = [this](const QString& name, bool on) { SetChecked(name, on); };
     auto position = [this](const QString& name, int v) {
         if (auto* u = Control<TUpDown>(name)) u->SetPosition(v);
     };

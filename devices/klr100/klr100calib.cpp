@@ -13,6 +13,7 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr100/klr100frame.h"
+#include "devices/klr100/klr100pageutil.h"
 
 namespace KLR_100_namespace {
 
@@ -20,7 +21,6 @@ using namespace devcommon;
 using namespace devcommon::klr;
 
 namespace {
-QString Nth(const char* prefix, int n) { return QString(prefix) + QString::number(n); }
 constexpr uint16_t MeasureRegister = 30435;  // the flag, then t1..t8 and P1..P6
 std::string Format(const char* format, long long v)
 {

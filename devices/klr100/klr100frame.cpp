@@ -417,6 +417,16 @@ uint8_t TKLR100_Frame::ArchiveParts(uint8_t)
     return parts;
 }
 
+void TKLR100_Frame::SetBits(const QString& name, uint32_t mask)
+{
+    if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(int32_t(mask));
+}
+
+void TKLR100_Frame::SetChecked(const QString& name, bool on)
+{
+    if (auto* c = Control<QCheckBox>(name)) c->setChecked(on);
+}
+
 // ---- display ----------------------------------------------------------------------
 
 void TKLR100_Frame::WriteConfirmed(TRequestId id)

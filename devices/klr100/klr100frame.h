@@ -128,6 +128,9 @@ protected:
     void PollMore() override;
 
 private:
+    // A bit editor's mask and a check box's state, when the page has them.
+    void SetBits(const QString& name, uint32_t mask);
+    void SetChecked(const QString& name, bool on);
     void BuildContourPages(const std::vector<QWidget*>& pages);
     void BuildAdjustPages(const std::vector<QWidget*>& pages);
     void BuildLinkPages(const std::vector<QWidget*>& pages);
