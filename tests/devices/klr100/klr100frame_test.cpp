@@ -142,6 +142,7 @@ TEST(Klr100Water, EnthalpyAndDensityByTheirTables)
 TEST_F(Klr100FrameOverPty, ContoursWritesArchivesAndNsJournal)
 {
     EXPECT_EQ(frame->SelectTree->topLevelItemCount(), 5);
+    EXPECT_EQ(frame->GetDefaultFileName(), "КЛР_Н100_");
     {
         std::lock_guard<std::mutex> g(lock);
         for (int n = 0; n < 4; ++n) {
@@ -201,6 +202,13 @@ TEST_F(Klr100FrameOverPty, ContoursWritesArchivesAndNsJournal)
     EXPECT_EQ(Grid("DayArchive")->ColCount(), 22);
     EXPECT_EQ(Grid("DayArchive")->GetCells(1, 0), "02/12/23 (0)");
     EXPECT_EQ(Grid("DayTotalArchive")->RowCount(), 2);
+    // A key in the day grid writes the chosen record's NS flags of contour 2.
+    Grid("DayArchive")->SetRow(1);
+    host.console.clear();
+    frame->HourArchiveKeyPress(Grid("DayArchive"));
+    ASSERT_EQ(host.console.size(), 1u);
+    EXPECT_EQ(host.console[0].rfind("суточный архив ТС2 02/12/23\r\n", 0), 0u) << host.console[0];
+    EXPECT_NE(host.console[0].find("-----------------------------------------"), std::string::npos);
     Select(5);
     EXPECT_EQ(Grid("DayArchive")->ColCount(), 11);
     EXPECT_EQ(Grid("DayArchive")->RowCount(), 2);
