@@ -36,6 +36,11 @@ protected:
         std::vector<Request> out;
         for (const auto& s : sender.sent) {
             const auto& d = s.Data;
+            // The identification request carries no register.
+            if (d.size() < 8) {
+                out.push_back({s.Id, d[1], 0, 0});
+                continue;
+            }
             const bool input = d[1] == 4;
             out.push_back({s.Id, d[1], (input ? 30001 : 40001) + (d[2] << 8 | d[3]), d[4] << 8 | d[5]});
         }
