@@ -114,7 +114,7 @@ void TAdcCalibration::Approximate(const std::vector<Point>& points, TCalibration
 {
     // The pressure codes come first, then T and R.
     constexpr int pressures = int(sizeof(Point) / sizeof(double)) - 2;
-    static_assert(pressures >= 1 && pressures <= 4 && offsetof(Point, T) == pressures * sizeof(double));
+    static_assert(pressures >= 1 && pressures <= 6 && offsetof(Point, T) == pressures * sizeof(double));
     result = {};
     std::string& text = result.Report;
     text = "Апроксимация...\r\n";
@@ -184,5 +184,6 @@ void TAdcCalibration::Approximate(const std::vector<Point>& points, TCalibration
 template void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>&, TCalibrationResult&, bool);
 template void TAdcCalibration::Approximate(const std::vector<klrone::CalibrationDataType>&, TCalibrationResult&,
                                            bool);
+template void TAdcCalibration::Approximate(const std::vector<TSixPressurePoint>&, TCalibrationResult&, bool);
 
 }  // namespace devcommon::klr

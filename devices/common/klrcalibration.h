@@ -22,13 +22,13 @@ struct TCalibrationField {
 // What one measurement shows on the page (index 0 of an array is channel 1).
 struct TCalibrationSample {
     TCalibrationField MeasureCount, DeltaTChanels, TMidleCode, DriftCodeT, NoiseT;
-    std::array<TCalibrationField, 4> PCode, DriftCodeP, NoiseP;
+    std::array<TCalibrationField, 6> PCode, DriftCodeP, NoiseP;
 };
 
 // The coefficients a fit found; a channel or range without data leaves its
 // coefficient empty (its edit keeps what it shows).
 struct TCalibrationResult {
-    std::array<std::optional<int32_t>, 4> KP;      // shown with "%u"
+    std::array<std::optional<int32_t>, 6> KP;      // shown with "%u"
     std::array<std::optional<int32_t>, 2> KT, BT;  // [0] the 100 Ом range, [1] the 500 Ом range; "%d"
     std::string Report;                            // the console text
 };
@@ -39,7 +39,7 @@ constexpr uint16_t CalibrationWindowWords = 11;
 
 class TAdcCalibration {
 public:
-    static constexpr int Codes = 8;  // at most: the temperature codes, then the pressure codes
+    static constexpr int Codes = 14;  // at most: the temperature codes, then the pressure codes
 
     // The codes a model's measurement window carries after its flag: t1..t4
     // and P1..P4 on the two-heat-system models, t1, t2, P1, P2 on the
@@ -79,6 +79,13 @@ public:
     std::array<double, Codes> CalibrationFirst{}, CalibrationPrevious{}, CalibrationSums{}, CalibrationNoise{};
     int32_t CalibrationCount = -1;
 };
+
+// A calibration point of a model with six pressure channels: their mean
+// codes, then the mean temperature code and the reference resistance.
+struct TSixPressurePoint {
+    double P1 = 0, P2 = 0, P3 = 0, P4 = 0, P5 = 0, P6 = 0, T = 0, R = 0;
+};
+static_assert(sizeof(TSixPressurePoint) == 64);
 
 namespace calib_text {
 extern const char* const Start;  // "Старт"

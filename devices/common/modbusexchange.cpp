@@ -527,12 +527,14 @@ void TModbusExchange::ChunkAnswer(size_t chunk, const uint8_t* answer, uint16_t 
 
 void TModbusExchange::ShowAllPages()
 {
-    std::vector<TRequestId> ids;
-    for (const auto& w : Prof.Windows)
-        if (w.Page >= 0) ids.push_back(w.Id);
-    // A window that serves two pages is shown once.
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<TRequestId> ids = Prof.ReadAllShown;
+    if (ids.empty()) {
+        for (const auto& w : Prof.Windows)
+            if (w.Page >= 0) ids.push_back(w.Id);
+        // A window that serves two pages is shown once.
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
     for (TRequestId id : ids) {
         WindowReady(id);
         View->ShowReply(id);

@@ -189,6 +189,9 @@ struct TExchangeProfile {
     // start for the parts still missing (the request's parts byte is the
     // parts wanted minus those received).
     bool AssembleAcrossPages = false;
+    // The windows a finished read-all shows, in this order; empty: every page
+    // window once, by id.
+    std::vector<TRequestId> ReadAllShown;
     // Heat contours whose windows the pages read one contour at a time: the
     // sub-page of RequestPage is the contour, and a contour out of range
     // reads none of them. 0: a sub-page other than 0 is the second heat system.

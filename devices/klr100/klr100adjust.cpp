@@ -15,27 +15,12 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr100/klr100frame.h"
+#include "devices/klr100/klr100pageutil.h"
 
 namespace KLR_100_namespace {
 
 using namespace devcommon;
 using namespace devcommon::klr;
-
-namespace {
-QString Nth(const char* prefix, int n) { return QString(prefix) + QString::number(n); }
-QStringList Run(const char* format, int count, const char* last = nullptr)
-{
-    QStringList l;
-    for (int i = 1; i <= count; ++i) l << QString::asprintf(format, i);
-    if (last) l << last;
-    return l;
-}
-// Minutes since midnight as a time of day; nothing for 24:00 and past.
-void SetMinutesOfDay(QTimeEdit* t, uint16_t minutes)
-{
-    if (t && minutes < 1440) t->setTime(QTime(minutes / 60, minutes % 60));
-}
-}  // namespace
 
 void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
 {
@@ -119,17 +104,7 @@ void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
         SetButtons(b, "FilterSetupButton", nullptr);
         ReadFooter(b, "GetSetupPage");
     }
-    {
-        TPageBuilder b(pages[pgCalibrationPage]);
-        b.Group("Калибровочные коэффициенты АЦП");
-        b.Edit("AT100", "KT_100");
-        b.Edit("BT100", "BT_100");
-        b.Edit("AT500", "KT_500");
-        b.Edit("BT500", "BT_500");
-        for (int n = 1; n <= 6; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(Nth("KP_", n)));
-        SetButtons(b, "SetCalibrationButton", nullptr);
-        ReadFooter(b, "GetCalibrationButton");
-    }
+    BuildCalibrationPage(pages[pgCalibrationPage]);
 }
 
 std::vector<TListItems> TKLR100_Frame::AdjustLists() const
@@ -149,6 +124,8 @@ std::vector<TListItems> TKLR100_Frame::AdjustLists() const
         {"AirTemperatureChanel", Run("Канал t%d", 8, "Не используется")},
         {"CurrentPeriod", {"Летний", "Зимний"}},
         {"InterfaseMode", {"RS-232", "RS-232 + RS485", "RS-232 (модем)"}},
+        {"CalibrationChanel", Run("Канал t%d", 8)},
+        {"CalibrationResistence", {"100.0", "130.0", "160.0", "500.0", "600.0", "750.0"}},
     };
     for (int n = 1; n <= 6; ++n) {
         l.push_back({Nth("ImpulseWeight", n), weights});
@@ -166,12 +143,8 @@ bool TKLR100_Frame::ShowAdjustWindow(TRequestId id)
 {
     auto edit = [this](const QString& name) { return Control<QLineEdit>(name); };
     auto combo = [this](const QString& name) { return Control<QComboBox>(name); };
-    auto bits = [this](const QString& name, uint32_t v) {
-        if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(int32_t(v));
-    };
-    auto check = [this](const QString& name, bool on) {
-        if (auto* c = Control<QCheckBox>(name)) c->setChecked(on);
-    };
+    auto bits = [this](const QString& name, uint32_t v) { SetBits(name, v); };
+    auto check = [this](const QString& name, bool on) { SetChecked(name, on); };
     auto position = [this](const QString& name, int v) {
         if (auto* u = Control<TUpDown>(name)) u->SetPosition(v);
     };

@@ -99,8 +99,8 @@ static_assert(offsetof(DayContourPart, EV1_tot) == 91 && offsetof(DayContourPart
 // the general part for the instrument-wide groups, contour n for its own.
 extern const uint32_t NsCategoryTable[11];
 // True when an NS record of this group code passes the category filter
-// `mask` (0xFF takes every category). Codes past the table pass only the
-// full filter, so that nothing the instrument reports is hidden for good.
+// `mask` (0xFF takes every category). Codes past the table belong to no
+// contour: they go with the general category.
 bool NsCategoryPasses(uint16_t code, uint8_t mask);
 
 // One event per flag that changed, for the records whose group passes the

@@ -345,7 +345,7 @@ TSectionFileLinks Links(TKLR100_Frame& f)
                  RecordList(JournalLayout, e.JournalRecords),        RecordList(CalibrationLayout, f.CalibrationRecords)};
     l.FillTables = {[&f] { f.FillHourArchiveTable(); },  [&f] { f.FillDayArchiveTable(); },
                     [&f] { f.FillMonthArchiveTable(); }, [&f] { f.FillNotStaffTable(); },
-                    [&f] { f.FillJournalTable(); },      {}};
+                    [&f] { f.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
     l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
     return l;
 }
@@ -454,8 +454,8 @@ void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
     }
     for (size_t i = 0; i < links.Records.size(); ++i) {
         // The calibration points stay when the file has none.
-        if (RecordSectionBits[i] == SectionCalibration && !FirstChild(root, CalibrationLayout.section)) continue;
-        links.Records[i].read(root);
+        if (RecordSectionBits[i] != SectionCalibration || FirstChild(root, CalibrationLayout.section))
+            links.Records[i].read(root);
         if (links.FillTables[i]) links.FillTables[i]();
     }
     links.ShowPage();

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "devices/common/klrcalibration.h"
 #include "devices/common/recordtable.h"
 #include "devices/klr100/klr100core.h"
 
@@ -19,10 +20,7 @@ constexpr const char* DataFileRoot = "KLR100";
 
 // One calibration measurement: the pressure codes, the temperature code and
 // the reference resistance.
-struct CalibrationDataType {
-    double P1 = 0, P2 = 0, P3 = 0, P4 = 0, P5 = 0, P6 = 0, T = 0, R = 0;
-};
-static_assert(sizeof(CalibrationDataType) == 64);
+using CalibrationDataType = devcommon::klr::TSixPressurePoint;
 
 extern const devcommon::TRecordLayout HourArchiveLayout;
 extern const devcommon::TRecordLayout DayArchiveLayout;

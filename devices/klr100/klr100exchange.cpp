@@ -77,6 +77,11 @@ const TExchangeProfile& KLR100Profile()
                                         {40128, 127}, {40255, 127}, {40382, 127}, {40509, 127}, {40636, 103}};
         for (int i = 0; i < 10; ++i) p.Chunks.push_back({-1, idFirstChunk + i, chunks[i][0], chunks[i][1]});
         p.ConvertChunksOnArrival = false;
+        // The start of operation before the contours, the calibration
+        // measurement and the internal temperature not at all.
+        p.ReadAllShown = {idGeneralCurrent, idMainInput, 5, 6, 7, 8, idMainAdjust};
+        for (TRequestId id = 11; id <= 40; ++id) p.ReadAllShown.push_back(id);
+        p.ReadAllShown.push_back(44);
         p.FirstSearchId = idFirstSearch;
         p.RetryFirstSearchStep = true;
         // Only the bulk read, the searches and the pages are sent again.

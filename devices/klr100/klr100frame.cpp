@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -193,6 +195,14 @@ TKLR100_Frame::TKLR100_Frame(QWidget* owner)
     ArchiveView = &Choices;
     BuildFrame();
     InitTables();
+    InitCalibration();
+    // The page opens with its main groups unfolded, the rest folded.
+    for (QTreeWidgetItemIterator it(SelectTree); *it; ++it) {
+        const QString text = (*it)->text(0);
+        const bool open = (*it)->parent() ? text == "Измерение" && !(*it)->parent()->parent()
+                                          : text != "Сервис";
+        (*it)->setExpanded(open);
+    }
 }
 
 // ---- pages -------------------------------------------------------------------------
@@ -340,6 +350,8 @@ std::vector<TListItems> TKLR100_Frame::Lists() const
 void TKLR100_Frame::BindHandlers()
 {
     OnClick("ExtendedPrecision", [this] { ExtendedPrecisionClick(); });
+    if (auto* c = Control<QComboBox>("ProviderNames"))
+        connect(c, &QComboBox::activated, this, [this] { platform::Guarded([this] { ProviderNamesChange(); }); });
     if (auto* c = Control<QComboBox>("ShemeConture")) {
         connect(c, &QComboBox::activated, this, [this] { platform::Guarded([this] { ShemeContureChange(); }); });
         SetShemeItemPainter(c, [this](QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected) {
@@ -354,6 +366,9 @@ void TKLR100_Frame::BindHandlers()
     for (const char* box : {"TotalNsFilter", "ContureNs1Filter", "ContureNs2Filter", "ContureNs3Filter",
                             "ContureNs4Filter"})
         OnClick(box, [this] { FillNotStaffTable(); });
+    for (const char* name :
+         {"StartCalibration", "AddCalibration", "RemoveCalibration", "ClearCalibration", "AproxCalibration"})
+        OnClick(name, [this, name] { CalibrationAction(name); });
     for (const char* grid : {"HourArchive", "DayArchive", "MonthArchive"}) {
         if (auto* g = dynamic_cast<TGoodTable*>(ControlWidget(grid))) {
             g->SetOnSelChange([this](TGoodTable* sender) { ArchiveSelChange(sender); });
@@ -402,6 +417,16 @@ uint8_t TKLR100_Frame::ArchiveParts(uint8_t)
     return parts;
 }
 
+void TKLR100_Frame::SetBits(const QString& name, uint32_t mask)
+{
+    if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(int32_t(mask));
+}
+
+void TKLR100_Frame::SetChecked(const QString& name, bool on)
+{
+    if (auto* c = Control<QCheckBox>(name)) c->setChecked(on);
+}
+
 // ---- display ----------------------------------------------------------------------
 
 void TKLR100_Frame::WriteConfirmed(TRequestId id)
@@ -412,6 +437,10 @@ void TKLR100_Frame::WriteConfirmed(TRequestId id)
 void TKLR100_Frame::ShowReply(TRequestId id)
 {
     if (ShowAdjustWindow(id) || ShowLinkWindow(id) || ShowServiceWindow(id)) return;
+    if (id == idCalibrationMeasure) {
+        ShowCalibrationSample();
+        return;
+    }
     if (id == idGeneralCurrent) {
         ShowGeneral();
     } else if (id >= idContourCurrent && id < idContourCurrent + ContourCount) {

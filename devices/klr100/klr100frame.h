@@ -89,6 +89,8 @@ public:
     void EnableSchemeControls(int contour);
     void ShemeContureDrawItem(QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected);
     void ShemePaintBoxPaint(QPainter& canvas);
+    // The internet fields from the chosen operator's presets.
+    void ProviderNamesChange();
     QWidget* ShemePaintBox = nullptr;
     void ExtendedPrecisionClick();
     // The archive grids: the general part's columns or a contour's.
@@ -112,18 +114,30 @@ public:
     bool ArchiveClearFlag = false;
     std::vector<NotStaffPreDecodedStruct> NotStaffEvents;
     std::vector<CalibrationDataType> CalibrationRecords;
+    // Eight temperature codes, then six pressure codes.
+    devcommon::klr::TAdcCalibration Calibration{8, 6};
+    // The five buttons of the calibration page, by name.
+    void CalibrationAction(const QString& sender);
+    void FillCalibrationTable();
 
 protected:
     void BuildPages(const std::vector<QWidget*>& pages) override;
     std::vector<devcommon::TListItems> Lists() const override;
     void BindHandlers() override;
     void PageSelected() override;
+    void PollMore() override;
 
 private:
+    // A bit editor's mask and a check box's state, when the page has them.
+    void SetBits(const QString& name, uint32_t mask);
+    void SetChecked(const QString& name, bool on);
     void BuildContourPages(const std::vector<QWidget*>& pages);
     void BuildAdjustPages(const std::vector<QWidget*>& pages);
     void BuildLinkPages(const std::vector<QWidget*>& pages);
     void BuildServicePages(const std::vector<QWidget*>& pages);
+    void BuildCalibrationPage(QWidget* page);
+    void InitCalibration();
+    void ShowCalibrationSample();
     std::vector<devcommon::TListItems> ServiceLists() const;
     bool ShowServiceWindow(TRequestId id);
 

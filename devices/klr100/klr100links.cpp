@@ -17,6 +17,7 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr100/klr100frame.h"
+#include "devices/klr100/klr100pageutil.h"
 
 namespace KLR_100_namespace {
 
@@ -24,13 +25,6 @@ using namespace devcommon;
 using namespace devcommon::klr;
 
 namespace {
-QString Nth(const char* prefix, int n) { return QString(prefix) + QString::number(n); }
-QStringList Names(const char* const* names, int count)
-{
-    QStringList l;
-    for (int i = 0; i < count; ++i) l << QString::fromUtf8(names[i]);
-    return l;
-}
 // The parameters the conditions and frequencies compare and combine.
 QStringList OutputParams()
 {
@@ -47,10 +41,6 @@ QStringList OutputParams()
                               "g3(м3/ч)", "t1", "t2", "t3", "P1", "P2", "P3"})
             l << QString("TC%1 %2").arg(c).arg(v);
     return l;
-}
-void SetMinutesOfDay(QTimeEdit* t, uint16_t minutes)
-{
-    if (t && minutes < 1440) t->setTime(QTime(minutes / 60, minutes % 60));
 }
 }  // namespace
 
@@ -109,6 +99,7 @@ void TKLR100_Frame::BuildLinkPages(const std::vector<QWidget*>& pages)
     {
         TPageBuilder b(pages[pgSetupPage1]);
         b.Group("Интернет");
+        b.Combo("Оператор", "ProviderNames", QStringList{"МТС", "Билайн", "Мегафон"});
         b.Edit("APN (точка входа)", "ApnString");
         b.Edit("Телефон провайдера", "ProviderNumber");
         b.Edit("Логин", "Login");
@@ -199,16 +190,21 @@ std::vector<TListItems> TKLR100_Frame::LinkLists() const
     return l;
 }
 
+void TKLR100_Frame::ProviderNamesChange()
+{
+    const auto* c = Control<QComboBox>("ProviderNames");
+    const int i = c ? c->currentIndex() : -1;
+    const char* const fields[] = {"ApnString", "ProviderNumber", "Login", "PPPPassword"};
+    for (int f = 0; f < 4; ++f)
+        if (auto* e = Control<QLineEdit>(fields[f])) e->setText(QString::fromStdString(GetGprsPreset(i, f)));
+}
+
 bool TKLR100_Frame::ShowLinkWindow(TRequestId id)
 {
     auto edit = [this](const QString& name) { return Control<QLineEdit>(name); };
     auto combo = [this](const QString& name) { return Control<QComboBox>(name); };
-    auto bits = [this](const QString& name, uint32_t v) {
-        if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(int32_t(v));
-    };
-    auto check = [this](const QString& name, bool on) {
-        if (auto* c = Control<QCheckBox>(name)) c->setChecked(on);
-    };
+    auto bits = [this](const QString& name, uint32_t v) { SetBits(name, v); };
+    auto check = [this](const QString& name, bool on) { SetChecked(name, on); };
     switch (id) {
     case 14: {
         bits("OutputRegister", Reg(40623));

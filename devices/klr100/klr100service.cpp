@@ -10,6 +10,7 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr100/klr100frame.h"
+#include "devices/klr100/klr100pageutil.h"
 
 namespace KLR_100_namespace {
 
@@ -17,7 +18,6 @@ using namespace devcommon;
 using namespace devcommon::klr;
 
 namespace {
-QString Nth(const char* prefix, int n) { return QString(prefix) + QString::number(n); }
 const char* const ErrorCaptions[12] = {
     "Сброс по питанию", "Системный сброс (WATCHDOG)", "Отказ АЦП", "Отказ RTC", "Востановление данных в EEPROM",
     "Сбой данных в EEPROM", "Вост-е данных в DATAFLASH", "Сбой данных в DATAFLASH", "Сбой данных во FLASH",

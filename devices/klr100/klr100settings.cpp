@@ -15,6 +15,7 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
 #include "devices/klr100/klr100frame.h"
+#include "devices/klr100/klr100pageutil.h"
 
 namespace KLR_100_namespace {
 
@@ -25,7 +26,6 @@ namespace {
 
 char Symbol(int i) { return char(i < 10 ? '0' + i : 'A' + (i - 10)); }
 QString Name(const char* prefix, int i) { return QString(prefix) + QChar(Symbol(i)); }
-QString Nth(const char* prefix, int n) { return QString(prefix) + QString::number(n); }
 
 using TBlock = std::array<uint16_t, ContourSettingsWords>;
 template <class T>
@@ -189,9 +189,7 @@ void TKLR100_Frame::ShowTsSettings(int contour, int flags)
     if (contour < 0 || contour >= ContourCount) return;
     const TBlock& b = Exchange().ContureSettings[size_t(contour)];
     EnableSchemeControls(contour);
-    auto bits = [this](const QString& name, uint32_t v) {
-        if (auto* m = dynamic_cast<TBitEditComboBox*>(ControlWidget(name))) m->SetBitFlags(int32_t(v));
-    };
+    auto bits = [this](const QString& name, uint32_t v) { SetBits(name, v); };
     auto edit = [this](const QString& name) { return Control<QLineEdit>(name); };
     if (flags & 1) {
         const uint16_t sheme = Get<uint16_t>(b, 0);

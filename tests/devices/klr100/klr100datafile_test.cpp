@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -35,11 +36,19 @@ T Pattern(int seed)
     for (size_t i = 0; i < sizeof r; ++i) p[i] = uint8_t(seed + i * 7);
     return r;
 }
+// Eight consecutive reals of a packed part (they need not be aligned).
+void PutReals(void* at, float first, float step)
+{
+    for (int k = 0; k < 8; ++k) {
+        const float v = first + step * float(k);
+        std::memcpy(static_cast<uint8_t*>(at) + 4 * k, &v, 4);
+    }
+}
 template <class Contour>
 void Tidy(Contour& c)
 {
     // Small reals, no accidental NaN patterns.
-    for (float* f : {&c.Qo, &c.Qgvs, &c.G1, &c.G2, &c.G3, &c.V1, &c.V2, &c.V3}) *f = float(f - &c.Qo) * 1.25f - 3.0f;
+    PutReals(&c, -3.0f, 1.25f);
     std::memset(c.Reserved, 0, sizeof c.Reserved);
 }
 HourArchiveVaultStruct Hour(int seed)
@@ -55,8 +64,7 @@ DayArchiveVaultStruct Day(int seed)
     std::memset(r.General.Reserved, 0, sizeof r.General.Reserved);
     for (auto& c : r.Conture) {
         Tidy(c);
-        for (float* f : {&c.Qo_tot, &c.Qgvs_tot, &c.G1_tot, &c.G2_tot, &c.G3_tot, &c.V1_tot, &c.V2_tot, &c.V3_tot})
-            *f = 1e6f + float(f - &c.Qo_tot);
+        PutReals(reinterpret_cast<uint8_t*>(&c) + offsetof(DayContourPart, Qo_tot), 1e6f, 1.0f);
     }
     return r;
 }
@@ -191,7 +199,8 @@ TEST_F(Klr100DataFile, OlderFilesLoadAndOtherModelsAreRefused)
     // The second page inherits what it lacks from the first.
     EXPECT_EQ(e.HourRecords[1].General.Month, 12);
     EXPECT_EQ(e.HourRecords[1].General.Date, 2);
-    EXPECT_EQ(e.HourRecords[1].Conture[1].Qo, 1.5f);
+    const float qo = e.HourRecords[1].Conture[1].Qo;  // a packed field, copied before it is compared
+    EXPECT_EQ(qo, 1.5f);
     EXPECT_EQ(frame->VersionText, "KLR-Н100.1.0 версия 2.3");
 
     std::istringstream other("<?xml version=\"1.0\"?><KLR120 VersionFirmware=\"x\"/>");

@@ -36,6 +36,11 @@ protected:
         std::vector<Request> out;
         for (const auto& s : sender.sent) {
             const auto& d = s.Data;
+            // The identification request carries no register.
+            if (d.size() < 8) {
+                out.push_back({s.Id, d[1], 0, 0});
+                continue;
+            }
             const bool input = d[1] == 4;
             out.push_back({s.Id, d[1], (input ? 30001 : 40001) + (d[2] << 8 | d[3]), d[4] << 8 | d[5]});
         }
@@ -115,6 +120,11 @@ TEST_F(Klr100Exchange, ReadAllChunksAndPeriodEndsAsTheInstrumentExpects)
     EXPECT_EQ(Requests()[4], (Request{94, 4, 30382, 86}));
     EXPECT_EQ(Requests()[10], (Request{100, 3, 40636, 103}));
     EXPECT_EQ(ex.TransferState, tsIdle);
+    // Every page window shown once, the start of operation before the contours.
+    ASSERT_EQ(view.shown.size(), 38u);
+    EXPECT_EQ(std::vector<TRequestId>(view.shown.begin(), view.shown.begin() + 8),
+              (std::vector<TRequestId>{4, 10, 5, 6, 7, 8, 9, 11}));
+    EXPECT_EQ(view.shown.back(), 44);
 
     // 15.12.2023 to 31.12.2023: the ends raised byte-wise, without carry.
     sender.sent.clear();

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTimer>
 #include <cstring>
+#include <string>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "app/services/saveselect.h"
+#include "app/util/klrutil.h"
+#include "platform/settings.h"
 #include "devices/klr100/klr100frame.h"
 #include "tests/devices/common/bookreader.h"
 
@@ -158,4 +162,58 @@ TEST_F(Klr100Export, SheetsInSectionOrderWithGroupedArchiveColumns)
     EXPECT_TRUE(calibration.Number(2, 1));
     EXPECT_EQ(Cell(calibration, 2, 1), "32767.5");
     EXPECT_EQ(Cell(calibration, 2, 8), "100");
+}
+
+TEST_F(Klr100Export, ParameterSheetsListTheValuesWithABlockPerContour)
+{
+    auto& e = frame->Exchange();
+    FloatToCounter(e.ContureCurrent[1].data(), 123.75);
+    auto& s = e.ContureSettings[3];
+    s[0] = 17;  // "2.9": the table's configuration and formulas
+    const float kpr = 1.02f;
+    std::memcpy(&s[7], &kpr, 4);
+    s[65 + 29] = 6;  // channel reaction T
+    frame->Control<QLineEdit>("Password")->setText("1234");
+    frame->Control<QLineEdit>("Koef2Freq6")->setText("0.5");
+    {
+        platform::TRegistry r;
+        ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite\\KLR100", true));
+        r.WriteInteger("ExportParams", 3);
+    }
+    const std::string path = Export();
+    ASSERT_FALSE(path.empty());
+    auto book = booktest::ReadBook(path);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора"}));
+
+    const booktest::TSheet& current = book->sheets[0];
+    EXPECT_EQ(current.Cell(1, 1), "Параметр");
+    EXPECT_EQ(current.Cell(101, 1), "IP адрес клиента");
+    EXPECT_EQ(current.Cell(135, 1), "Тепловая система 2");
+    EXPECT_EQ(current.Cell(136, 1), "Qсумм");
+    EXPECT_EQ(current.Cell(136, 2), "123.75");
+    EXPECT_EQ(current.Cell(201, 1), "Тепловая система 4");
+    EXPECT_EQ(current.Cell(233, 1), "НС ТС");
+    const TLook currentLook = ReadLook(path, 1);
+    EXPECT_TRUE(currentLook.merges.count("A135:B135"));
+    EXPECT_EQ(currentLook.fills.at("B140"), "F0E68C");
+
+    const booktest::TSheet& settings = book->sheets[1];
+    EXPECT_EQ(settings.Cell(111, 1), "Формула DOUT6");
+    EXPECT_EQ(settings.Cell(115, 1), "Коэффициент 2 DOUT6");
+    EXPECT_EQ(settings.Cell(115, 2), "0.5");
+    EXPECT_EQ(settings.Cell(130, 1), "Пароль");
+    EXPECT_EQ(settings.Cell(130, 2), "********");
+    EXPECT_EQ(settings.Cell(153, 1), "Маска SMS Флагов событий ТС");
+    const int block4 = 154 + 3 * 101;
+    EXPECT_EQ(settings.Cell(block4, 1), "Тепловая система 4");
+    EXPECT_EQ(settings.Cell(block4 + 1, 2), "2.9");
+    EXPECT_TRUE(settings.Number(block4 + 6, 2));
+    EXPECT_EQ(float(std::stod(settings.Cell(block4 + 6, 2))), 1.02f);
+    EXPECT_EQ(settings.Cell(block4 + 9, 2), "[0] - V1(G1)\n[1] - V2(G2)\n[3] - t1, P1\n[4] - t2, P2\n[6] - Контроль G2>G1\n[8] - G3=G1-G2");
+    EXPECT_EQ(settings.Cell(block4 + 11, 2), "Q=(G1-G2)(h2-hх)");
+    EXPECT_EQ(settings.Cell(block4 + 80, 1), "Канальная реакция T");
+    EXPECT_EQ(settings.Cell(block4 + 80, 2), "Значение = порог");
+    EXPECT_EQ(settings.Cell(557, 1), "Событие 3 НС ТС");
+    EXPECT_TRUE(ReadLook(path, 2).merges.count("A457:B457"));
 }

@@ -142,6 +142,7 @@ TEST(Klr100Water, EnthalpyAndDensityByTheirTables)
 TEST_F(Klr100FrameOverPty, ContoursWritesArchivesAndNsJournal)
 {
     EXPECT_EQ(frame->SelectTree->topLevelItemCount(), 5);
+    EXPECT_EQ(frame->GetDefaultFileName(), "КЛР_Н100_");
     {
         std::lock_guard<std::mutex> g(lock);
         for (int n = 0; n < 4; ++n) {
@@ -201,6 +202,13 @@ TEST_F(Klr100FrameOverPty, ContoursWritesArchivesAndNsJournal)
     EXPECT_EQ(Grid("DayArchive")->ColCount(), 22);
     EXPECT_EQ(Grid("DayArchive")->GetCells(1, 0), "02/12/23 (0)");
     EXPECT_EQ(Grid("DayTotalArchive")->RowCount(), 2);
+    // A key in the day grid writes the chosen record's NS flags of contour 2.
+    Grid("DayArchive")->SetRow(1);
+    host.console.clear();
+    frame->HourArchiveKeyPress(Grid("DayArchive"));
+    ASSERT_EQ(host.console.size(), 1u);
+    EXPECT_EQ(host.console[0].rfind("суточный архив ТС2 02/12/23\r\n", 0), 0u) << host.console[0];
+    EXPECT_NE(host.console[0].find("-----------------------------------------"), std::string::npos);
     Select(5);
     EXPECT_EQ(Grid("DayArchive")->ColCount(), 11);
     EXPECT_EQ(Grid("DayArchive")->RowCount(), 2);
@@ -407,4 +415,48 @@ TEST_F(Klr100FrameOverPty, ServicePagesShowTheChannelsAndTheInternalTemperature)
     frame->Control<QPushButton>("GetInternalTemperature")->click();
     // 20000 / 65535 x 1444.44 - 273.15
     ASSERT_TRUE(test::WaitFor([&] { return host.Said("Температура внутри прибора 167.67 °С"); }, 5000)) << Console();
+}
+
+TEST_F(Klr100FrameOverPty, CalibrationAveragesFourteenCodesAndFitsTheCoefficients)
+{
+    auto poll = [&](uint16_t p1, int expectedCount) {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            dev.Reg(30435) = 1;
+            for (int k = 0; k < 8; ++k) dev.Reg(uint16_t(30436 + k)) = 30000;
+            for (int k = 0; k < 6; ++k) dev.Reg(uint16_t(30444 + k)) = 65350;
+            dev.Reg(30444) = p1;
+        }
+        frame->PollTimerTimer();
+        // The answer is taken before the registers change again.
+        ASSERT_TRUE(test::WaitFor([&] { return frame->Calibration.CalibrationCount == expectedCount; }, 5000))
+            << Console();
+    };
+    Select(46);  // "Калибровка АЦП"
+    frame->Control<QPushButton>("StartCalibration")->click();
+    EXPECT_EQ(frame->Control<QPushButton>("StartCalibration")->text().toStdString(), "Стоп");
+    poll(1, 0);  // the first answer after the start is not counted
+    poll(65300, 1);
+    EXPECT_EQ(Text("DriftCodeP1"), "0.00");
+    poll(65310, 2);
+    poll(65290, 3);
+    EXPECT_EQ(Text("PCode1"), "65300.00");
+    EXPECT_EQ(Text("DriftCodeP1"), "-10.00");
+    EXPECT_EQ(Text("NoiseP1"), "10.00");
+    EXPECT_EQ(Text("PCode6"), "65350.00");
+    EXPECT_EQ(Text("TMidleCode"), "30000.00");
+    frame->Control<QPushButton>("StartCalibration")->click();
+
+    frame->Control<QPushButton>("AddCalibration")->click();
+    frame->Control<QComboBox>("CalibrationResistence")->setEditText("130.0");
+    frame->Control<QLineEdit>("TMidleCode")->setText("39000");
+    frame->Control<QPushButton>("AddCalibration")->click();
+    EXPECT_EQ(Grid("CalibrationResultTable")->RowCount(), 2);
+    EXPECT_EQ(Grid("CalibrationResultTable")->GetCells(1, 7), "130.00");
+    frame->Control<QPushButton>("AproxCalibration")->click();
+    EXPECT_EQ(Text("KP_1"), "20073");
+    EXPECT_EQ(Text("KP_6"), "20057");
+    EXPECT_FALSE(Text("KT_100").empty());
+    EXPECT_TRUE(host.Said("Канал P6 - OK"));
+    EXPECT_TRUE(host.Said("Нет данных"));
 }
