@@ -197,7 +197,8 @@ TEST_F(Gu03DataFile, ValuesThatDoNotFitDoNotLoad)
         } else {
             ASSERT_NO_THROW(Load(*b, changed)) << c.to;
             ASSERT_EQ(b->HourRecords.size(), 2u);
-            EXPECT_EQ(b->HourRecords[0].P1, c.p1) << c.to;
+            const auto p1 = b->HourRecords[0].P1;  // a packed field: copied before comparing
+            EXPECT_EQ(p1, c.p1) << c.to;
         }
     }
 

@@ -110,8 +110,11 @@ TEST(OneRecordFile, EveryRecordComesBackByteForByte)
     // bytes left as a load leaves them.
     HourArchiveStruct erased = Blank<HourArchiveStruct>(0xFF);
     std::memset(erased.Reserved, 0, sizeof erased.Reserved);
-    for (float* f : {&erased.Q, &erased.G1, &erased.G2, &erased.V1, &erased.V2, &erased.V3})
-        *f = std::numeric_limits<float>::infinity();
+    // Packed fields: stored through memcpy, never through a float pointer.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (void* f : {(void*)&erased.Q, (void*)&erased.G1, (void*)&erased.G2, (void*)&erased.V1, (void*)&erased.V2,
+                    (void*)&erased.V3})
+        std::memcpy(f, &inf, sizeof inf);
     hours.push_back(erased);
 
     ExpectSameBytes(RoundTrip(HourArchiveLayout, hours), hours);
