@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <cmath>
 
 #include "app/controls/goodtable.h"
@@ -72,6 +73,15 @@ TCalibrationFit ApproximateCalibration(const std::vector<CalibrationDataType>& p
     return fit;
 }
 
+// The button says and shows what a click will do: start or stop the measuring.
+void TGU03_Frame::ShowCalibrationButton()
+{
+    auto* b = Control<QPushButton>("StartCalibration");
+    if (!b) return;
+    b->setText(CalibrationRunning ? "Стоп" : "Старт");
+    b->setIcon(b->style()->standardIcon(CalibrationRunning ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+}
+
 void TGU03_Frame::CalibrationAction(QObject* sender)
 {
     const QString name = sender ? sender->objectName() : QString();
@@ -83,7 +93,7 @@ void TGU03_Frame::CalibrationAction(QObject* sender)
                     if (auto* e = Control<QLineEdit>(QString(p).arg(n))) e->clear();
             if (auto* e = Control<QLineEdit>("MeasureCount")) e->clear();
         }
-        if (auto* b = Control<QPushButton>("StartCalibration")) b->setText(CalibrationRunning ? "Стоп" : "Старт");
+        ShowCalibrationButton();
     } else if (name == "AddCalibration") {
         CalibrationDataType point;
         double* values = &point.P1;

@@ -321,6 +321,7 @@ void TGU03_Frame::BindHandlers()
         QObject* sender = ControlWidget(b);
         OnClick(b, [this, sender] { CalibrationAction(sender); });
     }
+    ShowCalibrationButton();
     if (auto* providers = Control<QComboBox>("ProviderNames"))
         connect(providers, &QComboBox::activated, this,
                 [this](int) { platform::Guarded([this] { ProviderNamesChange(); }); });

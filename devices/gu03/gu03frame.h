@@ -86,6 +86,7 @@ public:
 
     // The calibration page.
     void CalibrationAction(QObject* sender);
+    void ShowCalibrationButton();
     void FillCalibrationTable();
     // OnTimer of DozatorTimer: the dozer's state while its page is shown.
     void DozatorTimerTimer();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -296,8 +297,15 @@ TEST_F(Gu03Frame, TimeCorrectionPasswordAndClearing)
 TEST_F(Gu03Frame, CalibrationMeasuresAndFits)
 {
     Identify();
+    auto* start = frame->Control<QPushButton>("StartCalibration");
+    auto shows = [start](QStyle::StandardPixmap glyph) {
+        return start->icon().pixmap(16).toImage() == start->style()->standardIcon(glyph).pixmap(16).toImage();
+    };
+    EXPECT_TRUE(shows(QStyle::SP_MediaPlay));
     Click("StartCalibration");
-    EXPECT_EQ(frame->Control<QPushButton>("StartCalibration")->text().toStdString(), "Стоп");
+    EXPECT_EQ(start->text().toStdString(), "Стоп");
+    EXPECT_TRUE(shows(QStyle::SP_MediaStop));
+    EXPECT_FALSE(shows(QStyle::SP_MediaPlay));
     EXPECT_EQ(ids, (std::vector<TRequestId>{idCalibrationStart}));
     auto poll = [&](uint16_t flag, std::array<uint16_t, 4> codes) {
         dev.Reg(30143) = flag;
