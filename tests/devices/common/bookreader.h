@@ -38,6 +38,8 @@ struct TSheet {
         return it == cells.end() ? "" : it->second;
     }
     bool Number(int row, int column) const { return numbers.count(Ref(row, column)) != 0; }
+    // The cell's text as a number (0 for none).
+    double Value(int row, int column) const { return std::strtod(Cell(row, column).c_str(), nullptr); }
     int LastRow() const
     {
         int last = 0;

@@ -21,24 +21,11 @@
 #include "platform/exception.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 
 using namespace GU03_namespace;
 
 namespace {
-
-class TFileHost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override { ++resets; }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    int resets = 0;
-};
 
 class Gu03DataFile : public ::testing::Test {
 protected:
@@ -74,7 +61,7 @@ protected:
     }
     QLineEdit* Edit(TGU03_Frame& f, const char* name) { return f.Control<QLineEdit>(name); }
 
-    TFileHost host;
+    sim::TPoolHost host;
     TSaveSelectForm form;
     TSaveSelectForm* saved = nullptr;
     std::unique_ptr<TGU03_Frame> a, b;

@@ -13,24 +13,12 @@
 #include "devices/gu03/gu03frame.h"
 #include "tests/devices/common/bookreader.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 
 using namespace GU03_namespace;
 using namespace booktest;
 
 namespace {
-
-class TBookHost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-};
 
 class TFrameBase : public ::testing::Test {
 protected:
@@ -49,7 +37,7 @@ protected:
         SaveSelectForm = saved;
         SetServiceHost(nullptr);
     }
-    TBookHost host;
+    sim::TPoolHost host;
     TSaveSelectForm form;
     TSaveSelectForm* saved = nullptr;
     std::unique_ptr<TGU03_Frame> frame;

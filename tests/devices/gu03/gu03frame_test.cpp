@@ -19,32 +19,12 @@
 #include "devices/gu03/gu03frame.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/gu03instrument.h"
 
 using namespace GU03_namespace;
 
 namespace {
-
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    bool Said(const std::string& text) const
-    {
-        for (const auto& l : console)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    bool autoRequest = false;
-};
 
 class Gu03Frame : public ::testing::Test {
 protected:
@@ -58,9 +38,7 @@ protected:
         };
         frame = std::make_unique<TGU03_Frame>(nullptr);
         frame->InitTables();
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
+        host.Attach(frame);
         frame->PollTimer->stop();
     }
     void TearDown() override
@@ -93,7 +71,7 @@ protected:
     void Click(const char* name) { frame->Control<QPushButton>(name)->click(); }
     bool Red(const char* name) { return Edit(name)->palette().color(QPalette::Text) == QColor(Qt::red); }
 
-    THost host;
+    sim::TPoolHost host;
     sim::TGu03Instrument dev;
     std::unique_ptr<TGU03_Frame> frame;
     std::vector<TRequestId> ids;

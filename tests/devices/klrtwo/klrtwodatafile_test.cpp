@@ -18,10 +18,10 @@
 #include "devices/znt9/znt9datafile.h"
 #include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
-#include "tests/devices/klrtwo/framehost.h"
 #include "tests/devices/klrtwo/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/klrtwoinstrument.h"
 #include "tests/sim/znt9instrument.h"
 
@@ -30,7 +30,6 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-using klr90test::THost;
 
 // The first line where two texts part, for a readable failure.
 std::string FirstDifference(const std::string& a, const std::string& b)
@@ -163,7 +162,7 @@ protected:
         f.VersionText = znt ? "ЗНТ-9-02 версия 1.2" : "КЛР-Н90 версия 1.5";
     }
 
-    THost host;
+    sim::TPoolHost host{/*autoRequests=*/true};
     TSaveSelectForm form;
     TSaveSelectForm* saved = nullptr;
     // The ЗНТ-9's frame instead of the КЛР-Н90's.
@@ -238,7 +237,7 @@ TEST_P(TwinDataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)
     EXPECT_EQ(other->Control<QComboBox>("TypePressureSensor3")->currentIndex(), 4);
     EXPECT_EQ(other->Control<QComboBox>("CurrentPressureSensor3")->currentIndex(), 2);
     EXPECT_EQ(other->Control<QComboBox>("ImpulseWeight2")->currentText(), "0.25");
-    EXPECT_GE(host.cleared, 1);
+    EXPECT_GE(host.saveNameClears, 1);
 }
 
 TEST_F(Klr90DataFile, DocumentOutlineAndRootByModel)
@@ -488,9 +487,7 @@ TEST_P(TwinDataFile, SaveLoadSaveOfAFrameReadFromTheInstrument)
     host.pool.responder = [this, &dev, &zntDev](const sim::Bytes& request, TRequestId) {
         return znt && request[1] == 17 ? zntDev.Answer(request) : dev.Answer(request);
     };
-    host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-    host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-    host.pool.SetState(csOpen);
+    host.Attach(frame);
     frame->ReadAll();
     ASSERT_EQ(frame->TransferState, 0);
     ASSERT_EQ(frame->Reg(30494), dev.RegValue(30494));  // the last chunk came
