@@ -69,14 +69,18 @@ bool TModbusInstrument::Has(uint16_t reg, uint16_t count) const
     return reg >= InputFirst && reg - InputFirst + size_t(count) <= Input.size();
 }
 
-TModbusInstrument::TReply TModbusInstrument::Respond(const Bytes& request)
+TModbusInstrument::TFault TModbusInstrument::Logged(const Bytes& request)
 {
     Log.push_back(request);
-    TFault fault = fNone;
-    if (!Faults.empty()) {
-        fault = Faults.front();
-        Faults.pop_front();
-    }
+    if (Faults.empty()) return fNone;
+    const TFault fault = Faults.front();
+    Faults.pop_front();
+    return fault;
+}
+
+TModbusInstrument::TReply TModbusInstrument::Respond(const Bytes& request)
+{
+    const TFault fault = Logged(request);
     TReply reply;
     if (fault == fNoAnswer || request.size() < 4 || !IsCrc16Valid(request.data(), request.size())) return reply;
     reply.Data = Handle(request, fault);
@@ -95,12 +99,7 @@ TModbusInstrument::TReply TModbusInstrument::ShortIdentification(const Bytes& re
                                                                   const char* wrongTag,
                                                                   const std::array<uint8_t, 4>& version)
 {
-    Log.push_back(request);
-    TFault fault = fNone;
-    if (!Faults.empty()) {
-        fault = Faults.front();
-        Faults.pop_front();
-    }
+    const TFault fault = Logged(request);
     TReply reply;
     if (fault == fNoAnswer) return reply;
     if (fault == fException) {

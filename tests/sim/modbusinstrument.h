@@ -81,6 +81,8 @@ protected:
     Bytes SearchAnswer(const Bytes& request, size_t found) const;
 
 private:
+    // Logs the request and takes the fault queued for it.
+    TFault Logged(const Bytes& request);
     std::optional<Bytes> Handle(const Bytes& request, TFault fault);
     bool Has(uint16_t reg, uint16_t count) const;
 
