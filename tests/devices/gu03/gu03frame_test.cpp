@@ -17,6 +17,7 @@
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "devices/gu03/gu03frame.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/framehost.h"
@@ -52,15 +53,7 @@ protected:
         ASSERT_EQ(frame->IdentState, 2);
         ids.clear(), host.console.clear();
     }
-    void Select(const char* caption)
-    {
-        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
-            if ((*it)->text(0) == QString::fromUtf8(caption)) {
-                frame->SelectTree->setCurrentItem(*it);
-                return;
-            }
-        ADD_FAILURE() << "no node " << caption;
-    }
+    void Select(const char* caption) { treetest::SelectNode(frame->SelectTree, caption); }
     QLineEdit* Edit(const char* name) { return frame->Control<QLineEdit>(name); }
     std::string Text(const char* name) { return Edit(name)->text().toStdString(); }
     void Type(const char* name, const char* text)

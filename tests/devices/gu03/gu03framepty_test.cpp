@@ -18,6 +18,7 @@
 #include "app/services/services.h"
 #include "channels/comchanels.h"
 #include "devices/gu03/gu03frame.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/framehost.h"
 #include "tests/sim/gu03instrument.h"
@@ -43,15 +44,7 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption)
-    {
-        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
-            if ((*it)->text(0) == QString::fromUtf8(caption)) {
-                frame->SelectTree->setCurrentItem(*it);
-                return;
-            }
-        ADD_FAILURE() << "no node " << caption;
-    }
+    void Select(const char* caption) { treetest::SelectNode(frame->SelectTree, caption); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
     bool Idle() { return frame->TransferState == 0; }
 

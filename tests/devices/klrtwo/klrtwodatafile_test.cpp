@@ -18,7 +18,7 @@
 #include "devices/znt9/znt9datafile.h"
 #include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
-#include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/framehost.h"

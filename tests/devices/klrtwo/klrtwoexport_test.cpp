@@ -20,7 +20,7 @@
 #include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
 #include "tests/devices/common/bookreader.h"
-#include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/framehost.h"
@@ -30,29 +30,15 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
+// The section form offers every sheet.
 template <class Frame>
-class TFrameHolder : public ::testing::Test {
+class TFrameHolder : public booktest::TPageHolder<Frame> {
 protected:
     void SetUp() override
     {
-        SetServiceHost(&host);
-        saved = SaveSelectForm;
-        SaveSelectForm = &form;
-        frame = std::make_unique<Frame>(nullptr);
-        frame->InitTables();
-        frame->PollTimer->stop();
-        form.SetVisibleMask(511);
+        booktest::TPageHolder<Frame>::SetUp();
+        this->form.SetVisibleMask(511);
     }
-    void TearDown() override
-    {
-        frame.reset();
-        SaveSelectForm = saved;
-        SetServiceHost(nullptr);
-    }
-    sim::TPoolHost host;
-    TSaveSelectForm form;
-    TSaveSelectForm* saved = nullptr;
-    std::unique_ptr<Frame> frame;
 };
 
 using Klr90FrameHolder = TFrameHolder<TKLR90_Frame>;
@@ -159,7 +145,7 @@ TEST_F(Klr90Export, ParameterSheetsShowImagesAndTheShownHeatSystem)
     uint32_t minutes = 1500;
     std::memcpy(&frame->Reg(30197), &minutes, 4);
     // The settings page shows ТС1 with a dt_нп typed with a comma.
-    klrtwotest::SelectNode(frame->SelectTree, "ТС1", 2);
+    treetest::SelectNode(frame->SelectTree, "ТС1", 2);
     frame->Control<QLineEdit>("dt_Lo")->setText("12,5");
 
     const std::string path = Export();
@@ -183,7 +169,7 @@ TEST_F(Klr90Export, ParameterSheetsShowImagesAndTheShownHeatSystem)
 
 TEST_F(Klr90Export, OutOfRangeDtOnTheShownPageStopsTheExport)
 {
-    klrtwotest::SelectNode(frame->SelectTree, "ТС2", 2);
+    treetest::SelectNode(frame->SelectTree, "ТС2", 2);
     frame->Control<QLineEdit>("dt_Lo")->setText("200");
     try {
         Export();

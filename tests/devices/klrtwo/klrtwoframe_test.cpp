@@ -32,7 +32,7 @@
 #include "devices/klr90/klr90frame.h"
 #include "devices/znt9/znt9frame.h"
 #include "devices/common/klrtwovocab.h"
-#include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/framehost.h"
@@ -78,7 +78,7 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption, int n = 0) { klrtwotest::SelectNode(frame->SelectTree, caption, n); }
+    void Select(const char* caption, int n = 0) { treetest::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
 
     sim::TPoolHost host{/*autoRequests=*/true};

@@ -19,7 +19,7 @@
 #include "channels/comchanels.h"
 #include "devices/klr90/klr90frame.h"
 #include "devices/znt9/znt9frame.h"
-#include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/framehost.h"
 #include "tests/sim/klrtwoinstrument.h"
@@ -56,7 +56,7 @@ protected:
         std::lock_guard<std::mutex> g(lock);
         return (GetParam() && request[1] == 17 ? zntDev.Respond(request) : dev.Respond(request)).Data;
     }
-    void Select(const char* caption, int n = 0) { klrtwotest::SelectNode(frame->SelectTree, caption, n); }
+    void Select(const char* caption, int n = 0) { treetest::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
     bool Idle() { return frame->TransferState == 0; }
 
