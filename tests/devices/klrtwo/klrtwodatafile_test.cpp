@@ -18,6 +18,7 @@
 #include "devices/znt9/znt9datafile.h"
 #include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
+#include "tests/devices/common/seeded.h"
 #include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
@@ -30,7 +31,6 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-
 // The first line where two texts part, for a readable failure.
 std::string FirstDifference(const std::string& a, const std::string& b)
 {
@@ -41,19 +41,10 @@ std::string FirstDifference(const std::string& a, const std::string& b)
     return "lengths differ";
 }
 
-template <class T>
-T Seeded(int seed)
-{
-    T r{};
-    auto* p = reinterpret_cast<uint8_t*>(&r);
-    for (size_t i = 0; i < sizeof r; ++i) p[i] = uint8_t(seed + i * 7);
-    return r;
-}
-
 // Reals that are numbers (the file keeps NaN payloads only as "NAN").
 klrtwo::ArchiveStruct Archive(int seed)
 {
-    auto r = Seeded<klrtwo::ArchiveStruct>(seed);
+    auto r = devtest::Seeded<klrtwo::ArchiveStruct>(seed);
     r.General.Qgen = 12.5f + float(seed), r.General.Vadd1 = 1, r.General.Vadd2 = 2, r.General.Vadd3 = -3.25f;
     r.General.Reserved[0] = r.General.Reserved[1] = 0;
     for (auto& ts : r.Ts) {
@@ -70,7 +61,7 @@ klrtwo::ArchiveStruct Archive(int seed)
 
 klrtwo::ArchiveTotalStruct Total(int seed)
 {
-    auto r = Seeded<klrtwo::ArchiveTotalStruct>(seed);
+    auto r = devtest::Seeded<klrtwo::ArchiveTotalStruct>(seed);
     r.General.Qgen = 7, r.General.Vadd1 = r.General.Vadd2 = r.General.Vadd3 = 0.125f;
     std::memset(r.General.Reserved, 0, sizeof r.General.Reserved);
     r.General.Ton = 0x80000000u;  // a count of 2^31 and more
@@ -155,8 +146,8 @@ protected:
             x.MonthRecords.push_back(Archive(20 + i));
             x.TotalDayRecords.push_back(Total(i));
             x.TotalMonthRecords.push_back(Total(5 + i));
-            x.NotStaffJournal.push_back(Seeded<klrtwo::JournalStruct>(i));
-            x.OperatorJournal.push_back(Seeded<klrtwo::JournalStruct>(40 + i));
+            x.NotStaffJournal.push_back(devtest::Seeded<klrtwo::JournalStruct>(i));
+            x.OperatorJournal.push_back(devtest::Seeded<klrtwo::JournalStruct>(40 + i));
         }
         f.Control<QLineEdit>("BatteryCapacity")->setText("1");  // as the page shows register 40562
         f.VersionText = znt ? "ЗНТ-9-02 версия 1.2" : "КЛР-Н90 версия 1.5";

@@ -104,11 +104,11 @@ TEST_F(Klr90Export, RecordSheetsCarryBothHeatSystemsAndTheSchemesDifference)
     EXPECT_EQ(book->names[6], "Итоговый месячный архив");
 
     const booktest::TSheet& hour = book->sheets[2];
-    EXPECT_EQ(hour.Cell(1, 1), "Общие");
-    EXPECT_EQ(hour.Cell(1, 17), "Тепловая система 1");
-    EXPECT_EQ(hour.Cell(1, 53), "Тепловая система 2");
-    EXPECT_EQ(hour.Cell(2, 32), "dV(м3)");
-    EXPECT_EQ(hour.Cell(3, 1), "05/03/24  24 ч");
+    ExpectCells(hour, {{1, 1, "Общие"},
+                       {1, 17, "Тепловая система 1"},
+                       {1, 53, "Тепловая система 2"},
+                       {2, 32, "dV(м3)"},
+                       {3, 1, "05/03/24  24 ч"}});
     EXPECT_NEAR(hour.Value(3, 3), -12.34, 1e-5);
     EXPECT_NEAR(hour.Value(3, 4), 6.5535, 1e-5);
     EXPECT_EQ(hour.Cell(3, 6), "25:00");

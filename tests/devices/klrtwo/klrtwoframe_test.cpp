@@ -44,7 +44,6 @@ namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-
 // The КЛР-Н90/Н60 frame, or with znt the ЗНТ-9's, against the family's
 // instrument; the ЗНТ-9's identification is answered by its own.
 class Klr90Frame : public ::testing::Test {
