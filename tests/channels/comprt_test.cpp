@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <termios.h>
@@ -286,4 +287,18 @@ TEST(ComPortTest, CancelFdCutsAnEndlessReadShort) {
     EXPECT_LT(ElapsedMs(t0), 1000);
     t.join();
     ::close(cancel);
+}
+
+// An answer larger than the line holds, to a program that stopped reading,
+// does not keep the instrument from stopping.
+TEST(PtyInstrument, StopsWhileAnAnswerWaitsForAReader) {
+    auto dev = std::make_unique<sim::TPtyInstrument>();
+    dev->SetScript([](const Bytes&) { return sim::TPtyInstrument::Reply{Bytes(1 << 20, 0x55), 0}; });
+    {
+        ComPort port;
+        port.OpenByName(dev->SlavePath(), 9600, 100);
+        port.Write("\x01\x03\x00\x00", 4);
+        ASSERT_TRUE(dev->WaitRequests(1, 2000));
+    }
+    dev.reset();
 }

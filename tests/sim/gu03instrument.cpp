@@ -16,28 +16,7 @@ TGu03Instrument::TGu03Instrument() : TModbusInstrument(30001, 163, 40001, 292)
 TModbusInstrument::TReply TGu03Instrument::Respond(const Bytes& q)
 {
     if (q.size() != 4 || q[1] != 17 || !IsCrc16Valid(q.data(), q.size())) return TModbusInstrument::Respond(q);
-    Log.push_back(q);
-    TFault fault = fNone;
-    if (!Faults.empty()) {
-        fault = Faults.front();
-        Faults.pop_front();
-    }
-    TReply reply;
-    if (fault == fNoAnswer) return reply;
-    if (fault == fException) {
-        reply.Data = Exception(Address, 17, ExceptionCode);
-        return reply;
-    }
-    Bytes a{Address, 17, 8};
-    const char* tag = fault == fWrongTag ? "GU02" : IdentTag;
-    a.insert(a.end(), tag, tag + 4);
-    a.insert(a.end(), Ident.begin(), Ident.end());
-    if (fault == fUnsupported) a[9] = uint8_t(a[9] + 1);
-    a = WithCrc(a);
-    if (fault == fBadCrc) a.back() ^= 0x5A;
-    if (fault == fDelay) reply.DelayMs = DelayMs;
-    reply.Data = a;
-    return reply;
+    return ShortIdentification(q, IdentTag, "GU02", Ident);
 }
 
 uint16_t TGu03Instrument::Pointers(uint8_t kind) const
@@ -86,22 +65,12 @@ std::optional<Bytes> TGu03Instrument::Search(const Bytes& q)
     const uint8_t kind = q[2];
     const uint16_t first = RegValue(uint16_t(Pointers(kind) + 1));
     const uint16_t last = RegValue(uint16_t(Pointers(kind) + 2));
-    size_t found = last;
     if (!Found.empty()) {
-        found = Found.front();
+        const size_t found = Found.front();
         Found.pop_front();
-    } else {
-        const auto& ring = Rings[kind];
-        const size_t bytes = kind == 2 ? 2 : 3;
-        for (size_t i = first; i != last && i < ring.size(); i = Wrapped[kind] ? (i + 1) % ring.size() : i + 1) {
-            if (!std::lexicographical_compare(ring[i].begin(), ring[i].begin() + bytes, q.begin() + 3,
-                                              q.begin() + 3 + bytes)) {
-                found = i;
-                break;
-            }
-        }
+        return SearchAnswer(q, found);
     }
-    return WithCrc({Address, 66, kind, q[3], q[4], q[5], uint8_t(found & 0xFF), uint8_t(found >> 8)});
+    return SearchAnswer(q, SearchFound(q, Rings[kind], first, last, Wrapped[kind], kind == 2 ? 2 : 3));
 }
 
 }  // namespace sim

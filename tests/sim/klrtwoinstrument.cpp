@@ -75,23 +75,12 @@ std::optional<Bytes> TKlrTwoInstrument::Search(const Bytes& q)
     const uint8_t kind = q[2];
     const uint16_t first = RegValue(uint16_t(PointerBlock + 3 * kind + 1));
     const uint16_t last = RegValue(uint16_t(PointerBlock + 3 * kind + 2));
-    size_t found = last;
     if (!Found.empty()) {
-        found = Found.front();
+        const size_t found = Found.front();
         Found.pop_front();
-    } else {
-        const auto& ring = Rings[kind];
-        const size_t bytes = kind == 2 || kind == 6 ? 2 : 3;
-        for (size_t i = first; i != last && i < ring.size();
-             i = Wrapped[kind] ? (i + 1) % ring.size() : i + 1) {
-            if (!std::lexicographical_compare(ring[i].begin(), ring[i].begin() + bytes, q.begin() + 3,
-                                              q.begin() + 3 + bytes)) {
-                found = i;
-                break;
-            }
-        }
+        return SearchAnswer(q, found);
     }
-    return WithCrc({Address, 66, kind, q[3], q[4], q[5], uint8_t(found & 0xFF), uint8_t(found >> 8)});
+    return SearchAnswer(q, SearchFound(q, Rings[kind], first, last, Wrapped[kind], kind == 2 || kind == 6 ? 2 : 3));
 }
 
 }  // namespace sim

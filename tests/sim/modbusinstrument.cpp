@@ -69,14 +69,18 @@ bool TModbusInstrument::Has(uint16_t reg, uint16_t count) const
     return reg >= InputFirst && reg - InputFirst + size_t(count) <= Input.size();
 }
 
-TModbusInstrument::TReply TModbusInstrument::Respond(const Bytes& request)
+TModbusInstrument::TFault TModbusInstrument::Logged(const Bytes& request)
 {
     Log.push_back(request);
-    TFault fault = fNone;
-    if (!Faults.empty()) {
-        fault = Faults.front();
-        Faults.pop_front();
-    }
+    if (Faults.empty()) return fNone;
+    const TFault fault = Faults.front();
+    Faults.pop_front();
+    return fault;
+}
+
+TModbusInstrument::TReply TModbusInstrument::Respond(const Bytes& request)
+{
+    const TFault fault = Logged(request);
     TReply reply;
     if (fault == fNoAnswer || request.size() < 4 || !IsCrc16Valid(request.data(), request.size())) return reply;
     reply.Data = Handle(request, fault);
@@ -89,6 +93,44 @@ TModbusInstrument::TReply TModbusInstrument::Respond(const Bytes& request)
     }
     if (fault == fDelay) reply.DelayMs = DelayMs;
     return reply;
+}
+
+TModbusInstrument::TReply TModbusInstrument::ShortIdentification(const Bytes& request, const char* tag,
+                                                                  const char* wrongTag,
+                                                                  const std::array<uint8_t, 4>& version)
+{
+    const TFault fault = Logged(request);
+    TReply reply;
+    if (fault == fNoAnswer) return reply;
+    if (fault == fException) {
+        reply.Data = Exception(Address, 17, ExceptionCode);
+        return reply;
+    }
+    Bytes a{Address, 17, 8};
+    const char* shown = fault == fWrongTag ? wrongTag : tag;
+    a.insert(a.end(), shown, shown + 4);
+    a.insert(a.end(), version.begin(), version.end());
+    if (fault == fUnsupported) a[9] = uint8_t(a[9] + 1);
+    a = WithCrc(a);
+    if (fault == fBadCrc) a.back() ^= 0x5A;
+    if (fault == fDelay) reply.DelayMs = DelayMs;
+    reply.Data = a;
+    return reply;
+}
+
+size_t TModbusInstrument::SearchFound(const Bytes& q, const std::vector<Bytes>& ring, size_t first, size_t last,
+                                      bool wrapped, size_t bytes)
+{
+    for (size_t i = first; i != last && i < ring.size(); i = wrapped ? (i + 1) % ring.size() : i + 1) {
+        if (!std::lexicographical_compare(ring[i].begin(), ring[i].begin() + bytes, q.begin() + 3, q.begin() + 3 + bytes))
+            return i;
+    }
+    return last;
+}
+
+Bytes TModbusInstrument::SearchAnswer(const Bytes& q, size_t found) const
+{
+    return WithCrc({Address, 66, q[2], q[3], q[4], q[5], uint8_t(found & 0xFF), uint8_t(found >> 8)});
 }
 
 std::optional<Bytes> TModbusInstrument::Handle(const Bytes& q, TFault fault)
@@ -240,14 +282,7 @@ std::optional<Bytes> TKLR130Instrument::Search(const Bytes& q)
     const size_t bytes = q[2] == 2 ? 2 : 3;
     const uint16_t first = RegValue(uint16_t(RingPointer(q[2]) + 1));
     const uint16_t last = RegValue(uint16_t(RingPointer(q[2]) + 2));
-    size_t found = last;
-    for (size_t i = first; i != last && i < ring.size(); i = Wrapped[q[2]] ? (i + 1) % ring.size() : i + 1) {
-        if (!std::lexicographical_compare(ring[i].begin(), ring[i].begin() + bytes, q.begin() + 3, q.begin() + 3 + bytes)) {
-            found = i;
-            break;
-        }
-    }
-    return WithCrc({Address, 66, q[2], q[3], q[4], q[5], uint8_t(found & 0xFF), uint8_t(found >> 8)});
+    return SearchAnswer(q, SearchFound(q, ring, first, last, Wrapped[q[2]], bytes));
 }
 
 }  // namespace sim

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -65,7 +66,23 @@ protected:
     // Called before a read of registers reg..reg+count-1 is answered.
     virtual void BeforeRead(uint16_t reg, uint16_t count) {}
 
+    // The 13-byte identification of the models that answer it so: a
+    // four-letter tag (wrongTag under fWrongTag) and four version bytes, the
+    // third the major version (one more under fUnsupported). It takes the next
+    // fault and logs the request as every other answer does.
+    TReply ShortIdentification(const Bytes& request, const char* tag, const char* wrongTag,
+                               const std::array<uint8_t, 4>& version);
+    // Where a search by date (function 66) stops: the first record, in ring
+    // order from first, whose leading dateBytes are not before the date at
+    // request byte 3; last when there is none.
+    static size_t SearchFound(const Bytes& request, const std::vector<Bytes>& ring, size_t first, size_t last,
+                              bool wrapped, size_t dateBytes);
+    // The search's answer naming the record found.
+    Bytes SearchAnswer(const Bytes& request, size_t found) const;
+
 private:
+    // Logs the request and takes the fault queued for it.
+    TFault Logged(const Bytes& request);
     std::optional<Bytes> Handle(const Bytes& request, TFault fault);
     bool Has(uint16_t reg, uint16_t count) const;
 

@@ -79,8 +79,10 @@ void TPtyInstrument::Send(const Bytes& b) {
         if (n > 0) {
             done += size_t(n);
         } else {
-            pollfd p{master_, POLLOUT, 0};
-            ::poll(&p, 1, 10);
+            // A program that stopped reading never drains the line: the
+            // instrument gives the rest up when it is told to stop.
+            pollfd p[2] = {{master_, POLLOUT, 0}, {stop_, POLLIN, 0}};
+            if (::poll(p, 2, 10) > 0 && (p[1].revents & POLLIN)) return;
         }
     }
 }

@@ -6,18 +6,23 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <pugixml.hpp>
 
 #include "app/services/excelexport.h"
+#include "app/services/saveselect.h"
+#include "app/services/services.h"
 
 #include "tests/main/testsupport.h"
+#include "tests/sim/framehost.h"
 
 namespace booktest {
 
@@ -38,6 +43,8 @@ struct TSheet {
         return it == cells.end() ? "" : it->second;
     }
     bool Number(int row, int column) const { return numbers.count(Ref(row, column)) != 0; }
+    // The cell's text as a number (0 for none).
+    double Value(int row, int column) const { return std::strtod(Cell(row, column).c_str(), nullptr); }
     int LastRow() const
     {
         int last = 0;
@@ -46,6 +53,16 @@ struct TSheet {
         return last;
     }
 };
+// A cell's expected text, for checking a sheet against a table.
+struct TCellText {
+    int row, column;
+    std::string text;
+};
+inline void ExpectCells(const TSheet& sheet, const std::vector<TCellText>& cells)
+{
+    for (const auto& c : cells) EXPECT_EQ(sheet.Cell(c.row, c.column), c.text) << Ref(c.row, c.column);
+}
+
 struct TBook {
     std::vector<std::string> names;
     std::vector<TSheet> sheets;
@@ -94,6 +111,32 @@ inline std::optional<TBook> ReadBook(const std::string& path)
     }
     return r;
 }
+
+// A model's page on its own, with the section choice the export asks put in
+// place of the program's.
+template <class Frame>
+class TPageHolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetServiceHost(&host);
+        saved = SaveSelectForm;
+        SaveSelectForm = &form;
+        frame = std::make_unique<Frame>(nullptr);
+        frame->InitTables();
+        frame->PollTimer->stop();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        SaveSelectForm = saved;
+        SetServiceHost(nullptr);
+    }
+    sim::TPoolHost host;
+    TSaveSelectForm form;
+    TSaveSelectForm* saved = nullptr;
+    std::unique_ptr<Frame> frame;
+};
 
 // A page's test fixture whose exports land in a temporary folder, with fresh
 // settings and prompts for every test.

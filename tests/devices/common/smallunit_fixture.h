@@ -18,6 +18,7 @@
 #include "platform/settings.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/modbusinstrument.h"
 
 namespace smallunittest {
@@ -52,24 +53,6 @@ inline std::optional<int32_t> StoredMask(const char* key, const char* value)
     return reg.ReadInteger(value);
 }
 
-// The main window's part for a small unit's page: console, auto-request and
-// data log switches, save-name resets and a channel whose other end the test plays.
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return dataLog; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override { ++saveNameClears; }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    bool autoRequest = false;
-    bool dataLog = false;
-    int saveNameClears = 0;
-};
-
 // What a test of a small unit's page does with it: plugs it into an open
 // channel answered synchronously, finds its controls by name, and reads the
 // requests it sent and the console lines it wrote.
@@ -85,9 +68,7 @@ protected:
         host.pool.answerSynchronously = true;
         host.pool.responder = [respond](const sim::Bytes& request, TRequestId) { return respond(request); };
         frame = make();
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
+        host.Attach(frame);
     }
     void TearDown() override
     {
@@ -167,7 +148,7 @@ protected:
         frame->LoadFromStream(in);
     }
 
-    THost host;
+    sim::TPoolHost host;
     std::unique_ptr<Frame> frame;
 };
 

@@ -19,26 +19,14 @@
 #include "devices/common/controlbinding.h"
 #include "devices/gu03/gu03frame.h"
 #include "platform/exception.h"
+#include "tests/devices/common/seeded.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 
 using namespace GU03_namespace;
 
 namespace {
-
-class TFileHost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override { ++resets; }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    int resets = 0;
-};
 
 class Gu03DataFile : public ::testing::Test {
 protected:
@@ -74,20 +62,11 @@ protected:
     }
     QLineEdit* Edit(TGU03_Frame& f, const char* name) { return f.Control<QLineEdit>(name); }
 
-    TFileHost host;
+    sim::TPoolHost host;
     TSaveSelectForm form;
     TSaveSelectForm* saved = nullptr;
     std::unique_ptr<TGU03_Frame> a, b;
 };
-
-template <class T>
-T Pattern(int seed)
-{
-    T r{};
-    auto* p = reinterpret_cast<uint8_t*>(&r);
-    for (size_t i = 0; i < sizeof r; ++i) p[i] = uint8_t(seed + i * 7);
-    return r;
-}
 
 }  // namespace
 
@@ -110,15 +89,15 @@ TEST_F(Gu03DataFile, SaveLoadSaveKeepsValuesRecordsAndTheModel)
     a->Control<QComboBox>("ModeDOUT2")->setCurrentIndex(3);
     a->Control<QComboBox>("ChanelReactionJ")->setCurrentIndex(2);
     // Records with totals of 2^31 and more, and a channel mask with every bit set.
-    DayArchiveStruct day = Pattern<DayArchiveStruct>(3);
+    DayArchiveStruct day = devtest::Seeded<DayArchiveStruct>(3);
     day.Year = 24, day.Month = 3, day.Date = 5;
     day.TonTotal = 0x80000000u;
     day.EV4Total = 0xFFFFFFFFu;
     day.NS = 0xFFFFFFFFu;
     day.P1 = 1234;
-    HourArchiveStruct hour = Pattern<HourArchiveStruct>(5);
+    HourArchiveStruct hour = devtest::Seeded<HourArchiveStruct>(5);
     hour.P4 = 65535;
-    JournalStruct journal = Pattern<JournalStruct>(9);
+    JournalStruct journal = devtest::Seeded<JournalStruct>(9);
     a->DayRecords = {day};
     a->MonthRecords = {day, day};
     a->HourRecords = {hour};

@@ -68,18 +68,7 @@ class Gu03Exchange : public ::testing::Test {
 protected:
     Gu03Exchange() : ex(sender) { ex.SetView(&view); }
 
-    void Pump(size_t limit = SIZE_MAX)
-    {
-        while (!sender.queue.empty() && limit--) {
-            const auto s = sender.queue.front();
-            sender.queue.pop_front();
-            const auto reply = device.Respond(s.Data);
-            if (reply.Data)
-                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
-            else
-                ex.OnLostPacket(s.Id);
-        }
-    }
+    void Pump(size_t limit = SIZE_MAX) { klrtest::Deliver(sender, device, ex, limit); }
     void Identify()
     {
         ex.SendSlaveIdRequest(false);
@@ -89,18 +78,8 @@ protected:
         sender.console.clear();
     }
     std::vector<TRequestId> Ids() const { return klrtest::SentIds(sender); }
-    std::vector<Bytes> FunctionData(uint8_t function) const
-    {
-        std::vector<Bytes> out;
-        for (const auto& s : sender.sent)
-            if (s.Data[1] == function) out.emplace_back(s.Data.begin() + 2, s.Data.end() - 2);
-        return out;
-    }
-    void Answer(Bytes frame, TRequestId id)
-    {
-        const Bytes a = sim::TModbusInstrument::WithCrc(frame);
-        ex.OnRecvPacket(a.data(), uint16_t(a.size()), id);
-    }
+    std::vector<Bytes> FunctionData(uint8_t function) const { return klrtest::FunctionData(sender, function); }
+    void Answer(const Bytes& frame, TRequestId id) { klrtest::AnswerWithCrc(ex, frame, id); }
 
     TQueueSender sender;
     TView view;

@@ -13,49 +13,14 @@
 #include "devices/gu03/gu03frame.h"
 #include "tests/devices/common/bookreader.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 
 using namespace GU03_namespace;
 using namespace booktest;
 
 namespace {
 
-class TBookHost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-};
-
-class TFrameBase : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetServiceHost(&host);
-        saved = SaveSelectForm;
-        SaveSelectForm = &form;
-        frame = std::make_unique<TGU03_Frame>(nullptr);
-        frame->InitTables();
-        frame->PollTimer->stop();
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        SaveSelectForm = saved;
-        SetServiceHost(nullptr);
-    }
-    TBookHost host;
-    TSaveSelectForm form;
-    TSaveSelectForm* saved = nullptr;
-    std::unique_ptr<TGU03_Frame> frame;
-};
-
-using Gu03Export = TExportTest<TFrameBase>;
+using Gu03Export = TExportTest<TPageHolder<TGU03_Frame>>;
 
 }  // namespace
 
@@ -101,27 +66,20 @@ TEST_F(Gu03Export, EverySheetReadsBack)
                                                      "Журнал оператора", "Таблица калибровки"}));
     EXPECT_EQ(book->sheets[4].LastRow(), 1) << "no month records: the header alone";
 
-    const TSheet& set = book->sheets[1];
-    EXPECT_EQ(set.Cell(88, 1), "Событие 3 НС");
-    EXPECT_EQ(set.Cell(88, 2), "[0] - Отказ ПР1\n[S] - Останов V1");
-    EXPECT_EQ(set.Cell(140, 2), "user");
-    EXPECT_EQ(set.Cell(141, 1), "Пароль");
-    EXPECT_EQ(set.Cell(141, 2), "");
-    EXPECT_EQ(set.Cell(147, 2), "1");
-    EXPECT_EQ(set.Cell(149, 2), "[0] - Воскресенье\n[1] - Понедельник");
-
-    const TSheet& h = book->sheets[2];
-    EXPECT_EQ(h.Cell(2, 1), "05/03/12  24 ч");
-    EXPECT_EQ(h.Cell(2, 7), "1.5");
-    EXPECT_EQ(h.Cell(2, 11), "0-сут 00:45");
-    EXPECT_EQ(h.Cell(3, 1), "Стертая страница");
-    EXPECT_EQ(h.Cell(3, 2), "");
-    const TSheet& d = book->sheets[3];
-    EXPECT_EQ(d.Cell(1, 1), "Дата");
-    EXPECT_EQ(d.Cell(2, 1), "01/03/12");
-    const TSheet& n = book->sheets[5];
-    EXPECT_EQ(n.Cell(2, 2), "Отказ ПР1 (НС)");
-    EXPECT_EQ(n.Cell(3, 2), "Останов V4 (НС)");
+    ExpectCells(book->sheets[1], {{88, 1, "Событие 3 НС"},
+                                  {88, 2, "[0] - Отказ ПР1\n[S] - Останов V1"},
+                                  {140, 2, "user"},
+                                  {141, 1, "Пароль"},
+                                  {141, 2, ""},
+                                  {147, 2, "1"},
+                                  {149, 2, "[0] - Воскресенье\n[1] - Понедельник"}});
+    ExpectCells(book->sheets[2], {{2, 1, "05/03/12  24 ч"},
+                                  {2, 7, "1.5"},
+                                  {2, 11, "0-сут 00:45"},
+                                  {3, 1, "Стертая страница"},
+                                  {3, 2, ""}});
+    ExpectCells(book->sheets[3], {{1, 1, "Дата"}, {2, 1, "01/03/12"}});
+    ExpectCells(book->sheets[5], {{2, 2, "Отказ ПР1 (НС)"}, {3, 2, "Останов V4 (НС)"}});
     const TSheet& c = book->sheets[7];
     EXPECT_EQ(c.Cell(2, 4), "-3.25");
     EXPECT_TRUE(c.Number(2, 4));

@@ -18,34 +18,15 @@
 #include "app/controls/goodtable.h"
 #include "app/services/services.h"
 #include "devices/gu03/gu03frame.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/gu03instrument.h"
 
 using namespace GU03_namespace;
 
 namespace {
-
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    bool Said(const std::string& text) const
-    {
-        for (const auto& l : console)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    bool autoRequest = false;
-};
 
 class Gu03Frame : public ::testing::Test {
 protected:
@@ -59,9 +40,7 @@ protected:
         };
         frame = std::make_unique<TGU03_Frame>(nullptr);
         frame->InitTables();
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
+        host.Attach(frame);
         frame->PollTimer->stop();
     }
     void TearDown() override
@@ -75,15 +54,7 @@ protected:
         ASSERT_EQ(frame->IdentState, 2);
         ids.clear(), host.console.clear();
     }
-    void Select(const char* caption)
-    {
-        for (QTreeWidgetItemIterator it(frame->SelectTree); *it; ++it)
-            if ((*it)->text(0) == QString::fromUtf8(caption)) {
-                frame->SelectTree->setCurrentItem(*it);
-                return;
-            }
-        ADD_FAILURE() << "no node " << caption;
-    }
+    void Select(const char* caption) { treetest::SelectNode(frame->SelectTree, caption); }
     QLineEdit* Edit(const char* name) { return frame->Control<QLineEdit>(name); }
     std::string Text(const char* name) { return Edit(name)->text().toStdString(); }
     void Type(const char* name, const char* text)
@@ -94,7 +65,7 @@ protected:
     void Click(const char* name) { frame->Control<QPushButton>(name)->click(); }
     bool Red(const char* name) { return Edit(name)->palette().color(QPalette::Text) == QColor(Qt::red); }
 
-    THost host;
+    sim::TPoolHost host;
     sim::TGu03Instrument dev;
     std::unique_ptr<TGU03_Frame> frame;
     std::vector<TRequestId> ids;

@@ -13,8 +13,8 @@
 #include "channels/comprt.h"
 #include "devices/gu03/gu03exchange.h"
 #include "tests/main/testsupport.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/gu03instrument.h"
-#include "tests/sim/ptyinstrument.h"
 
 using namespace devcommon;
 using namespace GU03_namespace;
@@ -50,26 +50,16 @@ class Gu03OverPty : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = comprt::ComPort::ComList().All();
-        comprt::ComPort::ComList().Replace({pty.SlavePath()});
-        pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
-            std::lock_guard<std::mutex> g(lock);
-            const auto reply = dev.Respond(request);
-            if (!reply.Data) return std::nullopt;
-            return sim::TPtyInstrument::Reply{*reply.Data, 0};
-        });
         ex.SetView(&view);
         chanel.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { ex.OnRecvPacket(d, n, id); });
         chanel.SetOnLostPacketEvent([this](TRequestId id) { ex.OnLostPacket(id); });
         chanel.SetConsoleFunction([this](const std::string& t) { sender.console.push_back(t); });
-        ASSERT_EQ(chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
-        ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
+        ASSERT_TRUE(line.Open(chanel));
     }
     void TearDown() override
     {
         chanel.Close();
         test::WaitFor([&] { return chanel.State() == csClosed; }, 3000);
-        comprt::ComPort::ComList().Replace(saved);
     }
     bool Said(const std::string& text) const
     {
@@ -80,12 +70,11 @@ protected:
 
     std::mutex lock;
     sim::TGu03Instrument dev;
-    sim::TPtyInstrument pty;
+    sim::TPtyPort line{sim::Locked(lock, dev)};
     TComPortQueueIDChanel chanel;
     TChanelSender sender{chanel};
     TView view;
     TGU03Exchange ex{sender};
-    std::vector<std::string> saved;
 };
 
 uint32_t Value32(uint16_t& first)

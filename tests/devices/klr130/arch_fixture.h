@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "devices/klr130/klr130exchange.h"
+#include "tests/devices/common/klr/klrexchange_fixture.h"
 #include "tests/sim/modbusinstrument.h"
 
 namespace archtest {
@@ -13,27 +14,7 @@ namespace archtest {
 using namespace KLR_130_namespace;
 using namespace devcommon;
 
-// Requests wait in a queue, as in a channel, until the test delivers them to
-// the simulated instrument.
-class TQueueSender : public IExchangeSender {
-public:
-    struct Sent {
-        sim::Bytes Data;
-        TRequestId Id;
-    };
-    void Send(const uint8_t* data, uint16_t length, TRequestId id, bool, const TPacketSecrets*) override
-    {
-        sent.push_back({sim::Bytes(data, data + length), id});
-        queue.push_back(sent.back());
-    }
-    void Console(const std::string& text) override { console.push_back(text); }
-    uint8_t NetAddress() override { return 1; }
-    void ResetSaveFileName() override {}
-
-    std::vector<Sent> sent;
-    std::deque<Sent> queue;
-    std::vector<std::string> console;
-};
+using klrtest::TQueueSender;
 
 class TRecordingView : public IExchangeView {
 public:
@@ -71,18 +52,7 @@ protected:
     ArchiveTransfer() : ex(sender) { ex.SetView(&view); }
 
     // Delivers queued requests until the queue is empty or `limit` were delivered.
-    void Pump(size_t limit = 100000)
-    {
-        while (!sender.queue.empty() && limit--) {
-            const auto s = sender.queue.front();
-            sender.queue.pop_front();
-            const auto reply = device.Respond(s.Data);
-            if (reply.Data)
-                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
-            else
-                ex.OnLostPacket(s.Id);
-        }
-    }
+    void Pump(size_t limit = 100000) { klrtest::Deliver(sender, device, ex, limit); }
     void Identify()
     {
         ex.SendSlaveIdRequest(false);
@@ -91,12 +61,7 @@ protected:
         sender.sent.clear();
     }
     void Answer(const sim::Bytes& frame, TRequestId id) { ex.OnRecvPacket(frame.data(), uint16_t(frame.size()), id); }
-    std::vector<TRequestId> SentIds() const
-    {
-        std::vector<TRequestId> ids;
-        for (const auto& s : sender.sent) ids.push_back(s.Id);
-        return ids;
-    }
+    std::vector<TRequestId> SentIds() const { return klrtest::SentIds(sender); }
     // The data bytes of every page request sent (kind, 0, start lo, start hi, count).
     std::vector<sim::Bytes> PageRequests() const
     {

@@ -15,26 +15,10 @@
 #include "devices/klr130/klr130frame.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/modbusinstrument.h"
 
 namespace frametest {
-
-// The main window's part for a frame under test: console, auto-request switch
-// and a channel whose other end is the simulated КЛР-Н130.
-class TFrameHost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override { ++saveNameClears; }
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    bool autoRequest = true;
-    int saveNameClears = 0;
-};
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -45,9 +29,7 @@ protected:
         host.pool.responder = [this](const sim::Bytes& request, TRequestId) { return dev.Answer(request); };
         frame = std::make_unique<KLR_130_namespace::TKLR130_Frame>(nullptr);
         frame->InitTables();
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
+        host.Attach(frame);
         frame->PollTimer->stop();  // the tests tick it by hand
     }
     void TearDown() override
@@ -113,7 +95,7 @@ protected:
     }
     void Identified() { frame->IdentificationState = 2; }
 
-    TFrameHost host;
+    sim::TPoolHost host{/*autoRequests=*/true};
     sim::TKLR130Instrument dev;
     std::unique_ptr<KLR_130_namespace::TKLR130_Frame> frame;
 };

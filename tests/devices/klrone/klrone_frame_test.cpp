@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "app/controls/goodtable.h"
-#include "app/services/chanelpoolintf.h"
 #include "app/services/services.h"
 #include "channels/comchanels.h"
 #include "channels/moxachanel.h"
@@ -30,9 +29,9 @@
 #include "devices/klr20/klr20frame.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/klroneinstrument.h"
 #include "tests/sim/netpeer.h"
-#include "tests/sim/ptyinstrument.h"
 
 using devcommon::klrone::TOneSystemFrame;
 using enum devcommon::klrone::TOnePage;
@@ -76,44 +75,6 @@ sim::Bytes Record(size_t size, uint8_t month, uint8_t day, uint8_t hour)
     return r;
 }
 
-// The main window's part: the one channel as the pool, the console.
-template <class TChanel>
-class TChanelHost : public TServiceHost, public TChanelPoolIntf {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return this; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    int OpenChanel() override { return 0; }
-    void CloseChanel() override {}
-    bool IsOpen() override { return chanel.State() == csOpen; }
-    int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent) override
-    {
-        return chanel.SendOrLose(data, length, id, silent) ? 0 : -1;
-    }
-    bool RepeatPacket(TRequestId) override { return false; }
-    int GetQueueCount() override { return 0; }
-    void WakeUp(uint8_t) override {}
-    uint8_t GetNetAddress() override { return 1; }
-    void ShowSetup() override {}
-    void SetOnRecvPacketEvent(TRecvPacketEvent e) override { chanel.SetOnRecvPacketEvent(std::move(e)); }
-    void SetOnLostPacketEvent(TLostPacketEvent e) override { chanel.SetOnLostPacketEvent(std::move(e)); }
-    void SetOnChanelStateEvent(TChanelStateEvent) override {}
-
-    bool Said(const std::string& text) const
-    {
-        for (const auto& l : console)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    TChanel chanel;
-    std::vector<std::string> console;
-};
-
 // A frame of the model and the simulated instrument; each transport's
 // fixture opens the channel between them.
 template <class TChanel>
@@ -126,14 +87,11 @@ protected:
         frame = GetParam().Make();
         frame->InitTables();
         frame->PollTimer->stop();
-        host.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); });
-        host.SetOnLostPacketEvent([this](TRequestId id) { frame->OnLostPacket(id); });
-        host.chanel.SetConsoleFunction([this](const std::string& t) { host.console.push_back(t); });
+        host.Attach(frame);
     }
     void CloseAll()
     {
-        host.chanel.Close();
-        test::WaitFor([&] { return host.chanel.State() == csClosed; }, 3000);
+        host.CloseAndWait();
         frame.reset();
         SetServiceHost(nullptr);
     }
@@ -156,7 +114,7 @@ protected:
 
     std::mutex lock;
     sim::TKLROneInstrument dev;
-    TChanelHost<TChanel> host;
+    sim::TChanelHost<TChanel> host;
     std::unique_ptr<TOneSystemFrame> frame;
 };
 
@@ -164,25 +122,12 @@ class OneFrameOverPty : public OneFrame<TComPortQueueIDChanel> {
 protected:
     void SetUp() override
     {
-        saved = comprt::ComPort::ComList().All();
-        comprt::ComPort::ComList().Replace({pty.SlavePath()});
-        pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
-            const auto reply = Respond(request);
-            if (!reply.Data) return std::nullopt;
-            return sim::TPtyInstrument::Reply{*reply.Data, 0};
-        });
         MakeFrame();
-        ASSERT_EQ(host.chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
-        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+        ASSERT_TRUE(line.Open(host.chanel));
     }
-    void TearDown() override
-    {
-        CloseAll();
-        comprt::ComPort::ComList().Replace(saved);
-    }
+    void TearDown() override { CloseAll(); }
 
-    sim::TPtyInstrument pty;
-    std::vector<std::string> saved;
+    sim::TPtyPort line{[this](const sim::Bytes& request) { return Respond(request).Data; }};
 };
 
 // The TCP adapter on the instrument's line over loopback, each answer in two pieces.
@@ -193,7 +138,7 @@ protected:
     {
         MakeFrame();
         ASSERT_EQ(host.chanel.Open("127.0.0.1", 1, 19200, 500, 100, false, false, adapter.Port(), 0), kOpenConnecting);
-        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+        ASSERT_TRUE(host.WaitOpen());
     }
     void TearDown() override { CloseAll(); }
     void Serve(int fd)

@@ -24,24 +24,12 @@
 #include "devices/klr20/klr20frame.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/klroneinstrument.h"
 
 using devcommon::klrone::TOneSystemFrame;
 
 namespace {
-
-class THost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return false; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-};
 
 struct TModel {
     const char* Name;
@@ -68,9 +56,7 @@ protected:
         frame = GetParam().Make();
         frame->InitTables();
         frame->PollTimer->stop();
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
+        host.Attach(frame);
         frame->ModbusExchange().SendSlaveIdRequest(false);
         ASSERT_EQ(frame->IdentificationState, 2);
         host.pool.sent.clear();
@@ -108,7 +94,7 @@ protected:
         return dash == std::string::npos ? l : l.substr(dash + 3);
     }
 
-    THost host;
+    sim::TPoolHost host;
     sim::TKLROneInstrument dev;
     std::unique_ptr<TOneSystemFrame> frame;
 };

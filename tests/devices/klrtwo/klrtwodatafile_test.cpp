@@ -18,10 +18,11 @@
 #include "devices/znt9/znt9datafile.h"
 #include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
-#include "tests/devices/klrtwo/framehost.h"
-#include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/common/seeded.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/klrtwoinstrument.h"
 #include "tests/sim/znt9instrument.h"
 
@@ -29,8 +30,6 @@ using namespace KLR90_namespace;
 namespace klrtwo = devcommon::klrtwo;
 
 namespace {
-
-using klr90test::THost;
 
 // The first line where two texts part, for a readable failure.
 std::string FirstDifference(const std::string& a, const std::string& b)
@@ -42,19 +41,10 @@ std::string FirstDifference(const std::string& a, const std::string& b)
     return "lengths differ";
 }
 
-template <class T>
-T Seeded(int seed)
-{
-    T r{};
-    auto* p = reinterpret_cast<uint8_t*>(&r);
-    for (size_t i = 0; i < sizeof r; ++i) p[i] = uint8_t(seed + i * 7);
-    return r;
-}
-
 // Reals that are numbers (the file keeps NaN payloads only as "NAN").
 klrtwo::ArchiveStruct Archive(int seed)
 {
-    auto r = Seeded<klrtwo::ArchiveStruct>(seed);
+    auto r = devtest::Seeded<klrtwo::ArchiveStruct>(seed);
     r.General.Qgen = 12.5f + float(seed), r.General.Vadd1 = 1, r.General.Vadd2 = 2, r.General.Vadd3 = -3.25f;
     r.General.Reserved[0] = r.General.Reserved[1] = 0;
     for (auto& ts : r.Ts) {
@@ -71,7 +61,7 @@ klrtwo::ArchiveStruct Archive(int seed)
 
 klrtwo::ArchiveTotalStruct Total(int seed)
 {
-    auto r = Seeded<klrtwo::ArchiveTotalStruct>(seed);
+    auto r = devtest::Seeded<klrtwo::ArchiveTotalStruct>(seed);
     r.General.Qgen = 7, r.General.Vadd1 = r.General.Vadd2 = r.General.Vadd3 = 0.125f;
     std::memset(r.General.Reserved, 0, sizeof r.General.Reserved);
     r.General.Ton = 0x80000000u;  // a count of 2^31 and more
@@ -156,14 +146,14 @@ protected:
             x.MonthRecords.push_back(Archive(20 + i));
             x.TotalDayRecords.push_back(Total(i));
             x.TotalMonthRecords.push_back(Total(5 + i));
-            x.NotStaffJournal.push_back(Seeded<klrtwo::JournalStruct>(i));
-            x.OperatorJournal.push_back(Seeded<klrtwo::JournalStruct>(40 + i));
+            x.NotStaffJournal.push_back(devtest::Seeded<klrtwo::JournalStruct>(i));
+            x.OperatorJournal.push_back(devtest::Seeded<klrtwo::JournalStruct>(40 + i));
         }
         f.Control<QLineEdit>("BatteryCapacity")->setText("1");  // as the page shows register 40562
         f.VersionText = znt ? "ЗНТ-9-02 версия 1.2" : "КЛР-Н90 версия 1.5";
     }
 
-    THost host;
+    sim::TPoolHost host{/*autoRequests=*/true};
     TSaveSelectForm form;
     TSaveSelectForm* saved = nullptr;
     // The ЗНТ-9's frame instead of the КЛР-Н90's.
@@ -238,7 +228,7 @@ TEST_P(TwinDataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)
     EXPECT_EQ(other->Control<QComboBox>("TypePressureSensor3")->currentIndex(), 4);
     EXPECT_EQ(other->Control<QComboBox>("CurrentPressureSensor3")->currentIndex(), 2);
     EXPECT_EQ(other->Control<QComboBox>("ImpulseWeight2")->currentText(), "0.25");
-    EXPECT_GE(host.cleared, 1);
+    EXPECT_GE(host.saveNameClears, 1);
 }
 
 TEST_F(Klr90DataFile, DocumentOutlineAndRootByModel)
@@ -488,9 +478,7 @@ TEST_P(TwinDataFile, SaveLoadSaveOfAFrameReadFromTheInstrument)
     host.pool.responder = [this, &dev, &zntDev](const sim::Bytes& request, TRequestId) {
         return znt && request[1] == 17 ? zntDev.Answer(request) : dev.Answer(request);
     };
-    host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-    host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-    host.pool.SetState(csOpen);
+    host.Attach(frame);
     frame->ReadAll();
     ASSERT_EQ(frame->TransferState, 0);
     ASSERT_EQ(frame->Reg(30494), dev.RegValue(30494));  // the last chunk came

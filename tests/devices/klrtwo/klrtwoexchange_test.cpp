@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -79,15 +80,12 @@ protected:
 
     void Pump()
     {
-        while (!sender.queue.empty()) {
-            const auto s = sender.queue.front();
-            sender.queue.pop_front();
-            const auto reply = isZnt && s.Data[1] == 17 ? znt.Respond(s.Data) : device.Respond(s.Data);
-            if (reply.Data)
-                ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
-            else
-                ex.OnLostPacket(s.Id);
-        }
+        klrtest::DeliverWith(
+            sender,
+            [this](const Bytes& request) {
+                return isZnt && request[1] == 17 ? znt.Respond(request) : device.Respond(request);
+            },
+            ex, SIZE_MAX);
     }
     void Identify()
     {
@@ -96,25 +94,9 @@ protected:
         ASSERT_EQ(ex.IdentificationState, 2);
         sender.sent.clear();
     }
-    std::vector<TRequestId> Ids() const
-    {
-        std::vector<TRequestId> ids;
-        for (const auto& s : sender.sent) ids.push_back(s.Id);
-        return ids;
-    }
-    // The data of a user-function request: bytes after the function, before the CRC.
-    std::vector<Bytes> FunctionData(uint8_t function) const
-    {
-        std::vector<Bytes> out;
-        for (const auto& s : sender.sent)
-            if (s.Data[1] == function) out.emplace_back(s.Data.begin() + 2, s.Data.end() - 2);
-        return out;
-    }
-    void Answer(Bytes frame, TRequestId id)
-    {
-        const Bytes a = sim::TModbusInstrument::WithCrc(frame);
-        ex.OnRecvPacket(a.data(), uint16_t(a.size()), id);
-    }
+    std::vector<TRequestId> Ids() const { return klrtest::SentIds(sender); }
+    std::vector<Bytes> FunctionData(uint8_t function) const { return klrtest::FunctionData(sender, function); }
+    void Answer(const Bytes& frame, TRequestId id) { klrtest::AnswerWithCrc(ex, frame, id); }
 
     TSender sender;
     TView view;

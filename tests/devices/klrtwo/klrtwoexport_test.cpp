@@ -20,58 +20,25 @@
 #include "devices/znt9/znt9frame.h"
 #include "platform/exception.h"
 #include "tests/devices/common/bookreader.h"
-#include "tests/devices/klrtwo/treenode.h"
-#include "tests/devices/klrtwo/framehost.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 
 using namespace KLR90_namespace;
 namespace klrtwo = devcommon::klrtwo;
 
 namespace {
 
-using klr90test::THost;
-
-// Cell references past column Z ("AJ3").
-std::string Ref(int row, int column)
-{
-    std::string letters;
-    for (int c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
-    return letters + std::to_string(row);
-}
-
-std::string Cell(const booktest::TSheet& s, int row, int column)
-{
-    auto it = s.cells.find(Ref(row, column));
-    return it == s.cells.end() ? "" : it->second;
-}
-
-double Num(const booktest::TSheet& s, int row, int column) { return std::strtod(Cell(s, row, column).c_str(), nullptr); }
-
+// The section form offers every sheet.
 template <class Frame>
-class TFrameHolder : public ::testing::Test {
+class TFrameHolder : public booktest::TPageHolder<Frame> {
 protected:
     void SetUp() override
     {
-        host.autoRequest = false;
-        SetServiceHost(&host);
-        saved = SaveSelectForm;
-        SaveSelectForm = &form;
-        frame = std::make_unique<Frame>(nullptr);
-        frame->InitTables();
-        frame->PollTimer->stop();
-        form.SetVisibleMask(511);
+        booktest::TPageHolder<Frame>::SetUp();
+        this->form.SetVisibleMask(511);
     }
-    void TearDown() override
-    {
-        frame.reset();
-        SaveSelectForm = saved;
-        SetServiceHost(nullptr);
-    }
-    THost host;
-    TSaveSelectForm form;
-    TSaveSelectForm* saved = nullptr;
-    std::unique_ptr<Frame> frame;
 };
 
 using Klr90FrameHolder = TFrameHolder<TKLR90_Frame>;
@@ -137,35 +104,35 @@ TEST_F(Klr90Export, RecordSheetsCarryBothHeatSystemsAndTheSchemesDifference)
     EXPECT_EQ(book->names[6], "Итоговый месячный архив");
 
     const booktest::TSheet& hour = book->sheets[2];
-    EXPECT_EQ(Cell(hour, 1, 1), "Общие");
-    EXPECT_EQ(Cell(hour, 1, 17), "Тепловая система 1");
-    EXPECT_EQ(Cell(hour, 1, 53), "Тепловая система 2");
-    EXPECT_EQ(Cell(hour, 2, 32), "dV(м3)");
-    EXPECT_EQ(Cell(hour, 3, 1), "05/03/24  24 ч");
-    EXPECT_NEAR(Num(hour, 3, 3), -12.34, 1e-5);
-    EXPECT_NEAR(Num(hour, 3, 4), 6.5535, 1e-5);
-    EXPECT_EQ(Cell(hour, 3, 6), "25:00");
-    EXPECT_EQ(Cell(hour, 3, 8), "0-2------------");
+    ExpectCells(hour, {{1, 1, "Общие"},
+                       {1, 17, "Тепловая система 1"},
+                       {1, 53, "Тепловая система 2"},
+                       {2, 32, "dV(м3)"},
+                       {3, 1, "05/03/24  24 ч"}});
+    EXPECT_NEAR(hour.Value(3, 3), -12.34, 1e-5);
+    EXPECT_NEAR(hour.Value(3, 4), 6.5535, 1e-5);
+    EXPECT_EQ(hour.Cell(3, 6), "25:00");
+    EXPECT_EQ(hour.Cell(3, 8), "0-2------------");
     EXPECT_NE(dv, 0.0f);
-    EXPECT_NEAR(Num(hour, 3, 17 + 15), dv, 1e-5);
-    EXPECT_NEAR(Num(hour, 3, 53 + 15), dv, 1e-5);
-    EXPECT_NEAR(Num(hour, 3, 17 + 16), 23.45, 1e-5);
-    EXPECT_NEAR(Num(hour, 3, 53 + 16), -0.5, 1e-5);
-    EXPECT_EQ(Cell(hour, 3, 17 + 25), "1.1");
-    EXPECT_EQ(Cell(hour, 3, 17 + 34), "0" + std::string(28, '-') + "T");
+    EXPECT_NEAR(hour.Value(3, 17 + 15), dv, 1e-5);
+    EXPECT_NEAR(hour.Value(3, 53 + 15), dv, 1e-5);
+    EXPECT_NEAR(hour.Value(3, 17 + 16), 23.45, 1e-5);
+    EXPECT_NEAR(hour.Value(3, 53 + 16), -0.5, 1e-5);
+    EXPECT_EQ(hour.Cell(3, 17 + 25), "1.1");
+    EXPECT_EQ(hour.Cell(3, 17 + 34), "0" + std::string(28, '-') + "T");
     // A scheme past the table: no name and no difference read outside it.
-    EXPECT_EQ(Cell(hour, 4, 17 + 25), "");
-    EXPECT_NEAR(Num(hour, 4, 17 + 15), 0, 1e-9);
+    EXPECT_EQ(hour.Cell(4, 17 + 25), "");
+    EXPECT_NEAR(hour.Value(4, 17 + 15), 0, 1e-9);
 
     const booktest::TSheet& day = book->sheets[3];
-    EXPECT_EQ(Cell(day, 3, 1), "Стертая страница");
-    EXPECT_EQ(Cell(day, 3, 2), "");
+    EXPECT_EQ(day.Cell(3, 1), "Стертая страница");
+    EXPECT_EQ(day.Cell(3, 2), "");
 
     const booktest::TSheet& totals = book->sheets[6];
-    EXPECT_EQ(Cell(totals, 1, 36), "Тепловая система 2");
-    EXPECT_EQ(Cell(totals, 3, 1), "01/04/24");
-    EXPECT_EQ(Cell(totals, 3, 3), "71582788:15");  // 2^32 - 1 minutes
-    EXPECT_EQ(Cell(totals, 3, 36 + 16), "Не использ.");
+    EXPECT_EQ(totals.Cell(1, 36), "Тепловая система 2");
+    EXPECT_EQ(totals.Cell(3, 1), "01/04/24");
+    EXPECT_EQ(totals.Cell(3, 3), "71582788:15");  // 2^32 - 1 minutes
+    EXPECT_EQ(totals.Cell(3, 36 + 16), "Не использ.");
 }
 
 TEST_F(Klr90Export, ParameterSheetsShowImagesAndTheShownHeatSystem)
@@ -178,7 +145,7 @@ TEST_F(Klr90Export, ParameterSheetsShowImagesAndTheShownHeatSystem)
     uint32_t minutes = 1500;
     std::memcpy(&frame->Reg(30197), &minutes, 4);
     // The settings page shows ТС1 with a dt_нп typed with a comma.
-    klrtwotest::SelectNode(frame->SelectTree, "ТС1", 2);
+    treetest::SelectNode(frame->SelectTree, "ТС1", 2);
     frame->Control<QLineEdit>("dt_Lo")->setText("12,5");
 
     const std::string path = Export();
@@ -186,23 +153,23 @@ TEST_F(Klr90Export, ParameterSheetsShowImagesAndTheShownHeatSystem)
     const auto book = booktest::ReadBook(path);
     ASSERT_TRUE(book);
     const booktest::TSheet& current = book->sheets[0];
-    EXPECT_EQ(Cell(current, 66, 1), "Тепловая система 2");
-    EXPECT_NEAR(Num(current, 68, 2), 123.25, 1e-4);
-    EXPECT_NEAR(Num(current, 66 + 26, 2), -0.5, 1e-6);
-    EXPECT_EQ(Cell(current, 21 + 35, 2), "1-сут 01:00");
+    EXPECT_EQ(current.Cell(66, 1), "Тепловая система 2");
+    EXPECT_NEAR(current.Value(68, 2), 123.25, 1e-4);
+    EXPECT_NEAR(current.Value(66 + 26, 2), -0.5, 1e-6);
+    EXPECT_EQ(current.Cell(21 + 35, 2), "1-сут 01:00");
 
     const booktest::TSheet& settings = book->sheets[1];
-    EXPECT_EQ(Cell(settings, 178, 1), "Тепловая система 1");
-    EXPECT_NEAR(Num(settings, 181, 2), 12.5, 1e-6);
+    EXPECT_EQ(settings.Cell(178, 1), "Тепловая система 1");
+    EXPECT_NEAR(settings.Value(181, 2), 12.5, 1e-6);
     EXPECT_EQ(frame->Reg(40364 + 2), 1250);  // the shown heat system's block keeps the page's values
-    EXPECT_EQ(Cell(settings, 230, 2), "");
-    EXPECT_EQ(Cell(settings, 229 + 10, 2), "Значение = 0");
-    EXPECT_EQ(Cell(settings, 229 + 13, 2), Cell(settings, 229 + 12, 2));  // the repeated "Отказ V3"
+    EXPECT_EQ(settings.Cell(230, 2), "");
+    EXPECT_EQ(settings.Cell(229 + 10, 2), "Значение = 0");
+    EXPECT_EQ(settings.Cell(229 + 13, 2), settings.Cell(229 + 12, 2));  // the repeated "Отказ V3"
 }
 
 TEST_F(Klr90Export, OutOfRangeDtOnTheShownPageStopsTheExport)
 {
-    klrtwotest::SelectNode(frame->SelectTree, "ТС2", 2);
+    treetest::SelectNode(frame->SelectTree, "ТС2", 2);
     frame->Control<QLineEdit>("dt_Lo")->setText("200");
     try {
         Export();
@@ -244,13 +211,13 @@ TEST_F(Znt9Export, EfficiencyAndTheDisplayRangeReadBack)
     const auto book = booktest::ReadBook(path);
     ASSERT_TRUE(book);
     const booktest::TSheet& current = book->sheets[0];
-    EXPECT_EQ(Cell(current, 231, 1), "Экономический эффект ТС2 (руб)");
-    EXPECT_NEAR(Num(current, 231, 2), 1234.5, 1e-9);
+    EXPECT_EQ(current.Cell(231, 1), "Экономический эффект ТС2 (руб)");
+    EXPECT_NEAR(current.Value(231, 2), 1234.5, 1e-9);
     const booktest::TSheet& settings = book->sheets[1];
-    EXPECT_EQ(Cell(settings, 344, 2), "средний");
-    EXPECT_EQ(Cell(settings, 351, 1), "tнв.пр ТС2 (°C)");
-    EXPECT_NEAR(Num(settings, 351, 2), -25.5, 1e-9);
-    EXPECT_EQ(Cell(settings, 353, 2), "Qo+Qгвс");
-    EXPECT_EQ(Cell(settings, 355, 1), "Стоимомть энеогии (руб/ГКал)");
-    EXPECT_NEAR(Num(settings, 355, 2), 0, 1e-12) << "an empty price is 0";
+    EXPECT_EQ(settings.Cell(344, 2), "средний");
+    EXPECT_EQ(settings.Cell(351, 1), "tнв.пр ТС2 (°C)");
+    EXPECT_NEAR(settings.Value(351, 2), -25.5, 1e-9);
+    EXPECT_EQ(settings.Cell(353, 2), "Qo+Qгвс");
+    EXPECT_EQ(settings.Cell(355, 1), "Стоимомть энеогии (руб/ГКал)");
+    EXPECT_NEAR(settings.Value(355, 2), 0, 1e-12) << "an empty price is 0";
 }

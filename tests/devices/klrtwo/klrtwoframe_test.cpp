@@ -32,10 +32,10 @@
 #include "devices/klr90/klr90frame.h"
 #include "devices/znt9/znt9frame.h"
 #include "devices/common/klrtwovocab.h"
-#include "tests/devices/klrtwo/treenode.h"
-#include "tests/devices/klrtwo/framehost.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/klrtwoinstrument.h"
 #include "tests/sim/znt9instrument.h"
 
@@ -43,8 +43,6 @@ using namespace KLR90_namespace;
 namespace klrtwo = devcommon::klrtwo;
 
 namespace {
-
-using klr90test::THost;
 
 // The КЛР-Н90/Н60 frame, or with znt the ЗНТ-9's, against the family's
 // instrument; the ЗНТ-9's identification is answered by its own.
@@ -64,9 +62,7 @@ protected:
         else
             frame = std::make_unique<TKLR90_Frame>(nullptr);
         frame->InitTables();
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
+        host.Attach(frame);
         frame->PollTimer->stop();
         // Each heat system's t1 and Wo tell them apart.
         dev.Reg(30119 + 97) = 1234;
@@ -81,10 +77,10 @@ protected:
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption, int n = 0) { klrtwotest::SelectNode(frame->SelectTree, caption, n); }
+    void Select(const char* caption, int n = 0) { treetest::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
 
-    THost host;
+    sim::TPoolHost host{/*autoRequests=*/true};
     sim::TKlrTwoInstrument dev;
     sim::TZnt9Instrument zntDev;
     bool znt = false;

@@ -15,58 +15,19 @@
 #include <vector>
 
 #include "app/controls/goodtable.h"
-#include "app/services/chanelpoolintf.h"
 #include "app/services/services.h"
 #include "channels/comchanels.h"
 #include "devices/klr90/klr90frame.h"
 #include "devices/znt9/znt9frame.h"
-#include "tests/devices/klrtwo/treenode.h"
+#include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/klrtwoinstrument.h"
 #include "tests/sim/znt9instrument.h"
-#include "tests/sim/ptyinstrument.h"
 
 using namespace KLR90_namespace;
 
 namespace {
-
-// The main window's part: the one serial channel as the pool, the console.
-class TPtyHost : public TServiceHost, public TChanelPoolIntf {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return this; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    int OpenChanel() override { return 0; }
-    void CloseChanel() override {}
-    bool IsOpen() override { return chanel.State() == csOpen; }
-    int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent) override
-    {
-        return chanel.SendOrLose(data, length, id, silent) ? 0 : -1;
-    }
-    bool RepeatPacket(TRequestId) override { return false; }
-    int GetQueueCount() override { return 0; }
-    void WakeUp(uint8_t) override {}
-    uint8_t GetNetAddress() override { return 1; }
-    void ShowSetup() override {}
-    void SetOnRecvPacketEvent(TRecvPacketEvent e) override { chanel.SetOnRecvPacketEvent(std::move(e)); }
-    void SetOnLostPacketEvent(TLostPacketEvent e) override { chanel.SetOnLostPacketEvent(std::move(e)); }
-    void SetOnChanelStateEvent(TChanelStateEvent) override {}
-
-    bool Said(const std::string& text) const
-    {
-        for (const auto& l : console)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    TComPortQueueIDChanel chanel;
-    std::vector<std::string> console;
-    bool autoRequest = false;
-};
 
 // Parameter: the ЗНТ-9, whose identification its own instrument answers.
 class Klr90OverPty : public ::testing::TestWithParam<bool> {
@@ -74,45 +35,37 @@ protected:
     void SetUp() override
     {
         SetServiceHost(&host);
-        saved = comprt::ComPort::ComList().All();
-        comprt::ComPort::ComList().Replace({pty.SlavePath()});
-        pty.SetScript([this](const sim::Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
-            std::lock_guard<std::mutex> g(lock);
-            const auto reply = GetParam() && request[1] == 17 ? zntDev.Respond(request) : dev.Respond(request);
-            if (!reply.Data) return std::nullopt;
-            return sim::TPtyInstrument::Reply{*reply.Data, 0};
-        });
         if (GetParam())
             frame = std::make_unique<ZNT9_namespace::TZNT9_Frame>(nullptr);
         else
             frame = std::make_unique<TKLR90_Frame>(nullptr);
         frame->InitTables();
         frame->PollTimer->stop();
-        host.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); });
-        host.SetOnLostPacketEvent([this](TRequestId id) { frame->OnLostPacket(id); });
-        host.chanel.SetConsoleFunction([this](const std::string& t) { host.console.push_back(t); });
-        ASSERT_EQ(host.chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
-        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+        host.Attach(frame);
+        ASSERT_TRUE(line.Open(host.chanel));
     }
     void TearDown() override
     {
-        host.chanel.Close();
-        test::WaitFor([&] { return host.chanel.State() == csClosed; }, 3000);
-        comprt::ComPort::ComList().Replace(saved);
+        host.CloseAndWait();
         frame.reset();
         SetServiceHost(nullptr);
     }
-    void Select(const char* caption, int n = 0) { klrtwotest::SelectNode(frame->SelectTree, caption, n); }
+    // The ЗНТ-9's identification comes from its own instrument.
+    std::optional<sim::Bytes> Answer(const sim::Bytes& request)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return (GetParam() && request[1] == 17 ? zntDev.Respond(request) : dev.Respond(request)).Data;
+    }
+    void Select(const char* caption, int n = 0) { treetest::SelectNode(frame->SelectTree, caption, n); }
     std::string Text(const char* name) { return frame->Control<QLineEdit>(name)->text().toStdString(); }
     bool Idle() { return frame->TransferState == 0; }
 
     std::mutex lock;
     sim::TKlrTwoInstrument dev;
     sim::TZnt9Instrument zntDev;
-    sim::TPtyInstrument pty;
-    TPtyHost host;
+    sim::TPtyPort line{[this](const sim::Bytes& request) { return Answer(request); }};
+    sim::TChanelHost<TComPortQueueIDChanel> host;
     std::unique_ptr<TTwoModelFrame> frame;
-    std::vector<std::string> saved;
 };
 
 }  // namespace

@@ -59,14 +59,16 @@ public:
     bool wanted[3] = {true, true, true};
 };
 
-// Delivers queued requests to the instrument until the queue is empty (or
-// `limit` requests); answers and losses go back to the exchange.
-inline void Deliver(TQueueSender& sender, sim::TModbusInstrument& device, devcommon::TModbusExchange& ex, size_t limit)
+// Delivers queued requests until the queue is empty (or `limit` requests),
+// each answered by respond(request) (an instrument's reply); answers and
+// losses go back to the exchange.
+template <class TRespond>
+void DeliverWith(TQueueSender& sender, TRespond&& respond, devcommon::TModbusExchange& ex, size_t limit)
 {
     while (!sender.queue.empty() && limit--) {
         const auto s = sender.queue.front();
         sender.queue.pop_front();
-        const auto reply = device.Respond(s.Data);
+        const auto reply = respond(s.Data);
         if (reply.Data)
             ex.OnRecvPacket(reply.Data->data(), uint16_t(reply.Data->size()), s.Id);
         else
@@ -74,11 +76,35 @@ inline void Deliver(TQueueSender& sender, sim::TModbusInstrument& device, devcom
     }
 }
 
+// The same with one instrument answering; its own Respond, where it has one.
+template <class TInstrument>
+void Deliver(TQueueSender& sender, TInstrument& device, devcommon::TModbusExchange& ex, size_t limit)
+{
+    DeliverWith(sender, [&device](const sim::Bytes& request) { return device.Respond(request); }, ex, limit);
+}
+
 inline std::vector<TRequestId> SentIds(const TQueueSender& sender)
 {
     std::vector<TRequestId> ids;
     for (const auto& s : sender.sent) ids.push_back(s.Id);
     return ids;
+}
+
+// The data of every request sent with this function: the bytes after the
+// function, before the CRC.
+inline std::vector<sim::Bytes> FunctionData(const TQueueSender& sender, uint8_t function)
+{
+    std::vector<sim::Bytes> out;
+    for (const auto& s : sender.sent)
+        if (s.Data[1] == function) out.emplace_back(s.Data.begin() + 2, s.Data.end() - 2);
+    return out;
+}
+
+// An answer the test writes, its CRC appended, into the exchange.
+inline void AnswerWithCrc(devcommon::TModbusExchange& ex, const sim::Bytes& frame, TRequestId id)
+{
+    const sim::Bytes a = sim::TModbusInstrument::WithCrc(frame);
+    ex.OnRecvPacket(a.data(), uint16_t(a.size()), id);
 }
 
 // Exchange: the model's exchange; Instrument: its simulated instrument;

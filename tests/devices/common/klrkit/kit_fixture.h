@@ -21,6 +21,7 @@
 #include "devices/klr30/klr30frame.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/klr30instrument.h"
 
 namespace klrkit {
@@ -47,20 +48,6 @@ struct KLR130 {
     static constexpr int Major = 2, Minor = 5;
 };
 
-class TKitHost : public TServiceHost {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return &pool; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    sim::TFakeChanelPool pool;
-    std::vector<std::string> console;
-    bool autoRequest = false;
-};
-
 // A frame of either model over a fake channel whose other end is the
 // simulated instrument of that model.
 template <class Model>
@@ -76,9 +63,7 @@ protected:
         };
         frame = std::make_unique<typename Model::Frame>(nullptr);
         frame->InitTables();
-        host.pool.recv = [this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); };
-        host.pool.lost = [this](TRequestId id) { frame->OnLostPacket(id); };
-        host.pool.SetState(csOpen);
+        host.Attach(frame);
         frame->PollTimer->stop();
     }
     void TearDown() override
@@ -131,7 +116,7 @@ protected:
         return g ? g->RowCount() : -1;
     }
 
-    TKitHost host;
+    sim::TPoolHost host;
     typename Model::Device dev;
     std::unique_ptr<typename Model::Frame> frame;
     // Requests the instrument leaves unanswered.

@@ -50,13 +50,13 @@ TEST_F(Gu02Export, EveryOfferedSheetReadsBack)
     EXPECT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
                                                      "Суточный архив", "Журнал оператора"}));
     const TSheet& cur = book->sheets[0];
-    EXPECT_EQ(cur.Cell(1, 2), "Значение");
-    EXPECT_EQ(cur.Cell(2, 2), "000123.500");
-    EXPECT_EQ(cur.Cell(7, 2), "[0] - К/з линии\n[2] - g < g_нп");
-    EXPECT_EQ(cur.Cell(8, 2), "");
-    EXPECT_EQ(cur.Cell(12, 1), "Время начала работы");
-    EXPECT_EQ(cur.Cell(12, 2), "08:30:45");
-    EXPECT_EQ(cur.Cell(17, 1), "Сбой данных в EEPROM");
+    ExpectCells(cur, {{1, 2, "Значение"},
+                      {2, 2, "000123.500"},
+                      {7, 2, "[0] - К/з линии\n[2] - g < g_нп"},
+                      {8, 2, ""},
+                      {12, 1, "Время начала работы"},
+                      {12, 2, "08:30:45"},
+                      {17, 1, "Сбой данных в EEPROM"}});
 
     const TSheet& set = book->sheets[1];
     EXPECT_EQ(set.Cell(25, 1), "Сетевой адрес");
@@ -75,9 +75,9 @@ TEST_F(Gu02Export, EveryOfferedSheetReadsBack)
     EXPECT_EQ(book->sheets[3].LastRow(), 1) << "no day records: the titles alone";
 
     const TSheet& journal = book->sheets[4];
-    EXPECT_EQ(journal.Cell(2, 2), "Pmax датчика");
-    EXPECT_EQ(journal.Cell(2, 3), "4 кгс/см2");
-    EXPECT_EQ(journal.Cell(2, 4), "9");
+    ExpectCells(journal, {{2, 2, "Pmax датчика"},
+                          {2, 3, "4 кгс/см2"},
+                          {2, 4, "9"}});
     EXPECT_NEAR(journal.widths.at(2), 40, 0.75);
 
     // Cancelling opens no workbook and stores nothing.

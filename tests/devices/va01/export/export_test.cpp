@@ -66,11 +66,11 @@ TEST_F(Va01Export, EveryOfferedSheetReadsBack)
     const TSheet& set = book->sheets[1];
     EXPECT_EQ(set.Cell(5, 2), "0");
     EXPECT_TRUE(set.Number(5, 2)) << "the correction is a number";
-    EXPECT_EQ(set.Cell(6, 2), "08:30:00");
-    EXPECT_EQ(set.Cell(13, 2), "0.001");
-    EXPECT_EQ(set.Cell(17, 1), "Верхний порог 2 g_вп2 (м3/ч)");
-    EXPECT_EQ(set.Cell(17, 2), "40.000");
-    EXPECT_EQ(set.Cell(18, 2), "[0] - Неисправность линии ПР1\n[2] - g1 < g_нп1");
+    ExpectCells(set, {{6, 2, "08:30:00"},
+                      {13, 2, "0.001"},
+                      {17, 1, "Верхний порог 2 g_вп2 (м3/ч)"},
+                      {17, 2, "40.000"},
+                      {18, 2, "[0] - Неисправность линии ПР1\n[2] - g1 < g_нп1"}});
     EXPECT_EQ(set.Cell(19, 2), "[4] - Сигнал таймера") << "channel 2's tests over channel 2's names";
     EXPECT_EQ(set.Cell(30, 1), "Наличие реакций на пар.каналов 2 от НС5_2");
 
@@ -79,10 +79,10 @@ TEST_F(Va01Export, EveryOfferedSheetReadsBack)
     EXPECT_EQ(hour.Cell(2, 1), "10/06/24 03 ч") << "newest first, as the unit sent them";
     EXPECT_EQ(hour.LastRow(), 49);
     const TSheet& day = book->sheets[3];
-    EXPECT_EQ(day.Cell(1, 10), "V1_итог (м3)");
-    EXPECT_EQ(day.Cell(3, 1), "09/06/24");
-    EXPECT_EQ(day.Cell(3, 10), "50.000");
-    EXPECT_EQ(day.Cell(3, 8), "1-3-----");
+    ExpectCells(day, {{1, 10, "V1_итог (м3)"},
+                      {3, 1, "09/06/24"},
+                      {3, 10, "50.000"},
+                      {3, 8, "1-3-----"}});
     const TSheet& journal = book->sheets[4];
     EXPECT_EQ(journal.Cell(2, 2), "Сетевой адрес");
     EXPECT_EQ(journal.Cell(2, 3), "17");

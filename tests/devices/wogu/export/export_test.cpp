@@ -57,11 +57,11 @@ TEST_F(WoguExport, EveryOfferedSheet)
     EXPECT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
                                                      "Суточный архив", "Месячный архив", "Журнал оператора"}));
     const TSheet& cur = book->sheets[0];
-    EXPECT_EQ(cur.Cell(1, 1), "Параметр");
-    EXPECT_EQ(cur.Cell(2, 1), "G (Текущий расход м3/ч)");
-    EXPECT_EQ(cur.Cell(2, 2), "1.500");
-    EXPECT_EQ(cur.Cell(8, 2), "[0] - Неисправность\n[2] - g < g_пор");
-    EXPECT_EQ(cur.Cell(10, 2), "14:30:15");
+    ExpectCells(cur, {{1, 1, "Параметр"},
+                      {2, 1, "G (Текущий расход м3/ч)"},
+                      {2, 2, "1.500"},
+                      {8, 2, "[0] - Неисправность\n[2] - g < g_пор"},
+                      {10, 2, "14:30:15"}});
     EXPECT_TRUE(cur.Number(9, 2));  // a date value
     EXPECT_EQ(cur.Cell(21, 1), "Ток выхода (мА)");
     EXPECT_NEAR(cur.widths.at(1), 40, 0.75);
@@ -75,26 +75,26 @@ TEST_F(WoguExport, EveryOfferedSheet)
     EXPECT_EQ(set.LastRow(), 8);
 
     const TSheet& hour = book->sheets[2];
-    EXPECT_EQ(hour.Cell(1, 1), "Дата/Время");
-    EXPECT_EQ(hour.Cell(1, 6), "НС");
-    EXPECT_EQ(hour.Cell(2, 1), "05/03/24  24 ч");
-    EXPECT_EQ(hour.Cell(2, 2), "00000001.500");
-    EXPECT_EQ(hour.Cell(2, 4), "0.6000");
-    EXPECT_EQ(hour.Cell(2, 5), "01:01");
-    EXPECT_EQ(hour.Cell(2, 6), "1-3-----");
-    EXPECT_EQ(hour.Cell(3, 1), "Стертая страница");
-    EXPECT_EQ(hour.Cell(3, 2), "");
+    ExpectCells(hour, {{1, 1, "Дата/Время"},
+                       {1, 6, "НС"},
+                       {2, 1, "05/03/24  24 ч"},
+                       {2, 2, "00000001.500"},
+                       {2, 4, "0.6000"},
+                       {2, 5, "01:01"},
+                       {2, 6, "1-3-----"},
+                       {3, 1, "Стертая страница"},
+                       {3, 2, ""}});
     EXPECT_NEAR(hour.widths.at(6), 20, 0.75);
     EXPECT_EQ(book->sheets[3].LastRow(), 1);  // no day records: the titles alone
     EXPECT_EQ(book->sheets[3].Cell(1, 1), "Дата");
     EXPECT_EQ(book->sheets[4].Cell(2, 1), "03/24");
 
     const TSheet& journal = book->sheets[5];
-    EXPECT_EQ(journal.Cell(1, 4), "Новое значение");
-    EXPECT_EQ(journal.Cell(2, 1), "05/03/24 10:20:30");
-    EXPECT_EQ(journal.Cell(2, 2), "Pmax датчика");
-    EXPECT_EQ(journal.Cell(2, 3), "1.0 МПа");
-    EXPECT_EQ(journal.Cell(2, 4), "9");
+    ExpectCells(journal, {{1, 4, "Новое значение"},
+                          {2, 1, "05/03/24 10:20:30"},
+                          {2, 2, "Pmax датчика"},
+                          {2, 3, "1.0 МПа"},
+                          {2, 4, "9"}});
     EXPECT_NEAR(journal.widths.at(2), 40, 0.75);
     EXPECT_NEAR(journal.widths.at(1), 20, 0.75);
 }

@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-namespace klrtwotest {
+namespace treetest {
 
 // Chooses the n-th node (in tree order) with this caption, as the engineer does.
 inline void SelectNode(QTreeWidget* tree, const char* caption, int n = 0)
@@ -18,4 +18,4 @@ inline void SelectNode(QTreeWidget* tree, const char* caption, int n = 0)
     ADD_FAILURE() << "no node " << caption;
 }
 
-}  // namespace klrtwotest
+}  // namespace treetest
