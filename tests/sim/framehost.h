@@ -127,10 +127,12 @@ public:
     TPtyPort(const TPtyPort&) = delete;
     TPtyPort& operator=(const TPtyPort&) = delete;
 
-    // Opens the channel on the line's port; true once it is open.
-    bool Open(TComPortQueueIDChanel& chanel)
+    // Opens the channel on the line's port; true once it is open. A test
+    // whose answers are long gives read time-outs a loaded machine cannot
+    // outrun in the middle of one.
+    bool Open(TComPortQueueIDChanel& chanel, uint32_t totalTimeout = 300, uint32_t byteTimeout = 5)
     {
-        return chanel.Open(1, 115200, 300, 5, false, false, false) == kOpenConnecting &&
+        return chanel.Open(1, 115200, totalTimeout, byteTimeout, false, false, false) == kOpenConnecting &&
                test::WaitFor([&] { return chanel.State() == csOpen; }, 3000);
     }
 

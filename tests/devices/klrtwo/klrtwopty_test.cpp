@@ -42,7 +42,9 @@ protected:
         frame->InitTables();
         frame->PollTimer->stop();
         host.Attach(frame);
-        ASSERT_TRUE(line.Open(host.chanel));
+        // A page of 255 whole records is 65 KB: it must not be cut by a pause of the
+        // loaded test machine, only by a fault of the channel.
+        ASSERT_TRUE(line.Open(host.chanel, 10000, 500));
     }
     void TearDown() override
     {
