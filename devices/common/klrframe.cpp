@@ -500,10 +500,4 @@ void TKlrFrame::WriteCurrentTime(TRequestId id)
     ModbusExchange().SendWrite(id);
 }
 
-void TKlrFrame::SendWrite(const THoldingWriter& w, TRequestId id)
-{
-    w.Finish();
-    ModbusExchange().SendWrite(id);
-}
-
 }  // namespace devcommon::klr

@@ -434,8 +434,6 @@ protected:
     // The SetParam part every model shares: "Текущее время" writes the
     // computer's clock into 40003..40008 and sends the write id.
     void WriteCurrentTime(TRequestId id);
-    // Sends a write after its stores: a value that did not fit refuses it.
-    void SendWrite(const THoldingWriter& w, TRequestId id);
     THoldingWriter Writer() { return THoldingWriter(Registers(), Lookup()); }
 
     // Stores of the writes the models make alike (klrwrites.cpp). first: the

@@ -68,11 +68,8 @@ const klrone::TOneFrameTables& Tables()
 }  // namespace
 
 TKLR20_Frame::TKLR20_Frame(QWidget* owner)
-    : TOneSystemFrame(owner, std::make_unique<TKLR20Exchange>(), Tables(),
-                      [this](TGoodTable* grid, const std::vector<JournalStruct>& records) {
-                          klrone::FillOneNotStaffTable(grid, records, NotStaffEvents, &NotStaffPreDecodedStruct::BitState,
-                                                       RecordTables());
-                      })
+    : TOneModelFrame(owner, std::make_unique<TKLR20Exchange>(), Tables(), RecordTables(),
+                     &NotStaffPreDecodedStruct::BitState)
 {
     BuildFrame();
 }
