@@ -238,6 +238,8 @@ QComboBox* NamedCombo(const QString& name);
 TGoodTable* NamedGrid(const char* name);
 // The write and read buttons of a settings group at its foot (either may be null).
 void SetButtons(TPageBuilder& b, const char* setName, const char* getName);
+// The group of calibration points: its action buttons and its grid, minWidth wide at least.
+TGoodTable* CalibrationPointsGroup(TPageBuilder& b, int minWidth);
 // A 32-bit bit editor takes two rows of 16 cells so the page stays narrow.
 TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits);
 // The four NS masks of an output, a message or a connection: names prefix +

@@ -29,6 +29,20 @@ IExchangeSender& ServiceSender();
 
 enum TProgressBar { pbArchive = 0, pbNotStaff = 1, pbJournal = 2 };
 enum TTableSet { tsArchiveTables, tsNotStaffTable, tsJournalTable };
+// Refills the grids of a table set; the archives month first, then day and hour.
+template <class Pages>
+void FillTableSet(Pages& pages, TTableSet set)
+{
+    switch (set) {
+    case tsArchiveTables:
+        pages.FillMonthArchiveTable();
+        pages.FillDayArchiveTable();
+        pages.FillHourArchiveTable();
+        break;
+    case tsNotStaffTable: pages.FillNotStaffTable(); break;
+    case tsJournalTable: pages.FillJournalTable(); break;
+    }
+}
 // Archive and journal kinds as the program keeps their records. The models
 // with three archives number them the same on the wire (first byte of the
 // page and search functions); a profile with more archives maps each to its

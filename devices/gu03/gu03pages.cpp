@@ -426,14 +426,7 @@ void CalibrationPage(QWidget* page)
     b.UpDownEdit("Смещение АЦП", "AdcOffset", "AdcOffsetUpDown", -500, 500);
     klr::SetButtons(b, "SetCalibrationButton", "GetCalibrationButton");
     b.NewRow();
-    b.Group("Точки калибровки");
-    b.Buttons({{"Старт", "StartCalibration"},
-               {"Добавить", "AddCalibration"},
-               {"Удалить", "RemoveCalibration"},
-               {"Очистить", "ClearCalibration"},
-               {"Аппроксимация", "AproxCalibration"}});
-    TGoodTable* table = b.Add("", klr::NamedGrid("CalibrationResultTable"), "CalibrationResultTable");
-    table->setMinimumSize(300, 160);
+    klr::CalibrationPointsGroup(b, 300);
     b.Finish();
 }
 
