@@ -28,10 +28,10 @@ public:
 
 protected:
     TOneModelFrame(QWidget* owner, std::unique_ptr<TOneSystemExchange> exchange, const TOneFrameTables& tables,
-                   const TOneRecordTables& records, uint8_t Event::*flag)
+                   uint8_t Event::*flag)
         : TOneSystemFrame(owner, std::move(exchange), tables,
-                          [this, &records, flag](TGoodTable* grid, const std::vector<JournalStruct>& journal) {
-                              FillOneNotStaffTable(grid, journal, NotStaffEvents, flag, records);
+                          [this, &tables, flag](TGoodTable* grid, const std::vector<JournalStruct>& journal) {
+                              FillOneNotStaffTable(grid, journal, NotStaffEvents, flag, tables.Records);
                           }),
           Flag(flag)
     {

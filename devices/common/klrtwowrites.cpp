@@ -67,12 +67,7 @@ void TTwoModelFrame::StoreDateTime(THoldingWriter& w)
         const auto* tm = Control<QTimeEdit>("CurrentTimePicker");
         t = QDateTime(d ? d->date() : t.date(), tm ? tm->time() : t.time());
     }
-    w.U16(40003, t.date().year() % 100);
-    w.U16(40004, t.date().month());
-    w.U16(40005, t.date().day());
-    w.U16(40006, t.time().hour());
-    w.U16(40007, t.time().minute());
-    w.U16(40008, t.time().second());
+    w.Clock(40003, t.date(), t.time());
 }
 
 void TTwoModelFrame::Write(const QString& button)

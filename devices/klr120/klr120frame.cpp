@@ -73,8 +73,7 @@ const klrone::TOneFrameTables& Tables()
 }  // namespace
 
 TKLR120_Frame::TKLR120_Frame(QWidget* owner)
-    : TOneModelFrame(owner, std::make_unique<TKLR120Exchange>(), Tables(), RecordTables(),
-                     &NotStaffPreDecodedStruct::BitAndState)
+    : TOneModelFrame(owner, std::make_unique<TKLR120Exchange>(), Tables(), &NotStaffPreDecodedStruct::BitAndState)
 {
     BuildFrame();
 }

@@ -68,8 +68,7 @@ const klrone::TOneFrameTables& Tables()
 }  // namespace
 
 TKLR20_Frame::TKLR20_Frame(QWidget* owner)
-    : TOneModelFrame(owner, std::make_unique<TKLR20Exchange>(), Tables(), RecordTables(),
-                     &NotStaffPreDecodedStruct::BitState)
+    : TOneModelFrame(owner, std::make_unique<TKLR20Exchange>(), Tables(), &NotStaffPreDecodedStruct::BitState)
 {
     BuildFrame();
 }
