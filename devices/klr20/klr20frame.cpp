@@ -190,10 +190,7 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
         Mask(b, "Инверсия выходов", "OutputPolarity", 1);
         klrone::OneEventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.");
         b.NewRow();
-        b.Group("Условие дискретного выхода");
-        b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
-        b.Row("", {NamedCombo("ComboCondition1"), NamedCombo("Param1Condition1"), NamedCombo("Param2Condition1"),
-                   NamedEdit("Koef1Condition1")});
+        klrone::OneOutputCondition(b, "Условие дискретного выхода");
         b.NewRow();
         b.Group("");
         SetButtons(b, "SetOutputSetup", "GetOutputSetup");
