@@ -339,13 +339,14 @@ protected:
     virtual void ClearRecords(TArchiveKind kind) {}
     virtual void AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count) {}
     // What an AppendRecords does with records taken whole: count records of
-    // the answer's bytes at the end of the vector.
+    // the answer's bytes at the end of the vector; returns the first of them.
     template <class Record>
-    static void AppendRecordBytes(std::vector<Record>& to, const uint8_t* data, size_t count)
+    static Record* AppendRecordBytes(std::vector<Record>& to, const uint8_t* data, size_t count)
     {
         const size_t at = to.size();
         to.resize(at + count);
         std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
+        return to.data() + at;
     }
     // Stores an answered register window (data in wire order); the default
     // copies the whole items it carries and converts exactly those words.
