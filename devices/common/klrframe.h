@@ -238,6 +238,9 @@ QComboBox* NamedCombo(const QString& name);
 TGoodTable* NamedGrid(const char* name);
 // The write and read buttons of a settings group at its foot (either may be null).
 void SetButtons(TPageBuilder& b, const char* setName, const char* getName);
+// The "Архив" group of the main settings: the start of work, the clearing's
+// progress and button, and the page's read button.
+void ArchiveStartGroup(TPageBuilder& b);
 // The group of calibration points: its action buttons and its grid, minWidth wide at least.
 TGoodTable* CalibrationPointsGroup(TPageBuilder& b, int minWidth);
 // A 32-bit bit editor takes two rows of 16 cells so the page stays narrow.

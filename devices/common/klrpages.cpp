@@ -482,6 +482,16 @@ TGoodTable* NamedGrid(const char* name)
     return g;
 }
 
+void ArchiveStartGroup(TPageBuilder& b)
+{
+    b.Group("Архив");
+    b.Date("Начало работы", "InitDatePicker");
+    b.Time("", "InitTimePicker");
+    b.Progress("Очистка", "ClaerArchiveProgressBar");
+    b.Button("Очистить", "ClearArchiveButton");
+    b.Button("Считать", "GetMainAdjustButton");
+}
+
 TGoodTable* CalibrationPointsGroup(TPageBuilder& b, int minWidth)
 {
     b.Group("Точки калибровки");

@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "devices/common/heatscheme.h"
+#include "devices/common/klrframe.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/klrtwomodelframe.h"
 #include "devices/common/rowlabel.h"
@@ -100,12 +101,7 @@ void MainAdjustPage(QWidget* page)
     b.Edit("Пароль", "Password");
     b.Check("Пароль включен", "EnablePassword");
     b.Buttons({{"Установить", "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
-    b.Group("Архив");
-    b.Date("Начало работы", "InitDatePicker");
-    b.Time("", "InitTimePicker");
-    b.Progress("Очистка", "ClaerArchiveProgressBar");
-    b.Button("Очистить", "ClearArchiveButton");
-    b.Button("Считать", "GetMainAdjustButton");
+    klr::ArchiveStartGroup(b);
     b.Finish();
 }
 

@@ -121,12 +121,7 @@ void MainAdjustPage(QWidget* page)
     b.Check("Автоперевод времени", "AutoTranslationTime");
     b.Button("Корректировка", "TimeCorrectionButton");
     b.NewRow();
-    b.Group("Архив");
-    b.Date("Начало работы", "InitDatePicker");
-    b.Time("", "InitTimePicker");
-    b.Progress("Очистка", "ClaerArchiveProgressBar");
-    b.Button("Очистить", "ClearArchiveButton");
-    b.Button("Считать", "GetMainAdjustButton");
+    klr::ArchiveStartGroup(b);
     b.Finish();
 }
 
