@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/services/services.h"
 #include "devices/common/datafile.h"
 #include "devices/common/pagebuilder.h"
 
@@ -75,6 +76,12 @@ void BindAttr(TBindingTable& t, const char* element, const char* attribute, TVal
 
 void BindHook(TBindingTable& t, const char* element, std::function<void(pugi::xml_node)> fn) {
     t.push_back({element, "", TValueForm::Hook, "", TMissing::Keep, std::move(fn)});
+}
+
+void BindSaveNameReset(TBindingTable& t, const char* element) {
+    BindHook(t, element, [](pugi::xml_node e) {
+        if (e) ResetSaveFileName();
+    });
 }
 
 void BindUpDown(TBindingTable& t, QWidget* page, const char* element, const char* attribute, const char* upDown) {

@@ -76,6 +76,9 @@ void BindNamed(TBindingTable& t, const char* element, std::initializer_list<cons
 void BindValue(TBindingTable& t, const char* element, TValueForm form, const char* control);
 void BindAttr(TBindingTable& t, const char* element, const char* attribute, TValueForm form, const char* control);
 void BindHook(TBindingTable& t, const char* element, std::function<void(pugi::xml_node)> fn);
+// Once the file's element has been read, the next save proposes a file name
+// afresh: the loaded file may be another unit's.
+void BindSaveNameReset(TBindingTable& t, const char* element);
 // The position of the up-down upDown (attribute empty: the element's text).
 // A loaded position that differs from the shown one goes through the
 // up-down's change notification, as a click on its arrows does.

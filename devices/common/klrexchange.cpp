@@ -1,7 +1,5 @@
 #include "devices/common/klrexchange.h"
 
-#include <cstring>
-
 namespace devcommon::klr {
 
 TExchangeProfile FamilyProfile(const char* identTag, const char* versionFormat, uint8_t maxMajor,
@@ -38,38 +36,6 @@ TExchangeProfile FamilyProfile(const char* identTag, const char* versionFormat, 
                     sizeof(JournalStruct), sizeof(JournalStruct)};
     p.LivePages = {0, 4, 16, 17, 18};
     return p;
-}
-
-namespace {
-template <class Record>
-void Append(std::vector<Record>& to, const uint8_t* data, size_t count)
-{
-    const size_t at = to.size();
-    to.resize(at + count);
-    std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
-}
-}  // namespace
-
-void TFamilyExchange::ClearRecords(TArchiveKind kind)
-{
-    switch (kind) {
-    case akHour: HourRecords.clear(); break;
-    case akDay: DayRecords.clear(); break;
-    case akMonth: MonthRecords.clear(); break;
-    case akNotStaff: NotStaffRecords.clear(); break;
-    case akJournal: JournalRecords.clear(); break;
-    }
-}
-
-void TFamilyExchange::AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count)
-{
-    switch (kind) {
-    case akHour: Append(HourRecords, data, count); break;
-    case akDay: Append(DayRecords, data, count); break;
-    case akMonth: Append(MonthRecords, data, count); break;
-    case akNotStaff: Append(NotStaffRecords, data, count); break;
-    case akJournal: Append(JournalRecords, data, count); break;
-    }
 }
 
 }  // namespace devcommon::klr

@@ -5,6 +5,7 @@
 
 #include "devices/common/klrrecords.h"
 #include "devices/common/modbusexchange.h"
+#include "devices/common/recordexchange.h"
 
 // What the exchanges of the КЛР heat computers share: the record vectors
 // the archive and journal transfers fill, and the parts of the profile every
@@ -34,21 +35,11 @@ TExchangeProfile FamilyProfile(const char* identTag, const char* versionFormat, 
                                const TImageShape& input, const TImageShape& holding);
 
 // The engine with the vectors its archive and journal transfers fill.
-class TFamilyExchange : public TModbusExchange {
+class TFamilyExchange : public TRecordExchange<HourArchiveStruct, DayArchiveStruct, JournalStruct> {
 public:
-    TFamilyExchange(const TExchangeProfile& profile, IExchangeSender& sender) : TModbusExchange(profile, sender) {}
-
-    std::vector<DayArchiveStruct> MonthRecords;
-    std::vector<DayArchiveStruct> DayRecords;
-    std::vector<HourArchiveStruct> HourRecords;
-    std::vector<JournalStruct> NotStaffRecords;
-    std::vector<JournalStruct> JournalRecords;
+    TFamilyExchange(const TExchangeProfile& profile, IExchangeSender& sender) : TRecordExchange(profile, sender) {}
 
     TArchiveRecords Archives() const { return {HourRecords, DayRecords, MonthRecords}; }
-
-protected:
-    void ClearRecords(TArchiveKind kind) override;
-    void AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count) override;
 };
 
 // The exchange of one frame of a model: the family's engine and record

@@ -302,13 +302,6 @@ void ExportPeriod(const TRecordTables& t, const P& p, TExcelBlock& block, int ro
     put(BitsToText(p.TCNS, 32, '0'));
 }
 
-template <class T>
-const std::vector<T>& Or(const std::vector<T>* list)
-{
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
-
 }  // namespace
 
 bool ArchiveDateCell(const void* record, bool withHour, TExcelValue& cell)
@@ -394,13 +387,13 @@ void ExportSection(TExcelExport& x, const TSheetModel& model, const TExportLists
     switch (bit) {
         case 0: WriteParamSheet(x, model.CurrentRows, lists.Page, 40, CurrentParamsArrayRows); break;
         case 1: WriteParamSheet(x, model.SettingRows, lists.Page, 60, DeviceSettingArrayRows); break;
-        case 2: WriteRecordSheet(x, HourSheetLayout, Or(lists.HourRecords), with(ExportHourRecord)); break;
-        case 3: WriteRecordSheet(x, DaySheetLayout, Or(lists.DayRecords), with(ExportDayRecord)); break;
-        case 4: WriteRecordSheet(x, DaySheetLayout, Or(lists.MonthRecords), with(ExportDayRecord)); break;
+        case 2: WriteRecordSheet(x, HourSheetLayout, ListOrNone(lists.HourRecords), with(ExportHourRecord)); break;
+        case 3: WriteRecordSheet(x, DaySheetLayout, ListOrNone(lists.DayRecords), with(ExportDayRecord)); break;
+        case 4: WriteRecordSheet(x, DaySheetLayout, ListOrNone(lists.MonthRecords), with(ExportDayRecord)); break;
         case 7: WriteRecordSheet(x, NotStaffSheetLayout, events, with(ExportNotStaffRecord)); break;
-        case 8: WriteRecordSheet(x, JournalSheetLayout, Or(lists.JournalRecords), with(ExportJournalRecord)); break;
+        case 8: WriteRecordSheet(x, JournalSheetLayout, ListOrNone(lists.JournalRecords), with(ExportJournalRecord)); break;
         case 9:
-            WriteRecordSheet(x, CalibrationSheetLayout, Or(lists.CalibrationPoints),
+            WriteRecordSheet(x, CalibrationSheetLayout, ListOrNone(lists.CalibrationPoints),
                              [](const CalibrationDataType& p, TExcelBlock& block, int row, int column) {
                                  int k = column;
                                  for (double v : {p.P1, p.P2, p.P3, p.P4, p.T, p.R}) block(row, k++) = v;

@@ -112,6 +112,13 @@ struct TExportListsOf {
     const std::vector<Point>* CalibrationPoints = nullptr;
 };
 using TExportLists = TExportListsOf<HourArchiveStruct, DayArchiveStruct, CalibrationDataType>;
+// A list of the export lists, or an empty one for a null list.
+template <class T>
+const std::vector<T>& ListOrNone(const std::vector<T>* list)
+{
+    static const std::vector<T> none;
+    return list ? *list : none;
+}
 
 // The lists of a frame: its page and its record vectors.
 template <class Lists, class Frame>

@@ -492,18 +492,9 @@ void TKlrFrame::ProviderNamesChange()
 void TKlrFrame::WriteCurrentTime(TRequestId id)
 {
     const QDateTime now = CurrentTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    for (auto [reg, v] : {std::pair{40003, d.year() % 100}, std::pair{40004, d.month()}, std::pair{40005, d.day()},
-                          std::pair{40006, t.hour()}, std::pair{40007, t.minute()}, std::pair{40008, t.second()}})
-        Reg(uint16_t(reg)) = uint16_t(v);
-    ModbusExchange().SendWrite(id);
-}
-
-void TKlrFrame::SendWrite(const THoldingWriter& w, TRequestId id)
-{
-    w.Finish();
-    ModbusExchange().SendWrite(id);
+    THoldingWriter w = Writer();
+    w.Clock(40003, now.date(), now.time());
+    SendWrite(w, id);
 }
 
 }  // namespace devcommon::klr

@@ -238,6 +238,11 @@ QComboBox* NamedCombo(const QString& name);
 TGoodTable* NamedGrid(const char* name);
 // The write and read buttons of a settings group at its foot (either may be null).
 void SetButtons(TPageBuilder& b, const char* setName, const char* getName);
+// The "Архив" group of the main settings: the start of work, the clearing's
+// progress and button, and the page's read button.
+void ArchiveStartGroup(TPageBuilder& b);
+// The group of calibration points: its action buttons and its grid, minWidth wide at least.
+TGoodTable* CalibrationPointsGroup(TPageBuilder& b, int minWidth);
 // A 32-bit bit editor takes two rows of 16 cells so the page stays narrow.
 TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits);
 // The four NS masks of an output, a message or a connection: names prefix +
@@ -434,8 +439,6 @@ protected:
     // The SetParam part every model shares: "Текущее время" writes the
     // computer's clock into 40003..40008 and sends the write id.
     void WriteCurrentTime(TRequestId id);
-    // Sends a write after its stores: a value that did not fit refuses it.
-    void SendWrite(const THoldingWriter& w, TRequestId id);
     THoldingWriter Writer() { return THoldingWriter(Registers(), Lookup()); }
 
     // Stores of the writes the models make alike (klrwrites.cpp). first: the

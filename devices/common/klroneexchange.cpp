@@ -67,22 +67,4 @@ TExchangeProfile OneSystemProfile(const TOneModel& model)
     return p;
 }
 
-void TOneSystemExchange::ClearRecords(TArchiveKind kind)
-{
-    if (kind == akHour) HourRecords.clear();
-    if (kind == akDay) DayRecords.clear();
-    if (kind == akMonth) MonthRecords.clear();
-    if (kind == akNotStaff) NotStaffRecords.clear();
-    if (kind == akJournal) JournalRecords.clear();
-}
-
-void TOneSystemExchange::AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count)
-{
-    if (kind == akHour) AppendRecordBytes(HourRecords, data, count);
-    if (kind == akDay) AppendRecordBytes(DayRecords, data, count);
-    if (kind == akMonth) AppendRecordBytes(MonthRecords, data, count);
-    if (kind == akNotStaff) AppendRecordBytes(NotStaffRecords, data, count);
-    if (kind == akJournal) AppendRecordBytes(JournalRecords, data, count);
-}
-
 }  // namespace devcommon::klrone

@@ -5,6 +5,7 @@
 
 #include "devices/common/klronerecords.h"
 #include "devices/common/modbusexchange.h"
+#include "devices/common/recordexchange.h"
 
 // What the exchanges of the one-heat-system КЛР heat computers share: the
 // ring pointers, the calibration and internal-temperature windows, the record
@@ -45,19 +46,11 @@ struct TOneModel {
 TExchangeProfile OneSystemProfile(const TOneModel& model);
 
 // The engine with the vectors its archive and journal transfers fill.
-class TOneSystemExchange : public TModbusExchange {
+class TOneSystemExchange : public TRecordExchange<HourArchiveStruct, DayArchiveStruct, JournalStruct> {
 public:
-    TOneSystemExchange(const TExchangeProfile& profile, IExchangeSender& sender) : TModbusExchange(profile, sender) {}
-
-    std::vector<DayArchiveStruct> MonthRecords;
-    std::vector<DayArchiveStruct> DayRecords;
-    std::vector<HourArchiveStruct> HourRecords;
-    std::vector<JournalStruct> NotStaffRecords;
-    std::vector<JournalStruct> JournalRecords;
-
-protected:
-    void ClearRecords(TArchiveKind kind) override;
-    void AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count) override;
+    TOneSystemExchange(const TExchangeProfile& profile, IExchangeSender& sender) : TRecordExchange(profile, sender)
+    {
+    }
 };
 
 // The exchange of one frame of a model: the family's engine with the model's profile.

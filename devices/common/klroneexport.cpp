@@ -119,13 +119,6 @@ void ExportPeriod(const TOneRecordTables& t, const P& p, TExcelBlock& block, int
     put(BitsToText(p.TCNS, t.MaskBits[3], '0'));
 }
 
-template <class T>
-const std::vector<T>& Or(const std::vector<T>* list)
-{
-    static const std::vector<T> none;
-    return list ? *list : none;
-}
-
 }  // namespace
 
 const TRecordSheetLayout HourSheetLayout{27, ArchiveHeaders, 15, ArchiveWidths, {}};
@@ -175,12 +168,12 @@ void ExportOneSection(TExcelExport& x, const TOneSheetModel& model, const TOneEx
     switch (bit) {
         case 0: WriteParamSheet(x, model.CurrentRows, lists.Page, 40, CurrentRowsArray); break;
         case 1: WriteParamSheet(x, model.SettingRows, lists.Page, 60, SettingRowsArray); break;
-        case 2: WriteRecordSheet(x, HourSheetLayout, Or(lists.HourRecords), with(ExportHourRecord)); break;
-        case 3: WriteRecordSheet(x, DaySheetLayout, Or(lists.DayRecords), with(ExportDayRecord)); break;
-        case 4: WriteRecordSheet(x, DaySheetLayout, Or(lists.MonthRecords), with(ExportDayRecord)); break;
-        case 8: WriteRecordSheet(x, JournalSheetLayout, Or(lists.JournalRecords), with(ExportJournalRecord)); break;
+        case 2: WriteRecordSheet(x, HourSheetLayout, klr::ListOrNone(lists.HourRecords), with(ExportHourRecord)); break;
+        case 3: WriteRecordSheet(x, DaySheetLayout, klr::ListOrNone(lists.DayRecords), with(ExportDayRecord)); break;
+        case 4: WriteRecordSheet(x, DaySheetLayout, klr::ListOrNone(lists.MonthRecords), with(ExportDayRecord)); break;
+        case 8: WriteRecordSheet(x, JournalSheetLayout, klr::ListOrNone(lists.JournalRecords), with(ExportJournalRecord)); break;
         case 9:
-            WriteRecordSheet(x, CalibrationSheetLayout, Or(lists.CalibrationPoints),
+            WriteRecordSheet(x, CalibrationSheetLayout, klr::ListOrNone(lists.CalibrationPoints),
                              [](const CalibrationDataType& p, TExcelBlock& block, int row, int column) {
                                  int k = column;
                                  for (double v : {p.P1, p.P2, p.T, p.R}) block(row, k++) = v;

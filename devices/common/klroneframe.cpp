@@ -113,18 +113,7 @@ void TOneArchivePages::FillMonthArchiveTable()
 void TOneArchivePages::FillNotStaffTable() { NotStaff(Grid("NotStaffTable"), Records.NotStaffRecords); }
 void TOneArchivePages::FillJournalTable() { FillOneJournalTable(Grid("JournalTable"), Records.JournalRecords, Tables); }
 
-void TOneArchivePages::FillTables(TTableSet set)
-{
-    switch (set) {
-    case tsArchiveTables:
-        FillMonthArchiveTable();
-        FillDayArchiveTable();
-        FillHourArchiveTable();
-        break;
-    case tsNotStaffTable: FillNotStaffTable(); break;
-    case tsJournalTable: FillJournalTable(); break;
-    }
-}
+void TOneArchivePages::FillTables(TTableSet set) { FillTableSet(*this, set); }
 
 bool TOneArchivePages::FindRecord(int kind, const uint8_t* key, unsigned& index) const
 {

@@ -105,6 +105,8 @@ inline constexpr klr::TEventMaskBits OneMaskBits{6, 20, 16, "НС теплово
 // The four NS masks of an output, a message or a connection: names prefix +
 // "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
 void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
+// The group of the output condition: the condition, its two parameters and its factor in one row.
+void OneOutputCondition(TPageBuilder& b, const QString& caption);
 
 // The items of the lists both models fix in their pages (diagnoses, channel
 // and input names, calibration choices); dout: the discrete outputs.

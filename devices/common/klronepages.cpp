@@ -214,4 +214,12 @@ void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, con
     EventMasks(b, prefix, systemErrorBits, flagsCaption, OneMaskBits);
 }
 
+void OneOutputCondition(TPageBuilder& b, const QString& caption)
+{
+    b.Group(caption);
+    b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
+    b.Row("", {klr::NamedCombo("ComboCondition1"), klr::NamedCombo("Param1Condition1"),
+               klr::NamedCombo("Param2Condition1"), klr::NamedEdit("Koef1Condition1")});
+}
+
 }  // namespace devcommon::klrone

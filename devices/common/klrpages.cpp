@@ -198,18 +198,7 @@ void TArchivePages::FillMonthArchiveTable()
 void TArchivePages::FillNotStaffTable() { Hooks.FillNotStaffGrid(Grid("NotStaffTable"), Records.NotStaff); }
 void TArchivePages::FillJournalTable() { Hooks.FillJournalGrid(Grid("JournalTable"), Records.Journal); }
 
-void TArchivePages::FillTables(TTableSet set)
-{
-    switch (set) {
-    case tsArchiveTables:
-        FillMonthArchiveTable();
-        FillDayArchiveTable();
-        FillHourArchiveTable();
-        break;
-    case tsNotStaffTable: FillNotStaffTable(); break;
-    case tsJournalTable: FillJournalTable(); break;
-    }
-}
+void TArchivePages::FillTables(TTableSet set) { FillTableSet(*this, set); }
 
 void TArchiveChoices::ShowProgress(TProgressBar bar, int position, int maximum)
 {
@@ -493,6 +482,29 @@ TGoodTable* NamedGrid(const char* name)
     return g;
 }
 
+void ArchiveStartGroup(TPageBuilder& b)
+{
+    b.Group("Архив");
+    b.Date("Начало работы", "InitDatePicker");
+    b.Time("", "InitTimePicker");
+    b.Progress("Очистка", "ClaerArchiveProgressBar");
+    b.Button("Очистить", "ClearArchiveButton");
+    b.Button("Считать", "GetMainAdjustButton");
+}
+
+TGoodTable* CalibrationPointsGroup(TPageBuilder& b, int minWidth)
+{
+    b.Group("Точки калибровки");
+    b.Buttons({{"Старт", "StartCalibration"},
+               {"Добавить", "AddCalibration"},
+               {"Удалить", "RemoveCalibration"},
+               {"Очистить", "ClearCalibration"},
+               {"Аппроксимация", "AproxCalibration"}});
+    TGoodTable* table = b.Add("", NamedGrid("CalibrationResultTable"), "CalibrationResultTable");
+    table->setMinimumSize(minWidth, 160);
+    return table;
+}
+
 void SetButtons(TPageBuilder& b, const char* setName, const char* getName)
 {
     std::vector<std::pair<QString, const char*>> buttons;
@@ -662,14 +674,7 @@ void BuildCalibrationPage(QWidget* page, bool editableCodes, int pressures)
     for (int n = 1; n <= pressures; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(QString("KP_%1").arg(n)), 110);
     SetButtons(b, "SetCalibrationButton", "GetCalibrationButton");
     b.NewRow();
-    b.Group("Точки калибровки");
-    b.Buttons({{"Старт", "StartCalibration"},
-               {"Добавить", "AddCalibration"},
-               {"Удалить", "RemoveCalibration"},
-               {"Очистить", "ClearCalibration"},
-               {"Аппроксимация", "AproxCalibration"}});
-    TGoodTable* table = b.Add("", NamedGrid("CalibrationResultTable"), "CalibrationResultTable");
-    table->setMinimumSize(380, 160);
+    CalibrationPointsGroup(b, 380);
     b.Finish();
 }
 

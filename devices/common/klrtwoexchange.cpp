@@ -1,7 +1,5 @@
 #include "devices/common/klrtwoexchange.h"
 
-#include <cstring>
-
 namespace devcommon::klrtwo {
 
 const TLayoutEntry InputLayout[15] = {
@@ -138,17 +136,6 @@ TExchangeProfile TwoSystemProfile(const TTwoModel& model)
     return p;
 }
 
-namespace {
-template <class Record>
-Record* Append(std::vector<Record>& to, const uint8_t* data, size_t count)
-{
-    const size_t at = to.size();
-    to.resize(at + count);
-    std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
-    return to.data() + at;
-}
-}  // namespace
-
 void TTwoSystemExchange::ClearRecords(TArchiveKind kind)
 {
     if (kind == akHour) HourRecords.clear();
@@ -170,15 +157,15 @@ void TTwoSystemExchange::AppendRecords(TArchiveKind kind, const uint8_t* data, s
                                              : kind == akTotalMonth ? &TotalMonthRecords
                                                                     : nullptr;
     if (archive) {
-        ArchiveStruct* r = Append(*archive, data, count);
+        ArchiveStruct* r = AppendRecordBytes(*archive, data, count);
         for (size_t i = 0; i < count; ++i) AcceptArchiveRecord(kind, r + i, nullptr);
     } else if (total) {
-        ArchiveTotalStruct* r = Append(*total, data, count);
+        ArchiveTotalStruct* r = AppendRecordBytes(*total, data, count);
         for (size_t i = 0; i < count; ++i) AcceptArchiveRecord(kind, nullptr, r + i);
     } else if (kind == akNotStaff) {
-        Append(NotStaffJournal, data, count);
+        AppendRecordBytes(NotStaffJournal, data, count);
     } else if (kind == akJournal) {
-        Append(OperatorJournal, data, count);
+        AppendRecordBytes(OperatorJournal, data, count);
     }
 }
 

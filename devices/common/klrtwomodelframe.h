@@ -134,7 +134,6 @@ protected:
     virtual bool ModelWrite(const QString& button, THoldingWriter& w) { return false; }
     // Whether the flow-channel button sends the empty-pipe signals first.
     virtual bool SendsEmptyPipe() const { return true; }
-    void Send(const THoldingWriter& w, TRequestId id);
 
     void BuildPages(const std::vector<QWidget*>& pages) override;
     std::vector<TListItems> Lists() const override;

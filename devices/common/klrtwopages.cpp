@@ -7,29 +7,16 @@
 #include <QTabBar>
 
 #include "devices/common/heatscheme.h"
+#include "devices/common/klrframe.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/klrtwomodelframe.h"
+#include "devices/common/rowlabel.h"
 
 namespace devcommon::klrtwo {
 
 using namespace devcommon;
 
 namespace {
-
-// Names the caption of the row that holds control, so the display can relabel it.
-void NameRowLabel(QWidget* control, const char* name)
-{
-    for (QWidget* c = control; c && c->parentWidget(); c = c->parentWidget()) {
-        auto* grid = qobject_cast<QGridLayout*>(c->parentWidget()->layout());
-        const int at = grid ? grid->indexOf(c) : -1;
-        if (at < 0) continue;
-        int row, column, rows, columns;
-        grid->getItemPosition(at, &row, &column, &rows, &columns);
-        QLayoutItem* item = grid->itemAtPosition(row, 0);
-        if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) label->setObjectName(name);
-        return;
-    }
-}
 
 void GeneralPage(QWidget* page)
 {
@@ -114,12 +101,7 @@ void MainAdjustPage(QWidget* page)
     b.Edit("Пароль", "Password");
     b.Check("Пароль включен", "EnablePassword");
     b.Buttons({{"Установить", "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
-    b.Group("Архив");
-    b.Date("Начало работы", "InitDatePicker");
-    b.Time("", "InitTimePicker");
-    b.Progress("Очистка", "ClaerArchiveProgressBar");
-    b.Button("Очистить", "ClearArchiveButton");
-    b.Button("Считать", "GetMainAdjustButton");
+    klr::ArchiveStartGroup(b);
     b.Finish();
 }
 

@@ -58,12 +58,6 @@ void TTwoModelFrame::SetParam(QObject* sender)
     }
 }
 
-void TTwoModelFrame::Send(const THoldingWriter& w, TRequestId id)
-{
-    w.Finish();
-    ModbusExchange().SendWrite(id);
-}
-
 void TTwoModelFrame::StoreDateTime(THoldingWriter& w)
 {
     QDateTime t = CurrentTime();
@@ -73,12 +67,7 @@ void TTwoModelFrame::StoreDateTime(THoldingWriter& w)
         const auto* tm = Control<QTimeEdit>("CurrentTimePicker");
         t = QDateTime(d ? d->date() : t.date(), tm ? tm->time() : t.time());
     }
-    w.U16(40003, t.date().year() % 100);
-    w.U16(40004, t.date().month());
-    w.U16(40005, t.date().day());
-    w.U16(40006, t.time().hour());
-    w.U16(40007, t.time().minute());
-    w.U16(40008, t.time().second());
+    w.Clock(40003, t.date(), t.time());
 }
 
 void TTwoModelFrame::Write(const QString& button)
@@ -91,7 +80,7 @@ void TTwoModelFrame::Write(const QString& button)
         const uint64_t serial = w.UInt("SerialNumber");
         if (serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
         w.U32(40001, int64_t(serial));
-        Send(w, 28);
+        SendWrite(w, 28);
     } else if (button == "SetDataTimeCorrectionButton") {
         StoreDateTime(w);
         w.Finish();
@@ -103,23 +92,23 @@ void TTwoModelFrame::Write(const QString& button)
         if (correction < -30 || correction > 30) Refuse("Величина корректировке должна быть в диапазоне -30...30");
         w.SignedByte(40009, false, correction);
         w.U16(40010, w.Check("AutoTranslationTime"));
-        Send(w, idWriteDateTime);
+        SendWrite(w, idWriteDateTime);
     } else if (button == "SetIdentButton") {
         w.Text(40012, "ObjectIdent", 16, "Длинна идентификатора превышает 16 символов");
         w.Text(40020, "OrgCode", 16, "Длинна кода организации превышает 16 символов");
         w.Text(40028, "Agreement", 16, "Длинна договора превышает 16 символов");
         w.Text(40036, "Address", 16, "Длинна адреса превышает 16 символов");
-        Send(w, 30);
+        SendWrite(w, 30);
     } else if (button == "SetPassword") {
         w.Password(40048, "Password", 8, "Пароль превышает 8 символов");
         w.U16(40052, w.Check("EnablePassword"));
-        Send(w, 31);
+        SendWrite(w, 31);
     } else if (button == "EnterPassword") {
         w.Password(40044, "Password", 8, "Пароль превышает 8 символов");
-        Send(w, 32);
+        SendWrite(w, 32);
     } else if (button == "ClearArchiveButton") {
         w.U16(40011, ArchiveClearFlag ? 0 : 1);
-        Send(w, 34);
+        SendWrite(w, 34);
     } else if (button == "SetImpulseChanelSetup") {
         WriteFlowChanels(w);
     } else if (button == "FilterSetupButton") {
@@ -129,7 +118,7 @@ void TTwoModelFrame::Write(const QString& button)
         const float factor = w.Real("ResetFilterKoef");
         CheckRange(factor, 1.05, 100, "Коэффициент сброса должен быть в диапазоне 1.05..100");
         w.Float(40212, factor);
-        Send(w, 37);
+        SendWrite(w, 37);
     } else if (button == "SetTemperatureSetup") {
         for (int n = 1; n <= 8; ++n) w.U16(uint16_t(40231 + n), w.Index(Name("NSHTSP_t%d", n)));
         const char* const kinds[] = {"Contract_t%d", "Hi_t%d", "Lo_t%d"};
@@ -137,7 +126,7 @@ void TTwoModelFrame::Write(const QString& button)
             for (int n = 1; n <= 8; ++n) CheckRange(w.Real(Name(k, n)), -50, 180, BadTemperature);
         for (int k = 0; k < 3; ++k)
             for (int n = 1; n <= 8; ++n) w.I16(uint16_t(40240 + 8 * k + n - 1), Hundredths(w.Real(Name(kinds[k], n))));
-        Send(w, 38);
+        SendWrite(w, 38);
     } else if (button == "SetPressureSetup") {
         for (int n = 1; n <= 6; ++n) {
             w.U16(uint16_t(40263 + n), w.Index(Name("TypePressureSensor%d", n)));
@@ -150,7 +139,7 @@ void TTwoModelFrame::Write(const QString& button)
             for (int n = 1; n <= 6; ++n)
                 w.U16(uint16_t(40276 + 6 * k + n - 1), TenThousandths(w.Real(Name(kinds[k], n))));
         w.U16(40294, w.Index("MeasurePeriodTP"));
-        Send(w, 39);
+        SendWrite(w, 39);
     } else if (button == "SetDinSetup") {
         const char* const inputs[] = {"1", "2", "A", "B", "C", "D"};
         for (int i = 0; i < 4; ++i) w.U16(uint16_t(40295 + i), w.Index(QString("ChanelDin") + inputs[i + 2]));
@@ -158,36 +147,36 @@ void TTwoModelFrame::Write(const QString& button)
             w.U16(uint16_t(40299 + i), w.Index(QString("InversionDin") + inputs[i]));
             w.EditU16(uint16_t(40305 + i), QString("DelayDin") + inputs[i]);
         }
-        Send(w, 40);
+        SendWrite(w, 40);
     } else if (button == "SetMainMeasureParams") {
         WriteMainMeasure(w);
     } else if (button == "SetTColdWaterRemote") {
         const float t = w.Real("ColdWaterTRemote");
         CheckRange(t, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
         w.U16(40347, Hundredths(t));
-        Send(w, 42);
+        SendWrite(w, 42);
     } else if (button == "SetAdditionalReaction") {
         for (int n = 0; n < 4; ++n) w.U16(uint16_t(40486 + n), w.Index(Name("AdditionalReaction%d", n)));
-        Send(w, 47);
+        SendWrite(w, 47);
     } else if (button == "SetPort1" || button == "SetPort2") {
         StorePort(w, button == "SetPort1" ? 1 : 2);
-        Send(w, button == "SetPort1" ? 48 : 49);
+        SendWrite(w, button == "SetPort1" ? 48 : 49);
     } else if (button == "ImpulseCounterButton") {
         w.U16(40053, 1);
-        Send(w, 55);
+        SendWrite(w, 55);
     } else if (ModelTables.ZeroCountersButton && button == ModelTables.ZeroCountersButton) {
         w.U16(40053, 128);
-        Send(w, ModelTables.ZeroCountersWrite);
+        SendWrite(w, ModelTables.ZeroCountersWrite);
     } else if (button == "SetTSSetup" || button == "SetReaction") {
         const bool first = CurrentTs == 0;
         GetTsSettings(w, first ? 40364 : 40425);
         if (button == "SetTSSetup")
-            Send(w, first ? idWriteTs1Settings : idWriteTs2Settings);
+            SendWrite(w, first ? idWriteTs1Settings : idWriteTs2Settings);
         else
-            Send(w, first ? idWriteTs1Reactions : idWriteTs2Reactions);
+            SendWrite(w, first ? idWriteTs1Reactions : idWriteTs2Reactions);
     } else if (button == "SetOutputRegs") {
         w.U16(40536, w.Bits("OutputRegister"));
-        Send(w, 52);
+        SendWrite(w, 52);
     } else if (button == "SetOutputSetup") {
         WriteOutputs(w);
     } else if (button == "SetInterfaceSetup") {
@@ -209,7 +198,7 @@ void TTwoModelFrame::Write(const QString& button)
         w.U32(40516, address);
         w.EditU16(40518, "ServerPort");
         w.U16(40519, w.Check("UseMPDConfiguration"));
-        Send(w, 50);
+        SendWrite(w, 50);
     } else if (button == "SetCalibrationButton") {
         const char* const names[] = {"AT_100", "BT_100", "AT_500", "BT_500", "AT_1000", "BT_1000"};
         for (int adc = 0; adc < 2; ++adc)
@@ -220,23 +209,23 @@ void TTwoModelFrame::Write(const QString& button)
                 w.Ranged(uint16_t(40054 + 12 * adc + 2 * i), ok ? v : 0, INT32_MIN, INT32_MAX, 32);
             }
         for (int i = 0; i < 6; ++i) w.EditU16(uint16_t(40078 + i), QString("AP_%1_%2").arg(1 + i / 3).arg(1 + i % 3));
-        Send(w, klrtwo::idWriteCalibration);
+        SendWrite(w, klrtwo::idWriteCalibration);
     } else if (button == "SetServiceMode") {
         w.U16(40084, w.Check("AclkOut"));
         w.U16(40085, w.Check("DemoMode"));
         w.U16(40086, w.Check("FastMode"));
-        Send(w, 54);
+        SendWrite(w, 54);
     } else if (button == "SetLcdCalibration" && ModelTables.LcdWrite) {
         // Contrast, range, multiplier and temperature coefficient; bits 13..15 stay.
         const uint16_t fields = uint16_t((w.UInt("ContrastEdit") & 0x1F) | (w.Index(ModelTables.ContrastRange) & 0x3) << 5 |
                                          (w.Index("MultCoeff") & 0x7) << 7 | (w.Index("TempCoeff") & 0x7) << 10);
         w.U16(40087, uint16_t((Reg(40087) & 0xE000) | fields));
-        Send(w, ModelTables.LcdWrite);
+        SendWrite(w, ModelTables.LcdWrite);
     } else if (button == "SetBatteryCapacity") {
         if (!platform::Prompts::Instance().AskYesNo("Внимание", "Счетчики потребления энергии от батареи будут обнулены"))
             return;
         w.EditU16(40562, "BatteryCapacity");
-        Send(w, ModelTables.BatteryWrite);
+        SendWrite(w, ModelTables.BatteryWrite);
     }
 }
 
@@ -300,7 +289,7 @@ void TTwoModelFrame::WriteOutputs(THoldingWriter& w)
     w.U32(40558, w.Bits("MonthDoutComboBox"));
     w.U16(40560, w.Minutes("StartDoutTime"));
     w.U16(40561, w.Minutes("StopDoutTime"));
-    Send(w, 51);
+    SendWrite(w, 51);
 }
 
 void TTwoModelFrame::StorePort(THoldingWriter& w, int port)
@@ -321,7 +310,7 @@ void TTwoModelFrame::WriteFlowChanels(THoldingWriter& w)
     // The empty-pipe signals go out at once, before the channels are checked.
     if (SendsEmptyPipe()) {
         for (int n = 1; n <= 6; ++n) w.U16(uint16_t(40213 + n), w.Index(Name("EmptyPipeCtrlSygnal%d", n)));
-        Send(w, idWriteEmptyPipe);
+        SendWrite(w, idWriteEmptyPipe);
     }
     for (int n = 1; n <= 9; ++n) {
         // One modification has no flow channels in its second heat system:
@@ -351,7 +340,7 @@ void TTwoModelFrame::WriteFlowChanels(THoldingWriter& w)
     for (int n = 1; n <= 9; ++n) w.U16(uint16_t(40192 + n), w.Index(Name("PowCtrlSygnal%d", n)));
     for (int n = 1; n <= 6; ++n) w.U16(uint16_t(40201 + n), w.Index(Name("ReverseCtrlSygnal%d", n)));
     for (int n = 1; n <= 3; ++n) w.U16(uint16_t(40207 + n), w.Index(Name("AddChanelType%d", n)));
-    Send(w, idWriteFlowChanels);
+    SendWrite(w, idWriteFlowChanels);
 }
 
 void TTwoModelFrame::WriteMainMeasure(THoldingWriter& w)
@@ -389,7 +378,7 @@ void TTwoModelFrame::WriteMainMeasure(THoldingWriter& w)
         CheckRange(p, 0, 2.5, BadPressure);
         w.U16(reg, TenThousandths(p));
     }
-    Send(w, 41);
+    SendWrite(w, 41);
 }
 
 }  // namespace devcommon::klrtwo

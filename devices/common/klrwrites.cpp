@@ -61,12 +61,7 @@ void TKlrFrame::StoreDateTime(THoldingWriter& w)
     const QTimeEdit* tp = Control<QTimeEdit>("CurrentTimePicker");
     const QDate d = dp ? dp->date() : QDate();
     const QTime t = tp ? tp->time() : QTime(0, 0);
-    w.U16(40003, d.year() % 100);
-    w.U16(40004, d.month());
-    w.U16(40005, d.day());
-    w.U16(40006, t.hour());
-    w.U16(40007, t.minute());
-    w.U16(40008, t.second());
+    w.Clock(40003, d, t);
 }
 
 void TKlrFrame::StoreImpulseChanels(THoldingWriter& w, int channels, int inputs)

@@ -29,6 +29,20 @@ IExchangeSender& ServiceSender();
 
 enum TProgressBar { pbArchive = 0, pbNotStaff = 1, pbJournal = 2 };
 enum TTableSet { tsArchiveTables, tsNotStaffTable, tsJournalTable };
+// Refills the grids of a table set; the archives month first, then day and hour.
+template <class Pages>
+void FillTableSet(Pages& pages, TTableSet set)
+{
+    switch (set) {
+    case tsArchiveTables:
+        pages.FillMonthArchiveTable();
+        pages.FillDayArchiveTable();
+        pages.FillHourArchiveTable();
+        break;
+    case tsNotStaffTable: pages.FillNotStaffTable(); break;
+    case tsJournalTable: pages.FillJournalTable(); break;
+    }
+}
 // Archive and journal kinds as the program keeps their records. The models
 // with three archives number them the same on the wire (first byte of the
 // page and search functions); a profile with more archives maps each to its
@@ -328,13 +342,14 @@ protected:
     virtual void ClearRecords(TArchiveKind kind) {}
     virtual void AppendRecords(TArchiveKind kind, const uint8_t* data, size_t count) {}
     // What an AppendRecords does with records taken whole: count records of
-    // the answer's bytes at the end of the vector.
+    // the answer's bytes at the end of the vector; returns the first of them.
     template <class Record>
-    static void AppendRecordBytes(std::vector<Record>& to, const uint8_t* data, size_t count)
+    static Record* AppendRecordBytes(std::vector<Record>& to, const uint8_t* data, size_t count)
     {
         const size_t at = to.size();
         to.resize(at + count);
         std::memcpy(static_cast<void*>(to.data() + at), data, count * sizeof(Record));
+        return to.data() + at;
     }
     // Stores an answered register window (data in wire order); the default
     // copies the whole items it carries and converts exactly those words.

@@ -149,6 +149,12 @@ void TModbusFrame::SelectTreeChange(QObject*, QTreeWidgetItem* node)
 
 void TModbusFrame::GetParamsMessage(QObject*) { exchange_->RequestPage(CurrentPage, CurrentSubPage, false); }
 
+void TModbusFrame::SendWrite(const THoldingWriter& w, TRequestId id)
+{
+    w.Finish();
+    exchange_->SendWrite(id);
+}
+
 void TModbusFrame::PollTimerTimer()
 {
     exchange_->PollTick(IsChanelOpen(), IsAutoRequest(), CurrentPage, CurrentSubPage);

@@ -154,6 +154,8 @@ protected:
     virtual void PageSelected() {}
     // Binds clicked of a push button or check box to fn, guarded.
     void OnClick(const QString& control, std::function<void()> fn);
+    // Sends a write after its stores: a value that did not fit refuses it.
+    void SendWrite(const THoldingWriter& w, TRequestId id);
 
     // The archive and journal pages, or null.
     IExchangeView* ArchiveView = nullptr;

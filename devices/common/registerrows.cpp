@@ -216,6 +216,12 @@ void THoldingWriter::Float(uint16_t reg, float f)
     std::memcpy(&Reg(reg), &bits, sizeof bits);
 }
 
+void THoldingWriter::Clock(uint16_t reg, const QDate& date, const QTime& time)
+{
+    const int fields[6] = {date.year() % 100, date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    for (int i = 0; i < 6; ++i) U16(uint16_t(reg + i), fields[i]);
+}
+
 void THoldingWriter::EditU16(uint16_t reg, const QString& edit)
 {
     U16(reg, int64_t(UInt(edit)), FieldName(edit).toStdString().c_str());

@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -110,6 +112,8 @@ public:
     // Any value refused outside lo..hi, then stored into `bits` bits (8, 16 or 32) from reg.
     void Ranged(uint16_t reg, int64_t v, int64_t lo, int64_t hi, int bits, const char* field = nullptr);
     void Float(uint16_t reg, float f);
+    // A clock into six registers from reg: year - 2000, month, day, hour, minute, second.
+    void Clock(uint16_t reg, const QDate& date, const QTime& time);
     // The unsigned value typed in an edit into one (EditU16) or two (EditU32) registers.
     void EditU16(uint16_t reg, const QString& edit);
     void EditU32(uint16_t reg, const QString& edit);

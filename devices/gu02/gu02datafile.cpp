@@ -67,9 +67,7 @@ const TBindingTable& SettingBindings()
         const char* e = "DeviceSetting";
         BindAttr(t, e, "SerialNumber", TValueForm::Text, "SerialNumber");
         // The next save proposes a name from the loaded serial number.
-        BindHook(t, e, [](pugi::xml_node element) {
-            if (element) ResetSaveFileName();
-        });
+        BindSaveNameReset(t, e);
         BindAttr(t, e, "ObjectName", TValueForm::Text, "ObjectName");
         BindAttr(t, e, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
         BindAttr(t, e, "ImpulseWeight", TValueForm::Text, "ImpulseWeight");

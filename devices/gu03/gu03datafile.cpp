@@ -31,23 +31,17 @@ using H = HourArchiveStruct;
 using DA = DayArchiveStruct;
 using J = JournalStruct;
 
-const TField HourFields[] = {
-    F(H, Year, Unsigned),   F(H, Month, Unsigned),  F(H, Date, Unsigned),   F(H, Hour, Unsigned),
-    F(H, Ton, Unsigned),    F(H, Toff, Unsigned),   F(H, SysNS, Unsigned),  F(H, ExtrEvnt, Unsigned),
-    F(H, V1, Real),         F(H, V2, Real),         F(H, V3, Real),         F(H, V4, Real),
-    F(H, P1, FitThousandths), F(H, P2, FitThousandths), F(H, P3, FitThousandths), F(H, P4, FitThousandths),
-    F(H, FuncAB, Unsigned), F(H, NS, Number),       F(H, T1work, Unsigned), F(H, T2work, Unsigned),
-    F(H, T3work, Unsigned), F(H, T4work, Unsigned), F(H, EV1, Unsigned),    F(H, EV2, Unsigned),
-    F(H, EV3, Unsigned),    F(H, EV4, Unsigned),
-};
+// An hour record and a day record's period hold the same fields; the day's
+// times are wider.
+template <class S>
 const TField PeriodFields[] = {
-    F(DA, Year, Unsigned),   F(DA, Month, Unsigned),  F(DA, Date, Unsigned),   F(DA, Hour, Unsigned),
-    F(DA, Ton, Unsigned),    F(DA, Toff, Unsigned),   F(DA, SysNS, Unsigned),  F(DA, ExtrEvnt, Unsigned),
-    F(DA, V1, Real),         F(DA, V2, Real),         F(DA, V3, Real),         F(DA, V4, Real),
-    F(DA, P1, FitThousandths), F(DA, P2, FitThousandths), F(DA, P3, FitThousandths), F(DA, P4, FitThousandths),
-    F(DA, FuncAB, Unsigned), F(DA, NS, Number),       F(DA, T1work, Unsigned), F(DA, T2work, Unsigned),
-    F(DA, T3work, Unsigned), F(DA, T4work, Unsigned), F(DA, EV1, Unsigned),    F(DA, EV2, Unsigned),
-    F(DA, EV3, Unsigned),    F(DA, EV4, Unsigned),
+    F(S, Year, Unsigned),   F(S, Month, Unsigned),  F(S, Date, Unsigned),   F(S, Hour, Unsigned),
+    F(S, Ton, Unsigned),    F(S, Toff, Unsigned),   F(S, SysNS, Unsigned),  F(S, ExtrEvnt, Unsigned),
+    F(S, V1, Real),         F(S, V2, Real),         F(S, V3, Real),         F(S, V4, Real),
+    F(S, P1, FitThousandths), F(S, P2, FitThousandths), F(S, P3, FitThousandths), F(S, P4, FitThousandths),
+    F(S, FuncAB, Unsigned), F(S, NS, Number),       F(S, T1work, Unsigned), F(S, T2work, Unsigned),
+    F(S, T3work, Unsigned), F(S, T4work, Unsigned), F(S, EV1, Unsigned),    F(S, EV2, Unsigned),
+    F(S, EV3, Unsigned),    F(S, EV4, Unsigned),
 };
 // The totals: counters of 2^31 and more are written signed and read modulo 2^32.
 const TField TotalFields[] = {
@@ -79,8 +73,8 @@ const TField MeasureFields[] = {
 };
 #undef F
 
-const TRecordPart HourParts[] = {{nullptr, HourFields}};
-const TRecordPart DayParts[] = {{"Period", PeriodFields}, {"Total", TotalFields}};
+const TRecordPart HourParts[] = {{nullptr, PeriodFields<H>}};
+const TRecordPart DayParts[] = {{"Period", PeriodFields<DA>}, {"Total", TotalFields}};
 const TRecordPart JournalParts[] = {{nullptr, JournalFields}};
 const TRecordPart MeasureParts[] = {{nullptr, MeasureFields}};
 

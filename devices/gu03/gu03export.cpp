@@ -2,6 +2,7 @@
 // page's controls, record sheets from the records.
 #include "app/services/excelexport.h"
 #include "app/util/sysutil.h"
+#include "devices/common/klrexport.h"
 #include "devices/common/recorddate.h"
 #include "devices/common/sheetexport.h"
 #include "devices/gu03/gu03frame.h"
@@ -13,10 +14,6 @@ using namespace devcommon;
 namespace {
 
 constexpr const char* kModelKey = "GU03";
-const char* const WeekDays[7] = {"Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"};
-const char* const MonthDays[31] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                                   "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
-                                   "23", "24", "25", "26", "27", "28", "29", "30", "31"};
 const char* const Additional[8] = {
     "Отключение канальных НС и НС ТС порогов расходов (4..F)", "Отключение канальных НС порогов давления (K..N)",
     "Использовать договорное значение расхода при отключении питания", "Договорное значение расхода g1 = g_дог1",
@@ -33,31 +30,16 @@ const std::vector<std::string> PeriodHeaders = {
 template <class R>
 void PeriodCells(const R& r, TExcelBlock& b, int row, int c)
 {
-    const float v[4] = {r.V1, r.V2, r.V3, r.V4};
-    for (int i = 0; i < 4; ++i) b(row, c++) = TExcelValue(v[i]);
-    const uint16_t p[4] = {r.P1, r.P2, r.P3, r.P4};
-    for (int i = 0; i < 4; ++i) b(row, c++) = TExcelValue(float(p[i] * 0.001));
-    b(row, c++) = TExcelValue(FuncABText(r.FuncAB));
-    b(row, c++) = TExcelValue(MinutesToText(r.Ton));
-    b(row, c++) = TExcelValue(MinutesToText(r.Toff));
-    const uint32_t tw[4] = {r.T1work, r.T2work, r.T3work, r.T4work};
-    for (int i = 0; i < 4; ++i) b(row, c++) = TExcelValue(MinutesToText(tw[i]));
-    const uint32_t ev[4] = {r.EV1, r.EV2, r.EV3, r.EV4};
-    for (int i = 0; i < 4; ++i) b(row, c++) = TExcelValue(MinutesToText(ev[i]));
-    b(row, c++) = TExcelValue(BitsToText(r.SysNS, 13, '0'));
-    b(row, c++) = TExcelValue(BitsToText(r.ExtrEvnt, 6, '0'));
-    b(row, c++) = TExcelValue(BitsToText(r.NS, 32, '0'));
-}
-
-// The date cell; false for a missed or erased page, which writes nothing else.
-bool DateCell(const uint8_t* record, bool hour, TExcelBlock& b, int row, int column)
-{
-    TDateTime date = 0;
-    const TRecordDateState state = RecordDate(record, date);
-    std::string text = state == rdValid ? FormatRecordDate(record) : RecordDateStateText(state);
-    if (state == rdValid && hour) text += FormatValue("  %02d ч", int(record[3]) + 1);
-    b(row, column) = TExcelValue(text);
-    return RecordIsReadable(state);
+    auto put = [&](TExcelValue v) { b(row, c++) = std::move(v); };
+    for (float v : {r.V1, r.V2, r.V3, r.V4}) put(v);
+    for (uint16_t p : {r.P1, r.P2, r.P3, r.P4}) put(float(p * 0.001));
+    put(FuncABText(r.FuncAB));
+    put(MinutesToText(r.Ton));
+    put(MinutesToText(r.Toff));
+    for (uint32_t t : {r.T1work, r.T2work, r.T3work, r.T4work, r.EV1, r.EV2, r.EV3, r.EV4}) put(MinutesToText(t));
+    put(BitsToText(r.SysNS, 13, '0'));
+    put(BitsToText(r.ExtrEvnt, 6, '0'));
+    put(BitsToText(r.NS, 32, '0'));
 }
 
 }  // namespace
@@ -186,8 +168,8 @@ TParamRows GU03SettingRows()
                         TextRow("Интервал удержания", "UdpChanelInterval"),
                         TextRow("Попытки удержания канала", "UdpChanelAttempt"),
                         FlagRow("Любой вход. IP", "AnyIPCheckBox"), TextRow("Режим подключения", "PollTimetableMode"),
-                        MaskListRow("Недельное расписание", "WeekPollComboBox", WeekDays, 7),
-                        MaskListRow("Месячное расписание", "MonthPollComboBox", MonthDays, 31),
+                        MaskListRow("Недельное расписание", "WeekPollComboBox", klr::WeekDayNames, 7),
+                        MaskListRow("Месячное расписание", "MonthPollComboBox", klr::MonthDayNames, 31),
                         TimeRow("Начало интервала подключения", "StartPoll"),
                         TimeRow("Конец интервала подключения", "StopPoll"),
                         MaskListRow("Маска интернет аппартных НС", "GprsSysNotStaffMask", Hardware, SysNsCount),
@@ -209,22 +191,19 @@ TParamRows GU03SettingRows()
 
 void TGU03_Frame::ExportHourRecord(const HourArchiveStruct& r, TExcelBlock& block, int row, int column)
 {
-    if (DateCell(&r.Year, true, block, row, column)) PeriodCells(r, block, row, column + 1);
+    if (klr::ArchiveDateCell(&r, true, block(row, column))) PeriodCells(r, block, row, column + 1);
 }
 
 void TGU03_Frame::ExportDayRecord(const DayArchiveStruct& r, TExcelBlock& block, int row, int column)
 {
-    if (!DateCell(&r.Year, false, block, row, column)) return;
+    if (!klr::ArchiveDateCell(&r, false, block(row, column))) return;
     PeriodCells(r, block, row, column + 1);
     int c = column + 23;
-    const float v[4] = {r.V1Total, r.V2Total, r.V3Total, r.V4Total};
-    for (int i = 0; i < 4; ++i) block(row, c++) = TExcelValue(v[i]);
-    block(row, c++) = TExcelValue(MinutesToText(r.TonTotal));
-    block(row, c++) = TExcelValue(MinutesToText(r.ToffTotal));
-    const uint32_t tw[4] = {r.T1workTotal, r.T2workTotal, r.T3workTotal, r.T4workTotal};
-    for (int i = 0; i < 4; ++i) block(row, c++) = TExcelValue(MinutesToText(tw[i]));
-    const uint32_t ev[4] = {r.EV1Total, r.EV2Total, r.EV3Total, r.EV4Total};
-    for (int i = 0; i < 4; ++i) block(row, c++) = TExcelValue(MinutesToText(ev[i]));
+    auto put = [&](TExcelValue v) { block(row, c++) = std::move(v); };
+    for (float v : {r.V1Total, r.V2Total, r.V3Total, r.V4Total}) put(v);
+    for (uint32_t t : {r.TonTotal, r.ToffTotal, r.T1workTotal, r.T2workTotal, r.T3workTotal, r.T4workTotal,
+                       r.EV1Total, r.EV2Total, r.EV3Total, r.EV4Total})
+        put(MinutesToText(t));
 }
 
 void TGU03_Frame::ExportJournalRecord(const JournalStruct& r, TExcelBlock& block, int row, int column)

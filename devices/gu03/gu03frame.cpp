@@ -560,17 +560,6 @@ void TGU03_Frame::WriteConfirmed(TRequestId id)
     for (const char* name : {"KP_1", "KP_2", "KP_3", "KP_4", "AdcOffset"}) SetTextColor(ControlWidget(name), Qt::black);
 }
 
-void TGU03_Frame::FillTables(TTableSet set)
-{
-    switch (set) {
-    case tsArchiveTables:
-        FillMonthArchiveTable();
-        FillDayArchiveTable();
-        FillHourArchiveTable();
-        break;
-    case tsNotStaffTable: FillNotStaffTable(); break;
-    case tsJournalTable: FillJournalTable(); break;
-    }
-}
+void TGU03_Frame::FillTables(TTableSet set) { FillTableSet(*this, set); }
 
 }  // namespace GU03_namespace

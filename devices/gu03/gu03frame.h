@@ -130,7 +130,6 @@ protected:
 
 private:
     void Write(const QString& button);
-    void Send(const devcommon::THoldingWriter& w, TRequestId id);
     void ShowMainSettings();
     void ShowWorkStart();
     void ShowPortTimes();

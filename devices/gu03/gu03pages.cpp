@@ -31,16 +31,14 @@ QString N(const char* pattern, int n) { return TPageBuilder::NameOf(pattern, n);
 
 QLineEdit* NewEdit(const QString& name)
 {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
+    QLineEdit* e = klr::NamedEdit(name);
     KeepValueWhole(e);
     return e;
 }
 
 QComboBox* NewCombo(const QString& name, bool editable)
 {
-    auto* c = new QComboBox;
-    c->setObjectName(name);
+    QComboBox* c = klr::NamedCombo(name);
     c->setEditable(editable);
     return c;
 }
@@ -64,14 +62,6 @@ void CellRow(TPageBuilder& b, const QString& caption, const char* rowLabel, cons
     }
     b.Row(caption, widgets);
     if (rowLabel) NameRowLabel(cells.front().Control, rowLabel);
-}
-
-void ReadWrite(TPageBuilder& b, const char* write, const char* read)
-{
-    std::vector<std::pair<QString, const char*>> buttons;
-    if (write) buttons.push_back({"Установить", write});
-    if (read) buttons.push_back({"Считать", read});
-    b.Buttons(buttons);
 }
 
 void CurrentValuesPage(QWidget* page)
@@ -131,12 +121,7 @@ void MainAdjustPage(QWidget* page)
     b.Check("Автоперевод времени", "AutoTranslationTime");
     b.Button("Корректировка", "TimeCorrectionButton");
     b.NewRow();
-    b.Group("Архив");
-    b.Date("Начало работы", "InitDatePicker");
-    b.Time("", "InitTimePicker");
-    b.Progress("Очистка", "ClaerArchiveProgressBar");
-    b.Button("Очистить", "ClearArchiveButton");
-    b.Button("Считать", "GetMainAdjustButton");
+    klr::ArchiveStartGroup(b);
     b.Finish();
 }
 
@@ -170,7 +155,7 @@ void ImpulsePage(QWidget* page)
     b.Bits("Тест линии", "LineTestBits", {"Канал V1", "Канал V2", "Канал V3", "Канал V4"});
     b.Bits("Контроль питания", "PowerControlBits", {"Канал V1", "Канал V2", "Канал V3", "Канал V4"});
     b.Bits("Инверсия входов", "InputPolarity", {"DIN1", "DIN2", "DIN3", "DIN4", "DIN5", "DIN6"});
-    ReadWrite(b, "SetImpulseChanelSetup", "GetImpulseChanelSetup");
+    klr::SetButtons(b, "SetImpulseChanelSetup", "GetImpulseChanelSetup");
     b.Finish();
 }
 
@@ -198,7 +183,7 @@ void PressurePage(QWidget* page)
     }
     CellRow(b, "Верхний порог (кгс/см2)", nullptr, hi);
     CellRow(b, "Нижний порог (кгс/см2)", nullptr, lo);
-    ReadWrite(b, "SetPressureSetup", "GetTemperatureSetup");
+    klr::SetButtons(b, "SetPressureSetup", "GetTemperatureSetup");
     b.Finish();
 }
 
@@ -215,7 +200,7 @@ void MeasurePage(QWidget* page)
         if (n >= 3) NameRowLabel(bits, n == 3 ? "Label171" : "Label172");
     }
     b.Bits("Дополнительные настройки", "AditionalContureParams");
-    ReadWrite(b, "SetMainMeasureParams", "GetContureSetup");
+    klr::SetButtons(b, "SetMainMeasureParams", "GetContureSetup");
     b.Finish();
 }
 
@@ -243,7 +228,7 @@ void ReactionPage(QWidget* page)
         QComboBox* c = b.Combo(rows[k].Caption, qPrintable(QString("ChanelReaction") + QChar(keys[k])));
         if (rows[k].Label) NameRowLabel(c, rows[k].Label);
     }
-    ReadWrite(b, "SetChanelReaction", "GetChanelReaction");
+    klr::SetButtons(b, "SetChanelReaction", "GetChanelReaction");
     b.Finish();
 }
 
@@ -252,7 +237,7 @@ void EventsPage(QWidget* page)
     TPageBuilder b(page);
     b.Group("Маски канальных НС событий");
     for (int n = 1; n <= 4; ++n) b.Bits(N("Событие %d", n), qPrintable(N("NotStaffChanel%d", n)));
-    ReadWrite(b, "SetNotStaff", "GetNotStaff");
+    klr::SetButtons(b, "SetNotStaff", "GetNotStaff");
     b.Finish();
 }
 
@@ -284,7 +269,7 @@ void OutputsPage(QWidget* page)
     b.ComboRow("П2", QStringList{"Param2Freq1", "Param2Freq2"});
     b.EditRow("K1", QStringList{"Koef1Freq1", "Koef1Freq2"});
     b.EditRow("K2", QStringList{"Koef2Freq1", "Koef2Freq2"});
-    ReadWrite(b, "SetOutputSetup", "GetOutputSetup");
+    klr::SetButtons(b, "SetOutputSetup", "GetOutputSetup");
     b.Finish();
 }
 
@@ -434,16 +419,9 @@ void CalibrationPage(QWidget* page)
     b.Group("Калибровка АЦП", "GroupBox7");
     for (int n = 1; n <= 4; ++n) b.Edit(N("AP_%d", n), qPrintable(N("KP_%d", n)));
     b.UpDownEdit("Смещение АЦП", "AdcOffset", "AdcOffsetUpDown", -500, 500);
-    ReadWrite(b, "SetCalibrationButton", "GetCalibrationButton");
+    klr::SetButtons(b, "SetCalibrationButton", "GetCalibrationButton");
     b.NewRow();
-    b.Group("Точки калибровки");
-    b.Buttons({{"Старт", "StartCalibration"},
-               {"Добавить", "AddCalibration"},
-               {"Удалить", "RemoveCalibration"},
-               {"Очистить", "ClearCalibration"},
-               {"Аппроксимация", "AproxCalibration"}});
-    TGoodTable* table = b.Add("", klr::NamedGrid("CalibrationResultTable"), "CalibrationResultTable");
-    table->setMinimumSize(300, 160);
+    klr::CalibrationPointsGroup(b, 300);
     b.Finish();
 }
 
@@ -457,7 +435,7 @@ void SmsPage(QWidget* page)
     b.Bits("Маска аппаратных НС", "SmsSysNotStaffMask");
     b.Bits("Маска флагов внешних событий", "SmsSystemFlagsMask");
     b.Bits("Маска канальных НС", "SmsNotStaffChanelMask");
-    ReadWrite(b, "SetSmsParamsButton", "BitBtn1");
+    klr::SetButtons(b, "SetSmsParamsButton", "BitBtn1");
     b.Finish();
 }
 
@@ -478,7 +456,7 @@ void DozatorPage(QWidget* page)
     b.Combo("Режим счета", "DozatorCountMode", codes);
     b.Edit("Сигнал останова выхода", "StopOutputSignal");
     b.Check("Автосброс", "DozatorAutoReset");
-    ReadWrite(b, "SetDozatorAdjustButton", "GetDozatorAdjustButton");
+    klr::SetButtons(b, "SetDozatorAdjustButton", "GetDozatorAdjustButton");
     b.Finish();
 }
 

@@ -44,12 +44,6 @@ void TGU03_Frame::SetParam(QObject* sender)
     }
 }
 
-void TGU03_Frame::Send(const THoldingWriter& w, TRequestId id)
-{
-    w.Finish();
-    ModbusExchange().SendWrite(id);
-}
-
 void TGU03_Frame::Write(const QString& button)
 {
     THoldingWriter w(Registers(), Lookup());
@@ -57,17 +51,17 @@ void TGU03_Frame::Write(const QString& button)
         const uint64_t serial = w.UInt("SerialNumber");
         if (serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
         w.U32(40001, int64_t(serial));
-        Send(w, idWriteSerial);
+        SendWrite(w, idWriteSerial);
     } else if (button == "SetNameObjectButton") {
         w.Text(40011, "ObjectName", 16, "Длинна имени превышает 16 символов");
-        Send(w, idWriteObjectName);
+        SendWrite(w, idWriteObjectName);
     } else if (button == "SetPassword") {
         w.Password(40023, "Password", 8, "Пароль превышает 8 символов");
         w.U16(40027, w.Check("EnablePassword") | w.Check("ProtectSetup") << 1);
-        Send(w, idWritePassword);
+        SendWrite(w, idWritePassword);
     } else if (button == "EnterPassword") {
         w.Password(40019, "Password", 8, "Пароль превышает 8 символов");
-        Send(w, idEnterPassword);
+        SendWrite(w, idEnterPassword);
     } else if (button == "SetDataTimeButton" || button == "SetCurrentDataTimeButton") {
         QDateTime t = CurrentTime();
         if (button == "SetDataTimeButton") {
@@ -75,22 +69,17 @@ void TGU03_Frame::Write(const QString& button)
             const auto* tm = Control<QTimeEdit>("CurrentTimePicker");
             t = QDateTime(d ? d->date() : t.date(), tm ? tm->time() : t.time());
         }
-        w.U16(40003, t.date().year() % 100);
-        w.U16(40004, t.date().month());
-        w.U16(40005, t.date().day());
-        w.U16(40006, t.time().hour());
-        w.U16(40007, t.time().minute());
-        w.U16(40008, t.time().second());
-        Send(w, idWriteDateTime);
+        w.Clock(40003, t.date(), t.time());
+        SendWrite(w, idWriteDateTime);
     } else if (button == "TimeCorrectionButton") {
         const int64_t c = Int(w, "TimeCorrection");
         if (c < -30 || c > 30) Refuse("Величина корректировке должна быть в диапазоне -30...30");
         w.U16(40009, (c < 0 ? -c : c) | (c > 0 ? 0x20 : 0) | (w.Check("FTOutBox") ? 0x40 : 0) |
                          (w.Check("AutoTranslationTime") ? 0x100 : 0));
-        Send(w, idWriteTimeCorrection);
+        SendWrite(w, idWriteTimeCorrection);
     } else if (button == "ClearArchiveButton") {
         w.U16(40010, ArchiveClearPending ? 0 : 1);
-        Send(w, idWriteClearArchive);
+        SendWrite(w, idWriteClearArchive);
     } else if (button == "SetImpulseChanelSetup") {
         for (int n = 1; n <= 4; ++n) {
             const auto* combo = Control<QComboBox>(Name("ImpulseWeight%d", n));
@@ -109,7 +98,7 @@ void TGU03_Frame::Write(const QString& button)
         w.U16(40076, w.Bits("LineTestBits") & 0x1F);
         w.U16(40077, w.Bits("PowerControlBits") & 0x1F);
         w.U16(40078, w.Bits("InputPolarity") & 0x3F);
-        Send(w, idWriteImpulse);
+        SendWrite(w, idWriteImpulse);
     } else if (button == "SetPressureSetup") {
         for (int n = 1; n <= 4; ++n) {
             w.U16(uint16_t(40078 + n), w.Index(Name("TypePressureSensor%d", n)));
@@ -123,7 +112,7 @@ void TGU03_Frame::Write(const QString& button)
                 if (!(v >= 0 && v < 25001)) Refuse("Давление должно быть в диапазоне 0...25,0 (кгс/см2)");
                 w.U16(uint16_t(40087 + 4 * k + n - 1), int64_t(v));
             }
-        Send(w, idWritePressure);
+        SendWrite(w, idWritePressure);
     } else if (button == "SetMainMeasureParams") {
         const uint64_t day = w.UInt("DayMonthArchiveCreation");
         if (day < 1 || day > 31) Refuse("Дата должна быть в диапазоне 1...31");
@@ -133,17 +122,17 @@ void TGU03_Frame::Write(const QString& button)
         w.U16(40104, w.Index("FuncB"));
         for (int n = 1; n <= 4; ++n) w.U16(uint16_t(40104 + n), w.Bits(Name("SysFlagsMask_%d", n)));
         w.U16(40109, w.Bits("AditionalContureParams"));
-        Send(w, idWriteMeasure);
+        SendWrite(w, idWriteMeasure);
     } else if (button == "SetChanelReaction") {
         const char* const keys = "0123456789ABCDEFGHIJ";
         for (int k = 0; k < 20; ++k) w.U16(uint16_t(40110 + k), w.Index(QString("ChanelReaction") + QChar(keys[k])));
-        Send(w, idWriteReactions);
+        SendWrite(w, idWriteReactions);
     } else if (button == "SetNotStaff") {
         for (int n = 1; n <= 4; ++n) w.U32(uint16_t(40130 + 2 * (n - 1)), w.Bits(Name("NotStaffChanel%d", n)));
-        Send(w, idWriteEvents);
+        SendWrite(w, idWriteEvents);
     } else if (button == "SetOutputRegs") {
         w.U16(40169, w.Bits("OutputRegister"));
-        Send(w, idWriteOutputRegister);
+        SendWrite(w, idWriteOutputRegister);
     } else if (button == "SetOutputSetup") {
         w.U16(40170, w.Bits("OutputPolarity"));
         for (int n = 1; n <= 3; ++n) w.U16(uint16_t(40170 + n), w.Index(Name("ModeDOUT%d", n)));
@@ -166,26 +155,26 @@ void TGU03_Frame::Write(const QString& button)
         bytes(40192, "FreqFormula2", "Param1Freq2", "Param2Freq2", true);
         w.Float(40194, w.Real("Koef1Freq2"));
         w.Float(40196, w.Real("Koef2Freq2"));
-        Send(w, idWriteOutputs);
+        SendWrite(w, idWriteOutputs);
     } else if (button == "UartButton1") {
         const uint64_t address = w.UInt("NetAddress");
         if (address < 1 || address > 255) Refuse(BadAddress);
         w.U16(40138, int64_t(address & 0xFF));
         w.U16(40139, w.Index("InterfaseMode"));
         w.U16(40140, int64_t(w.UInt("PacketDelay") & 0xFF));
-        Send(w, idWritePort1);
+        SendWrite(w, idWritePort1);
     } else if (button == "UartButton2") {
         const uint64_t address = w.UInt("NetAddress2");
         if (address < 1 || address > 255) Refuse(BadAddress);
         w.U16(40141, int64_t(address));
         w.U16(40142, int64_t(w.UInt("PacketDelay2") & 0xFF));
-        Send(w, idWritePort2);
+        SendWrite(w, idWritePort2);
     } else if (button == "ModemSetupButton") {
         w.Text(40143, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");
         w.U16(40163, int64_t(w.UInt("RingCount")), "RingCount");
         w.U16(40164, w.Minutes("StartLineCapture"));
         w.U16(40165, w.Minutes("StopLineCapture"));
-        Send(w, idWriteModem);
+        SendWrite(w, idWriteModem);
     } else if (button == "FilterSetupButton") {
         const uint64_t filter = w.UInt("ExpenseFilter");
         if (filter < 1 || filter > 16) Refuse("Постоянная фильтра должна быть в диапазоне 1...16");
@@ -193,10 +182,10 @@ void TGU03_Frame::Write(const QString& button)
         const float k = w.Real("ResetFilterKoef");
         if (!(k >= 1.05f && k <= 100)) Refuse("Коэффициент сброса должен быть в диапазоне 1.05..100");
         w.Float(40167, k);
-        Send(w, idWriteFilter);
+        SendWrite(w, idWriteFilter);
     } else if (button == "ImpulseCounterButton" || button == "ResetSessionGPRS" || button == "ResetTotalGPRS") {
         w.U16(40095, 1);
-        Send(w, idWriteResetCounters);
+        SendWrite(w, idWriteResetCounters);
     } else if (button == "SetCalibrationButton") {
         // A fitted coefficient can exceed its register: refused by its caption, never cut.
         for (int n = 1; n <= 4; ++n) {
@@ -204,13 +193,13 @@ void TGU03_Frame::Write(const QString& button)
             w.U16(uint16_t(40095 + n), int64_t(w.UInt(Name("KP_%d", n))), caption.c_str());
         }
         w.I16(40100, Int(w, "AdcOffset"), "AdcOffset");
-        Send(w, idWriteCoefficients);
+        SendWrite(w, idWriteCoefficients);
     } else if (button == "SetInternetParam") {
         w.Text(40217, "ApnString", 20, "Длинна точки входа превышает 20 символов");
         w.Text(40227, "ProviderNumber", 16, "Длинна телефона провайдера превышает 16 символов");
         w.Text(40235, "Login", 16, "Длинна логина превышает 16 символов");
         w.Text(40243, "PPPPassword", 16, "Длинна пароля превышает 16 символов");
-        Send(w, idWriteInternet);
+        SendWrite(w, idWriteInternet);
     } else if (button == "SetUdpParam") {
         const QLineEdit* address = w.Edit("IpServerAddr");
         uint32_t ip = 0;
@@ -226,7 +215,7 @@ void TGU03_Frame::Write(const QString& button)
         w.U16(40255, int64_t(w.UInt("UdpChanelInterval")), "UdpChanelInterval");
         w.U16(40256, int64_t(w.UInt("UdpChanelAttempt")), "UdpChanelAttempt");
         w.U16(40257, w.Check("AnyIPCheckBox"));
-        Send(w, idWriteUdp);
+        SendWrite(w, idWriteUdp);
     } else if (button == "SetPollModeButton") {
         w.U16(40258, w.Index("PollTimetableMode"));
         w.U16(40259, w.Bits("WeekPollComboBox"));
@@ -234,17 +223,17 @@ void TGU03_Frame::Write(const QString& button)
         w.U16(40262, w.Minutes("StartPoll"));
         w.U16(40263, w.Minutes("StopPoll"));
         w.U16(40264, int64_t(w.UInt("PollPause")), "PollPause");
-        Send(w, idWritePollMode);
+        SendWrite(w, idWritePollMode);
     } else if (button == "SetPollEventButton") {
         w.U16(40265, w.Bits("GprsSysNotStaffMask"));
         w.U16(40266, w.Bits("GprsSystemFlagsMask"));
         w.U32(40267, w.Bits("GprsNotStaffChanelMask"));
         w.U16(40269, w.Check("IncomingRingSense"));
-        Send(w, idWritePollEvents);
+        SendWrite(w, idWritePollEvents);
     } else if (button == "SetAutoResetMode") {
         w.U16(40270, int64_t(w.UInt("WatchDogModemTimer")), "WatchDogModemTimer");
         w.U16(40271, w.Index("AutoResetOut"));
-        Send(w, idWriteAutoReset);
+        SendWrite(w, idWriteAutoReset);
     } else if (button == "SetSmsParamsButton") {
         w.Text(40272, "DispatcherNumber", 16, "Длинна телефона диспечера превышает 16 символов");
         w.Text(40280, "AdditionalInfo", 16, "Длинна дополнительной информации превышает 16 символов");
@@ -256,14 +245,14 @@ void TGU03_Frame::Write(const QString& button)
         w.U16(40289, w.Bits("SmsSysNotStaffMask"));
         w.U16(40290, w.Bits("SmsSystemFlagsMask"));
         w.U32(40291, w.Bits("SmsNotStaffChanelMask"));
-        Send(w, idWriteSms);
+        SendWrite(w, idWriteSms);
     } else if (button == "SetDozatorAdjustButton") {
         const char* const combos[] = {"DozatorStopMode", "DozatorStartSignal", "DozatorOutMode", "DozatorCountMode"};
         for (int k = 0; k < 4; ++k) w.U16(uint16_t(40211 + k), w.Index(combos[k]));
         w.U16(40215, int64_t(w.UInt("StopOutputSignal")), "StopOutputSignal");
         w.U16(40216, w.Check("DozatorAutoReset"));
         for (int n = 1; n <= 5; ++n) w.Float(uint16_t(40201 + 2 * (n - 1)), w.Real(Name("DozatorVolume%d", n)));
-        Send(w, idWriteDozator);
+        SendWrite(w, idWriteDozator);
     } else if (button == "DozatorStart" || button == "DozatorStop" || button == "DozatorReset") {
         const auto* fast = Control<QCheckBox>("FastDozatorRequest");
         if (button == "DozatorStart") {
@@ -273,7 +262,7 @@ void TGU03_Frame::Write(const QString& button)
             DozatorTimer->stop();
             w.U16(40198, button == "DozatorStop" ? 0 : 0xFFFF);
         }
-        Send(w, idWriteDozatorCommand);
+        SendWrite(w, idWriteDozatorCommand);
     }
 }
 

@@ -45,8 +45,6 @@ void SaveDataFile(const TKLR120DataLinks& links, std::ostream& out) { SaveOneDat
 
 void LoadDataFile(const TKLR120DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
 
-void TKLR120_Frame::SaveToStream(std::ostream& out) { SaveDataFile(OneFrameLinks(*this), out); }
-
-void TKLR120_Frame::LoadFromStream(std::istream& in) { LoadDataFile(OneFrameLinks(*this), in); }
+const TOneFileModel& TKLR120_Frame::DataFileModel() const { return Model; }
 
 }  // namespace KLR_120_namespace

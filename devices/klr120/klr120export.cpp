@@ -45,6 +45,6 @@ const TOneSheetModel& SheetModel()
     return model;
 }
 
-void TKLR120_Frame::ExportToExcel() { ExportOneFrame(SheetModel(), *this, &NotStaffPreDecodedStruct::BitAndState); }
+const TOneSheetModel& TKLR120_Frame::WorkbookModel() const { return SheetModel(); }
 
 }  // namespace KLR_120_namespace

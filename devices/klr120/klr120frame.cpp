@@ -73,11 +73,7 @@ const klrone::TOneFrameTables& Tables()
 }  // namespace
 
 TKLR120_Frame::TKLR120_Frame(QWidget* owner)
-    : TOneSystemFrame(owner, std::make_unique<TKLR120Exchange>(), Tables(),
-                      [this](TGoodTable* grid, const std::vector<JournalStruct>& records) {
-                          klrone::FillOneNotStaffTable(grid, records, NotStaffEvents,
-                                                       &NotStaffPreDecodedStruct::BitAndState, RecordTables());
-                      })
+    : TOneModelFrame(owner, std::make_unique<TKLR120Exchange>(), Tables(), &NotStaffPreDecodedStruct::BitAndState)
 {
     BuildFrame();
 }

@@ -2,7 +2,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "devices/common/klroneframe.h"
+#include "devices/common/klronemodelframe.h"
 #include "devices/klr120/klr120exchange.h"
 #include "devices/klr120/klr120records.h"
 
@@ -14,22 +14,17 @@ using enum devcommon::klrone::TOnePage;
 // The device page of the КЛР-Н120 heat computer: the family's frame with the
 // outputs, ports, modem and filter, internet, schedule and diagnostic pages
 // of this model, its answer display and writes, and the GPRS operator presets.
-class TKLR120_Frame : public devcommon::klrone::TOneSystemFrame {
+class TKLR120_Frame : public devcommon::klrone::TOneModelFrame<NotStaffPreDecodedStruct> {
     Q_OBJECT
 public:
     explicit TKLR120_Frame(QWidget* owner);
 
-    // The NS events the NS-journal grid shows.
-    std::vector<NotStaffPreDecodedStruct> NotStaffEvents;
     int& PageIndex = CurrentPage;
     bool& ClearArchiveActive = ArchiveResetFlag;
-    std::vector<CalibrationDataType>& CalibrationPoints = CalibrationRecords;
-
-    void SaveToStream(std::ostream& out) override;
-    void LoadFromStream(std::istream& in) override;
-    void ExportToExcel() override;
 
 protected:
+    const devcommon::klrone::TOneFileModel& DataFileModel() const override;
+    const devcommon::klrone::TOneSheetModel& WorkbookModel() const override;
     void BuildPages(const std::vector<QWidget*>& pages) override;
     void BindHandlers() override;
     void ShowTimeCorrection() override;

@@ -34,10 +34,7 @@ void TKLR120_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Group("Маски выхода");
         devcommon::klrone::OneEventMasks(b, "Out", SystemErrorBits, "Маска фл.внеш.соб.");
         b.NewRow();
-        b.Group("Условие выхода");
-        b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
-        b.Row("", {NamedCombo("ComboCondition1"), NamedCombo("Param1Condition1"), NamedCombo("Param2Condition1"),
-                   NamedEdit("Koef1Condition1")});
+        devcommon::klrone::OneOutputCondition(b, "Условие выхода");
         b.NewRow();
         b.Group("Частотный выход DOUT1");
         b.Columns({"Формула", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент 1 (К1)", "Коэффициент 2 (К2)"});

@@ -40,8 +40,6 @@ void SaveDataFile(const TKLR20DataLinks& links, std::ostream& out) { SaveOneData
 
 void LoadDataFile(const TKLR20DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
 
-void TKLR20_Frame::SaveToStream(std::ostream& out) { SaveDataFile(OneFrameLinks(*this), out); }
-
-void TKLR20_Frame::LoadFromStream(std::istream& in) { LoadDataFile(OneFrameLinks(*this), in); }
+const TOneFileModel& TKLR20_Frame::DataFileModel() const { return Model; }
 
 }  // namespace KLR_20_namespace

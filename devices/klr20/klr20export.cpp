@@ -44,6 +44,6 @@ const TOneSheetModel& SheetModel()
     return model;
 }
 
-void TKLR20_Frame::ExportToExcel() { ExportOneFrame(SheetModel(), *this, &NotStaffPreDecodedStruct::BitState); }
+const TOneSheetModel& TKLR20_Frame::WorkbookModel() const { return SheetModel(); }
 
 }  // namespace KLR_20_namespace

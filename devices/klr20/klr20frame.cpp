@@ -68,11 +68,7 @@ const klrone::TOneFrameTables& Tables()
 }  // namespace
 
 TKLR20_Frame::TKLR20_Frame(QWidget* owner)
-    : TOneSystemFrame(owner, std::make_unique<TKLR20Exchange>(), Tables(),
-                      [this](TGoodTable* grid, const std::vector<JournalStruct>& records) {
-                          klrone::FillOneNotStaffTable(grid, records, NotStaffEvents, &NotStaffPreDecodedStruct::BitState,
-                                                       RecordTables());
-                      })
+    : TOneModelFrame(owner, std::make_unique<TKLR20Exchange>(), Tables(), &NotStaffPreDecodedStruct::BitState)
 {
     BuildFrame();
 }
@@ -194,10 +190,7 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
         Mask(b, "Инверсия выходов", "OutputPolarity", 1);
         klrone::OneEventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.");
         b.NewRow();
-        b.Group("Условие дискретного выхода");
-        b.Columns({"Условие", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент (К)"});
-        b.Row("", {NamedCombo("ComboCondition1"), NamedCombo("Param1Condition1"), NamedCombo("Param2Condition1"),
-                   NamedEdit("Koef1Condition1")});
+        klrone::OneOutputCondition(b, "Условие дискретного выхода");
         b.NewRow();
         b.Group("");
         SetButtons(b, "SetOutputSetup", "GetOutputSetup");

@@ -2,7 +2,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "devices/common/klroneframe.h"
+#include "devices/common/klronemodelframe.h"
 #include "devices/klr20/klr20exchange.h"
 #include "devices/klr20/klr20records.h"
 
@@ -14,23 +14,18 @@ using enum devcommon::klrone::TOnePage;
 // The device page of the battery-powered КЛР-Н20 heat computer: the family's
 // frame with this model's output with its timer, its ports and filter, its
 // error counters and battery voltages, its answer display and writes.
-class TKLR20_Frame : public devcommon::klrone::TOneSystemFrame {
+class TKLR20_Frame : public devcommon::klrone::TOneModelFrame<NotStaffPreDecodedStruct> {
     Q_OBJECT
 public:
     explicit TKLR20_Frame(QWidget* owner);
 
-    // The NS events the NS-journal grid shows.
-    std::vector<NotStaffPreDecodedStruct> NotStaffEvents;
     int& PageIndex = CurrentPage;
     int& ContureIndex = CurrentSubPage;
     bool& ArchiveClearPending = ArchiveResetFlag;
-    std::vector<CalibrationDataType>& CalibrationPoints = CalibrationRecords;
-
-    void SaveToStream(std::ostream& out) override;
-    void LoadFromStream(std::istream& in) override;
-    void ExportToExcel() override;
 
 protected:
+    const devcommon::klrone::TOneFileModel& DataFileModel() const override;
+    const devcommon::klrone::TOneSheetModel& WorkbookModel() const override;
     void BuildPages(const std::vector<QWidget*>& pages) override;
     void ShowTimeCorrection() override;
     void ShowModelWindow(TRequestId id) override;

@@ -7,6 +7,7 @@
 #include "app/services/services.h"
 #include "devices/common/controlbinding.h"
 #include "devices/common/datafile.h"
+#include "devices/common/datafilesections.h"
 #include "devices/ov02/ov02frame.h"
 #include "platform/exception.h"
 
@@ -103,9 +104,7 @@ TBindingTable ReadTable()
         if (b.form == TValueForm::Date || b.form == TValueForm::Time) continue;
         t.push_back(b);
         if (b.attribute == "SmsRecvInterval")
-            t.push_back({"Identification", "", TValueForm::Hook, "", TMissing::Keep, [](pugi::xml_node e) {
-                             if (e) ResetSaveFileName();
-                         }});
+            BindSaveNameReset(t, "Identification");
     }
     return t;
 }

@@ -62,9 +62,7 @@ const TBindingTable& SettingBindings()
         const char* e = "DeviceSetting";
         BindAttr(t, e, "Serial", TValueForm::Text, "Serial");
         // The next plain save asks for a name again: the unit may be another one.
-        BindHook(t, e, [](pugi::xml_node element) {
-            if (element) ResetSaveFileName();
-        });
+        BindSaveNameReset(t, e);
         BindAttr(t, e, "NetAddress", TValueForm::Text, "NetAddr");
         BindAttr(t, e, "PolarityInput", TValueForm::Mask, "InPolarity");
         BindAttr(t, e, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");

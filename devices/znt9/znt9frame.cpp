@@ -204,12 +204,12 @@ bool TZNT9_Frame::ModelWrite(const QString& button, THoldingWriter& w)
         w.U16(40571, w.Index("QfactTS1"));
         w.U16(40572, w.Index("QfactTS2"));
         w.Float(40573, w.Real("PriceEnergy"));
-        Send(w, idWriteEfficiency);
+        SendWrite(w, idWriteEfficiency);
         return true;
     }
     if (button == "ClearEffectButton") {
         w.U16(40053, 64);
-        Send(w, idWriteClearEfficiency);
+        SendWrite(w, idWriteClearEfficiency);
         return true;
     }
     // The internal-temperature button has no write behind it.
