@@ -39,7 +39,7 @@ TFrame232::TFrame232(QWidget* owner) : QFrame(owner) {
     grid->addWidget(UseKAV, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
 
-    // The handler also runs when loading sets the box, as the original's did.
+    // The handler also runs when loading sets the box, so a loaded file shows the adapter's fields too.
     connect(UseKAV, &QCheckBox::toggled, this, [this] { UseKAVClick(); });
 }
 

@@ -214,7 +214,7 @@ void TAsyncSocket::OnWritable() {
 }
 
 void TAsyncSocket::OnReadable() {
-    // As with the original notifications, the next read event comes only after
+    // As with the platform's socket notifications, the next read event comes only after
     // the owner has called Recv, so unread data cannot spin the event loop.
     Arm(readNotifier_, false);
     int waiting = 0;

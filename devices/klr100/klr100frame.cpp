@@ -358,6 +358,8 @@ void TKLR100_Frame::BindHandlers()
             ShemeContureDrawItem(combo, index, canvas, rect, selected);
         });
     }
+    if (auto* c = dynamic_cast<TCustomBitEdit*>(ControlWidget("Configuration")))
+        c->SetOnChange([this](QObject*) { ConfigurationChange(); });
     OnClick("AllArchiveRead", [this] { Choices.AllArchiveReadClick(); });
     OnClick("PeriodArchiveRead", [this] { Choices.PeriodArchiveReadClick(); });
     OnClick("GetArchive", [this] { Exchange().MultiRequest(TModbusExchange::mrArchive); });

@@ -86,6 +86,7 @@ public:
     // contour's scheme leaves unused.
     void ShowSchemeConfiguration(int contour);
     void ShemeContureChange();
+    void ConfigurationChange();
     void EnableSchemeControls(int contour);
     void ShemeContureDrawItem(QComboBox* combo, int index, QPainter& canvas, const QRect& rect, bool selected);
     void ShemePaintBoxPaint(QPainter& canvas);

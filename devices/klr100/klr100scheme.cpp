@@ -92,6 +92,15 @@ void TKLR100_Frame::ShemeContureChange()
     EnableSchemeControls(CurrentConture);
 }
 
+void TKLR100_Frame::ConfigurationChange()
+{
+    // A fixed scheme's bits come with a repaint of their own; only the free
+    // configuration's toggled bits need the picture redrawn here.
+    const auto* c = dynamic_cast<TCustomBitEdit*>(ControlWidget("Configuration"));
+    if (!c || c->ReadOnly()) return;
+    if (ShemePaintBox) ShemePaintBox->update();
+}
+
 void TKLR100_Frame::EnableSchemeControls(int contour)
 {
     if (contour < 0 || contour >= ContourCount) return;

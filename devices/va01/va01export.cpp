@@ -45,7 +45,7 @@ TParamRows GU01CurrentRows()
     return {
         TextRow("Время работы tраб", "CurrentTotalTime"),
         TextRow("Объем V1 (м3)", "CurrentVolume1"),
-        // Not named by the original: the counterpart of the row above.
+        // A caption of our choosing: the counterpart of the row above.
         TextRow("Объем V2 (м3)", "CurrentVolume2"),
         TextRow("Расход g1 (м3/ч)", "CurrentExpense1"),
         TextRow("Расход g2 (м3/ч)", "CurrentExpense2"),
@@ -80,7 +80,7 @@ TParamRows GU01SetupRows()
         TextRow("Нижний порог 1 g_нп1 (м3/ч)", "gLow1"),
         TextRow("Нижний порог 2 g_нп2 (м3/ч)", "gLow2"),
         TextRow("Верхний порог 1 g_вп1 (м3/ч)", "gHi1"),
-        // Not named by the original: the counterpart of the row above.
+        // A caption of our choosing: the counterpart of the row above.
         TextRow("Верхний порог 2 g_вп2 (м3/ч)", "gHi2"),
         MaskListRow("Наличие тестов НС1", "NotStaffEnable1", NsNames1.data(), 5),
         MaskListRow("Наличие тестов НС2", "NotStaffEnable2", NsNames2.data(), 5),

@@ -181,7 +181,7 @@ TGU01_Frame::TGU01_Frame(QWidget* owner)
             Guard([this] { AllArchiveReadClick(); }));
     connect(Control<QRadioButton>("PeriodArchiveRead"), &QRadioButton::clicked, this,
             Guard([this] { PeriodArchiveReadClick(); }));
-    // The original reacted to every change of these edits, typed or shown.
+    // The weight list follows every change of these edits, typed or shown.
     for (const char* name : {"gMin1", "gMin2", "gMax1", "gMax2"})
         connect(Control<QLineEdit>(name), &QLineEdit::textChanged, this, Guard([this] { OnChangeGminGmax(); }));
     for (TGoodTable* g : {DayArchive, HourArchive}) {
@@ -536,6 +536,10 @@ bool TGU01_Frame::CheckInitParams(uint8_t mode)
         const auto* e = Control<QLineEdit>(name);
         return e ? e->text().toStdString() : std::string();
     };
+    // A value is checked as the block will hold it, rounded to its field's
+    // step: 999.9996 checked as typed would pass "< 1000" and round into a
+    // digit the field does not have.
+    auto Stored = [this](const char* name, double perUnit) { return std::round(Typed(name) * perUnit) / perUnit; };
     try {
         s.InitDate = date("IniDate");
         s.InitTime = time("IniTime");
@@ -548,7 +552,7 @@ bool TGU01_Frame::CheckInitParams(uint8_t mode)
                 return uint32_t(m);
             };
             auto volume = [&](const char* name) {
-                const double v = Typed(name);
+                const double v = Stored(name, 100000);
                 if (!(v >= 0 && v < kVolumeLimit)) throw Exception("Объем должен быть в пределах 0...999999.99999 м3");
                 return v;
             };
@@ -565,10 +569,10 @@ bool TGU01_Frame::CheckInitParams(uint8_t mode)
         s.AlarmStop = time("AlarmStop");
         s.Serial = ReadSerial(text("Serial"));
         s.NetAddress = ReadNetAddress(text("NetAddr"));
-        s.g_max1 = Typed("gMax1");
-        s.g_max2 = Typed("gMax2");
-        s.g_min1 = Typed("gMin1");
-        s.g_min2 = Typed("gMin2");
+        s.g_max1 = Stored("gMax1", 1);
+        s.g_max2 = Stored("gMax2", 1);
+        s.g_min1 = Stored("gMin1", 1000);
+        s.g_min2 = Stored("gMin2", 1000);
         if (s.g_min1 >= 10 || s.g_min2 >= 10 || s.g_min1 <= 0 || s.g_min2 <= 0)
             throw Exception("Минимальный расход должен быть > 0 и < 10 м3/ч");
         if (s.g_max1 >= 1000 || s.g_max2 >= 1000 || s.g_max1 <= 0 || s.g_max2 <= 0)
@@ -581,10 +585,10 @@ bool TGU01_Frame::CheckInitParams(uint8_t mode)
             throw Exception("Выбранная цена импульса 1 канала не допустима для заданных диапазонов расхода");
         if (!ValidWeight(s.g_min2, s.g_max2, s.ImpulseWeight2))
             throw Exception("Выбранная цена импульса 2 канала не допустима для заданных диапазонов расхода");
-        s.g_low1 = Typed("gLow1");
-        s.g_low2 = Typed("gLow2");
-        s.g_hi1 = Typed("gHi1");
-        s.g_hi2 = Typed("gHi2");
+        s.g_low1 = Stored("gLow1", 1000);
+        s.g_low2 = Stored("gLow2", 1000);
+        s.g_hi1 = Stored("gHi1", 1000);
+        s.g_hi2 = Stored("gHi2", 1000);
         if (s.g_low1 >= 10 || s.g_low2 >= 10) throw Exception("Нижний порог расхода должен быть < 10 м3/ч");
         if (s.g_hi1 >= 1000 || s.g_hi2 >= 1000) throw Exception("Верхний порог расхода должен быть < 1000 м3/ч");
         const auto* u = Control<TUpDown>("UpDownTimeCorrection");

@@ -196,10 +196,12 @@ bool ValidWeight(double minimumFlow, double maximumFlow, uint8_t weightIndex) {
 
 namespace {
 // The leading decimal number of a text, as the edits are read; 0 without one.
-// Saturates instead of wrapping, so a huge value is still refused.
+// Saturates instead of wrapping, so a huge value is still refused; so is a
+// negative one, which no unsigned field holds.
 uint64_t LeadingNumber(const std::string& text) {
     const char* p = text.c_str();
     while (*p == ' ') ++p;
+    if (*p == '-' && p[1] >= '0' && p[1] <= '9') return UINT64_MAX;
     if (*p < '0' || *p > '9') return 0;
     errno = 0;
     const unsigned long long v = std::strtoull(p, nullptr, 10);

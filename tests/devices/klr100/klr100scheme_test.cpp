@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTimer>
@@ -105,4 +107,35 @@ TEST_F(Klr100Scheme, CurrentValuesOfUnusedChannelsAreGrey)
     EXPECT_EQ(text("dt1Current"), black);
     EXPECT_NE(text("dt2Current"), black);
     EXPECT_EQ(frame->Control<QLineEdit>("ShemeCurrent")->text().toStdString(), "1.1  Гкал");
+}
+
+namespace {
+
+struct TPaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(Klr100Scheme, ToggledBitsOfAFreeConfigurationRedrawThePicture)
+{
+    frame->Exchange().ContureSettings[0][0] = 0;  // free configuration
+    Select(18);
+    frame->resize(1000, 700);
+    frame->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->ShemePaintBox->isVisible());
+    TPaintCounter counter;
+    frame->ShemePaintBox->installEventFilter(&counter);
+    auto* configuration = dynamic_cast<TBitEditComboBox*>(frame->ControlWidget("Configuration"));
+    ASSERT_FALSE(configuration->ReadOnly());
+    configuration->ChangeBitFlag(2);
+    QApplication::processEvents();
+    EXPECT_GT(counter.Paints, 0) << "the picture still shows the bits before the toggle";
+    frame->ShemePaintBox->removeEventFilter(&counter);
 }

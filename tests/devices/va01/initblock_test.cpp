@@ -200,7 +200,7 @@ TEST(Va01InitBlock, TypedAddressAndSerialAreCheckedBeforeTheyAreCut) {
     } cases[] = {
         {"62", 62, 62},       {"63", -1, 63},       {"300", -1, 300}, {"65535", -1, 65535},
         {"65536", -1, -1},    {"99999999999999999999999", -1, -1},    {"", 0, 0},
-        {"abc", 0, 0},        {"7x", 7, 7},
+        {"abc", 0, 0},        {"7x", 7, 7},         {"-1", -1, -1},   {" -5", -1, -1},
     };
     for (const Case& c : cases) {
         if (c.address < 0) {

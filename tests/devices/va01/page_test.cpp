@@ -133,6 +133,12 @@ TEST_F(Va01Page, WriteRefusesValuesOutOfRange)
         {"SetIniParams", "Weight1", "9", "Выбранная цена импульса 1 канала не допустима для заданных диапазонов расхода"},
         {"SetIniParams", "gLow1", "10", "Нижний порог расхода должен быть < 10 м3/ч"},
         {"SetIniParams", "gHi2", "1000", "Верхний порог расхода должен быть < 1000 м3/ч"},
+        // Values that round up into a digit their field does not have.
+        {"SetIniParams", "gHi1", "999.9996", "Верхний порог расхода должен быть < 1000 м3/ч"},
+        {"SetIniParams", "gMax1", "999.6", "Максимальный расход должен быть > 0 и < 1000 м3/ч"},
+        {"SetIniParams", "gMin2", "9.9996", "Минимальный расход должен быть > 0 и < 10 м3/ч"},
+        {"SetIniParams", "gLow2", "9.9999", "Нижний порог расхода должен быть < 10 м3/ч"},
+        {"SetCounters", "IniVolume2", "999999.999996", "Объем должен быть в пределах 0...999999.99999 м3"},
         {"SetIniParams", "TimeCorrection", "20", "Недопустимое значение величины коррекции RTC"},
         {"Initialization", "TimeCorrection", "-22", "Недопустимое значение величины коррекции RTC"},
         // Five digits of hours and six of whole cubic metres are all the block holds.
