@@ -271,6 +271,21 @@ void TModbusExchange::SendArchiveIndexRequest()
         Send(length, Prof.FirstSearchId + step, false);
 }
 
+void TModbusExchange::StartReadAllChunks()
+{
+    TransferState = ReadAllFirstState();
+    if (Prof.RetryFirstChunk) RetryCount = ExchangeRetries;
+    if (!Prof.ConvertChunksOnArrival) {
+        // Conversion is its own inverse: the copy starts as the images in wire
+        // order, so whatever no chunk brings comes back unchanged.
+        ReadAllInput = InputImage;
+        ReadAllHolding = HoldingImage;
+        ConvertImage(ReadAllInput.data(), Prof.Input);
+        ConvertImage(ReadAllHolding.data(), Prof.Holding);
+    }
+    SendReadAllRequest();
+}
+
 void TModbusExchange::SendReadAllRequest()
 {
     if (const TRegisterWindow* c = Chunk(TransferState)) SendReadRequest(c->Id, c->Register, c->Count, false);
@@ -295,9 +310,7 @@ void TModbusExchange::MultiRequest(TMultiRequest what)
         break;
     case mrReadAll:
         if (Prof.SkipKnownIdentification && IdentificationState == 2) {
-            TransferState = ReadAllFirstState();
-            if (Prof.RetryFirstChunk) RetryCount = ExchangeRetries;
-            SendReadAllRequest();
+            StartReadAllChunks();
             return;
         }
         TransferState = ReadAllIdentState();
@@ -439,11 +452,7 @@ void TModbusExchange::IdentificationAccepted()
 {
     IdentificationState = 2;
     View->Identified();
-    if (TransferState == ReadAllIdentState()) {
-        TransferState = ReadAllFirstState();
-        if (Prof.RetryFirstChunk) RetryCount = ExchangeRetries;
-        SendReadAllRequest();
-    }
+    if (TransferState == ReadAllIdentState()) StartReadAllChunks();
 }
 
 void TModbusExchange::IdentificationRefused(bool sayUnknownVersion)
@@ -470,9 +479,16 @@ void TModbusExchange::MicroIdAnswer(const uint8_t* answer, uint16_t length)
 
 void TModbusExchange::StoreWindow(const TRegisterWindow& w, const uint8_t* data, size_t bytes, bool convert)
 {
+    StoreWindowInto(w, data, bytes, convert, InputImage, HoldingImage);
+}
+
+void TModbusExchange::StoreWindowInto(const TRegisterWindow& w, const uint8_t* data, size_t bytes, bool convert,
+                                      std::vector<uint16_t>& inputImage, std::vector<uint16_t>& holdingImage) const
+{
     const bool input = IsInputRegister(w.Register);
     const TImageShape& shape = input ? Prof.Input : Prof.Holding;
-    std::vector<uint16_t>& image = input ? InputImage : HoldingImage;
+    std::vector<uint16_t>& image = input ? inputImage : holdingImage;
+    if (image.size() < shape.Words) return;
     if (!shape.Holds(w.Register, w.Count)) return;
     const size_t first = w.Register - shape.FirstRegister;
     size_t words = std::min<size_t>(bytes / 2, w.Count);
@@ -509,8 +525,11 @@ void TModbusExchange::ChunkAnswer(size_t chunk, const uint8_t* answer, uint16_t 
     // A chunk that arrives after its bulk read was cancelled is not taken.
     if (TransferState != ReadAllFirstState() + int(chunk)) return;
     const size_t carried = length >= ReadHead + MODBUS_CRC_LENGTH ? length - ReadHead - MODBUS_CRC_LENGTH : 0;
-    StoreWindow(Prof.Chunks[chunk], answer + ReadHead, std::min<size_t>(answer[2], carried),
-                Prof.ConvertChunksOnArrival);
+    if (Prof.ConvertChunksOnArrival)
+        StoreWindow(Prof.Chunks[chunk], answer + ReadHead, std::min<size_t>(answer[2], carried), true);
+    else
+        StoreWindowInto(Prof.Chunks[chunk], answer + ReadHead, std::min<size_t>(answer[2], carried), false,
+                        ReadAllInput, ReadAllHolding);
     if (chunk + 1 < Prof.Chunks.size()) {
         ++TransferState;
         RetryCount = ExchangeRetries;
@@ -518,8 +537,12 @@ void TModbusExchange::ChunkAnswer(size_t chunk, const uint8_t* answer, uint16_t 
         return;
     }
     if (!Prof.ConvertChunksOnArrival) {
-        ConvertImage(InputImage.data(), Prof.Input);
-        ConvertImage(HoldingImage.data(), Prof.Holding);
+        ConvertImage(ReadAllInput.data(), Prof.Input);
+        ConvertImage(ReadAllHolding.data(), Prof.Holding);
+        InputImage.swap(ReadAllInput);
+        HoldingImage.swap(ReadAllHolding);
+        ReadAllInput.clear();
+        ReadAllHolding.clear();
     }
     EndTransfer();
     ShowAllPages();

@@ -354,6 +354,14 @@ protected:
     // Stores an answered register window (data in wire order); the default
     // copies the whole items it carries and converts exactly those words.
     virtual void StoreWindow(const TRegisterWindow& window, const uint8_t* data, size_t bytes, bool convert);
+    // The same into the given images.
+    void StoreWindowInto(const TRegisterWindow& window, const uint8_t* data, size_t bytes, bool convert,
+                         std::vector<uint16_t>& input, std::vector<uint16_t>& holding) const;
+    // The bulk read's chunks that are converted once, after the last, gather
+    // in a copy of the images in wire order: a read that ends early leaves the
+    // images the pages show as they were.
+    void StartReadAllChunks();
+    std::vector<uint16_t> ReadAllInput, ReadAllHolding;
     // A window in host order is about to be shown (after its answer, or after
     // the bulk read): what must outlive the next answer is copied out here.
     virtual void WindowReady(TRequestId id) {}

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,40 @@ TEST_F(TwoExchange, ReadAllIdentifiesOnceThenReadsTenChunks)
     ex.MultiRequest(TModbusExchange::mrReadAll);
     ASSERT_FALSE(sender.sent.empty());
     EXPECT_EQ(sender.sent[0].Id, 61) << "an identified instrument is not asked again";
+}
+
+TEST_F(TwoExchange, AReadAllThatEndsEarlyLeavesTheImagesAsTheyWere)
+{
+    device.SetU32(30042, 0x01020304);
+    device.Reg(30020) = 19;
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    Pump();
+    ASSERT_EQ(ex.TransferState, tsIdle);
+    const std::vector<uint16_t> input = ex.InputImage, holding = ex.HoldingImage;
+
+    // Ended by the user after two chunks, then by losses after one.
+    device.SetU32(30042, 0x0A0B0C0D);
+    device.Reg(30020) = 77;
+    for (const bool byLoss : {false, true}) {
+        ex.MultiRequest(TModbusExchange::mrReadAll);
+        klrtest::DeliverWith(sender, [this](const Bytes& r) { return device.Respond(r); }, ex, byLoss ? 1 : 2);
+        ASSERT_NE(ex.TransferState, tsIdle);
+        if (byLoss)
+            klrtest::DeliverWith(sender, [](const Bytes&) { return sim::TModbusInstrument::TReply{}; }, ex, SIZE_MAX);
+        else
+            ex.MultiRequest(TModbusExchange::mrReadAll);
+        EXPECT_EQ(ex.TransferState, tsIdle);
+        EXPECT_EQ(ex.InputImage, input) << "a page shown now shows what the last whole read brought";
+        EXPECT_EQ(ex.HoldingImage, holding);
+        sender.queue.clear();
+    }
+    // A whole read afterwards brings the new values in host order.
+    ex.MultiRequest(TModbusExchange::mrReadAll);
+    Pump();
+    uint32_t value;
+    std::memcpy(&value, &ex.InputWord(30042), 4);
+    EXPECT_EQ(value, 0x0A0B0C0Du);
+    EXPECT_EQ(ex.InputWord(30020), 77);
 }
 
 TEST_F(TwoExchange, PageReadsAndWritesWaitForTheReadAll)
