@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -145,10 +148,11 @@ TGU01_Frame::TGU01_Frame(QWidget* owner)
     RegisterControls();
     InitArchiveTable();
 
-    for (const char* name : {"Weight1", "Weight2"})
-        if (auto* c = Control<QComboBox>(name)) {
+    for (int ch = 0; ch < 2; ++ch)
+        if (auto* c = Control<QComboBox>(ch == 0 ? "Weight1" : "Weight2")) {
             for (const char* w : WeightTexts) c->addItem(w);
             c->setCurrentIndex(-1);
+            connect(c, &QComboBox::currentIndexChanged, this, [this, ch] { MarkChosenWeight(ch); });
         }
     auto items = [this](const char* name, std::vector<std::string> names) {
         if (auto* b = Control<TCustomBitEdit>(name)) b->SetItems(names);
@@ -304,10 +308,20 @@ void TGU01_Frame::BuildPages(const std::vector<QWidget*>& page)
         TPageBuilder b(page[4]);
         b.Group("Счетчики", "GroupBox2");
         b.Columns(kChannels);
-        b.Edit("Время работы", "IniTotalTime");
-        b.EditRow("Время без. работы tр (ч)", {"IniWork1", "IniWork2"});
-        b.EditRow("Время НС tош (ч)", {"IniError1", "IniError2"});
-        for (QLineEdit* e : b.EditRow("Объем V (м3)", {"IniVolume1", "IniVolume2"})) SetWidestValue(e, "0000000.00000");
+        // Typing is held to what the block can take: five digits of hours, a
+        // colon and two of minutes; seven digits of cubic metres and five of
+        // their fraction.
+        static const QRegularExpression clock("\\d{0,5}(:\\d{0,2})?"), volume("\\d{0,7}([.,]\\d{0,5})?");
+        auto held = [this](QLineEdit* e, const QRegularExpression& shape) {
+            e->setValidator(new QRegularExpressionValidator(shape, e));
+        };
+        held(b.Edit("Время работы", "IniTotalTime"), clock);
+        for (QLineEdit* e : b.EditRow("Время без. работы tр (ч)", {"IniWork1", "IniWork2"})) held(e, clock);
+        for (QLineEdit* e : b.EditRow("Время НС tош (ч)", {"IniError1", "IniError2"})) held(e, clock);
+        for (QLineEdit* e : b.EditRow("Объем V (м3)", {"IniVolume1", "IniVolume2"})) {
+            SetWidestValue(e, "0000000.00000");
+            held(e, volume);
+        }
         b.Check("Обнулять счетчики при инициализации", "ZeroCountersOnInitialization");
         b.Group("Дата и время инициализации", "GroupBox3");
         b.Date("Дата", "IniDate", "dd/MM/yyyy");
@@ -762,7 +776,20 @@ void TGU01_Frame::OnChangeGminGmax()
                 combo->setItemData(i, ok ? QVariant() : QVariant(QColor(Qt::red)), Qt::BackgroundRole);
         }
         if (combo) combo->update();
+        MarkChosenWeight(ch);
     }
+}
+
+void TGU01_Frame::MarkChosenWeight(int channel)
+{
+    auto* combo = Control<QComboBox>(channel == 0 ? "Weight1" : "Weight2");
+    if (!combo) return;
+    const int i = combo->currentIndex();
+    const bool forbidden = i >= 0 && !WeightValid[size_t(channel * WeightCount + std::min(i, WeightCount - 1))];
+    QPalette p = combo->parentWidget() ? combo->parentWidget()->palette() : QPalette();
+    if (forbidden)
+        for (auto role : {QPalette::Button, QPalette::Base, QPalette::Window}) p.setColor(role, Qt::red);
+    combo->setPalette(p);
 }
 
 void TGU01_Frame::AllArchiveReadClick()

@@ -56,6 +56,8 @@ public:
     void ShowNsMasks(const NsMasks& masks);
     void InitArchiveTable();
     void OnChangeGminGmax();
+    // The closed weight list shows its chosen item red when the flows forbid it.
+    void MarkChosenWeight(int channel);
     void AllArchiveReadClick();
     void PeriodArchiveReadClick();
     // The grids follow each other's day; Enter prints the record's block.

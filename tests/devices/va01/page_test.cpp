@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QTreeWidget>
+#include <QValidator>
 
 #include "app/controls/custombitedit.h"
 #include "app/controls/goodtable.h"
@@ -173,6 +174,36 @@ TEST_F(Va01Page, WriteRefusesValuesOutOfRange)
     EXPECT_EQ(block[37], 0x09) << "the eleventh digit of V2";
 }
 
+TEST_F(Va01Page, CounterEditsTakeOnlyWhatTheBlockHolds)
+{
+    struct Case {
+        const char* edit;
+        const char* typed;
+        bool taken;
+    } cases[] = {
+        {"IniTotalTime", "99999:59", true}, {"IniWork1", "12:3", true},         {"IniError2", "100000", false},
+        {"IniWork2", "1:234", false},       {"IniError1", "-1:00", false},      {"IniTotalTime", "1h", false},
+        {"IniVolume1", "9999999.99999", true}, {"IniVolume2", "1,5", true},     {"IniVolume1", "10000000", false},
+        {"IniVolume2", "1.123456", false},  {"IniVolume1", "-1", false},        {"IniVolume2", "1e3", false},
+    };
+    for (const Case& c : cases) {
+        const QValidator* v = C<QLineEdit>(c.edit)->validator();
+        ASSERT_NE(v, nullptr) << c.edit;
+        QString text = c.typed;
+        int pos = int(text.size());
+        EXPECT_EQ(v->validate(text, pos) != QValidator::Invalid, c.taken) << c.edit << " " << c.typed;
+    }
+    // What the unit shows passes the same shapes.
+    for (const char* shown : {"00:00", "12345:07"}) {
+        QString text = shown;
+        int pos = 0;
+        EXPECT_EQ(C<QLineEdit>("IniWork1")->validator()->validate(text, pos), QValidator::Acceptable) << shown;
+    }
+    QString volume = "0000001.50000";
+    int pos = 0;
+    EXPECT_EQ(C<QLineEdit>("IniVolume1")->validator()->validate(volume, pos), QValidator::Acceptable);
+}
+
 TEST_F(Va01Page, WeightsThatTheFlowsForbidArePaintedRed)
 {
     SetText("gMin1", "0.3");
@@ -183,6 +214,14 @@ TEST_F(Va01Page, WeightsThatTheFlowsForbidArePaintedRed)
     EXPECT_TRUE(frame->WeightValid[5]);
     EXPECT_FALSE(frame->WeightValid[9]);
     EXPECT_FALSE(frame->WeightValid[WeightCount + 5]) << "channel 2 has no flows typed";
+    // The closed list shows a forbidden choice red too, and an allowed one not.
+    w->setCurrentIndex(9);
+    EXPECT_EQ(w->palette().color(QPalette::Button), QColor(Qt::red));
+    w->setCurrentIndex(5);
+    EXPECT_NE(w->palette().color(QPalette::Button), QColor(Qt::red));
+    SetText("gMin1", "0");  // no flows, no weight: the chosen one turns red
+    ASSERT_FALSE(frame->WeightValid[5]);
+    EXPECT_EQ(w->palette().color(QPalette::Button), QColor(Qt::red));
 }
 
 TEST_F(Va01Page, ArchiveFillsTheGridsThatFollowEachOther)
