@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,10 +13,12 @@
 #include <QTreeWidgetItemIterator>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/controls/goodtable.h"
+#include "app/services/saveselect.h"
 #include "app/services/services.h"
 #include "devices/gu03/gu03frame.h"
 #include "tests/devices/common/treenode.h"
@@ -33,6 +36,9 @@ protected:
     void SetUp() override
     {
         SetServiceHost(&host);
+        test::ResetSettings();
+        savedForm = SaveSelectForm;
+        SaveSelectForm = &saveForm;
         host.pool.answerSynchronously = true;
         host.pool.responder = [this](const sim::Bytes& request, TRequestId id) {
             ids.push_back(id);
@@ -46,6 +52,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
+        SaveSelectForm = savedForm;
         SetServiceHost(nullptr);
     }
     void Identify()
@@ -66,6 +73,8 @@ protected:
     bool Red(const char* name) { return Edit(name)->palette().color(QPalette::Text) == QColor(Qt::red); }
 
     sim::TPoolHost host;
+    TSaveSelectForm saveForm;
+    TSaveSelectForm* savedForm = nullptr;
     sim::TGu03Instrument dev;
     std::unique_ptr<TGU03_Frame> frame;
     std::vector<TRequestId> ids;
@@ -374,6 +383,47 @@ TEST_F(Gu03Frame, DozerPollRunsOnItsTickWhileItsPageIsShown)
     EXPECT_FALSE(frame->DozatorTimer->isActive());
     EXPECT_EQ(dev.RegValue(40198), 0xFFFF);
     EXPECT_EQ(ids, std::vector<TRequestId>{idWriteDozatorCommand});
+}
+
+TEST_F(Gu03Frame, EveryDozerModeTheUnitHoldsIsShownWrittenBackAndSaved)
+{
+    Identify();
+    struct Case {
+        const char* combo;
+        uint16_t reg;
+        std::vector<const char*> items;
+    } cases[] = {
+        {"DozatorStopMode", 40211, {"Ручной", "Объем 1", "Объем 2", "Объем 3", "Объем 4", "Объем 5"}},
+        {"DozatorStartSignal", 40212, {"Импульсный", "Потенциальный"}},
+        {"DozatorOutMode", 40213, {"Сигнал СТОП", "Режим СЧЕТ"}},
+        {"DozatorCountMode", 40214, {"В режиме СЧЕТ", "После СТОП", "Всегда"}},
+    };
+    Select("Дозатор");
+    for (const auto& c : cases) {
+        auto* combo = frame->Control<QComboBox>(c.combo);
+        ASSERT_EQ(combo->count(), int(c.items.size())) << c.combo;
+        for (uint16_t v = 0; v < c.items.size(); ++v) {
+            const std::string at = std::string(c.combo) + " = " + std::to_string(v);
+            dev.Reg(c.reg) = v;
+            frame->GetParamsMessage(nullptr);
+            EXPECT_EQ(combo->currentText().toStdString(), c.items[v]) << at;
+
+            // Written back as shown, over a unit that meanwhile holds something else.
+            dev.Reg(c.reg) = 0x7777;
+            ids.clear();
+            Click("SetDozatorAdjustButton");
+            EXPECT_EQ(ids, std::vector<TRequestId>{idWriteDozator}) << at;
+            EXPECT_EQ(dev.RegValue(c.reg), v) << at;
+
+            test::Prompts().dialogResults = {QDialog::Accepted};
+            std::ostringstream out;
+            frame->SaveToStream(out);
+            combo->setCurrentIndex(-1);
+            std::istringstream in(out.str());
+            frame->LoadFromStream(in);
+            EXPECT_EQ(combo->currentIndex(), int(v)) << at;
+        }
+    }
 }
 
 TEST_F(Gu03Frame, ArchiveGridsShowDatesAndFollowEachOther)
