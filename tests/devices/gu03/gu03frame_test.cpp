@@ -212,6 +212,18 @@ TEST_F(Gu03Frame, WritesCheckTheirValues)
         {"SetUdpParam", {{"IpServerAddr", "192.168.0.10"}, {"UdpServerPort", "4001"}, {"UdpDevicePort", "5"}}, nullptr},
         {"SetCalibrationButton", {{"KP_1", "65536"}, {"AdcOffset", "-12"}}, "Значение AP_1 должно быть в диапазоне 0...65535"},
         {"SetCalibrationButton", {{"KP_1", "65535"}, {"AdcOffset", "-12"}}, nullptr},
+        // Values with no message of their own are refused by their row's caption.
+        {"SetCalibrationButton", {{"AdcOffset", "-32769"}}, "Значение Смещение АЦП должно быть в диапазоне -32768...32767"},
+        {"ModemSetupButton", {{"RingCount", "65536"}}, "Значение Число звонков должно быть в диапазоне 0...65535"},
+        {"SetUdpParam", {{"UdpChanelInterval", "65536"}}, "Значение Интервал должно быть в диапазоне 0...65535"},
+        {"SetUdpParam", {{"UdpChanelInterval", "60"}, {"UdpChanelAttempt", "-1"}},
+         "Значение Попытки должно быть в диапазоне 0...65535"},
+        {"SetPollModeButton", {{"PollPause", "65536"}}, "Значение Пауза должно быть в диапазоне 0...65535"},
+        {"SetAutoResetMode", {{"WatchDogModemTimer", "70000"}}, "Значение Таймер должно быть в диапазоне 0...65535"},
+        {"SetSmsParamsButton", {{"SmsSendInterval", "65536"}}, "Значение Интервал отправки должно быть в диапазоне 0...65535"},
+        {"SetDozatorAdjustButton", {{"StopOutputSignal", "65536"}},
+         "Значение Сигнал останова выхода должно быть в диапазоне 0...65535"},
+        {"SetDozatorAdjustButton", {{"StopOutputSignal", "65535"}}, nullptr},
         {"SetImpulseChanelSetup", {{"Gmin1", "1"}, {"Gmin2", "1"}}, "Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп"},
     };
     for (const auto& c : cases) {
@@ -227,10 +239,25 @@ TEST_F(Gu03Frame, WritesCheckTheirValues)
         }
     }
     EXPECT_EQ(dev.RegValue(40087), 25000);
+    EXPECT_EQ(dev.RegValue(40215), 65535);
     EXPECT_EQ(dev.RegValue(40096), 65535);
     EXPECT_EQ(dev.RegValue(40100), uint16_t(-12));
     EXPECT_EQ(dev.U32(40251), 192u | 168u << 8 | 10u << 24);
     EXPECT_EQ(dev.RegValue(40253), 4001);
+
+    // A pulse sensor's serial beyond its two registers, once the weights and minimum flows pass.
+    for (int n = 1; n <= 4; ++n) {
+        frame->Control<QComboBox>(QString("ImpulseWeight%1").arg(n))->setCurrentText("1");
+        Type(qPrintable(QString("Gmin%1").arg(n)), "1");
+    }
+    Type("Serial_V3", "4294967296");
+    ids.clear();
+    Click("SetImpulseChanelSetup");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(host.Said("Значение Заводской номер должно быть в диапазоне 0...4294967295"));
+    Type("Serial_V3", "4294967295");
+    Click("SetImpulseChanelSetup");
+    EXPECT_EQ(dev.U32(40072), 4294967295u);
 }
 
 TEST_F(Gu03Frame, TimeCorrectionPasswordAndClearing)
