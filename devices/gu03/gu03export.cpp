@@ -73,7 +73,8 @@ TParamRows GU03CurrentRows()
     AddTextRows(rows,
                 {"Сброс по питанию", "Системный сброс", "Отказ АЦП", "Отказ RTC", "Востановление данных в EEPROM",
                  "Сбой данных в EEPROM", "Востановление данных в DATAFLASH", "Сбой данных в DATAFLASH",
-                 "Сбой данных во FLASH", "Режим \"ПОВЕРКА\"", "Режим \"НАСТРОЙКА\"", "Режим \"КАЛИБРОВКА\""},
+                 "Сбой данных во FLASH", "Вход в режим ПОВЕРКА", "Вход в режим НАСТРОЙКА",
+                 "Вход в режим КАЛИБРОВКА"},
                 {"SysError0", "SysError1", "SysError2", "SysError3", "SysError4", "SysError5", "SysError6",
                  "SysError7", "SysError8", "SysError9", "SysError10", "SysError11"});
     AddTextRows(rows, {"Частота DOUT1", "Частота DOUT2"}, {"FreqOut1", "FreqOut2"});

@@ -448,12 +448,12 @@ void DozatorPage(QWidget* page)
     b.Check("Быстрый опрос", "FastDozatorRequest");
     b.Group("Настройки дозатора");
     for (int n = 1; n <= 5; ++n) b.Edit(N("Объем %d (м3)", n), qPrintable(N("DozatorVolume%d", n)));
-    // The unit numbers its dozer modes; the items are those numbers.
-    const QStringList codes = {"0", "1", "2", "3"};
-    b.Combo("Режим останова", "DozatorStopMode", codes);
-    b.Combo("Сигнал старта", "DozatorStartSignal", codes);
-    b.Combo("Режим выхода", "DozatorOutMode", codes);
-    b.Combo("Режим счета", "DozatorCountMode", codes);
+    // An item stands for the code at its index: a code the list lacks would show
+    // no selection and go back to the unit as 0.
+    b.Combo("Режим останова", "DozatorStopMode", {"Ручной", "Объем 1", "Объем 2", "Объем 3", "Объем 4", "Объем 5"});
+    b.Combo("Сигнал старта", "DozatorStartSignal", {"Импульсный", "Потенциальный"});
+    b.Combo("Режим выхода", "DozatorOutMode", {"Сигнал СТОП", "Режим СЧЕТ"});
+    b.Combo("Режим счета", "DozatorCountMode", {"В режиме СЧЕТ", "После СТОП", "Всегда"});
     b.Edit("Сигнал останова выхода", "StopOutputSignal");
     b.Check("Автосброс", "DozatorAutoReset");
     klr::SetButtons(b, "SetDozatorAdjustButton", "GetDozatorAdjustButton");

@@ -94,7 +94,7 @@ void TGU03_Frame::Write(const QString& button)
         const char* const floats[] = {"Contract_g%d", "Hi_g%d", "Lo_g%d", "Gmin%d"};
         for (int k = 0; k < 4; ++k)
             for (int n = 1; n <= 4; ++n) w.Float(uint16_t(40036 + 8 * k + 2 * (n - 1)), w.Real(Name(floats[k], n)));
-        for (int n = 1; n <= 4; ++n) w.U32(uint16_t(40068 + 2 * (n - 1)), int64_t(w.UInt(Name("Serial_V%d", n))));
+        for (int n = 1; n <= 4; ++n) w.EditU32(uint16_t(40068 + 2 * (n - 1)), Name("Serial_V%d", n));
         w.U16(40076, w.Bits("LineTestBits") & 0x1F);
         w.U16(40077, w.Bits("PowerControlBits") & 0x1F);
         w.U16(40078, w.Bits("InputPolarity") & 0x3F);
@@ -171,7 +171,7 @@ void TGU03_Frame::Write(const QString& button)
         SendWrite(w, idWritePort2);
     } else if (button == "ModemSetupButton") {
         w.Text(40143, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");
-        w.U16(40163, int64_t(w.UInt("RingCount")), "RingCount");
+        w.EditU16(40163, "RingCount");
         w.U16(40164, w.Minutes("StartLineCapture"));
         w.U16(40165, w.Minutes("StopLineCapture"));
         SendWrite(w, idWriteModem);
@@ -188,11 +188,8 @@ void TGU03_Frame::Write(const QString& button)
         SendWrite(w, idWriteResetCounters);
     } else if (button == "SetCalibrationButton") {
         // A fitted coefficient can exceed its register: refused by its caption, never cut.
-        for (int n = 1; n <= 4; ++n) {
-            const std::string caption = "AP_" + std::to_string(n);
-            w.U16(uint16_t(40095 + n), int64_t(w.UInt(Name("KP_%d", n))), caption.c_str());
-        }
-        w.I16(40100, Int(w, "AdcOffset"), "AdcOffset");
+        for (int n = 1; n <= 4; ++n) w.EditU16(uint16_t(40095 + n), Name("KP_%d", n));
+        w.I16(40100, Int(w, "AdcOffset"), w.FieldName("AdcOffset").toStdString().c_str());
         SendWrite(w, idWriteCoefficients);
     } else if (button == "SetInternetParam") {
         w.Text(40217, "ApnString", 20, "Длинна точки входа превышает 20 символов");
@@ -212,8 +209,8 @@ void TGU03_Frame::Write(const QString& button)
         }
         w.U16(40253, int64_t(w.UInt("UdpServerPort")));
         w.U16(40254, int64_t(w.UInt("UdpDevicePort")));
-        w.U16(40255, int64_t(w.UInt("UdpChanelInterval")), "UdpChanelInterval");
-        w.U16(40256, int64_t(w.UInt("UdpChanelAttempt")), "UdpChanelAttempt");
+        w.EditU16(40255, "UdpChanelInterval");
+        w.EditU16(40256, "UdpChanelAttempt");
         w.U16(40257, w.Check("AnyIPCheckBox"));
         SendWrite(w, idWriteUdp);
     } else if (button == "SetPollModeButton") {
@@ -222,7 +219,7 @@ void TGU03_Frame::Write(const QString& button)
         w.U32(40260, w.Bits("MonthPollComboBox"));
         w.U16(40262, w.Minutes("StartPoll"));
         w.U16(40263, w.Minutes("StopPoll"));
-        w.U16(40264, int64_t(w.UInt("PollPause")), "PollPause");
+        w.EditU16(40264, "PollPause");
         SendWrite(w, idWritePollMode);
     } else if (button == "SetPollEventButton") {
         w.U16(40265, w.Bits("GprsSysNotStaffMask"));
@@ -231,7 +228,7 @@ void TGU03_Frame::Write(const QString& button)
         w.U16(40269, w.Check("IncomingRingSense"));
         SendWrite(w, idWritePollEvents);
     } else if (button == "SetAutoResetMode") {
-        w.U16(40270, int64_t(w.UInt("WatchDogModemTimer")), "WatchDogModemTimer");
+        w.EditU16(40270, "WatchDogModemTimer");
         w.U16(40271, w.Index("AutoResetOut"));
         SendWrite(w, idWriteAutoReset);
     } else if (button == "SetSmsParamsButton") {
@@ -241,7 +238,7 @@ void TGU03_Frame::Write(const QString& button)
         std::memcpy(info, &Reg(40280), sizeof info);
         for (uint8_t c : info)
             if (c > 191) Refuse("Дополнительная информация должна содержать только латинские буквы");
-        w.U16(40288, int64_t(w.UInt("SmsSendInterval")), "SmsSendInterval");
+        w.EditU16(40288, "SmsSendInterval");
         w.U16(40289, w.Bits("SmsSysNotStaffMask"));
         w.U16(40290, w.Bits("SmsSystemFlagsMask"));
         w.U32(40291, w.Bits("SmsNotStaffChanelMask"));
@@ -249,7 +246,7 @@ void TGU03_Frame::Write(const QString& button)
     } else if (button == "SetDozatorAdjustButton") {
         const char* const combos[] = {"DozatorStopMode", "DozatorStartSignal", "DozatorOutMode", "DozatorCountMode"};
         for (int k = 0; k < 4; ++k) w.U16(uint16_t(40211 + k), w.Index(combos[k]));
-        w.U16(40215, int64_t(w.UInt("StopOutputSignal")), "StopOutputSignal");
+        w.EditU16(40215, "StopOutputSignal");
         w.U16(40216, w.Check("DozatorAutoReset"));
         for (int n = 1; n <= 5; ++n) w.Float(uint16_t(40201 + 2 * (n - 1)), w.Real(Name("DozatorVolume%d", n)));
         SendWrite(w, idWriteDozator);

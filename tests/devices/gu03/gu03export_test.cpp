@@ -35,6 +35,7 @@ TEST_F(Gu03Export, RowTablesMatchThePage)
 
 TEST_F(Gu03Export, EverySheetReadsBack)
 {
+    frame->Control<QLineEdit>("SysError10")->setText("3");
     frame->Control<QLineEdit>("Login")->setText("user");
     frame->Control<QLineEdit>("PPPPassword")->setText("gprs");
     frame->Control<QCheckBox>("AnyIPCheckBox")->setChecked(true);
@@ -66,6 +67,12 @@ TEST_F(Gu03Export, EverySheetReadsBack)
                                                      "Журнал оператора", "Таблица калибровки"}));
     EXPECT_EQ(book->sheets[4].LastRow(), 1) << "no month records: the header alone";
 
+    ExpectCells(book->sheets[0], {{69, 1, "Сбой данных во FLASH"},
+                                  {70, 1, "Вход в режим ПОВЕРКА"},
+                                  {71, 1, "Вход в режим НАСТРОЙКА"},
+                                  {71, 2, "3"},
+                                  {72, 1, "Вход в режим КАЛИБРОВКА"},
+                                  {73, 1, "Частота DOUT1"}});
     ExpectCells(book->sheets[1], {{88, 1, "Событие 3 НС"},
                                   {88, 2, "[0] - Отказ ПР1\n[S] - Останов V1"},
                                   {140, 2, "user"},

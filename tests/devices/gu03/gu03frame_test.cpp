@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,10 +13,12 @@
 #include <QTreeWidgetItemIterator>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/controls/goodtable.h"
+#include "app/services/saveselect.h"
 #include "app/services/services.h"
 #include "devices/gu03/gu03frame.h"
 #include "tests/devices/common/treenode.h"
@@ -33,6 +36,9 @@ protected:
     void SetUp() override
     {
         SetServiceHost(&host);
+        test::ResetSettings();
+        savedForm = SaveSelectForm;
+        SaveSelectForm = &saveForm;
         host.pool.answerSynchronously = true;
         host.pool.responder = [this](const sim::Bytes& request, TRequestId id) {
             ids.push_back(id);
@@ -46,6 +52,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
+        SaveSelectForm = savedForm;
         SetServiceHost(nullptr);
     }
     void Identify()
@@ -66,6 +73,8 @@ protected:
     bool Red(const char* name) { return Edit(name)->palette().color(QPalette::Text) == QColor(Qt::red); }
 
     sim::TPoolHost host;
+    TSaveSelectForm saveForm;
+    TSaveSelectForm* savedForm = nullptr;
     sim::TGu03Instrument dev;
     std::unique_ptr<TGU03_Frame> frame;
     std::vector<TRequestId> ids;
@@ -203,6 +212,18 @@ TEST_F(Gu03Frame, WritesCheckTheirValues)
         {"SetUdpParam", {{"IpServerAddr", "192.168.0.10"}, {"UdpServerPort", "4001"}, {"UdpDevicePort", "5"}}, nullptr},
         {"SetCalibrationButton", {{"KP_1", "65536"}, {"AdcOffset", "-12"}}, "Значение AP_1 должно быть в диапазоне 0...65535"},
         {"SetCalibrationButton", {{"KP_1", "65535"}, {"AdcOffset", "-12"}}, nullptr},
+        // Values with no message of their own are refused by their row's caption.
+        {"SetCalibrationButton", {{"AdcOffset", "-32769"}}, "Значение Смещение АЦП должно быть в диапазоне -32768...32767"},
+        {"ModemSetupButton", {{"RingCount", "65536"}}, "Значение Число звонков должно быть в диапазоне 0...65535"},
+        {"SetUdpParam", {{"UdpChanelInterval", "65536"}}, "Значение Интервал должно быть в диапазоне 0...65535"},
+        {"SetUdpParam", {{"UdpChanelInterval", "60"}, {"UdpChanelAttempt", "-1"}},
+         "Значение Попытки должно быть в диапазоне 0...65535"},
+        {"SetPollModeButton", {{"PollPause", "65536"}}, "Значение Пауза должно быть в диапазоне 0...65535"},
+        {"SetAutoResetMode", {{"WatchDogModemTimer", "70000"}}, "Значение Таймер должно быть в диапазоне 0...65535"},
+        {"SetSmsParamsButton", {{"SmsSendInterval", "65536"}}, "Значение Интервал отправки должно быть в диапазоне 0...65535"},
+        {"SetDozatorAdjustButton", {{"StopOutputSignal", "65536"}},
+         "Значение Сигнал останова выхода должно быть в диапазоне 0...65535"},
+        {"SetDozatorAdjustButton", {{"StopOutputSignal", "65535"}}, nullptr},
         {"SetImpulseChanelSetup", {{"Gmin1", "1"}, {"Gmin2", "1"}}, "Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп"},
     };
     for (const auto& c : cases) {
@@ -218,10 +239,25 @@ TEST_F(Gu03Frame, WritesCheckTheirValues)
         }
     }
     EXPECT_EQ(dev.RegValue(40087), 25000);
+    EXPECT_EQ(dev.RegValue(40215), 65535);
     EXPECT_EQ(dev.RegValue(40096), 65535);
     EXPECT_EQ(dev.RegValue(40100), uint16_t(-12));
     EXPECT_EQ(dev.U32(40251), 192u | 168u << 8 | 10u << 24);
     EXPECT_EQ(dev.RegValue(40253), 4001);
+
+    // A pulse sensor's serial beyond its two registers, once the weights and minimum flows pass.
+    for (int n = 1; n <= 4; ++n) {
+        frame->Control<QComboBox>(QString("ImpulseWeight%1").arg(n))->setCurrentText("1");
+        Type(qPrintable(QString("Gmin%1").arg(n)), "1");
+    }
+    Type("Serial_V3", "4294967296");
+    ids.clear();
+    Click("SetImpulseChanelSetup");
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(host.Said("Значение Заводской номер должно быть в диапазоне 0...4294967295"));
+    Type("Serial_V3", "4294967295");
+    Click("SetImpulseChanelSetup");
+    EXPECT_EQ(dev.U32(40072), 4294967295u);
 }
 
 TEST_F(Gu03Frame, TimeCorrectionPasswordAndClearing)
@@ -374,6 +410,47 @@ TEST_F(Gu03Frame, DozerPollRunsOnItsTickWhileItsPageIsShown)
     EXPECT_FALSE(frame->DozatorTimer->isActive());
     EXPECT_EQ(dev.RegValue(40198), 0xFFFF);
     EXPECT_EQ(ids, std::vector<TRequestId>{idWriteDozatorCommand});
+}
+
+TEST_F(Gu03Frame, EveryDozerModeTheUnitHoldsIsShownWrittenBackAndSaved)
+{
+    Identify();
+    struct Case {
+        const char* combo;
+        uint16_t reg;
+        std::vector<const char*> items;
+    } cases[] = {
+        {"DozatorStopMode", 40211, {"Ручной", "Объем 1", "Объем 2", "Объем 3", "Объем 4", "Объем 5"}},
+        {"DozatorStartSignal", 40212, {"Импульсный", "Потенциальный"}},
+        {"DozatorOutMode", 40213, {"Сигнал СТОП", "Режим СЧЕТ"}},
+        {"DozatorCountMode", 40214, {"В режиме СЧЕТ", "После СТОП", "Всегда"}},
+    };
+    Select("Дозатор");
+    for (const auto& c : cases) {
+        auto* combo = frame->Control<QComboBox>(c.combo);
+        ASSERT_EQ(combo->count(), int(c.items.size())) << c.combo;
+        for (uint16_t v = 0; v < c.items.size(); ++v) {
+            const std::string at = std::string(c.combo) + " = " + std::to_string(v);
+            dev.Reg(c.reg) = v;
+            frame->GetParamsMessage(nullptr);
+            EXPECT_EQ(combo->currentText().toStdString(), c.items[v]) << at;
+
+            // Written back as shown, over a unit that meanwhile holds something else.
+            dev.Reg(c.reg) = 0x7777;
+            ids.clear();
+            Click("SetDozatorAdjustButton");
+            EXPECT_EQ(ids, std::vector<TRequestId>{idWriteDozator}) << at;
+            EXPECT_EQ(dev.RegValue(c.reg), v) << at;
+
+            test::Prompts().dialogResults = {QDialog::Accepted};
+            std::ostringstream out;
+            frame->SaveToStream(out);
+            combo->setCurrentIndex(-1);
+            std::istringstream in(out.str());
+            frame->LoadFromStream(in);
+            EXPECT_EQ(combo->currentIndex(), int(v)) << at;
+        }
+    }
 }
 
 TEST_F(Gu03Frame, ArchiveGridsShowDatesAndFollowEachOther)
