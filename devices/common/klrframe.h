@@ -270,6 +270,10 @@ void BuildJournalPage(QWidget* page, const char* panel, const char* button, cons
 // pressures: the pressure channels calibrated.
 void BuildCalibrationPage(QWidget* page, bool editableCodes, int pressures = 4);
 
+// A port's answer delay typed in its edit: one byte's worth of milliseconds in
+// a whole register, refused beyond 255 rather than cut to its low byte.
+void StorePacketDelay(THoldingWriter& w, uint16_t reg, const char* edit);
+
 // The settings pages every model of the family builds alike, but for the
 // number of its channels.
 struct TMainSettingsPage {
