@@ -1,8 +1,9 @@
 // The КЛР-Н100 page's writes over a pool the instrument answers at once:
 // typed values that do not fit where they go are refused with a range line
-// before anything is sent.
+// before anything is sent, and the longer drop-down lists of the page.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -116,4 +117,15 @@ TEST_F(Klr100Writes, TypedValuesThatDoNotFitAreRefusedNotCut)
             EXPECT_EQ(dev.RegValue(c.Reg), c.Value);
         }
     }
+}
+
+// The page's lists drop down at most 40 lines: a short list all of its items.
+TEST_F(Klr100Writes, DropDownListsShowUpToFortyLines)
+{
+    auto* parameters = frame->Control<QComboBox>("Param1Condition1");
+    ASSERT_EQ(parameters->count(), 105);
+    EXPECT_EQ(parameters->maxVisibleItems(), 40);
+    auto* mode = frame->Control<QComboBox>("InterfaseMode");
+    ASSERT_EQ(mode->count(), 3);
+    EXPECT_EQ(mode->maxVisibleItems(), 3);
 }
