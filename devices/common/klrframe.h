@@ -19,6 +19,7 @@
 #include "devices/common/registerrows.h"
 
 class QComboBox;
+class QPushButton;
 class QPainter;
 class QRect;
 class TBitEditComboBox;
@@ -186,6 +187,10 @@ struct TCalibrationStart {
 };
 // The start of the two-heat-system models.
 inline constexpr TCalibrationStart FamilyCalibrationStart{21, CalibrationFlagRegister};
+
+// The start button of a calibration says and shows what a click will do:
+// start the measuring or stop it.
+void ShowCalibrationStart(QPushButton* button, bool running);
 
 // The buttons, the measurement display, the point grid, the coefficient edits
 // of a model whose points are Point: its mean pressure codes, then T and R.
