@@ -19,6 +19,7 @@
 #include "devices/common/registerrows.h"
 
 class QComboBox;
+class QPushButton;
 class QPainter;
 class QRect;
 class TBitEditComboBox;
@@ -187,6 +188,10 @@ struct TCalibrationStart {
 // The start of the two-heat-system models.
 inline constexpr TCalibrationStart FamilyCalibrationStart{21, CalibrationFlagRegister};
 
+// The start button of a calibration says and shows what a click will do:
+// start the measuring or stop it.
+void ShowCalibrationStart(QPushButton* button, bool running);
+
 // The buttons, the measurement display, the point grid, the coefficient edits
 // of a model whose points are Point: its mean pressure codes, then T and R.
 // The arithmetic is TAdcCalibration's; the page shows as many pressure
@@ -269,6 +274,10 @@ void BuildJournalPage(QWidget* page, const char* panel, const char* button, cons
 // editableCodes: the mean codes may be typed over before a point is added;
 // pressures: the pressure channels calibrated.
 void BuildCalibrationPage(QWidget* page, bool editableCodes, int pressures = 4);
+
+// A port's answer delay typed in its edit: one byte's worth of milliseconds in
+// a whole register, refused beyond 255 rather than cut to its low byte.
+void StorePacketDelay(THoldingWriter& w, uint16_t reg, const char* edit);
 
 // The settings pages every model of the family builds alike, but for the
 // number of its channels.

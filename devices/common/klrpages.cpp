@@ -324,12 +324,17 @@ T* TPointCalibrationPage<Point>::Control(const char* name) const
     return qobject_cast<T*>(Lookup(name));
 }
 
+void ShowCalibrationStart(QPushButton* button, bool running)
+{
+    if (!button) return;
+    button->setText(QString::fromUtf8(running ? calib_text::Stop : calib_text::Start));
+    button->setIcon(button->style()->standardIcon(running ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+}
+
 template <class Point>
 void TPointCalibrationPage<Point>::Init()
 {
-    if (auto* b = Control<QPushButton>("StartCalibration"))
-        b->setIcon(b->style()->standardIcon(Calibration.CalibrationRunning ? QStyle::SP_MediaStop
-                                                                           : QStyle::SP_MediaPlay));
+    ShowCalibrationStart(Control<QPushButton>("StartCalibration"), Calibration.CalibrationRunning);
 }
 
 template <class Point>
@@ -370,10 +375,7 @@ void TPointCalibrationPage<Point>::Start()
         for (const char* name : TemperatureEdits)
             if (auto* e = Control<QLineEdit>(name)) e->clear();
     }
-    if (auto* b = Control<QPushButton>("StartCalibration")) {
-        b->setText(QString::fromUtf8(on ? calib_text::Stop : calib_text::Start));
-        Init();
-    }
+    Init();
 }
 
 template <class Point>

@@ -199,7 +199,12 @@ void TKlrFrame::StorePort(THoldingWriter& w, const char* address, uint16_t addre
     const uint64_t a = w.UInt(address);
     if (a < 1 || a > 255) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
     w.U16(addressReg, int64_t(a));
-    w.Ranged(delayReg, int64_t(w.UInt(delay)), 0, 255, 16, Field(w, delay).c_str());
+    StorePacketDelay(w, delayReg, delay);
+}
+
+void StorePacketDelay(THoldingWriter& w, uint16_t reg, const char* edit)
+{
+    w.Ranged(reg, int64_t(w.UInt(edit)), 0, 255, 16, Field(w, edit).c_str());
 }
 
 void TKlrFrame::StoreFilter(THoldingWriter& w, uint16_t reg)

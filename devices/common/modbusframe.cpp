@@ -97,7 +97,7 @@ void TModbusFrame::BuildFrame()
     for (const char* name : tables_.UpDowns)
         if (auto* u = Control<TUpDown>(name)) u->OnChanging = [this](TUpDown* sender) { UpDownChanging(sender); };
     BindHandlers();
-    ProcessChildControl(this);
+    ProcessChildControl(this, tables_.DropDownRows);
 
     PollTimer = new QTimer(this);
     PollTimer->setObjectName("PollTimer");
@@ -116,13 +116,13 @@ void TModbusFrame::OnClick(const QString& control, std::function<void()> fn)
     if (auto* b = Control<QAbstractButton>(control)) connect(b, &QAbstractButton::clicked, this, Guard(std::move(fn)));
 }
 
-void TModbusFrame::ProcessChildControl(QObject* component)
+void TModbusFrame::ProcessChildControl(QObject* component, int rows)
 {
     for (QObject* child : component->children()) {
         if (auto* combo = qobject_cast<QComboBox*>(child))
-            combo->setMaxVisibleItems(std::min(combo->count(), 32));
+            combo->setMaxVisibleItems(std::min(combo->count(), rows));
         else if (!child->children().isEmpty())
-            ProcessChildControl(child);
+            ProcessChildControl(child, rows);
     }
 }
 

@@ -45,6 +45,8 @@ struct TFrameTables {
     std::vector<const char*> UpDowns;
     // Which sections the save-selection form offers.
     int VisibleMask;
+    // The most lines a combo box of the page drops down.
+    int DropDownRows = 32;
 };
 
 // The device page of a Modbus heat computer: a tree of pages on the left, the
@@ -76,8 +78,9 @@ public:
     void UpDownChanging(TUpDown* sender);
     // OnClick of every write button.
     virtual void SetParam(QObject* sender) = 0;
-    // Every combo box below component drops down at most 32 rows.
-    static void ProcessChildControl(QObject* component);
+    // Every combo box below component drops down as many rows as it has
+    // items, at most rows.
+    static void ProcessChildControl(QObject* component, int rows);
 
     // What the exchange asks of the page; the archive choices and grids are
     // those of ArchiveView, when the model has archive pages.

@@ -301,16 +301,16 @@ TRequestId TKLR100_Frame::WriteAdjust(const QString& button, THoldingWriter& w)
         if (first) {
             w.U16(40592, int64_t(address));
             w.U16(40593, w.Index("InterfaseMode"));
-            w.U16(40594, w.UInt("PacketDelay") & 0xFF);
+            StorePacketDelay(w, 40594, "PacketDelay");
             return 74;
         }
         w.U16(40595, int64_t(address));
-        w.U16(40596, w.UInt("PacketDelay2") & 0xFF);
+        StorePacketDelay(w, 40596, "PacketDelay2");
         return 75;
     }
     if (button == "ModemSetupButton") {
         w.Text(40597, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");
-        w.U16(40617, w.UInt("RingCount") & 0xFFFF);
+        w.EditU16(40617, "RingCount");
         w.U16(40618, w.Minutes("StartLineCapture"));
         w.U16(40619, w.Minutes("StopLineCapture"));
         return 76;

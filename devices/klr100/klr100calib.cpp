@@ -68,6 +68,7 @@ void TKLR100_Frame::InitCalibration()
 {
     if (auto* c = dynamic_cast<TBitEditComboBox*>(ControlWidget("CalibrationChanel"))) c->SetBitFlags(0xFF);
     if (auto* c = Control<QComboBox>("CalibrationResistence")) c->setEditText("100.0");
+    ShowCalibrationStart(Control<QPushButton>("StartCalibration"), Calibration.CalibrationRunning);
     auto* grid = dynamic_cast<TGoodTable*>(ControlWidget("CalibrationResultTable"));
     if (!grid) return;
     const char* const captions[] = {"P1", "P2", "P3", "P4", "P5", "P6", "t", "R"};
@@ -91,8 +92,7 @@ void TKLR100_Frame::CalibrationAction(const QString& sender)
             for (const char* name : {"TMidleCode", "DriftCodeT", "NoiseT", "MeasureCount", "DeltaTChanels"})
                 if (auto* e = Control<QLineEdit>(name)) e->clear();
         }
-        if (auto* b = Control<QPushButton>("StartCalibration"))
-            b->setText(QString::fromUtf8(on ? calib_text::Stop : calib_text::Start));
+        ShowCalibrationStart(Control<QPushButton>("StartCalibration"), on);
         return;
     }
     if (sender == "AddCalibration") {

@@ -184,6 +184,8 @@ const TFrameTables& KLR100FrameTables()
                     "UpDownExpenseFilter", "UpDownNetAddress2", "UpDownPacketDelay2"},
         // Current values, settings, the three archives, both journals, calibration.
         .VisibleMask = 927,
+        // The output parameter lists run to 105 items; more of them show at once here.
+        .DropDownRows = 40,
     };
     return tables;
 }

@@ -324,7 +324,7 @@ TRequestId TKLR100_Frame::WriteLink(const QString& button, THoldingWriter& w)
         if (!chars(40727, "AdditionalInfo", 16)) return fail("Длинна дополнительной информации превышает 16 символов");
         for (unsigned char ch : QStringToCp1251(info ? info->text() : QString()))
             if (ch > 191) return fail("Дополнительная информация должна содержать только латинские буквы");
-        w.U16(40735, w.UInt("SmsSendInterval") & 0xFFFF);
+        w.EditU16(40735, "SmsSendInterval");
         w.U16(40736, w.Bits("SmsSysNotStaffMask"));
         w.U16(40737, w.Bits("SmsSystemFlagsMask"));
         w.U16(40738, w.Bits("SmsTotalMask"));
@@ -354,8 +354,8 @@ TRequestId TKLR100_Frame::WriteLink(const QString& button, THoldingWriter& w)
             if (port < 1 || port > 65535) return fail("Номер UDP порта должен быть в диапазоне 1...65535");
             w.U16(reg, int64_t(port));
         }
-        w.U16(40703, w.UInt("UdpChanelInterval") & 0xFFFF);
-        w.U16(40704, w.UInt("UdpChanelAttempt") & 0xFFFF);
+        w.EditU16(40703, "UdpChanelInterval");
+        w.EditU16(40704, "UdpChanelAttempt");
         w.U16(40705, w.Check("AnyIPCheckBox"));
         return 85;
     }
@@ -365,7 +365,7 @@ TRequestId TKLR100_Frame::WriteLink(const QString& button, THoldingWriter& w)
         w.U32(40708, w.Bits("MonthPollComboBox"));
         w.U16(40710, w.Minutes("StartPoll"));
         w.U16(40711, w.Minutes("StopPoll"));
-        w.U16(40712, w.UInt("PollPause") & 0xFFFF);
+        w.EditU16(40712, "PollPause");
         return 86;
     }
     if (button == "SetPollEventButton") {
@@ -376,7 +376,7 @@ TRequestId TKLR100_Frame::WriteLink(const QString& button, THoldingWriter& w)
         return 87;
     }
     if (button == "SetAutoResetMode") {
-        w.U16(40717, w.UInt("WatchDogModemTimer") & 0xFFFF);
+        w.EditU16(40717, "WatchDogModemTimer");
         w.U16(40718, w.Index("AutoResetOut"));
         return 88;
     }

@@ -79,8 +79,8 @@ void TKLR100_Frame::BuildServicePages(const std::vector<QWidget*>& pages)
         b.Group("Счетчики системных ошибок");
         for (int n = 0; n < 12; ++n) b.Edit(ErrorCaptions[n], qPrintable(Nth("SysError", n)), 0, true);
         b.Group("Частоты дискретных выходов");
-        b.Edit("Частота DOUT3", "FreqOut3", 0, true);
-        b.Edit("Частота DOUT6", "FreqOut6", 0, true);
+        b.Edit("DOUT3 (Гц)", "FreqOut3", 0, true);
+        b.Edit("DOUT6 (Гц)", "FreqOut6", 0, true);
         b.GroupBelow("Статистика интернет");
         b.Edit("IP адрес прибора", "IPAddressDevice", 0, true);
         b.Edit("IP адрес клиента", "IPAddressClient", 0, true);

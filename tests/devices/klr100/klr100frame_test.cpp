@@ -9,8 +9,10 @@
 #include <QPalette>
 #include <QTimeEdit>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <bit>
@@ -433,8 +435,17 @@ TEST_F(Klr100FrameOverPty, CalibrationAveragesFourteenCodesAndFitsTheCoefficient
             << Console();
     };
     Select(46);  // "Калибровка АЦП"
-    frame->Control<QPushButton>("StartCalibration")->click();
-    EXPECT_EQ(frame->Control<QPushButton>("StartCalibration")->text().toStdString(), "Стоп");
+    // The start button shows play while stopped and stop while the codes are polled.
+    QPushButton* start = frame->Control<QPushButton>("StartCalibration");
+    auto shows = [start](QStyle::StandardPixmap picture) {
+        const QImage want = start->style()->standardIcon(picture).pixmap(16).toImage();
+        return !want.isNull() && start->icon().pixmap(16).toImage() == want;
+    };
+    EXPECT_EQ(start->text().toStdString(), "Старт");
+    EXPECT_TRUE(shows(QStyle::SP_MediaPlay));
+    start->click();
+    EXPECT_EQ(start->text().toStdString(), "Стоп");
+    EXPECT_TRUE(shows(QStyle::SP_MediaStop));
     poll(1, 0);  // the first answer after the start is not counted
     poll(65300, 1);
     EXPECT_EQ(Text("DriftCodeP1"), "0.00");
@@ -445,7 +456,9 @@ TEST_F(Klr100FrameOverPty, CalibrationAveragesFourteenCodesAndFitsTheCoefficient
     EXPECT_EQ(Text("NoiseP1"), "10.00");
     EXPECT_EQ(Text("PCode6"), "65350.00");
     EXPECT_EQ(Text("TMidleCode"), "30000.00");
-    frame->Control<QPushButton>("StartCalibration")->click();
+    start->click();
+    EXPECT_EQ(start->text().toStdString(), "Старт");
+    EXPECT_TRUE(shows(QStyle::SP_MediaPlay));
 
     frame->Control<QPushButton>("AddCalibration")->click();
     frame->Control<QComboBox>("CalibrationResistence")->setEditText("130.0");
