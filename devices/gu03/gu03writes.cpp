@@ -18,6 +18,13 @@ using namespace devcommon;
 namespace {
 
 const char* const BadAddress = "Сетевой адрес должен быть в диапазоне 1...255";
+
+// A delay over 255 ms is refused: cut to its low byte it would reach the unit
+// as another, valid delay.
+void PacketDelay(THoldingWriter& w, uint16_t reg, const char* edit)
+{
+    w.Ranged(reg, int64_t(w.UInt(edit)), 0, 255, 16, w.FieldName(edit).toStdString().c_str());
+}
 const char* const BadPort = "Номер UDP порта должен быть в диапазоне 1...65535";
 
 QString Name(const char* pattern, int n) { return QString::asprintf(pattern, n); }
@@ -161,13 +168,13 @@ void TGU03_Frame::Write(const QString& button)
         if (address < 1 || address > 255) Refuse(BadAddress);
         w.U16(40138, int64_t(address & 0xFF));
         w.U16(40139, w.Index("InterfaseMode"));
-        w.U16(40140, int64_t(w.UInt("PacketDelay") & 0xFF));
+        PacketDelay(w, 40140, "PacketDelay");
         SendWrite(w, idWritePort1);
     } else if (button == "UartButton2") {
         const uint64_t address = w.UInt("NetAddress2");
         if (address < 1 || address > 255) Refuse(BadAddress);
         w.U16(40141, int64_t(address));
-        w.U16(40142, int64_t(w.UInt("PacketDelay2") & 0xFF));
+        PacketDelay(w, 40142, "PacketDelay2");
         SendWrite(w, idWritePort2);
     } else if (button == "ModemSetupButton") {
         w.Text(40143, "ModemInitString", 40, "Строка инициализации модема не должна превышать 40 символов");

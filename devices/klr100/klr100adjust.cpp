@@ -86,11 +86,11 @@ void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
         b.Group("Порт 1");
         b.UpDownEdit("Сетевой адрес", "NetAddress", "UpDownNetAddress", 1, 255);
         b.Combo("Режим интерфейса", "InterfaseMode");
-        b.UpDownEdit("Задержка ответа (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
+        b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
         SetButtons(b, "UartButton1", nullptr);
         b.GroupBelow("Порт 2");
         b.UpDownEdit("Сетевой адрес", "NetAddress2", "UpDownNetAddress2", 1, 255);
-        b.UpDownEdit("Задержка ответа (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
+        b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
         SetButtons(b, "UartButton2", nullptr);
         b.Group("Модем");
         b.Edit("Строка инициализации", "ModemInitString");

@@ -511,7 +511,7 @@ void TKLR100_Frame::ExportToExcel()
             });
             break;
         }
-        default: break;  // the current values and settings sheets are not filled yet
+        default: break;  // sections 5 and 6 are hidden: no sheets of their own
         }
     });
 }

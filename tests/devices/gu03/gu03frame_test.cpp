@@ -207,6 +207,10 @@ TEST_F(Gu03Frame, WritesCheckTheirValues)
         {"SetSmsParamsButton", {{"AdditionalInfo", "Дом 5"}}, "Дополнительная информация должна содержать только латинские буквы"},
         {"SetSmsParamsButton", {{"AdditionalInfo", "House 5"}}, nullptr},
         {"UartButton1", {{"NetAddress", "0"}}, "Сетевой адрес должен быть в диапазоне 1...255"},
+        // Cut to a byte, 300 ms would reach the unit as 44.
+        {"UartButton1", {{"NetAddress", "1"}, {"PacketDelay", "256"}}, "Значение Задержка пакета должно быть в диапазоне 0...255"},
+        {"UartButton2", {{"NetAddress2", "1"}, {"PacketDelay2", "300"}}, "Значение Задержка пакета должно быть в диапазоне 0...255"},
+        {"UartButton1", {{"PacketDelay", "255"}}, nullptr},
         {"SetUdpParam", {{"IpServerAddr", "192.168.0.10"}, {"UdpServerPort", "0"}, {"UdpDevicePort", "5"}},
          "Номер UDP порта должен быть в диапазоне 1...65535"},
         {"SetUdpParam", {{"IpServerAddr", "192.168.0.10"}, {"UdpServerPort", "4001"}, {"UdpDevicePort", "5"}}, nullptr},
@@ -239,6 +243,7 @@ TEST_F(Gu03Frame, WritesCheckTheirValues)
         }
     }
     EXPECT_EQ(dev.RegValue(40087), 25000);
+    EXPECT_EQ(dev.RegValue(40140), 255);
     EXPECT_EQ(dev.RegValue(40215), 65535);
     EXPECT_EQ(dev.RegValue(40096), 65535);
     EXPECT_EQ(dev.RegValue(40100), uint16_t(-12));
