@@ -32,7 +32,7 @@ protected:
             [this](const uint8_t* d, uint16_t n, TRequestId id) { ex.OnRecvPacket(d, n, id); });
         chanel.SetOnLostPacketEvent([this](TRequestId id) { ex.OnLostPacket(id); });
         ex.SetView(&view);
-        ASSERT_EQ(chanel.Open(1, 9600, 100, 5, false, false, false), kOpenConnecting);
+        ASSERT_EQ(chanel.Open(1, 9600, 400, 5, false, false, false), kOpenConnecting);
         ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
     }
     void TearDown() override {

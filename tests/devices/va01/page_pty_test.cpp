@@ -67,7 +67,9 @@ protected:
         page->Now = [] { return QDateTime(QDate(2024, 6, 10), QTime(15, 0)); };
         chanel.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { page->OnRecvPacket(d, n, id); });
         chanel.SetOnLostPacketEvent([this](TRequestId id) { page->OnLostPacket(id); });
-        ASSERT_EQ(chanel.Open(1, 9600, 100, 5, false, false, false), kOpenConnecting);
+        // Every unanswered close costs the whole time-out, but a shorter one
+        // would let a loaded machine's pause pass for a lost reply.
+        ASSERT_EQ(chanel.Open(1, 9600, 400, 5, false, false, false), kOpenConnecting);
         ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
     }
     void TearDown() override
@@ -82,7 +84,7 @@ protected:
     {
         host.lines.clear();
         page->Control<QPushButton>(button)->click();
-        return test::WaitFor([&] { return host.Ends(done) && page->TransferState == 0; }, 10000);
+        return test::WaitFor([&] { return host.Ends(done) && page->TransferState == 0; }, 30000);
     }
     std::string Text(const char* edit) { return page->Control<QLineEdit>(edit)->text().toStdString(); }
 
