@@ -41,7 +41,6 @@ struct T120 {
     static constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR120";
     static constexpr int HardwareBits = 13;
     static constexpr const char* LastHardwareFlag = "[C] - Отсутствие питания";
-    static constexpr bool SchemeAlwaysFollows = false;
     using Event = KLR_120_namespace::NotStaffPreDecodedStruct;
     static constexpr uint8_t Event::*Flag = &Event::BitAndState;
     static devcommon::TBindingTable Current(QWidget* page) { return KLR_120_namespace::CurrentParamsBindings(page); }
@@ -58,7 +57,6 @@ struct T20 {
     static constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR20";
     static constexpr int HardwareBits = 15;
     static constexpr const char* LastHardwareFlag = "[E] - Внешнее питание";
-    static constexpr bool SchemeAlwaysFollows = true;
     using Event = KLR_20_namespace::NotStaffPreDecodedStruct;
     static constexpr uint8_t Event::*Flag = &Event::BitState;
     static devcommon::TBindingTable Current(QWidget* page) { return KLR_20_namespace::CurrentParamsBindings(page); }
