@@ -253,16 +253,18 @@ TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, 
 // The four NS masks of an output, a message or a connection: names prefix +
 // "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
 // How many flags the external-flag, channel and heat-system masks hold, and
-// the heat-system mask's caption.
+// the captions of the heat-system and hardware masks.
 struct TEventMaskBits {
     int Flags = 8, Chanel = 32, Conture = 32;
     const char* ContureCaption = "НС ТС";
+    const char* SystemCaption = "Маска аппартных НС";
 };
 void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption,
                 const TEventMaskBits& bits = {});
 // The head of the outputs page: the control register, the inversion, the
-// mode of each output and the output's NS masks.
-void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits);
+// mode of each output and the output's NS masks, the hardware mask under
+// systemCaption.
+void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits, const char* systemCaption);
 // A row of its own with the output conditions: the packed condition and its factor, count of them.
 void OutputConditions(TPageBuilder& b, int count);
 // The foot of a page: a row of its own with the read button, then the page is finished.
@@ -291,7 +293,8 @@ void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& options);
 void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs);
 // oneWrite: one write for temperatures, pressures and their measuring period.
 void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite);
-void BuildMeasurePage(QWidget* page);
+// seasonFormat: the display format of the two season start pickers.
+void BuildMeasurePage(QWidget* page, const char* seasonFormat);
 
 // The set-up pages of the models with a modem and an internet connection:
 // the ports, the modem and the flow filter; the internet and UDP channel; the
@@ -378,6 +381,7 @@ struct TFamilyPages {
     bool FrequencyOutput;         // the FOUT switch beside the time correction
     bool OneChanelWrite;          // one write for the temperature and pressure channels
     bool ArchiveKindsTicked;      // the archive-kind boxes start ticked
+    const char* SeasonFormat;     // of the season start pickers
 };
 
 // ---- the frame -------------------------------------------------------------------

@@ -1,9 +1,7 @@
 #include "devices/common/klronedatafile.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 #include <iterator>
-#include <memory>
 
 namespace devcommon::klrone {
 
@@ -127,20 +125,14 @@ void BindOneGeneralSettings(TBindingTable& t, QWidget* page) {
     klr::BindGeneralSettings(t);
 }
 
-void BindOneThermoSettings(TBindingTable& t, const TOneDataLinks& links, TOneSchemeLoad schemeLoad) {
+void BindOneThermoSettings(TBindingTable& t, const TOneDataLinks& links) {
     const char* tp = "ThermoParams";
-    // Setting a box is no click: the state before the load tells whether it was one.
-    auto v3Before = std::make_shared<bool>(false);
-    auto v3 = [page = links.Page] { return page ? page->findChild<QAbstractButton*>("ChanelEnableV3") : nullptr; };
-    BindHook(t, tp, [v3, v3Before](pugi::xml_node) {
-        if (auto* b = v3()) *v3Before = b->isChecked();
-    });
     BindAttr(t, tp, "Sheme", TValueForm::Index, "ShemeConture");
     BindAttr(t, tp, "ChanelEnableV3", TValueForm::Flag, "ChanelEnableV3");
-    BindHook(t, tp, [&links, v3, v3Before, schemeLoad](pugi::xml_node e) {
-        if (!e || !links.SchemeChange) return;
-        const auto* b = v3();
-        if (schemeLoad == TOneSchemeLoad::Always || (b && b->isChecked() != *v3Before)) links.SchemeChange();
+    // Once both the scheme and the additional channel are in place, as a
+    // choice of either on the page would store them.
+    BindHook(t, tp, [&links](pugi::xml_node e) {
+        if (e && links.SchemeChange) links.SchemeChange();
     });
     BindAttr(t, tp, "W_Contract", TValueForm::Text, "W_Contract");
     BindAttr(t, tp, "dt_lo", TValueForm::Text, "dt_Lo");

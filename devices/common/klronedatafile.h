@@ -76,16 +76,10 @@ void BindOneCurrentValues(TBindingTable& t, QWidget* page);
 void BindOneClockAndChanels(TBindingTable& t, QWidget* page, bool withFout);
 // The calibration coefficients to the summer/winter period.
 void BindOneGeneralSettings(TBindingTable& t, QWidget* page);
-// How a load shows the loaded scheme.
-enum class TOneSchemeLoad {
-    // The scheme register follows only when the additional-channel box
-    // changes, as a click on it does; the picture then shows that register.
-    OnV3Click,
-    // The loaded choice always becomes the scheme register and the picture.
-    Always,
-};
-// "ThermoParams", the reactions and the event masks.
-void BindOneThermoSettings(TBindingTable& t, const TOneDataLinks& links, TOneSchemeLoad schemeLoad);
+// "ThermoParams", the reactions and the event masks. The loaded scheme
+// always becomes the scheme register, so the picture and the formula show the
+// scheme the file holds, never the one shown before the load.
+void BindOneThermoSettings(TBindingTable& t, const TOneDataLinks& links);
 // The discrete outputs 1..modes, their masks and the output condition.
 void BindOneOutputSettings(TBindingTable& t, int modes);
 // The two serial ports; withInterfaceMode: port 1 has its mode list.

@@ -43,7 +43,7 @@ void AddOneClockAndChanelRows(TParamRows& r, bool withFout)
     klr::AddChanelSettingRows(r, 3, 2, 2, 4);
 }
 
-void AddOneSettingRows(TParamRows& r, const klr::TFamilyVocabulary& v, int modes, int outputBits)
+void AddOneSettingRows(TParamRows& r, const klr::TFamilyVocabulary& v, int modes)
 {
     AddTextRows(r, {"AT_100", "BT_100", "AT_500", "BT_500", "AP_1", "AP_2"},
                 {"KT_100", "BT_100", "KT_500", "BT_500", "KP_1", "KP_2"});
@@ -61,9 +61,7 @@ void AddOneSettingRows(TParamRows& r, const klr::TFamilyVocabulary& v, int modes
     r.push_back(BitTextRow("Регистр DOUT", "OutputRegister", 2));
     r.push_back(BitTextRow("Инверсия выходов", "OutputPolarity", 2));
     AddTextRun(r, "Режим DOUT%d", "ModeDOUT%d", 1, modes);
-    klr::TFamilyVocabulary output = v;
-    output.SystemNs.Count = outputBits;
-    klr::AddMaskGroup(r, output,
+    klr::AddMaskGroup(r, v,
                       {"Маска выхода Аппаратных НС", "Маска выхода Флагов внешних событий", "Маска выхода Канальных НС",
                        "Маска выхода НС ТС"},
                       {"OutSysNotStaffMask", "OutSystemFlagsMask", "OutNotStaffChanelMask", "OutNotStaffContureMask"});

@@ -45,9 +45,9 @@ void AddOneCurrentValueRows(TParamRows& rows, const klr::TFamilyVocabulary& voca
 // "Заводской номер" to the pressure thresholds; withFout: the frequency
 // output box follows the clock settings.
 void AddOneClockAndChanelRows(TParamRows& rows, bool withFout);
-// The calibration coefficients to the output condition. outputBits: how many
-// hardware NS the output's mask lists.
-void AddOneSettingRows(TParamRows& rows, const klr::TFamilyVocabulary& vocabulary, int modes, int outputBits);
+// The calibration coefficients to the output condition; the output's masks
+// list every flag the vocabulary names.
+void AddOneSettingRows(TParamRows& rows, const klr::TFamilyVocabulary& vocabulary, int modes);
 
 // ---- record sheets --------------------------------------------------------------
 

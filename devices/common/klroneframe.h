@@ -99,12 +99,14 @@ struct TOneFrameTables {
 };
 
 // The masks of the family's flags: six external flags, twenty channel and
-// sixteen heat-system events.
+// sixteen heat-system events; captions where the model names them no other way.
 inline constexpr klr::TEventMaskBits OneMaskBits{6, 20, 16, "НС тепловой системы"};
 
 // The four NS masks of an output, a message or a connection: names prefix +
-// "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
-void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption);
+// "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask";
+// the bits are those of OneMaskBits, the captions the model's.
+void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption,
+                   const char* contureCaption, const char* systemCaption);
 // The group of the output condition: the condition, its two parameters and its factor in one row.
 void OneOutputCondition(TPageBuilder& b, const QString& caption);
 
@@ -124,6 +126,7 @@ struct TOnePageOptions {
     bool FrequencyOutput;      // the FOUT switch beside the time correction
     bool MeasurePeriod;        // the measuring period of t and P on their page
     int ClearProgressMaximum;  // steps of an archive clearing
+    const char* SeasonFormat;  // of the season start pickers
 };
 
 // The device page of a one-heat-system КЛР heat computer: the family's pages,

@@ -78,7 +78,7 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
                                                 .DateFormat = "dd/MM/yyyy", .ClearMaximum = o.ClearProgressMaximum});
     BuildFlowChanelsPage(inner[opImpulseAdjust], 3, 4);
     BuildChanelsTPPage(inner[opTemperatureAdjust], 2, o.MeasurePeriod);
-    BuildMeasurePage(inner[opMainMeasurePage]);
+    BuildMeasurePage(inner[opMainMeasurePage], o.SeasonFormat);
 
     // 8: the heat system and its scheme.
     {
@@ -118,14 +118,18 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
         b.Finish();
     }
 
-    // 10: event masks.
+    // 10: event masks, the three events inside the group of the whole write.
     {
         TPageBuilder b(inner[opNotStaffConture]);
+        b.Group("Маски событий ТС");
+        TPageBuilder events(b.Add("", new QWidget, nullptr));
+        events.Page()->layout()->setContentsMargins(0, 0, 0, 0);
         for (int e = 1; e <= 3; ++e) {
-            b.Group(QString("Событие %1").arg(e));
-            Mask(b, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), 20);
-            Mask(b, "НС тепловой системы", qPrintable(QString("NotStaffConture%1").arg(e)), 16);
+            events.Group(QString("Событие %1").arg(e));
+            Mask(events, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), 20);
+            Mask(events, "НС тепловой системы", qPrintable(QString("NotStaffConture%1").arg(e)), 16);
         }
+        events.Finish();
         b.NewRow();
         b.Group("");
         SetButtons(b, "SetNotStaff", "GetNotStaff");
@@ -209,9 +213,13 @@ void ErrorCounters(TPageBuilder& b)
     for (int i = 0; i < 12; ++i) b.Edit(labels[i], qPrintable(QString("SysError%1").arg(i)), 90, true);
 }
 
-void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption)
+void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption,
+                   const char* contureCaption, const char* systemCaption)
 {
-    EventMasks(b, prefix, systemErrorBits, flagsCaption, OneMaskBits);
+    klr::TEventMaskBits bits = OneMaskBits;
+    bits.ContureCaption = contureCaption;
+    bits.SystemCaption = systemCaption;
+    EventMasks(b, prefix, systemErrorBits, flagsCaption, bits);
 }
 
 void OneOutputCondition(TPageBuilder& b, const QString& caption)

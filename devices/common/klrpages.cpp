@@ -526,13 +526,13 @@ void EventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const 
                 const TEventMaskBits& bits)
 {
     const QString p = QString::fromUtf8(prefix);
-    Mask(b, "Маска аппартных НС", qPrintable(p + "SysNotStaffMask"), systemErrorBits);
+    Mask(b, bits.SystemCaption, qPrintable(p + "SysNotStaffMask"), systemErrorBits);
     Mask(b, flagsCaption, qPrintable(p + "SystemFlagsMask"), bits.Flags);
     Mask(b, "Канальные НС", qPrintable(p + "NotStaffChanelMask"), bits.Chanel);
     Mask(b, bits.ContureCaption, qPrintable(p + "NotStaffContureMask"), bits.Conture);
 }
 
-void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits)
+void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits, const char* systemCaption)
 {
     const bool one = outputs == 1;
     b.Group(one ? "Регистр управления дискретным выходом" : "Регистр управления дискретными выходами");
@@ -547,7 +547,7 @@ void OutputControls(TPageBuilder& b, int outputs, int systemErrorBits)
     for (int n = 1; n <= outputs; ++n)
         b.Combo(QString("Режим выхода DOUT%1").arg(n), qPrintable(QString("ModeDOUT%1").arg(n)));
     b.Group("Маски выхода");
-    EventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.");
+    EventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.", {.SystemCaption = systemCaption});
 }
 
 void OutputConditions(TPageBuilder& b, int count)

@@ -97,7 +97,7 @@ void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite)
     b.Finish();
 }
 
-void BuildMeasurePage(QWidget* page)
+void BuildMeasurePage(QWidget* page, const char* seasonFormat)
 {
     TPageBuilder b(page);
     b.Group("Общие параметры измерения");
@@ -114,7 +114,7 @@ void BuildMeasurePage(QWidget* page)
     for (const char* name : {"SummerPeriodStart", "WinterPeriodStart"}) {
         QDateEdit* d = b.Date(QString(name) == "SummerPeriodStart" ? "Начало летнего периода"
                                                                     : "Начало зимнего периода",
-                              name, "dd MMMM");
+                              name, seasonFormat);
         d->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         d->setDate(QDate(2000, 1, 1));
     }
@@ -263,7 +263,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
                                                 .DateFormat = "dd.MM.yyyy", .ClearMaximum = 0});
     BuildFlowChanelsPage(inner[pgImpulseAdjust], 5, 6);
     BuildChanelsTPPage(inner[pgTemperatureAdjust], 4, o.OneChanelWrite);
-    BuildMeasurePage(inner[pgMainMeasurePage]);
+    BuildMeasurePage(inner[pgMainMeasurePage], o.SeasonFormat);
 
     // 8: heat systems and their scheme picture.
     {

@@ -20,7 +20,7 @@ TBindingTable DeviceSettingBindings(const TKLR120DataLinks& links) {
     TBindingTable t;
     BindOneClockAndChanels(t, links.Page, /*withFout=*/true);
     BindOneGeneralSettings(t, links.Page);
-    BindOneThermoSettings(t, links, TOneSchemeLoad::OnV3Click);
+    BindOneThermoSettings(t, links);
     BindOneOutputSettings(t, 2);
     BindAttr(t, "OutFreq", "Formula", TValueForm::Index, "FreqFormula");
     BindAttr(t, "OutFreq", "Param1", TValueForm::Index, "Param1Freq");

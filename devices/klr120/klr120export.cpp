@@ -26,7 +26,7 @@ TParamRows MakeDeviceSettingRows()
     const klr::TFamilyVocabulary& v = OneSheetVocabulary<vocab>(Vocabulary, VocabularySize);
     TParamRows r;
     AddOneClockAndChanelRows(r, /*withFout=*/true);
-    AddOneSettingRows(r, v, 2, vocab::SystemNsCount);
+    AddOneSettingRows(r, v, 2);
     AddTextRows(r, {"Формула DOUT1", "Параметр 1 DOUT1", "Параметр 2 DOUT1", "Коэффициент 1 DOUT1", "Коэффициент 2 DOUT1"},
                 {"FreqFormula", "Param1Freq", "Param2Freq", "Koef1Freq", "Koef2Freq"});
     klr::AddPortRows(r, true);

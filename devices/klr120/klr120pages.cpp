@@ -19,7 +19,7 @@ constexpr int SystemErrorBits = 13;
 void TKLR120_Frame::BuildPages(const std::vector<QWidget*>& inner)
 {
     BuildOnePages(inner, {.SystemErrorBits = SystemErrorBits, .FrequencyOutput = true, .MeasurePeriod = false,
-                          .ClearProgressMaximum = 30});
+                          .ClearProgressMaximum = 30, .SeasonFormat = "dd MMMM"});
 
     // 11: outputs.
     {
@@ -32,7 +32,8 @@ void TKLR120_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Combo("Режим выхода DOUT1", "ModeDOUT1");
         b.Combo("Режим выхода DOUT2", "ModeDOUT2");
         b.Group("Маски выхода");
-        devcommon::klrone::OneEventMasks(b, "Out", SystemErrorBits, "Маска фл.внеш.соб.");
+        devcommon::klrone::OneEventMasks(b, "Out", SystemErrorBits, "Маска фл.внеш.соб.", "НС тепловой системы",
+                                         "Маска аппартных НС");
         b.NewRow();
         devcommon::klrone::OneOutputCondition(b, "Условие выхода");
         b.NewRow();

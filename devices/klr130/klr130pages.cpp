@@ -14,12 +14,12 @@ using namespace devcommon::klr;
 void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
 {
     BuildFamilyPages(inner, {.SystemErrorBits = 13, .Outputs = 3, .FrequencyOutput = true, .OneChanelWrite = false,
-                             .ArchiveKindsTicked = false});
+                             .ArchiveKindsTicked = false, .SeasonFormat = "ddMMMM"});
 
     // 12: outputs.
     {
         TPageBuilder b(inner[pgOutputs]);
-        OutputControls(b, 3, 13);
+        OutputControls(b, 3, 13, "Маска аппартных НС");
         OutputConditions(b, 2);
         b.Group("Частотные выходы");
         b.Columns({"Формула", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент 1 (К1)", "Коэффициент 2 (К2)"});

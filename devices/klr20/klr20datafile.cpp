@@ -19,9 +19,7 @@ TBindingTable DeviceSettingBindings(const TKLR20DataLinks& links) {
     BindOneClockAndChanels(t, links.Page, /*withFout=*/false);
     BindValue(t, "MeasurePeriodTP", TValueForm::Index, "MeasurePeriodTP");
     BindOneGeneralSettings(t, links.Page);
-    // The loaded scheme becomes the scheme register, so that the picture and
-    // the formula show the scheme the file holds.
-    BindOneThermoSettings(t, links, TOneSchemeLoad::Always);
+    BindOneThermoSettings(t, links);
     BindOneOutputSettings(t, 1);
     klr::BindDoutTimetable(t);
     BindOnePorts(t, links.Page, /*withInterfaceMode=*/false);

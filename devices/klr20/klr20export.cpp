@@ -25,14 +25,13 @@ TParamRows MakeDeviceSettingRows()
     TParamRows r;
     AddOneClockAndChanelRows(r, /*withFout=*/false);
     r.push_back(TextRow("Период измерения t,P", "MeasurePeriodTP"));
-    // The output's and the SMS's hardware masks list fewer NS than the instrument names.
-    AddOneSettingRows(r, v, 1, 13);
+    // The output's and the SMS's hardware masks list all fifteen flags the
+    // page offers, the battery's two among them, so none set there is lost.
+    AddOneSettingRows(r, v, 1);
     klr::AddDoutTimetableRows(r);
     klr::AddPortRows(r, false);
     klr::AddFilterRows(r);
-    klr::TFamilyVocabulary sms = v;
-    sms.SystemNs.Count = 14;
-    klr::AddSmsRows(r, sms);
+    klr::AddSmsRows(r, v);
     return r;
 }
 

@@ -171,7 +171,7 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
     using namespace klr;
     constexpr int systemErrorBits = 15;
     BuildOnePages(inner, {.SystemErrorBits = systemErrorBits, .FrequencyOutput = false, .MeasurePeriod = true,
-                          .ClearProgressMaximum = 15});
+                          .ClearProgressMaximum = 15, .SeasonFormat = "ddMMMM"});
 
     // 11: the output.
     {
@@ -188,7 +188,8 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Group("Режимы дискретного выхода");
         b.Combo("Режим выхода DOUT1", "ModeDOUT1", true);
         Mask(b, "Инверсия выходов", "OutputPolarity", 1);
-        klrone::OneEventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.");
+        // Shorter captions than the SMS page gives the same masks.
+        klrone::OneEventMasks(b, "Out", systemErrorBits, "Маска фл.внеш.соб.", "НС ТС", "Маска аппар. НС");
         b.NewRow();
         klrone::OneOutputCondition(b, "Условие дискретного выхода");
         b.NewRow();

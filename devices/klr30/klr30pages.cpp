@@ -14,12 +14,12 @@ using namespace devcommon::klr;
 void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
 {
     BuildFamilyPages(inner, {.SystemErrorBits = 15, .Outputs = 1, .FrequencyOutput = false, .OneChanelWrite = true,
-                             .ArchiveKindsTicked = true});
+                             .ArchiveKindsTicked = true, .SeasonFormat = "dd MMMM"});
 
     // 12: the output.
     {
         TPageBuilder b(inner[pgOutputs]);
-        OutputControls(b, 1, 15);
+        OutputControls(b, 1, 15, "Маска аппар. НС");
         OutputConditions(b, 1);
         b.NewRow();
         b.Group("Таймер");

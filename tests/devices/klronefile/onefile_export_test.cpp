@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/exception.h"
@@ -189,6 +190,33 @@ TYPED_TEST(OneExport, WholeWorkbookReadBack)
     EXPECT_EQ(cal.Cell(1, 5), "");
     EXPECT_EQ(std::strtod(cal.Cell(3, 4).c_str(), nullptr), 750.0);
     EXPECT_TRUE(cal.Number(3, 4));
+}
+
+// The output's and the SMS's hardware masks list every hardware flag the
+// model names, the last included, and nothing past them.
+TYPED_TEST(OneExport, HardwareMasksListEveryFlagTheModelNames)
+{
+    using M = TypeParam;
+    TPage<M> p;
+    for (const char* name : {"OutSysNotStaffMask", "SmsSysNotStaffMask"}) {
+        auto* bits = p.template Find<TBitEditComboBox>(name);
+        ASSERT_NE(bits, nullptr) << name;
+        bits->SetBitFlags(-1);
+    }
+    const std::string path = this->ExportPage(p);
+    ASSERT_FALSE(path.empty());
+    auto book = booktest::ReadBook(path);
+    if (!book) GTEST_SKIP() << "no unzip";
+    const booktest::TSheet& set = book->sheets[1];
+    for (const char* caption : {"Маска выхода Аппаратных НС", "Маска SMS аппартных НС"}) {
+        int row = 2;
+        while (row <= set.LastRow() && set.Cell(row, 1) != caption) ++row;
+        ASSERT_LE(row, set.LastRow()) << caption;
+        const std::string cell = set.Cell(row, 2);
+        EXPECT_EQ(std::count(cell.begin(), cell.end(), '\n') + 1, M::HardwareBits) << caption << ": " << cell;
+        EXPECT_TRUE(cell.starts_with("[0] - Сброс питания\n")) << caption << ": " << cell;
+        EXPECT_TRUE(cell.ends_with(std::string("\n") + M::LastHardwareFlag)) << caption << ": " << cell;
+    }
 }
 
 TYPED_TEST(OneExport, ChoiceRemembered)

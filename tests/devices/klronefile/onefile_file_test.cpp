@@ -196,18 +196,16 @@ TYPED_TEST(OneDataFile, OtherModelsFileIsRefused)
     EXPECT_TRUE(p.calls.empty());
 }
 
-// What the scheme picture shows after a load: the КЛР-Н20 always follows the
-// loaded scheme; the КЛР-Н120 stores it only when the additional channel's
-// box changes, as a click on it would.
+// What the scheme picture shows after a load: the loaded scheme, whether the
+// additional channel's box changes or not.
 TYPED_TEST(OneDataFile, SchemeAfterLoad)
 {
     using M = TypeParam;
     struct Case {
         bool before;
         const char* v3;
-        bool changes;
     };
-    const Case cases[] = {{false, "false", M::SchemeAlwaysFollows}, {false, "true", true}, {true, "false", true}};
+    const Case cases[] = {{false, "false"}, {true, "true"}, {false, "true"}, {true, "false"}};
     for (const Case& c : cases) {
         TPage<M> p;
         p.template Find<QCheckBox>("ChanelEnableV3")->setChecked(c.before);
@@ -217,9 +215,7 @@ TYPED_TEST(OneDataFile, SchemeAfterLoad)
         std::vector<std::string> scheme;
         for (const std::string& call : p.calls)
             if (call == "change" || call == "scheme" || call == "enable") scheme.push_back(call);
-        std::vector<std::string> expect = {"scheme", "enable"};
-        if (c.changes) expect.insert(expect.begin(), "change");
-        EXPECT_EQ(scheme, expect) << c.before << " " << c.v3;
+        EXPECT_EQ(scheme, (std::vector<std::string>{"change", "scheme", "enable"})) << c.before << " " << c.v3;
     }
 }
 

@@ -194,7 +194,8 @@ TYPED_TEST(OneFrameFile, PasswordsStayOnThePage)
 }
 
 // The scheme register, and so the picture and the formula, after loads of
-// schemes 3 and then 5, each with the additional channel on.
+// schemes 3 and then 5, each with the additional channel on: the second load
+// leaves the box as it was and still shows its own scheme.
 TYPED_TEST(OneFrameFile, SchemeRegisterAfterLoads)
 {
     using M = TypeParam;
@@ -206,8 +207,7 @@ TYPED_TEST(OneFrameFile, SchemeRegisterAfterLoads)
         this->LoadFrame(f, std::string("<") + M::Root + "><DeviceSetting><ThermoParams Sheme='" + scheme +
                                "' ChanelEnableV3='true'/></DeviceSetting></" + M::Root + ">");
     EXPECT_EQ(f.template Control<QComboBox>("ShemeConture")->currentIndex(), 5);
-    // Only the first load turned the box on, which stores the scheme as a click does.
-    EXPECT_EQ(f.HoldingImage[word], M::SchemeAlwaysFollows ? 5 : 3);
+    EXPECT_EQ(f.HoldingImage[word], 5);
 }
 
 TYPED_TEST(OneFrameFile, WorkbookOfTheFrame)

@@ -40,7 +40,7 @@ struct T120 {
     static constexpr const char* Version = "KLR-Н120.1.2 версия 2.7";
     static constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR120";
     static constexpr int HardwareBits = 13;
-    static constexpr bool SchemeAlwaysFollows = false;
+    static constexpr const char* LastHardwareFlag = "[C] - Отсутствие питания";
     using Event = KLR_120_namespace::NotStaffPreDecodedStruct;
     static constexpr uint8_t Event::*Flag = &Event::BitAndState;
     static devcommon::TBindingTable Current(QWidget* page) { return KLR_120_namespace::CurrentParamsBindings(page); }
@@ -56,7 +56,7 @@ struct T20 {
     static constexpr const char* Version = "KLR-Н20.1.2 версия 2.7";
     static constexpr const char* Key = "\\Software\\Kestrane\\Parvolite\\KLR20";
     static constexpr int HardwareBits = 15;
-    static constexpr bool SchemeAlwaysFollows = true;
+    static constexpr const char* LastHardwareFlag = "[E] - Внешнее питание";
     using Event = KLR_20_namespace::NotStaffPreDecodedStruct;
     static constexpr uint8_t Event::*Flag = &Event::BitState;
     static devcommon::TBindingTable Current(QWidget* page) { return KLR_20_namespace::CurrentParamsBindings(page); }

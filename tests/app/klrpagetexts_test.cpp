@@ -1,0 +1,139 @@
+// The КЛР pages built from shared pieces carry each model's own texts where
+// the models name a control differently: the captions of the NS masks, the
+// group around the event masks and the display format of the season pickers.
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <memory>
+#include <string>
+
+#include "app/devicetable.h"
+#include "devices/common/deviceframe.h"
+#include "tests/main/testsupport.h"
+#include "tests/sim/framehost.h"
+
+namespace {
+
+// The frame of the device list entry with this text, built as the main window builds it.
+std::unique_ptr<QWidget> Frame(const char* model)
+{
+    const TDeviceEntry* entry = FindDevice(DeviceIndexOfText(model));
+    EXPECT_NE(entry, nullptr) << model;
+    if (!entry) return nullptr;
+    TDeviceFrame* frame = entry->create(nullptr);
+    if (entry->hasStartup) frame->InitTables();
+    return std::unique_ptr<QWidget>(frame);
+}
+
+// The caption of the row that holds the control: the label naming it.
+std::string Label(QWidget* frame, const char* control)
+{
+    auto* w = frame->findChild<QWidget*>(control);
+    if (!w) return "no control " + std::string(control);
+    for (QLabel* l : frame->findChildren<QLabel*>())
+        if (l->buddy() == w) return l->text().toStdString();
+    return "";
+}
+
+// The captions of the group boxes around the control, the innermost first.
+std::vector<std::string> Groups(QWidget* frame, const char* control)
+{
+    std::vector<std::string> out;
+    auto* w = frame->findChild<QWidget*>(control);
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p && p != frame; p = p->parentWidget())
+        if (auto* g = qobject_cast<QGroupBox*>(p)) out.push_back(g->title().toStdString());
+    return out;
+}
+
+class KlrPageTexts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetSettings();
+        SetServiceHost(&host);
+    }
+    void TearDown() override { SetServiceHost(nullptr); }
+    sim::TPoolHost host;
+};
+
+}  // namespace
+
+TEST_F(KlrPageTexts, MaskCaptionsAreTheModelsOwn)
+{
+    struct Row {
+        const char* model;
+        const char* control;
+        const char* label;
+    };
+    const Row rows[] = {
+        // The КЛР-Н20's outputs name their hardware and heat-system masks
+        // shorter than its SMS page does.
+        {"КЛР-Н20", "OutSysNotStaffMask", "Маска аппар. НС"},
+        {"КЛР-Н20", "OutNotStaffContureMask", "НС ТС"},
+        {"КЛР-Н20", "OutSystemFlagsMask", "Маска фл.внеш.соб."},
+        {"КЛР-Н20", "SmsSysNotStaffMask", "Маска аппартных НС"},
+        {"КЛР-Н20", "SmsNotStaffContureMask", "НС тепловой системы"},
+        {"КЛР-Н20", "NotStaffConture2", "НС тепловой системы"},
+        {"КЛР-Н120", "OutSysNotStaffMask", "Маска аппартных НС"},
+        {"КЛР-Н120", "OutNotStaffContureMask", "НС тепловой системы"},
+        {"КЛР-Н120", "GprsSysNotStaffMask", "Маска аппартных НС"},
+        {"КЛР-Н30", "OutSysNotStaffMask", "Маска аппар. НС"},
+        {"КЛР-Н30", "SmsSysNotStaffMask", "Маска аппартных НС"},
+        {"КЛР-Н130", "OutSysNotStaffMask", "Маска аппартных НС"},
+        {"КЛР-Н130", "OutNotStaffContureMask", "НС ТС"},
+    };
+    for (const char* model : {"КЛР-Н20", "КЛР-Н120", "КЛР-Н30", "КЛР-Н130"}) {
+        std::unique_ptr<QWidget> frame = Frame(model);
+        ASSERT_TRUE(frame);
+        for (const Row& r : rows) {
+            if (std::string(r.model) != model) continue;
+            EXPECT_EQ(Label(frame.get(), r.control), r.label) << model << " " << r.control;
+        }
+    }
+}
+
+// Both one-heat-system models keep the three events inside the group of the
+// write that sets them all.
+TEST_F(KlrPageTexts, EventMasksOfTheOneSystemModelsStandInOneGroup)
+{
+    for (const char* model : {"КЛР-Н20", "КЛР-Н120"}) {
+        std::unique_ptr<QWidget> frame = Frame(model);
+        ASSERT_TRUE(frame);
+        for (int e = 1; e <= 3; ++e) {
+            const std::string event = "Событие " + std::to_string(e);
+            for (const char* kind : {"NotStaffChanel", "NotStaffConture"}) {
+                const std::string control = kind + std::to_string(e);
+                EXPECT_EQ(Groups(frame.get(), control.c_str()), (std::vector<std::string>{event, "Маски событий ТС"}))
+                    << model << " " << control;
+            }
+        }
+    }
+}
+
+TEST_F(KlrPageTexts, SeasonPickersShowDayAndMonthAsTheModelWritesThem)
+{
+    struct Row {
+        const char* model;
+        const char* format;
+        const char* shown;  // 30 September
+    };
+    const Row rows[] = {
+        {"КЛР-Н20", "ddMMMM", "30сентября"},
+        {"КЛР-Н130", "ddMMMM", "30сентября"},
+        {"КЛР-Н120", "dd MMMM", "30 сентября"},
+        {"КЛР-Н30", "dd MMMM", "30 сентября"},
+    };
+    for (const Row& r : rows) {
+        std::unique_ptr<QWidget> frame = Frame(r.model);
+        ASSERT_TRUE(frame);
+        for (const char* name : {"SummerPeriodStart", "WinterPeriodStart"}) {
+            auto* picker = frame->findChild<QDateEdit*>(name);
+            ASSERT_NE(picker, nullptr) << r.model << " " << name;
+            EXPECT_EQ(picker->displayFormat().toStdString(), r.format) << r.model << " " << name;
+            picker->setDate(QDate(2000, 9, 30));
+            EXPECT_EQ(picker->text().toStdString(), r.shown) << r.model << " " << name;
+        }
+    }
+}
