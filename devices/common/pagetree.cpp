@@ -1,9 +1,13 @@
 #include "devices/common/pagetree.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 
 namespace devcommon {
 
@@ -51,6 +55,17 @@ void FillPageTree(QTreeWidget* tree, const std::vector<TTreeNode>& nodes)
         parents.push_back(item);
     }
     tree->expandAll();
+    // The pane is at least as wide as its longest caption at its depth, so no
+    // node is shown cut; a long tree's scroll bar is allowed for.
+    const QFontMetrics metrics(tree->font());
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 1;
+        for (const QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        widest = std::max(widest, depth * tree->indentation() + metrics.horizontalAdvance((*it)->text(0)));
+    }
+    const int wanted = widest + 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width() + 8;
+    tree->setMinimumWidth(std::max(tree->minimumWidth(), std::min(wanted, 320)));
 }
 
 }  // namespace devcommon

@@ -76,8 +76,8 @@ void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
         b.GroupBelow("Период");
         b.Combo("Текущий период", "CurrentPeriod");
         b.Check("Автоматическая смена периода", "AutoChangePeriod");
-        b.Date("Начало летнего периода", "SummerPeriodStart", "dd.MM");
-        b.Date("Начало зимнего периода", "WinterPeriodStart", "dd.MM");
+        b.Date("Начало летнего периода", "SummerPeriodStart", "ddMMMM");
+        b.Date("Начало зимнего периода", "WinterPeriodStart", "ddMMMM");
         SetButtons(b, "SetMainMeasureParams", nullptr);
         ReadFooter(b, "GetMainMeasureParams");
     }

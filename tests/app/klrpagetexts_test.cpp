@@ -122,6 +122,7 @@ TEST_F(KlrPageTexts, SeasonPickersShowDayAndMonthAsTheModelWritesThem)
     const Row rows[] = {
         {"КЛР-Н20", "ddMMMM", "30сентября"},
         {"КЛР-Н130", "ddMMMM", "30сентября"},
+        {"КЛР-Н100", "ddMMMM", "30сентября"},
         {"КЛР-Н120", "dd MMMM", "30 сентября"},
         {"КЛР-Н30", "dd MMMM", "30 сентября"},
     };
