@@ -978,10 +978,11 @@ TEST_F(Znt9Writes, ServicePagesTakeTheirItemsAndColours)
     EXPECT_EQ(combo("InversionDinD")->count(), 2);
 }
 
-TEST_F(Znt9Writes, JournalPulseWeightsInLitres)
+TEST_P(TwinWrites, JournalPulseWeightsInTheModelsUnits)
 {
     auto journal = [](uint16_t index, float oldVal, float newVal) {
-        sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(index), uint8_t(index >> 8)};
+        const uint16_t word = uint16_t(index | 8 << 12);  // type 8: a real
+        sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(word), uint8_t(word >> 8)};
         for (float v : {oldVal, newVal}) {
             uint8_t b[4];
             std::memcpy(b, &v, 4);
@@ -989,15 +990,20 @@ TEST_F(Znt9Writes, JournalPulseWeightsInLitres)
         }
         return r;
     };
+    // A heat system's channel, then an additional channel, which may count energy.
     dev.SetRing(5, {journal(39, 1, 10), journal(45, 0.5f, 5)}, 0, 2);
-    IdentifyAs(2, 1, 2);
+    Identify("KLR090");
     frame->Control<QPushButton>("GetJournal")->click();
     auto* grid = dynamic_cast<TGoodTable*>(frame->ControlWidget("JournalTable"));
     ASSERT_EQ(grid->RowCount(), 2);
     EXPECT_EQ(grid->GetCells(0, 1), "Вес импульса ТС1.V1");
-    const std::string heat = grid->GetCells(0, 3), extra = grid->GetCells(1, 3);
-    EXPECT_NE(heat.find(" л/имп"), std::string::npos) << heat;
-    EXPECT_NE(extra.find(" л(кВт*ч)/имп"), std::string::npos) << extra;
+    EXPECT_EQ(grid->GetCells(1, 1), "Вес импульса V7");
+    const std::vector<std::string> shown{grid->GetCells(0, 2), grid->GetCells(0, 3), grid->GetCells(1, 2),
+                                         grid->GetCells(1, 3)};
+    if (GetParam())
+        EXPECT_EQ(shown, (std::vector<std::string>{"1 л/имп", "10 л/имп", "0.5 л(Вт*ч)/имп", "5 л(Вт*ч)/имп"}));
+    else
+        EXPECT_EQ(shown, (std::vector<std::string>{"1 м3/имп", "10 м3/имп", "0.5 м3(кВт*ч)/имп", "5 м3(кВт*ч)/имп"}));
 }
 
 TEST_F(Klr90Writes, LcdCalibrationShowsAndWritesItsWord)
