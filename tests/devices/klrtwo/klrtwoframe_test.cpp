@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QDateEdit>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
@@ -680,6 +681,78 @@ TEST_P(TwinFrame, MicrocontrollerIdentification)
     EXPECT_EQ(Text("LotID"), "12345678");
     EXPECT_EQ(Text("Test"), "0506");
     EXPECT_EQ(Text("IDHex"), "12 34 78 56 34 12 02 01 04 03 06 05 ");
+}
+
+// What the engineer reads beside a control: the title of its group, the
+// caption of its row (a check box's own text) and the header of its column.
+struct TShownCaptions {
+    std::string Group, Row, Column;
+    bool operator==(const TShownCaptions& o) const { return Group == o.Group && Row == o.Row && Column == o.Column; }
+};
+std::ostream& operator<<(std::ostream& out, const TShownCaptions& c)
+{
+    return out << "{" << c.Group << " | " << c.Row << " | " << c.Column << "}";
+}
+
+TShownCaptions ShownCaptions(QWidget* control)
+{
+    TShownCaptions c;
+    auto* group = qobject_cast<QGroupBox*>(control->parentWidget());
+    if (group) c.Group = group->title().toStdString();
+    auto* grid = qobject_cast<QGridLayout*>(control->parentWidget()->layout());
+    if (!grid) return c;
+    int row, column, rows, columns;
+    grid->getItemPosition(grid->indexOf(control), &row, &column, &rows, &columns);
+    auto label = [grid](int r, int col) {
+        QLayoutItem* item = grid->itemAtPosition(r, col);
+        auto* l = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        return l ? l->text().toStdString() : std::string();
+    };
+    auto* check = qobject_cast<QCheckBox*>(control);
+    c.Row = check ? check->text().toStdString() : column > 0 ? label(row, 0) : std::string();
+    if (row > 0 && column > 0) c.Column = label(0, column);
+    return c;
+}
+
+TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
+{
+    const struct {
+        const char* control;
+        TShownCaptions shown;
+    } cases[] = {
+        {"DiscretteOutput", {"Общие параметры", "Флаги дискретного выхода", ""}},
+        {"SysError0", {"Диагностика", "Сброс по питанию", ""}},
+        {"SysError6", {"Диагностика", "Вост-е данных в DATAFLASH", ""}},
+        {"SysError11", {"Диагностика", "Вход в режим \"КАЛИБРОВКА\"", ""}},
+        {"CRC_Calibration", {"Контрольные суммы", "КС калибровочных параметров", ""}},
+        {"HardRev", {"Идентификация микроконтроллера", "Hardware Revision", ""}},
+        {"LotID", {"Идентификация микроконтроллера", "Lot/Wafer ID", ""}},
+        {"YPos", {"Идентификация микроконтроллера", "Die Y position", ""}},
+        {"Test", {"Идентификация микроконтроллера", "Test results", ""}},
+        {"ImpulseCounter4", {"Каналы V", "ТС2.V1", "Счетчик импульсов"}},
+        {"V_Error9", {"Каналы V", "V9", "Диагностика"}},
+        {"TChanelADC0", {"Каналы t", "ТС1.t1", "Код АЦП"}},
+        {"Temperature8", {"Каналы t", "t8", "Температура, °С"}},
+        {"Current1", {"Каналы P", "ТС1.P1", "Ток, мА"}},
+        {"Pressure6", {"Каналы P", "ТС2.P3", "Давление, МПа"}},
+        {"BatteryCapacity", {"Замена батареи", "Емкость (мА*ч)", ""}},
+        {"BatteryMinVoltage", {"Батарея", "Минимальное (В)", ""}},
+        {"BatteryPercent", {"Батарея", "Оставшаяся емкость %", ""}},
+        {"BatteryCounter0", {"Батарея", "Полное время работы (c)", ""}},
+        {"BatteryCounter9", {"Батарея", "Потребление АЦП (мА*с)", ""}},
+        {"MiddleCurrent", {"Батарея", "Средний ток (мкА)", ""}},
+        {"ADC0_AT_100", {"Калибровочные коэффициенты АЦП 1", "", "AT_100"}},
+        {"ADC1_BT_1000", {"Калибровочные коэффициенты АЦП 2", "", "BT_1000"}},
+        {"AP_2_3", {"Калибровочные коэффициенты каналов P", "", "AP_2_3"}},
+        {"AclkOut", {"Сервисные режимы", "Сигнал 32 кГц", ""}},
+        {"DemoMode", {"Сервисные режимы", "Демо режим", ""}},
+        {"FastMode", {"Сервисные режимы", "Ускоренный режим", ""}},
+    };
+    for (const auto& c : cases) {
+        QWidget* control = frame->ControlWidget(c.control);
+        ASSERT_TRUE(control) << c.control;
+        EXPECT_EQ(ShownCaptions(control), c.shown) << c.control;
+    }
 }
 
 TEST_P(TwinFrame, ArchiveGridsFollowTheSelectedDate)
