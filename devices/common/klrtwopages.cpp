@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include "devices/common/heatscheme.h"
 #include "devices/common/klrframe.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/klrtwomodelframe.h"
+#include "devices/common/klrtwovocab.h"
 #include "devices/common/rowlabel.h"
 
 namespace devcommon::klrtwo {
@@ -321,24 +323,29 @@ void TsSetupPage(QWidget* page, std::function<void(QPainter&)> paint)
 void ReactionPage(QWidget* page)
 {
     TPageBuilder b(page);
-    for (const char* season : {"Winter", "Summer"}) {
-        const QString s = season;
-        b.Group("Контроль канальных НС тепловой ситемы 1",
-                (s == "Winter" ? "ChanelReactionWinterGroupBox" : "ChanelReactionSummerGroupBox"));
+    b.Group("");
+    auto* tabs = new QTabWidget;
+    for (const bool winter : {true, false}) {
+        const QString season = winter ? "Winter" : "Summer";
+        auto* sheet = new QWidget;
+        TPageBuilder sb(sheet);
+        sb.Group("Контроль канальных НС тепловой ситемы 1",
+                 winter ? "ChanelReactionWinterGroupBox" : "ChanelReactionSummerGroupBox");
+        // The rows take the short names of the conditions they react to.
         for (int n = 0; n < 12; ++n) {
-            const QByteArray name = QString("ChanelReaction%1%2").arg(s).arg(n).toLatin1();
-            QComboBox* combo = b.Combo(QString::number(n), name.constData());
+            const QByteArray name = QString("ChanelReaction%1%2").arg(season).arg(n).toLatin1();
+            QComboBox* combo = sb.Combo(VocabularyText(163 + n), name.constData());
             if (n >= 10) NameRowLabel(combo, (name + "Label").constData());
         }
-        b.GroupBelow("Контроль НС ТС тепловой ситемы 1",
-                     (s == "Winter" ? "TSReactionWinterGroupBox" : "TSReactionSummerGroupBox"));
+        sb.Group("Контроль НС ТС тепловой ситемы 1", winter ? "TSReactionWinterGroupBox" : "TSReactionSummerGroupBox");
         for (int n = 0; n < 7; ++n) {
-            const QByteArray name = QString("TSReaction%1%2").arg(s).arg(n).toLatin1();
-            b.Combo(QString::number(n), name.constData());
+            const QByteArray name = QString("TSReaction%1%2").arg(season).arg(n).toLatin1();
+            sb.Combo(VocabularyText(175 + n), name.constData());
         }
+        sb.Finish();
+        tabs->addTab(sheet, winter ? "Схема зимняя" : "Схема летняя");
     }
-    b.NewRow();
-    b.Group("");
+    b.Add("", tabs, "ReactionPageControl");
     b.Buttons({{"Установить", "SetReaction"}, {"Считать", "GetReaction"}});
     b.Finish();
 }

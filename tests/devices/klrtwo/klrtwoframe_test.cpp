@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -747,12 +748,28 @@ TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
         {"AclkOut", {"Сервисные режимы", "Сигнал 32 кГц", ""}},
         {"DemoMode", {"Сервисные режимы", "Демо режим", ""}},
         {"FastMode", {"Сервисные режимы", "Ускоренный режим", ""}},
+        {"ChanelReactionWinter0", {"Контроль канальных НС тепловой ситемы 1", "Отказ V1", ""}},
+        {"ChanelReactionSummer11", {"Контроль канальных НС тепловой ситемы 1", "Реверс", ""}},
+        {"TSReactionSummer3", {"Контроль НС ТС тепловой ситемы 1", "Небал.<=Kнеб", ""}},
     };
     for (const auto& c : cases) {
         QWidget* control = frame->ControlWidget(c.control);
         ASSERT_TRUE(control) << c.control;
         EXPECT_EQ(ShownCaptions(control), c.shown) << c.control;
     }
+
+    // Winter and summer reactions are two sheets of one page control, the
+    // winter sheet first.
+    auto* sheets = frame->Control<QTabWidget>("ReactionPageControl");
+    ASSERT_TRUE(sheets);
+    ASSERT_EQ(sheets->count(), 2);
+    EXPECT_EQ(sheets->tabText(0).toStdString(), "Схема зимняя");
+    EXPECT_EQ(sheets->tabText(1).toStdString(), "Схема летняя");
+    EXPECT_TRUE(sheets->widget(0)->isAncestorOf(frame->ControlWidget("TSReactionWinter6")));
+    EXPECT_TRUE(sheets->widget(1)->isAncestorOf(frame->ControlWidget("ChanelReactionSummer0")));
+    sheets->setCurrentIndex(1);
+    frame->InitTables();
+    EXPECT_EQ(sheets->currentIndex(), 0);
 }
 
 TEST_P(TwinFrame, ArchiveGridsFollowTheSelectedDate)
