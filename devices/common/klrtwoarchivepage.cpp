@@ -119,6 +119,7 @@ void TTwoModelFrame::InitTables()
 {
     // Whatever node comes first sets the archive grids' part.
     ArchiveTs = -2;
+    if (auto* reactions = Control<QTabWidget>("ReactionPageControl")) reactions->setCurrentIndex(0);
     if (auto* g = dynamic_cast<TGoodTable*>(ControlWidget("JournalTable"))) {
         g->SetColCount(4);
         const std::pair<const char*, int> columns[] = {

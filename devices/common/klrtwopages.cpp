@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include "devices/common/heatscheme.h"
 #include "devices/common/klrframe.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/klrtwomodelframe.h"
+#include "devices/common/klrtwovocab.h"
 #include "devices/common/rowlabel.h"
 
 namespace devcommon::klrtwo {
@@ -24,11 +26,12 @@ void GeneralPage(QWidget* page)
     b.Group("Общие параметры");
     NameRowLabel(b.Edit("Qoбщ (Гкал)", "QgenCurrent", 0, true), "QgenLabel");
     NameRowLabel(b.Edit("Woбщ (Гкал/ч)", "WgenCurrent", 0, true), "WgenLabel");
-    b.EditRow("Время", {"TotalWorkTime", "TotalOffPowerTime"}, true);
+    b.Edit("Tвкл", "TotalWorkTime", 0, true);
+    b.Edit("Tэп", "TotalOffPowerTime", 0, true);
     b.EditRow("tхв, Pхв, tвозд", {"t_ColdWaterCurrent", "P_ColdWaterCurrent", "t_AirCurrent"}, true);
-    b.Bits("НС системные", "SystemNotStaff");
-    b.Bits("НС общие", "GeneralNotStaff");
-    b.Bits("Выходы", "DiscretteOutput");
+    b.Bits("Аппаратные НС", "SystemNotStaff");
+    b.Bits("Общие НС", "GeneralNotStaff");
+    b.Bits("Флаги дискретного выхода", "DiscretteOutput");
     b.Group("Дополнительные каналы");
     for (int n = 7; n <= 9; ++n) {
         const QByteArray k = QByteArray::number(n);
@@ -37,7 +40,7 @@ void GeneralPage(QWidget* page)
                      ("GP" + k + "Label").constData());
         b.Edit("Tраб." + k, ("TWork" + k + "_Current").constData(), 0, true);
     }
-    b.Bits("НС", "AdditionallNotStaff");
+    b.Bits("Дополнительные НС", "AdditionallNotStaff");
     b.NewRow();
     b.Group("");
     b.Check("Повышенная точность", "ExtendedPrecisionGeneral");
@@ -186,33 +189,74 @@ void PressurePage(QWidget* page)
 
 void DiagnosticPage(QWidget* page)
 {
+    static const char* const counters[12] = {
+        "Сброс по питанию", "Системный сброс (WATCHDOG)", "Отказ АЦП", "Отказ RTC",
+        "Востановление данных в FRAM", "Сбой данных в FRAM", "Вост-е данных в DATAFLASH", "Сбой данных в DATAFLASH",
+        "Сбой данных во FLASH", "Вход в режим \"ПОВЕРКА\"", "Вход в режим \"НАСТРОЙКА\"",
+        "Вход в режим \"КАЛИБРОВКА\"",
+    };
     TPageBuilder b(page);
     b.Group("Диагностика");
     b.Combo("Уровень доступа", "UserAccesLevel");
-    b.EditRow("Ошибки", "SysError%d", 0, 6, true);
-    b.EditRow("", "SysError%d", 6, 6, true);
-    b.EditRow("CRC", {"CRC_Firmware", "CRC_Metrology", "CRC_Setup", "CRC_Calibration"}, true);
+    for (int n = 0; n < 12; ++n)
+        b.Edit(counters[n], TPageBuilder::NameOf("SysError%d", n).toLatin1().constData(), 0, true);
     b.Button("Считать", "GetDiagnosticButton");
+    b.Group("Контрольные суммы");
+    b.Edit("КС встроенного ПО", "CRC_Firmware", 0, true);
+    b.Edit("КС метрологической части ПО", "CRC_Metrology", 0, true);
+    b.Edit("КС настроечных параметров", "CRC_Setup", 0, true);
+    b.Edit("КС калибровочных параметров", "CRC_Calibration", 0, true);
     // Shown by a double click on the calibration checksum.
-    b.Group("Идентификация микроконтроллера", "GroupBoxIdent")->setVisible(false);
-    b.EditRow("Ревизии", {"HardRev", "FirmRev"}, true);
-    b.Edit("LotID", "LotID", 0, true);
-    b.EditRow("X, Y", {"XPos", "YPos"}, true);
-    b.Edit("Тест", "Test", 0, true);
-    b.Edit("ID", "IDHex", 0, true);
+    b.GroupBelow("Идентификация микроконтроллера", "GroupBoxIdent")->setVisible(false);
+    b.Edit("Hardware Revision", "HardRev", 0, true);
+    b.Edit("Firmware Revision", "FirmRev", 0, true);
+    b.Edit("Lot/Wafer ID", "LotID", 0, true);
+    b.Edit("Die X position", "XPos", 0, true);
+    b.Edit("Die Y position", "YPos", 0, true);
+    b.Edit("Test results", "Test", 0, true);
+    b.Edit("", "IDHex", 0, true);
     b.Button("Считать", "IdentButton");
     b.Finish();
+}
+
+// One row per channel, a column per quantity: all nine channels of a page
+// stand side by side in the panel, where a column per channel would run off
+// its edge.
+struct TChanelColumn {
+    const char* Pattern;  // the control of channel n is Pattern with First + n
+    int First;
+    bool Combo;
+};
+
+void ChanelRows(TPageBuilder& b, const QStringList& chanels, const std::vector<TChanelColumn>& columns)
+{
+    for (int n = 0; n < chanels.size(); ++n) {
+        std::vector<QWidget*> row;
+        for (const TChanelColumn& c : columns) {
+            QWidget* w;
+            if (c.Combo) {
+                w = new QComboBox;
+            } else {
+                auto* e = new QLineEdit;
+                e->setReadOnly(true);
+                KeepValueWhole(e);
+                w = e;
+            }
+            w->setObjectName(TPageBuilder::NameOf(c.Pattern, c.First + n));
+            row.push_back(w);
+        }
+        b.Row(chanels[n], row);
+    }
 }
 
 void ServicePage(QWidget* page, const char* zeroCounters)
 {
     TPageBuilder b(page);
     b.Group("Каналы V");
-    b.Columns({"1", "2", "3", "4", "5", "6", "7", "8", "9"});
-    b.EditRow("Частота", "FreqImpulse%d", 1, 9, true);
-    b.EditRow("Импульсы", "ImpulseCounter%d", 1, 9, true);
-    b.EditRow("Расход", "Expense%d", 1, 9, true);
-    b.ComboRow("Ошибка", "V_Error%d", 1, 9);
+    b.Columns({"Частота, Гц", "Счетчик импульсов", "Расход, м3/ч", "Диагностика"});
+    ChanelRows(b, {"ТС1.V1", "ТС1.V2", "ТС1.V3", "ТС2.V1", "ТС2.V2", "ТС2.V3", "V7", "V8", "V9"},
+               {{"FreqImpulse%d", 1, false}, {"ImpulseCounter%d", 1, false}, {"Expense%d", 1, false},
+                {"V_Error%d", 1, true}});
     if (zeroCounters)
         b.Buttons({{"Сброс счетчиков", "ImpulseCounterButton"}, {"Обнуление счетчиков", zeroCounters}});
     else
@@ -225,17 +269,14 @@ void ServiceTPPage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Каналы t");
-    b.Columns({"1", "2", "3", "4", "5", "6", "7", "8"});
-    b.EditRow("АЦП", "TChanelADC%d", 0, 8, true);
-    b.EditRow("Сопротивление", "Resistance%d", 1, 8, true);
-    b.EditRow("Температура", "Temperature%d", 1, 8, true);
-    b.ComboRow("Ошибка", "t_Error%d", 1, 8);
+    b.Columns({"Код АЦП", "Сопротивление, Ом", "Температура, °С", "Диагностика"});
+    ChanelRows(b, {"ТС1.t1", "ТС1.t2", "ТС1.t3", "ТС2.t1", "ТС2.t2", "ТС2.t3", "t7", "t8"},
+               {{"TChanelADC%d", 0, false}, {"Resistance%d", 1, false}, {"Temperature%d", 1, false},
+                {"t_Error%d", 1, true}});
     b.Group("Каналы P");
-    b.Columns({"1", "2", "3", "4", "5", "6"});
-    b.EditRow("АЦП", "PChanelADC%d", 0, 6, true);
-    b.EditRow("Ток", "Current%d", 1, 6, true);
-    b.EditRow("Давление", "Pressure%d", 1, 6, true);
-    b.ComboRow("Ошибка", "P_Error%d", 1, 6);
+    b.Columns({"Код АЦП", "Ток, мА", "Давление, МПа", "Диагностика"});
+    ChanelRows(b, {"ТС1.P1", "ТС1.P2", "ТС1.P3", "ТС2.P1", "ТС2.P2", "ТС2.P3"},
+               {{"PChanelADC%d", 0, false}, {"Current%d", 1, false}, {"Pressure%d", 1, false}, {"P_Error%d", 1, true}});
     b.Button("Считать", "GetServiceButton1");
     b.Finish();
 }
@@ -282,24 +323,29 @@ void TsSetupPage(QWidget* page, std::function<void(QPainter&)> paint)
 void ReactionPage(QWidget* page)
 {
     TPageBuilder b(page);
-    for (const char* season : {"Winter", "Summer"}) {
-        const QString s = season;
-        b.Group("Контроль канальных НС тепловой ситемы 1",
-                (s == "Winter" ? "ChanelReactionWinterGroupBox" : "ChanelReactionSummerGroupBox"));
+    b.Group("");
+    auto* tabs = new QTabWidget;
+    for (const bool winter : {true, false}) {
+        const QString season = winter ? "Winter" : "Summer";
+        auto* sheet = new QWidget;
+        TPageBuilder sb(sheet);
+        sb.Group("Контроль канальных НС тепловой ситемы 1",
+                 winter ? "ChanelReactionWinterGroupBox" : "ChanelReactionSummerGroupBox");
+        // The rows take the short names of the conditions they react to.
         for (int n = 0; n < 12; ++n) {
-            const QByteArray name = QString("ChanelReaction%1%2").arg(s).arg(n).toLatin1();
-            QComboBox* combo = b.Combo(QString::number(n), name.constData());
+            const QByteArray name = QString("ChanelReaction%1%2").arg(season).arg(n).toLatin1();
+            QComboBox* combo = sb.Combo(VocabularyText(163 + n), name.constData());
             if (n >= 10) NameRowLabel(combo, (name + "Label").constData());
         }
-        b.GroupBelow("Контроль НС ТС тепловой ситемы 1",
-                     (s == "Winter" ? "TSReactionWinterGroupBox" : "TSReactionSummerGroupBox"));
+        sb.Group("Контроль НС ТС тепловой ситемы 1", winter ? "TSReactionWinterGroupBox" : "TSReactionSummerGroupBox");
         for (int n = 0; n < 7; ++n) {
-            const QByteArray name = QString("TSReaction%1%2").arg(s).arg(n).toLatin1();
-            b.Combo(QString::number(n), name.constData());
+            const QByteArray name = QString("TSReaction%1%2").arg(season).arg(n).toLatin1();
+            sb.Combo(VocabularyText(175 + n), name.constData());
         }
+        sb.Finish();
+        tabs->addTab(sheet, winter ? "Схема зимняя" : "Схема летняя");
     }
-    b.NewRow();
-    b.Group("");
+    b.Add("", tabs, "ReactionPageControl");
     b.Buttons({{"Установить", "SetReaction"}, {"Считать", "GetReaction"}});
     b.Finish();
 }
@@ -348,15 +394,24 @@ void InterfacePage(QWidget* page)
 
 void BatteryPage(QWidget* page)
 {
+    // The ten consumption counters C0..C9, in register order.
+    static const char* const counters[10] = {
+        "Полное время работы (c)", "Время работы от батареи (c)", "Время работы ЖКИ (c)",
+        "Время работы подсветки (c)", "Счетчик перерисовок ЖКИ", "Время в приеме RX (с)", "Время в передаче TX (с)",
+        "НЧ импульсы (пассивный) x100", "ВЧ импульсы (активный) x10000", "Потребление АЦП (мА*с)",
+    };
     TPageBuilder b(page);
-    b.Group("Батарея");
-    b.Edit("Емкость", "BatteryCapacity");
+    b.Group("Замена батареи");
+    b.Edit("Емкость (мА*ч)", "BatteryCapacity");
     b.Button("Установить", "SetBatteryCapacity");
-    b.EditRow("Напряжение", {"BatteryVoltage", "BatteryMinVoltage"}, true);
-    b.EditRow("Заряд, %", {"BatteryPercent", "BatteryDayLeft"}, true);
-    b.Edit("Средний ток, мкА", "MiddleCurrent", 0, true);
-    b.EditRow("Счетчики", "BatteryCounter%d", 0, 5, true);
-    b.EditRow("", "BatteryCounter%d", 5, 5, true);
+    b.Group("Батарея");
+    b.Edit("Текущее (В)", "BatteryVoltage", 0, true);
+    b.Edit("Минимальное (В)", "BatteryMinVoltage", 0, true);
+    b.Edit("Оставшаяся емкость %", "BatteryPercent", 0, true);
+    b.Edit("Расчетное время до разряда (сут)", "BatteryDayLeft", 0, true);
+    for (int n = 0; n < 10; ++n)
+        b.Edit(counters[n], TPageBuilder::NameOf("BatteryCounter%d", n).toLatin1().constData(), 0, true);
+    b.Edit("Средний ток (мкА)", "MiddleCurrent", 0, true);
     b.Button("Считать", "GeBatteryButton");
     b.Finish();
 }
@@ -395,17 +450,29 @@ void OutputsPage(QWidget* page)
 void CalibrationPage(QWidget* page, const char* contrastRange)
 {
     TPageBuilder b(page);
-    b.Group("Калибровочные коэффициенты АЦП");
-    b.Columns({"AT 100", "BT 100", "AT 500", "BT 500", "AT 1000", "BT 1000"});
-    b.EditRow("АЦП 0", {"ADC0_AT_100", "ADC0_BT_100", "ADC0_AT_500", "ADC0_BT_500", "ADC0_AT_1000", "ADC0_BT_1000"});
-    b.EditRow("АЦП 1", {"ADC1_AT_100", "ADC1_BT_100", "ADC1_AT_500", "ADC1_BT_500", "ADC1_AT_1000", "ADC1_BT_1000"});
-    b.EditRow("AP 1", {"AP_1_1", "AP_1_2", "AP_1_3"});
-    b.EditRow("AP 2", {"AP_2_1", "AP_2_2", "AP_2_3"});
+    const QStringList adc{"AT_100", "BT_100", "AT_500", "BT_500", "AT_1000", "BT_1000"};
+    for (int n = 0; n < 2; ++n) {
+        const QString title = QString("Калибровочные коэффициенты АЦП %1").arg(n + 1);
+        if (n == 0)
+            b.Group(title);
+        else
+            b.GroupBelow(title);
+        b.Columns(adc);
+        QStringList names;
+        for (const QString& c : adc) names << QString("ADC%1_%2").arg(n).arg(c);
+        // Signed 32-bit coefficients.
+        for (QLineEdit* e : b.EditRow("", names)) SetWidestValue(e, "-2147483648");
+    }
+    b.GroupBelow("Калибровочные коэффициенты каналов P");
+    const QStringList pressure{"AP_1_1", "AP_1_2", "AP_1_3", "AP_2_1", "AP_2_2", "AP_2_3"};
+    b.Columns(pressure);
+    for (QLineEdit* e : b.EditRow("", pressure)) SetWidestValue(e, "65535");
     b.Buttons({{"Установить", "SetCalibrationButton"}, {"Считать", "GetCalibrationButton"}});
+    b.NewRow();
     b.Group("Сервисные режимы");
-    b.Check("ACLK", "AclkOut");
-    b.Check("Демо", "DemoMode");
-    b.Check("Ускоренный", "FastMode");
+    b.Check("Сигнал 32 кГц", "AclkOut");
+    b.Check("Демо режим", "DemoMode");
+    b.Check("Ускоренный режим", "FastMode");
     b.Button("Установить", "SetServiceMode");
     if (contrastRange) {
         b.Group("Калибровка ЖКИ");

@@ -3,6 +3,7 @@
 // exchange asked last (or to any id), with their CRC or as they came, losses,
 // poll ticks and transfers of every kind.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,16 @@ public:
     TRequestId last = 0;
 };
 
-// A page that wants every archive and reads by period when told.
+// A page that wants every archive and reads by period when told, with the
+// record parts it is told (all of them unless told otherwise).
 class TPeriodView : public devcommon::IExchangeView {
 public:
     bool PeriodRead() override { return period; }
     devcommon::TPeriodDate PeriodBegin() override { return {2024, 1, 1}; }
     devcommon::TPeriodDate PeriodEnd() override { return {2024, 12, 31}; }
+    uint8_t ArchiveParts(uint8_t all) override { return all & parts; }
     bool period = false;
+    uint8_t parts = 0xFF;
 };
 
 template <class Exchange>
@@ -43,7 +47,12 @@ public:
             switch (op & 7) {
             case 0: view.period = op & 8; ex.MultiRequest(typename Exchange::TMultiRequest((op >> 4) & 3)); break;
             case 1: ex.OnLostPacket(sender.last); break;
-            case 2: ex.PollTick(true, true, (op >> 3) & tickMask, 0); break;
+            case 2:
+                if (Tick)
+                    Tick(uint8_t(op >> 3));
+                else
+                    ex.PollTick(true, true, (op >> 3) & tickMask, 0);
+                break;
             default: {
                 const TRequestId id = (op & 8) ? TRequestId(in.U16()) : sender.last;
                 std::vector<uint8_t> answer = in.Take(in.U16() % 600);
@@ -60,6 +69,9 @@ public:
     TLastSent sender;
     TPeriodView view;
     Exchange ex{sender};
+    // What a tick op does instead of a poll, given the op's upper five bits:
+    // a model whose pages the poll does not all reach asks for them here.
+    std::function<void(uint8_t arg)> Tick;
 };
 
 }  // namespace fuzz

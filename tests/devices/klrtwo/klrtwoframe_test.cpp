@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QDateEdit>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -682,6 +684,94 @@ TEST_P(TwinFrame, MicrocontrollerIdentification)
     EXPECT_EQ(Text("IDHex"), "12 34 78 56 34 12 02 01 04 03 06 05 ");
 }
 
+// What the engineer reads beside a control: the title of its group, the
+// caption of its row (a check box's own text) and the header of its column.
+struct TShownCaptions {
+    std::string Group, Row, Column;
+    bool operator==(const TShownCaptions& o) const { return Group == o.Group && Row == o.Row && Column == o.Column; }
+};
+std::ostream& operator<<(std::ostream& out, const TShownCaptions& c)
+{
+    return out << "{" << c.Group << " | " << c.Row << " | " << c.Column << "}";
+}
+
+TShownCaptions ShownCaptions(QWidget* control)
+{
+    TShownCaptions c;
+    auto* group = qobject_cast<QGroupBox*>(control->parentWidget());
+    if (group) c.Group = group->title().toStdString();
+    auto* grid = qobject_cast<QGridLayout*>(control->parentWidget()->layout());
+    if (!grid) return c;
+    int row, column, rows, columns;
+    grid->getItemPosition(grid->indexOf(control), &row, &column, &rows, &columns);
+    auto label = [grid](int r, int col) {
+        QLayoutItem* item = grid->itemAtPosition(r, col);
+        auto* l = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        return l ? l->text().toStdString() : std::string();
+    };
+    auto* check = qobject_cast<QCheckBox*>(control);
+    c.Row = check ? check->text().toStdString() : column > 0 ? label(row, 0) : std::string();
+    if (row > 0 && column > 0) c.Column = label(0, column);
+    return c;
+}
+
+TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
+{
+    const struct {
+        const char* control;
+        TShownCaptions shown;
+    } cases[] = {
+        {"DiscretteOutput", {"Общие параметры", "Флаги дискретного выхода", ""}},
+        {"SysError0", {"Диагностика", "Сброс по питанию", ""}},
+        {"SysError6", {"Диагностика", "Вост-е данных в DATAFLASH", ""}},
+        {"SysError11", {"Диагностика", "Вход в режим \"КАЛИБРОВКА\"", ""}},
+        {"CRC_Calibration", {"Контрольные суммы", "КС калибровочных параметров", ""}},
+        {"HardRev", {"Идентификация микроконтроллера", "Hardware Revision", ""}},
+        {"LotID", {"Идентификация микроконтроллера", "Lot/Wafer ID", ""}},
+        {"YPos", {"Идентификация микроконтроллера", "Die Y position", ""}},
+        {"Test", {"Идентификация микроконтроллера", "Test results", ""}},
+        {"ImpulseCounter4", {"Каналы V", "ТС2.V1", "Счетчик импульсов"}},
+        {"V_Error9", {"Каналы V", "V9", "Диагностика"}},
+        {"TChanelADC0", {"Каналы t", "ТС1.t1", "Код АЦП"}},
+        {"Temperature8", {"Каналы t", "t8", "Температура, °С"}},
+        {"Current1", {"Каналы P", "ТС1.P1", "Ток, мА"}},
+        {"Pressure6", {"Каналы P", "ТС2.P3", "Давление, МПа"}},
+        {"BatteryCapacity", {"Замена батареи", "Емкость (мА*ч)", ""}},
+        {"BatteryMinVoltage", {"Батарея", "Минимальное (В)", ""}},
+        {"BatteryPercent", {"Батарея", "Оставшаяся емкость %", ""}},
+        {"BatteryCounter0", {"Батарея", "Полное время работы (c)", ""}},
+        {"BatteryCounter9", {"Батарея", "Потребление АЦП (мА*с)", ""}},
+        {"MiddleCurrent", {"Батарея", "Средний ток (мкА)", ""}},
+        {"ADC0_AT_100", {"Калибровочные коэффициенты АЦП 1", "", "AT_100"}},
+        {"ADC1_BT_1000", {"Калибровочные коэффициенты АЦП 2", "", "BT_1000"}},
+        {"AP_2_3", {"Калибровочные коэффициенты каналов P", "", "AP_2_3"}},
+        {"AclkOut", {"Сервисные режимы", "Сигнал 32 кГц", ""}},
+        {"DemoMode", {"Сервисные режимы", "Демо режим", ""}},
+        {"FastMode", {"Сервисные режимы", "Ускоренный режим", ""}},
+        {"ChanelReactionWinter0", {"Контроль канальных НС тепловой ситемы 1", "Отказ V1", ""}},
+        {"ChanelReactionSummer11", {"Контроль канальных НС тепловой ситемы 1", "Реверс", ""}},
+        {"TSReactionSummer3", {"Контроль НС ТС тепловой ситемы 1", "Небал.<=Kнеб", ""}},
+    };
+    for (const auto& c : cases) {
+        QWidget* control = frame->ControlWidget(c.control);
+        ASSERT_TRUE(control) << c.control;
+        EXPECT_EQ(ShownCaptions(control), c.shown) << c.control;
+    }
+
+    // Winter and summer reactions are two sheets of one page control, the
+    // winter sheet first.
+    auto* sheets = frame->Control<QTabWidget>("ReactionPageControl");
+    ASSERT_TRUE(sheets);
+    ASSERT_EQ(sheets->count(), 2);
+    EXPECT_EQ(sheets->tabText(0).toStdString(), "Схема зимняя");
+    EXPECT_EQ(sheets->tabText(1).toStdString(), "Схема летняя");
+    EXPECT_TRUE(sheets->widget(0)->isAncestorOf(frame->ControlWidget("TSReactionWinter6")));
+    EXPECT_TRUE(sheets->widget(1)->isAncestorOf(frame->ControlWidget("ChanelReactionSummer0")));
+    sheets->setCurrentIndex(1);
+    frame->InitTables();
+    EXPECT_EQ(sheets->currentIndex(), 0);
+}
+
 TEST_P(TwinFrame, ArchiveGridsFollowTheSelectedDate)
 {
     auto record = [](uint8_t month, uint8_t day, uint8_t hour) {
@@ -978,10 +1068,11 @@ TEST_F(Znt9Writes, ServicePagesTakeTheirItemsAndColours)
     EXPECT_EQ(combo("InversionDinD")->count(), 2);
 }
 
-TEST_F(Znt9Writes, JournalPulseWeightsInLitres)
+TEST_P(TwinWrites, JournalPulseWeightsInTheModelsUnits)
 {
     auto journal = [](uint16_t index, float oldVal, float newVal) {
-        sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(index), uint8_t(index >> 8)};
+        const uint16_t word = uint16_t(index | 8 << 12);  // type 8: a real
+        sim::Bytes r{24, 3, 5, 10, 20, 30, uint8_t(word), uint8_t(word >> 8)};
         for (float v : {oldVal, newVal}) {
             uint8_t b[4];
             std::memcpy(b, &v, 4);
@@ -989,15 +1080,20 @@ TEST_F(Znt9Writes, JournalPulseWeightsInLitres)
         }
         return r;
     };
+    // A heat system's channel, then an additional channel, which may count energy.
     dev.SetRing(5, {journal(39, 1, 10), journal(45, 0.5f, 5)}, 0, 2);
-    IdentifyAs(2, 1, 2);
+    Identify("KLR090");
     frame->Control<QPushButton>("GetJournal")->click();
     auto* grid = dynamic_cast<TGoodTable*>(frame->ControlWidget("JournalTable"));
     ASSERT_EQ(grid->RowCount(), 2);
     EXPECT_EQ(grid->GetCells(0, 1), "Вес импульса ТС1.V1");
-    const std::string heat = grid->GetCells(0, 3), extra = grid->GetCells(1, 3);
-    EXPECT_NE(heat.find(" л/имп"), std::string::npos) << heat;
-    EXPECT_NE(extra.find(" л(кВт*ч)/имп"), std::string::npos) << extra;
+    EXPECT_EQ(grid->GetCells(1, 1), "Вес импульса V7");
+    const std::vector<std::string> shown{grid->GetCells(0, 2), grid->GetCells(0, 3), grid->GetCells(1, 2),
+                                         grid->GetCells(1, 3)};
+    if (GetParam())
+        EXPECT_EQ(shown, (std::vector<std::string>{"1 л/имп", "10 л/имп", "0.5 л(Вт*ч)/имп", "5 л(Вт*ч)/имп"}));
+    else
+        EXPECT_EQ(shown, (std::vector<std::string>{"1 м3/имп", "10 м3/имп", "0.5 м3(кВт*ч)/имп", "5 м3(кВт*ч)/имп"}));
 }
 
 TEST_F(Klr90Writes, LcdCalibrationShowsAndWritesItsWord)
