@@ -81,20 +81,20 @@ void TsCurrentPage(QWidget* page)
 void MainAdjustPage(QWidget* page)
 {
     TPageBuilder b(page);
-    b.Group("Прибор", "IdentGroupBox");
+    b.Group("Заводской номер", "IdentGroupBox");
     b.Edit("Заводской номер", "SerialNumber");
     b.Button("Установить", "SetSerialNumButton");
     b.Edit("Версия", "VersionFirmware", 0, true);
-    b.Group("Дата и время");
+    b.Group("Время и дата");
     b.Date("Дата", "CurrentDatePicker");
     b.Time("Время", "CurrentTimePicker");
     b.Check("Время с ПК", "SetCurrentTime");
     b.Button("Дата и время", "SetDataTimeCorrectionButton");
-    b.UpDownEdit("Коррекция, с/сут", "TimeCorrection", "UpDownTimeCorrection", -30, 30);
-    b.Check("Автоперевод времени", "AutoTranslationTime");
+    b.UpDownEdit("Корректировка (с/сут)", "TimeCorrection", "UpDownTimeCorrection", -30, 30);
+    b.Check("Автоперевод", "AutoTranslationTime");
     b.Button("Установить", "SetDataTimeButton");
     b.Group("Идентификация");
-    b.Edit("Идентификатор", "ObjectIdent");
+    b.Edit("Идентификатор объекта", "ObjectIdent");
     b.Edit("Код организации", "OrgCode");
     b.Edit("Договор", "Agreement");
     b.Edit("Адрес", "Address");
@@ -102,7 +102,7 @@ void MainAdjustPage(QWidget* page)
     b.NewRow();
     b.Group("Пароль");
     b.Edit("Пароль", "Password");
-    b.Check("Пароль включен", "EnablePassword");
+    b.Check("Разрешить использование пароля", "EnablePassword");
     b.Buttons({{"Установить", "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
     klr::ArchiveStartGroup(b);
     b.Finish();
@@ -111,25 +111,30 @@ void MainAdjustPage(QWidget* page)
 void MainMeasurePage(QWidget* page)
 {
     TPageBuilder b(page);
-    b.Group("Общие параметры");
-    b.Combo("Единицы", "UnitOfMeasure");
+    b.Group("Общие параметры измерения");
+    b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
     b.Edit("Дата отчета", "DayMonthArchiveCreation");
     b.Check("Восстановление архива", "ReconstructionArchive");
-    b.Edit("K_неб", "K_disbalanse");
-    b.Combo("tвозд", "ChanelTAir");
-    b.ComboRow("Qобщ", "QgenFormula%d", 0, 4);
-    b.Group("Сезон");
+    b.Edit("Коэффициент небаланса", "K_disbalanse");
+    b.Combo("Канал tвозд", "ChanelTAir");
+    b.Group("Формула Qобщ");
+    b.ComboRow("", "QgenFormula%d", 0, 4);
+    b.Group("Летний-зимний период");
     b.Combo("Текущий", "CurrentPeriod");
-    b.Combo("Смена", "EventChangePeriod");
+    b.Combo("Смена периода", "EventChangePeriod");
     b.Combo("Сигнал", "SygnalChangePeriod");
-    b.Date("Начало лета", "SummerPeriodStart", "dd.MM");
-    b.Date("Начало зимы", "WinterPeriodStart", "dd.MM");
-    b.Group("Холодная вода");
-    b.Combo("tхв", "ChanelTColdWater");
-    b.Combo("Pхв", "ChanelPColdWater");
-    b.EditRow("tхв зима, лето", {"ColdWaterTWinter", "ColdWaterTSummer"});
-    b.EditRow("Pхв зима, лето", {"ColdWaterPWinter", "ColdWaterPSummer"});
-    b.Edit("tхв дист.", "ColdWaterTRemote");
+    b.Date("Начало летнего периода", "SummerPeriodStart", "dd.MM");
+    b.Date("Начало зимнего периода", "WinterPeriodStart", "dd.MM");
+    b.NewRow();
+    b.Group("Температура холодной воды");
+    b.Combo("Канал tхв", "ChanelTColdWater");
+    b.Edit("tхв_дог зимняя (°C)", "ColdWaterTWinter");
+    b.Edit("tхв_дог летняя (°C)", "ColdWaterTSummer");
+    b.Combo("Канал Pхв", "ChanelPColdWater");
+    b.Edit("Pхв_дог зимнее (МПа)", "ColdWaterPWinter");
+    b.Edit("Pхв_дог летнее (МПа)", "ColdWaterPSummer");
+    b.Group("Дистанционный ввод tхв");
+    b.Edit("tхв дистанционная", "ColdWaterTRemote");
     b.Button("Установить", "SetTColdWaterRemote");
     b.Buttons({{"Установить", "SetMainMeasureParams"}, {"Считать", "GetMainMeasureParams"}});
     b.Finish();
@@ -314,7 +319,7 @@ void TsSetupPage(QWidget* page, std::function<void(QPainter&)> paint)
     b.Bits("Маска общих НС", "GeneralFlagsMask");
     b.Combo("Смена схемы", "EventChangeSheme");
     b.Combo("Сигнал смены схемы", "SygnalChangeSheme");
-    b.Combo("Останов ТС", "AdditionalSetup0");
+    b.Combo("Режим останова ТС", "AdditionalSetup0");
     b.Combo("Контроль dt", "AdditionalSetup1");
     b.Buttons({{"Установить", "SetTSSetup"}, {"Считать", "GetTSSetup"}});
     b.Finish();
@@ -353,13 +358,27 @@ void ReactionPage(QWidget* page)
 void AdditionalReactionPage(QWidget* page)
 {
     TPageBuilder b(page);
-    b.Group("Дополнительные реакции");
+    b.Group("Контроль дополнительных НС");
+    const char* const conditions[4] = {"Отказ V", "G>Gвп", "Gотс<G<Gнп", "G<Gотс"};
     for (int n = 0; n < 4; ++n) {
         const QByteArray name = QString("AdditionalReaction%1").arg(n).toLatin1();
-        b.Combo(QString::number(n), name.constData());
+        b.Combo(conditions[n], name.constData());
     }
     b.Buttons({{"Установить", "SetAdditionalReaction"}, {"Считать", "GetAdditionalReaction"}});
     b.Finish();
+}
+
+// The seven NS masks of an SMS or of an output, in the order the data file
+// keeps them; only the additional NS are named shorter on the outputs page.
+void NotStaffMasks(TPageBuilder& b, const char* prefix, const char* additional)
+{
+    const std::pair<const char*, const char*> masks[] = {
+        {"Аппаратные НС", "SystemNotStaff"},        {"Общие НС", "GeneralNotStaff"},
+        {additional, "AdditionallNotStaff"},        {"ТС1.Кан.НС", "NotStaffChanelCurrent1"},
+        {"ТС1.НС_ТС", "NotStaffTSCurrent1"},        {"ТС2.Кан.НС", "NotStaffChanelCurrent2"},
+        {"ТС2.НС_ТС", "NotStaffTSCurrent2"},
+    };
+    for (const auto& [caption, name] : masks) b.Bits(caption, (QByteArray(prefix) + name).constData());
 }
 
 void InterfacePage(QWidget* page)
@@ -369,25 +388,20 @@ void InterfacePage(QWidget* page)
         b.Group(QString("Порт %1").arg(port));
         const QByteArray n = QByteArray::number(port);
         b.Combo("Скорость", ("PortSpeed" + n).constData());
+        if (port == 1) b.Combo("Внешнее устройство", "InterfaceType1");
         b.UpDownEdit("Сетевой адрес", ("NetAddress" + n).constData(), ("UpDownNetAddress" + n).constData(), 1, 247);
-        b.UpDownEdit("Задержка ответа", ("PacketDelay" + n).constData(), ("UpDownPacketDelay" + n).constData(), 0,
-                     65535);
-        if (port == 1) b.Combo("Тип интерфейса", "InterfaceType1");
+        b.UpDownEdit("Задержка таймаута (мс)", ("PacketDelay" + n).constData(), ("UpDownPacketDelay" + n).constData(),
+                     0, 65535);
         b.Button("Установить", ("SetPort" + n).constData());
     }
     b.Group("SMS");
-    b.Edit("Номер диспетчера", "DispatcherNumber");
-    b.Edit("Интервал", "SmsSendInterval");
-    b.Bits("НС системные", "SmsSystemNotStaff");
-    b.Bits("НС общие", "SmsGeneralNotStaff");
-    b.Bits("НС доп.каналов", "SmsAdditionallNotStaff");
-    b.Bits("НС каналов ТС1", "SmsNotStaffChanelCurrent1");
-    b.Bits("НС каналов ТС2", "SmsNotStaffChanelCurrent2");
-    b.Bits("НС ТС1", "SmsNotStaffTSCurrent1");
-    b.Bits("НС ТС2", "SmsNotStaffTSCurrent2");
-    b.Edit("IP сервера", "IpServerAddr");
+    b.Edit("Номер телефона диспетчера", "DispatcherNumber");
+    b.Edit("Интервал отправки SMS  (мин)", "SmsSendInterval");
+    NotStaffMasks(b, "Sms", "Дополнительные НС");
+    b.Group("Интернет");
+    b.Edit("IP адрес сервера", "IpServerAddr");
     b.Edit("Порт сервера", "ServerPort");
-    b.Check("Конфигурация МПД", "UseMPDConfiguration");
+    b.Check("Использовать настройки", "UseMPDConfiguration");
     b.Buttons({{"Установить", "SetInterfaceSetup"}, {"Считать", "GetInterfaceSetup"}});
     b.Finish();
 }
@@ -419,30 +433,28 @@ void BatteryPage(QWidget* page)
 void OutputsPage(QWidget* page)
 {
     TPageBuilder b(page);
-    b.Group("Выходы");
-    b.Bits("Регистр выходов", "OutputRegister", {"DOUT1", "DOUT2"});
+    b.Group("Режимы дискретного выхода");
+    b.Combo("Режим выхода DOUT1", "ModeDOUT1");
+    b.Combo("Режим выхода DOUT2", "ModeDOUT2");
+    b.Bits("Инверсия выходов", "OutputPolarity", {"DOUT1", "DOUT2"});
+    b.Group("Регистр управления дискретным выходом");
+    b.Bits("", "OutputRegister", {"DOUT1", "DOUT2"});
     b.Button("Установить", "SetOutputRegs");
-    b.Bits("Инверсия", "OutputPolarity", {"DOUT1", "DOUT2"});
-    b.ComboRow("Режим", "ModeDOUT%d", 1, 2);
     b.Group("Маски выхода");
-    b.Bits("НС системные", "DoutSystemNotStaff");
-    b.Bits("НС общие", "DoutGeneralNotStaff");
-    b.Bits("НС доп.каналов", "DoutAdditionallNotStaff");
-    b.Bits("НС каналов ТС1", "DoutNotStaffChanelCurrent1");
-    b.Bits("НС каналов ТС2", "DoutNotStaffChanelCurrent2");
-    b.Bits("НС ТС1", "DoutNotStaffTSCurrent1");
-    b.Bits("НС ТС2", "DoutNotStaffTSCurrent2");
+    NotStaffMasks(b, "Dout", "Дополнит. НС");
     b.NewRow();
     b.Group("Телеметрия");
-    b.Combo("Условие", "TelemetricMode");
-    b.ComboRow("Параметры", "Param%d", 1, 2);
-    b.EditRow("K1, K2", "Koef%d", 1, 2);
-    b.Group("Таймер");
-    b.Combo("Расписание", "DoutTimetableMode", {"Ежедневно по интервалу", "Недельное расписание", "Месячное расписание"});
-    b.Bits("Дни недели", "WeekDoutComboBox");
-    b.Bits("Дни месяца", "MonthDoutComboBox");
-    b.Time("Включение", "StartDoutTime", "HH:mm");
-    b.Time("Выключение", "StopDoutTime", "HH:mm");
+    b.Combo("Режим", "TelemetricMode");
+    b.Combo("Параметр П1", "Param1");
+    b.Combo("Параметр П2", "Param2");
+    b.Edit("Коэффициент К1", "Koef1");
+    b.Edit("Коэффициент К2", "Koef2");
+    b.Group("Расписание таймера");
+    b.Combo("Режим", "DoutTimetableMode", {"Ежедневно по интервалу", "Недельное расписание", "Месячное расписание"});
+    b.Bits("Недельное  расписание", "WeekDoutComboBox");
+    b.Bits("Месячное расписание", "MonthDoutComboBox");
+    b.Time("Начало", "StartDoutTime", "HH:mm");
+    b.Time("Окончание", "StopDoutTime", "HH:mm");
     b.Buttons({{"Установить", "SetOutputSetup"}, {"Считать", "GetOutputSetup"}});
     b.Finish();
 }

@@ -698,6 +698,10 @@ std::ostream& operator<<(std::ostream& out, const TShownCaptions& c)
 TShownCaptions ShownCaptions(QWidget* control)
 {
     TShownCaptions c;
+    // An edit with arrows stands in the group inside a box of its own.
+    while (control->parentWidget() && !qobject_cast<QGroupBox*>(control->parentWidget()) &&
+           qobject_cast<QGroupBox*>(control->parentWidget()->parentWidget()))
+        control = control->parentWidget();
     auto* group = qobject_cast<QGroupBox*>(control->parentWidget());
     if (group) c.Group = group->title().toStdString();
     auto* grid = qobject_cast<QGridLayout*>(control->parentWidget()->layout());
@@ -751,6 +755,42 @@ TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
         {"ChanelReactionWinter0", {"Контроль канальных НС тепловой ситемы 1", "Отказ V1", ""}},
         {"ChanelReactionSummer11", {"Контроль канальных НС тепловой ситемы 1", "Реверс", ""}},
         {"TSReactionSummer3", {"Контроль НС ТС тепловой ситемы 1", "Небал.<=Kнеб", ""}},
+        {"AdditionalSetup0", {"Настройки тепловой ситемы 1", "Режим останова ТС", ""}},
+        {"AdditionalReaction0", {"Контроль дополнительных НС", "Отказ V", ""}},
+        {"AdditionalReaction3", {"Контроль дополнительных НС", "G<Gотс", ""}},
+        {"InterfaceType1", {"Порт 1", "Внешнее устройство", ""}},
+        {"PacketDelay1", {"Порт 1", "Задержка таймаута (мс)", ""}},
+        {"PacketDelay2", {"Порт 2", "Задержка таймаута (мс)", ""}},
+        {"DispatcherNumber", {"SMS", "Номер телефона диспетчера", ""}},
+        {"SmsSendInterval", {"SMS", "Интервал отправки SMS  (мин)", ""}},
+        {"SmsSystemNotStaff", {"SMS", "Аппаратные НС", ""}},
+        {"SmsAdditionallNotStaff", {"SMS", "Дополнительные НС", ""}},
+        {"SmsNotStaffTSCurrent2", {"SMS", "ТС2.НС_ТС", ""}},
+        {"IpServerAddr", {"Интернет", "IP адрес сервера", ""}},
+        {"UseMPDConfiguration", {"Интернет", "Использовать настройки", ""}},
+        {"ModeDOUT2", {"Режимы дискретного выхода", "Режим выхода DOUT2", ""}},
+        {"OutputPolarity", {"Режимы дискретного выхода", "Инверсия выходов", ""}},
+        {"OutputRegister", {"Регистр управления дискретным выходом", "", ""}},
+        {"DoutAdditionallNotStaff", {"Маски выхода", "Дополнит. НС", ""}},
+        {"DoutNotStaffChanelCurrent1", {"Маски выхода", "ТС1.Кан.НС", ""}},
+        {"TelemetricMode", {"Телеметрия", "Режим", ""}},
+        {"Param2", {"Телеметрия", "Параметр П2", ""}},
+        {"Koef1", {"Телеметрия", "Коэффициент К1", ""}},
+        {"WeekDoutComboBox", {"Расписание таймера", "Недельное  расписание", ""}},
+        {"StopDoutTime", {"Расписание таймера", "Окончание", ""}},
+        {"UnitOfMeasure", {"Общие параметры измерения", "Единица измерения тепловой энергии", ""}},
+        {"K_disbalanse", {"Общие параметры измерения", "Коэффициент небаланса", ""}},
+        {"ChanelTAir", {"Общие параметры измерения", "Канал tвозд", ""}},
+        {"QgenFormula3", {"Формула Qобщ", "", ""}},
+        {"EventChangePeriod", {"Летний-зимний период", "Смена периода", ""}},
+        {"WinterPeriodStart", {"Летний-зимний период", "Начало зимнего периода", ""}},
+        {"ColdWaterPSummer", {"Температура холодной воды", "Pхв_дог летнее (МПа)", ""}},
+        {"ColdWaterTRemote", {"Дистанционный ввод tхв", "tхв дистанционная", ""}},
+        {"SerialNumber", {"Заводской номер", "Заводской номер", ""}},
+        {"TimeCorrection", {"Время и дата", "Корректировка (с/сут)", ""}},
+        {"AutoTranslationTime", {"Время и дата", "Автоперевод", ""}},
+        {"EnablePassword", {"Пароль", "Разрешить использование пароля", ""}},
+        {"ObjectIdent", {"Идентификация", "Идентификатор объекта", ""}},
     };
     for (const auto& c : cases) {
         QWidget* control = frame->ControlWidget(c.control);
