@@ -34,6 +34,8 @@ struct TTwoModelTables {
     std::vector<const char*> PulseWeights;
     double PulseWeightLo, PulseWeightHi;
     const char* PulseWeightMessage;
+    // The pulse weights' column on the flow-channel page, in their unit.
+    const char* PulseWeightCaption;
     TJournalUnits JournalUnits;
     // The battery write; the counters' zeroing write and its button, 0 and
     // null where the model has none.

@@ -140,58 +140,6 @@ void MainMeasurePage(QWidget* page)
     b.Finish();
 }
 
-void ImpulsePage(QWidget* page)
-{
-    TPageBuilder b(page);
-    b.Group("Каналы V");
-    b.Columns({"1", "2", "3", "4", "5", "6", "7", "8", "9"});
-    b.ComboRow("Вес импульса", "ImpulseWeight%d", 1, 9, true);
-    b.EditRow("G_дог", "Contract_G%d", 1, 9);
-    b.EditRow("G_вп", "Hi_G%d", 1, 9);
-    b.EditRow("G_нп", "Lo_G%d", 1, 9);
-    b.EditRow("G_отс", "Gots%d", 1, 9);
-    b.ComboRow("Контроль питания", "PowCtrlSygnal%d", 1, 9);
-    b.ComboRow("Реверс", "ReverseCtrlSygnal%d", 1, 6);
-    NameRowLabel(b.ComboRow("Пустая труба", "EmptyPipeCtrlSygnal%d", 1, 6)[0], "EmptyPipeLabel");
-    b.ComboRow("Тип канала 7-9", "AddChanelType%d", 1, 3);
-    b.Button("Установить", "SetImpulseChanelSetup");
-    b.NewRow();
-    b.Group("Фильтр");
-    b.UpDownEdit("Глубина", "ExpenseFilter", "UpDownExpenseFilter", 1, 8);
-    b.Edit("Коэффициент сброса", "ResetFilterKoef");
-    b.Button("Установить", "FilterSetupButton");
-    b.Button("Считать", "GetImpulseChanelSetup");
-    b.Finish();
-}
-
-void TemperaturePage(QWidget* page)
-{
-    TPageBuilder b(page);
-    b.Group("Каналы t");
-    b.Columns({"1", "2", "3", "4", "5", "6", "7", "8"});
-    b.ComboRow("НСХ", "NSHTSP_t%d", 1, 8);
-    b.EditRow("t_дог", "Contract_t%d", 1, 8);
-    b.EditRow("t_вп", "Hi_t%d", 1, 8);
-    b.EditRow("t_нп", "Lo_t%d", 1, 8);
-    b.Buttons({{"Установить", "SetTemperatureSetup"}, {"Считать", "GetTemperatureSetup"}});
-    b.Finish();
-}
-
-void PressurePage(QWidget* page)
-{
-    TPageBuilder b(page);
-    b.Group("Каналы P");
-    b.Columns({"1", "2", "3", "4", "5", "6"});
-    b.ComboRow("Диапазон", "TypePressureSensor%d", 1, 6);
-    b.ComboRow("Ток", "CurrentPressureSensor%d", 1, 6);
-    b.EditRow("P_дог", "Contract_P%d", 1, 6);
-    b.EditRow("P_вп", "Hi_P%d", 1, 6);
-    b.EditRow("P_нп", "Lo_P%d", 1, 6);
-    b.Combo("Период измерения", "MeasurePeriodTP");
-    b.Buttons({{"Установить", "SetPressureSetup"}, {"Считать", "GetPressureSetup"}});
-    b.Finish();
-}
-
 void DiagnosticPage(QWidget* page)
 {
     static const char* const counters[12] = {
@@ -227,10 +175,14 @@ void DiagnosticPage(QWidget* page)
 // One row per channel, a column per quantity: all nine channels of a page
 // stand side by side in the panel, where a column per channel would run off
 // its edge.
+enum TCellKind { ckValue, ckEdit, ckCombo, ckEditableCombo };
+
 struct TChanelColumn {
-    const char* Pattern;  // the control of channel n is Pattern with First + n
+    const char* Pattern;  // the control of row n is Pattern with First + n - FromRow
     int First;
-    bool Combo;
+    TCellKind Kind;
+    int FromRow = 0;  // the rows above it have no control in this column
+    int Rows = 99;
 };
 
 void ChanelRows(TPageBuilder& b, const QStringList& chanels, const std::vector<TChanelColumn>& columns)
@@ -238,20 +190,106 @@ void ChanelRows(TPageBuilder& b, const QStringList& chanels, const std::vector<T
     for (int n = 0; n < chanels.size(); ++n) {
         std::vector<QWidget*> row;
         for (const TChanelColumn& c : columns) {
+            if (n < c.FromRow || n >= c.FromRow + c.Rows) {
+                row.push_back(nullptr);
+                continue;
+            }
             QWidget* w;
-            if (c.Combo) {
-                w = new QComboBox;
+            if (c.Kind == ckCombo || c.Kind == ckEditableCombo) {
+                auto* combo = new QComboBox;
+                combo->setEditable(c.Kind == ckEditableCombo);
+                w = combo;
             } else {
                 auto* e = new QLineEdit;
-                e->setReadOnly(true);
+                e->setReadOnly(c.Kind == ckValue);
                 KeepValueWhole(e);
                 w = e;
             }
-            w->setObjectName(TPageBuilder::NameOf(c.Pattern, c.First + n));
+            w->setObjectName(TPageBuilder::NameOf(c.Pattern, c.First + n - c.FromRow));
             row.push_back(w);
         }
         b.Row(chanels[n], row);
     }
+}
+
+const QStringList FlowChanels{"ТС1.V1", "ТС1.V2", "ТС1.V3", "ТС2.V1", "ТС2.V2", "ТС2.V3", "V7", "V8", "V9"};
+
+void ImpulsePage(QWidget* page, const char* weightCaption)
+{
+    TPageBuilder b(page);
+    b.Group("Каналы расхода");
+    const std::vector<QLabel*> headers =
+        b.Columns({weightCaption, "G_дог(м3/ч)", "G_вп(м3/ч)", "G_нп(м3/ч)", "G_отс(м3/ч)", "Контр.питания",
+                   "Сигнал реверс", "Пустая труба"});
+    // Hidden with its column where the firmware has no empty-pipe signals.
+    headers.back()->setObjectName("EmptyPipeLabel");
+    ChanelRows(b, FlowChanels.mid(0, 6),
+               {{"ImpulseWeight%d", 1, ckEditableCombo}, {"Contract_G%d", 1, ckEdit}, {"Hi_G%d", 1, ckEdit},
+                {"Lo_G%d", 1, ckEdit}, {"Gots%d", 1, ckEdit}, {"PowCtrlSygnal%d", 1, ckCombo},
+                {"ReverseCtrlSygnal%d", 1, ckCombo}, {"EmptyPipeCtrlSygnal%d", 1, ckCombo}});
+    // The additional channels have a type of their own and no reverse or
+    // empty-pipe signal, so they come under a header of their own.
+    b.Columns({"Тип канала", "Вес импульса", "G_дог", "G_вп", "G_нп", "G_отс", "Контр.питания"});
+    ChanelRows(b, FlowChanels.mid(6),
+               {{"AddChanelType%d", 1, ckCombo}, {"ImpulseWeight%d", 7, ckEditableCombo}, {"Contract_G%d", 7, ckEdit},
+                {"Hi_G%d", 7, ckEdit}, {"Lo_G%d", 7, ckEdit}, {"Gots%d", 7, ckEdit},
+                {"PowCtrlSygnal%d", 7, ckCombo}});
+    b.Button("Установить", "SetImpulseChanelSetup");
+    b.NewRow();
+    b.Group("Фильтр расхода");
+    b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 8);
+    b.Edit("Коэффициент сброса", "ResetFilterKoef");
+    b.Button("Установить", "FilterSetupButton");
+    b.Button("Считать", "GetImpulseChanelSetup");
+    b.Finish();
+}
+
+void TemperaturePage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Каналы температуры");
+    b.Columns({"НСХ ТСП", "t_дог (°C)", "t_вп (°C)", "t_нп (°C)"});
+    ChanelRows(b, {"ТС1.t1", "ТС1.t2", "ТС1.t3", "ТС2.t1", "ТС2.t2", "ТС2.t3", "t7", "t8"},
+               {{"NSHTSP_t%d", 1, ckCombo}, {"Contract_t%d", 1, ckEdit}, {"Hi_t%d", 1, ckEdit}, {"Lo_t%d", 1, ckEdit}});
+    b.Buttons({{"Установить", "SetTemperatureSetup"}, {"Считать", "GetTemperatureSetup"}});
+    b.Finish();
+}
+
+void PressurePage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Каналы давления");
+    b.Columns({"Датчик", "Ток датчика", "P_дог (МПа)", "P_вп (МПа)", "P_нп (МПа)"});
+    ChanelRows(b, {"ТС1.P1", "ТС1.P2", "ТС1.P3", "ТС2.P1", "ТС2.P2", "ТС2.P3"},
+               {{"TypePressureSensor%d", 1, ckCombo}, {"CurrentPressureSensor%d", 1, ckCombo},
+                {"Contract_P%d", 1, ckEdit}, {"Hi_P%d", 1, ckEdit}, {"Lo_P%d", 1, ckEdit}});
+    b.Combo("Период измерения t, P", "MeasurePeriodTP");
+    b.Buttons({{"Установить", "SetPressureSetup"}, {"Считать", "GetPressureSetup"}});
+    b.Finish();
+}
+
+void DinPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Дискретные входы");
+    b.Columns({"Канал", "Инверсия", "Задержка (с)"});
+    // DIN1 and DIN2 count no flow channel.
+    for (const char input : {'1', '2', 'A', 'B', 'C', 'D'}) {
+        const QString suffix(QChar::fromLatin1(input));
+        QComboBox* chanel = nullptr;
+        if (input >= 'A') {
+            chanel = new QComboBox;
+            chanel->setObjectName("ChanelDin" + suffix);
+        }
+        auto* inversion = new QComboBox;
+        inversion->setObjectName("InversionDin" + suffix);
+        auto* delay = new QLineEdit;
+        delay->setObjectName("DelayDin" + suffix);
+        KeepValueWhole(delay);
+        b.Row("DIN" + suffix, {chanel, inversion, delay});
+    }
+    b.Buttons({{"Установить", "SetDinSetup"}, {"Считать", "GetDinSetup"}});
+    b.Finish();
 }
 
 void ServicePage(QWidget* page, const char* zeroCounters)
@@ -260,8 +298,8 @@ void ServicePage(QWidget* page, const char* zeroCounters)
     b.Group("Каналы V");
     b.Columns({"Частота, Гц", "Счетчик импульсов", "Расход, м3/ч", "Диагностика"});
     ChanelRows(b, {"ТС1.V1", "ТС1.V2", "ТС1.V3", "ТС2.V1", "ТС2.V2", "ТС2.V3", "V7", "V8", "V9"},
-               {{"FreqImpulse%d", 1, false}, {"ImpulseCounter%d", 1, false}, {"Expense%d", 1, false},
-                {"V_Error%d", 1, true}});
+               {{"FreqImpulse%d", 1, ckValue}, {"ImpulseCounter%d", 1, ckValue}, {"Expense%d", 1, ckValue},
+                {"V_Error%d", 1, ckCombo}});
     if (zeroCounters)
         b.Buttons({{"Сброс счетчиков", "ImpulseCounterButton"}, {"Обнуление счетчиков", zeroCounters}});
     else
@@ -276,28 +314,13 @@ void ServiceTPPage(QWidget* page)
     b.Group("Каналы t");
     b.Columns({"Код АЦП", "Сопротивление, Ом", "Температура, °С", "Диагностика"});
     ChanelRows(b, {"ТС1.t1", "ТС1.t2", "ТС1.t3", "ТС2.t1", "ТС2.t2", "ТС2.t3", "t7", "t8"},
-               {{"TChanelADC%d", 0, false}, {"Resistance%d", 1, false}, {"Temperature%d", 1, false},
-                {"t_Error%d", 1, true}});
+               {{"TChanelADC%d", 0, ckValue}, {"Resistance%d", 1, ckValue}, {"Temperature%d", 1, ckValue},
+                {"t_Error%d", 1, ckCombo}});
     b.Group("Каналы P");
     b.Columns({"Код АЦП", "Ток, мА", "Давление, МПа", "Диагностика"});
     ChanelRows(b, {"ТС1.P1", "ТС1.P2", "ТС1.P3", "ТС2.P1", "ТС2.P2", "ТС2.P3"},
-               {{"PChanelADC%d", 0, false}, {"Current%d", 1, false}, {"Pressure%d", 1, false}, {"P_Error%d", 1, true}});
+               {{"PChanelADC%d", 0, ckValue}, {"Current%d", 1, ckValue}, {"Pressure%d", 1, ckValue}, {"P_Error%d", 1, ckCombo}});
     b.Button("Считать", "GetServiceButton1");
-    b.Finish();
-}
-
-void DinPage(QWidget* page)
-{
-    TPageBuilder b(page);
-    b.Group("Каналы расхода входов");
-    b.Columns({"DINA", "DINB", "DINC", "DIND"});
-    b.ComboRow("Канал", "ChanelDin%c", 'A', 4);
-    b.Group("Дискретные входы");
-    b.Columns({"DIN1", "DIN2", "DINA", "DINB", "DINC", "DIND"});
-    b.ComboRow("Инверсия", {"InversionDin1", "InversionDin2", "InversionDinA", "InversionDinB", "InversionDinC",
-                            "InversionDinD"});
-    b.EditRow("Задержка", {"DelayDin1", "DelayDin2", "DelayDinA", "DelayDinB", "DelayDinC", "DelayDinD"});
-    b.Buttons({{"Установить", "SetDinSetup"}, {"Считать", "GetDinSetup"}});
     b.Finish();
 }
 
@@ -509,7 +532,7 @@ void TTwoModelFrame::BuildPages(const std::vector<QWidget*>& pages)
     BuildTwoJournalPage(pages[pgJournal], false);
     TsCurrentPage(pages[pgTsCurrent]);
     MainAdjustPage(pages[pgMainAdjust]);
-    ImpulsePage(pages[pgImpulseAdjust]);
+    ImpulsePage(pages[pgImpulseAdjust], ModelTables.PulseWeightCaption);
     TemperaturePage(pages[pgTemperatureAdjust]);
     PressurePage(pages[pgPressureAdjust]);
     DiagnosticPage(pages[pgDiagnostic]);

@@ -332,15 +332,18 @@ QGroupBox* TPageBuilder::GroupBelow(const QString& caption, const char* name)
 
 QWidget* TPageBuilder::CurrentGroup() const { return group_ ? static_cast<QWidget*>(group_) : page_; }
 
-void TPageBuilder::Columns(const QStringList& headers)
+std::vector<QLabel*> TPageBuilder::Columns(const QStringList& headers)
 {
     columns_ = std::max<int>(1, int(headers.size()));
     const int r = row_++;
+    std::vector<QLabel*> labels;
     for (int i = 0; i < headers.size(); ++i) {
         auto* label = new QLabel(headers[i], CurrentGroup());
         label->setAlignment(Qt::AlignCenter);
         grid_->addWidget(label, r, i + 1);
+        labels.push_back(label);
     }
+    return labels;
 }
 
 void TPageBuilder::AddWidget(const QString& label, QWidget* widget, const char* name)
@@ -520,6 +523,7 @@ void TPageBuilder::Row(const QString& label, const std::vector<QWidget*>& widget
     const int r = row_++;
     if (!label.isEmpty()) grid_->addWidget(new QLabel(label, CurrentGroup()), r, 0);
     for (size_t i = 0; i < widgets.size(); ++i) {
+        if (!widgets[i]) continue;  // a column this row has no control in
         widgets[i]->setParent(CurrentGroup());
         grid_->addWidget(widgets[i], r, int(i) + 1);
     }

@@ -123,7 +123,7 @@ public:
     // Starts a second column of groups under the last group of the row.
     QGroupBox* GroupBelow(const QString& caption, const char* name = nullptr);
     // Header texts of the columns 1.. of the current group (column 0 holds the row labels).
-    void Columns(const QStringList& headers);
+    std::vector<QLabel*> Columns(const QStringList& headers);
 
     QLineEdit* Edit(const QString& label, const char* name, int width = 0, bool readOnly = false);
     QComboBox* Combo(const QString& label, const char* name, bool editable = false, int width = 0);
@@ -155,7 +155,8 @@ public:
     std::vector<QLineEdit*> EditRow(const QString& label, const QStringList& names, bool readOnly = false);
     std::vector<QComboBox*> ComboRow(const QString& label, const QStringList& names, bool editable = false);
 
-    // One row of the current group holding the given controls in columns 1.. (named beforehand).
+    // One row of the current group holding the given controls in columns 1.. (named
+    // beforehand); a null control leaves its column empty in this row.
     void Row(const QString& label, const std::vector<QWidget*>& widgets);
 
     // Buttons side by side in one row of the current group.

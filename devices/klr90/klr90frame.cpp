@@ -39,6 +39,7 @@ const TTwoModelTables& KLR90ModelTables()
         .PulseWeightLo = 0.00001,
         .PulseWeightHi = 100,
         .PulseWeightMessage = "Вес импульса должен быть в диапазоне 0.00001...100 м3/имп",
+        .PulseWeightCaption = "Вес (м3/имп)",
         .JournalUnits = {" м3/имп", " м3(кВт*ч)/имп"},
         .BatteryWrite = idWriteBatteryCapacity,
         .ZeroCountersWrite = idWriteZeroCounters,

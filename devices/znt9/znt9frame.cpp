@@ -124,6 +124,7 @@ const TTwoModelTables& ZNT9ModelTables()
         .PulseWeightLo = 0.001,
         .PulseWeightHi = 10000,
         .PulseWeightMessage = "Вес импульса должен быть в диапазоне 0,001...10000 л/имп",
+        .PulseWeightCaption = "Вес (л/имп)",
         .JournalUnits = {" л/имп", " л(Вт*ч)/имп"},
         .BatteryWrite = idWriteBatteryCapacity,
         .ZeroCountersWrite = 0,

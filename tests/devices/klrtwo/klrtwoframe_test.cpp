@@ -715,7 +715,14 @@ TShownCaptions ShownCaptions(QWidget* control)
     };
     auto* check = qobject_cast<QCheckBox*>(control);
     c.Row = check ? check->text().toStdString() : column > 0 ? label(row, 0) : std::string();
-    if (row > 0 && column > 0) c.Column = label(0, column);
+    // The header is the nearest row above without a row caption: a group may
+    // head its later rows anew. A control across the columns has none.
+    for (int r = row - 1; column > 0 && columns == 1 && r >= 0; --r) {
+        QLayoutItem* first = grid->itemAtPosition(r, 0);
+        if (first && qobject_cast<QLabel*>(first->widget())) continue;
+        c.Column = label(r, column);
+        if (!c.Column.empty()) break;
+    }
     return c;
 }
 
@@ -791,12 +798,31 @@ TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
         {"AutoTranslationTime", {"Время и дата", "Автоперевод", ""}},
         {"EnablePassword", {"Пароль", "Разрешить использование пароля", ""}},
         {"ObjectIdent", {"Идентификация", "Идентификатор объекта", ""}},
+        {"Contract_G1", {"Каналы расхода", "ТС1.V1", "G_дог(м3/ч)"}},
+        {"Gots6", {"Каналы расхода", "ТС2.V3", "G_отс(м3/ч)"}},
+        {"ReverseCtrlSygnal4", {"Каналы расхода", "ТС2.V1", "Сигнал реверс"}},
+        {"EmptyPipeCtrlSygnal6", {"Каналы расхода", "ТС2.V3", "Пустая труба"}},
+        {"AddChanelType1", {"Каналы расхода", "V7", "Тип канала"}},
+        {"ImpulseWeight9", {"Каналы расхода", "V9", "Вес импульса"}},
+        {"PowCtrlSygnal8", {"Каналы расхода", "V8", "Контр.питания"}},
+        {"ExpenseFilter", {"Фильтр расхода", "Глубина фильтра", ""}},
+        {"NSHTSP_t1", {"Каналы температуры", "ТС1.t1", "НСХ ТСП"}},
+        {"Lo_t8", {"Каналы температуры", "t8", "t_нп (°C)"}},
+        {"CurrentPressureSensor2", {"Каналы давления", "ТС1.P2", "Ток датчика"}},
+        {"Hi_P6", {"Каналы давления", "ТС2.P3", "P_вп (МПа)"}},
+        {"MeasurePeriodTP", {"Каналы давления", "Период измерения t, P", ""}},
+        {"ChanelDinA", {"Дискретные входы", "DINA", "Канал"}},
+        {"InversionDin2", {"Дискретные входы", "DIN2", "Инверсия"}},
+        {"DelayDinD", {"Дискретные входы", "DIND", "Задержка (с)"}},
     };
     for (const auto& c : cases) {
         QWidget* control = frame->ControlWidget(c.control);
         ASSERT_TRUE(control) << c.control;
         EXPECT_EQ(ShownCaptions(control), c.shown) << c.control;
     }
+    // The pulse weights are given in the model's own unit.
+    EXPECT_EQ(ShownCaptions(frame->ControlWidget("ImpulseWeight1")).Column,
+              GetParam() ? "Вес (л/имп)" : "Вес (м3/имп)");
 
     // Winter and summer reactions are two sheets of one page control, the
     // winter sheet first.
