@@ -120,6 +120,19 @@ std::vector<devcommon::TListItems> TwoSystemLists(const std::vector<const char*>
     QStringList days;
     for (int d = 1; d <= 31; ++d) days << QString::number(d);
     lists.push_back({"MonthDoutComboBox", days});
+    // The lists the pages bring with them, alike on both models.
+    lists.push_back({"UserAccesLevel", {"РАБОТА", "НАСТРОЙКА", "ПОВЕРКА", "КАЛИБРОВКА"}});
+    lists.push_back({"InterfaceType1", {"ПК", "GSM модем"}});
+    lists.push_back({"DiscretteOutput", {"DOUT1", "DOUT2"}});
+    for (const char* input : {"1", "2", "A", "B", "C", "D"}) lists.push_back({QString("InversionDin") + input, {"Нет", "Да"}});
+    for (int n = 1; n <= 9; ++n)
+        lists.push_back({QString("V_Error%1").arg(n), {"Нет ошибок", "", "", "Контроль питания", "Аппаратная ошибка"}});
+    for (int n = 1; n <= 8; ++n)
+        lists.push_back({QString("t_Error%1").arg(n),
+                         {"Нет ошибок", "Меньше НП", "Больше ВП", "Нет тока в цепи", "Отключен", "Аппаратная ошибка"}});
+    for (int n = 1; n <= 6; ++n)
+        lists.push_back(
+            {QString("P_Error%1").arg(n), {"Нет ошибок", "Меньше НП", "Больше ВП", "", "Отключен", "Аппаратная ошибка"}});
     return lists;
 }
 

@@ -820,6 +820,28 @@ TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
         ASSERT_TRUE(control) << c.control;
         EXPECT_EQ(ShownCaptions(control), c.shown) << c.control;
     }
+    // Lists the pages bring with them, the same on both models.
+    const struct {
+        const char* control;
+        QStringList items;
+    } lists[] = {
+        {"InterfaceType1", {"ПК", "GSM модем"}},
+        {"InversionDin1", {"Нет", "Да"}},
+        {"InversionDinD", {"Нет", "Да"}},
+        {"UserAccesLevel", {"РАБОТА", "НАСТРОЙКА", "ПОВЕРКА", "КАЛИБРОВКА"}},
+        {"V_Error9", {"Нет ошибок", "", "", "Контроль питания", "Аппаратная ошибка"}},
+        {"t_Error1", {"Нет ошибок", "Меньше НП", "Больше ВП", "Нет тока в цепи", "Отключен", "Аппаратная ошибка"}},
+        {"P_Error6", {"Нет ошибок", "Меньше НП", "Больше ВП", "", "Отключен", "Аппаратная ошибка"}},
+        {"DoutTimetableMode", {"Ежедневно по интервалу", "Недельное расписание", "Месячное расписание"}},
+    };
+    for (const auto& l : lists) {
+        auto* combo = frame->Control<QComboBox>(l.control);
+        ASSERT_TRUE(combo) << l.control;
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        EXPECT_EQ(items, l.items) << l.control;
+    }
+
     // The pulse weights are given in the model's own unit.
     EXPECT_EQ(ShownCaptions(frame->ControlWidget("ImpulseWeight1")).Column,
               GetParam() ? "Вес (л/имп)" : "Вес (м3/имп)");
