@@ -78,13 +78,6 @@ T Field(const std::array<uint16_t, ContourCurrentWords>& block, int offset)
     return v;
 }
 
-std::string FormatDouble(const char* format, double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
-}
-
 }  // namespace
 
 const TFrameTables& KLR100FrameTables()

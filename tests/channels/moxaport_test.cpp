@@ -100,7 +100,7 @@ TEST(MoxaPort, CommandAnswers) {
         }
         int r = port.SetSpeed(4800);
         EXPECT_EQ(r, c.expected);
-        if (r < 0) EXPECT_THROW(TMoxaPort::Check(r), Exception);
+        if (r < 0) { EXPECT_THROW(TMoxaPort::Check(r), Exception); }
     }
     // Lines are kept only when the server confirmed them.
     {

@@ -67,7 +67,7 @@ TEST(TcpAsyncChanel, RefusedConnectionIsAFailure) {
     Recorder rec;
     rec.Bind(c);
     int r = c.Open(kLoopback, sim::ClosedPort());
-    if (r == 1) ASSERT_TRUE(test::WaitFor([&] { return !rec.console.empty(); }));
+    if (r == 1) { ASSERT_TRUE(test::WaitFor([&] { return !rec.console.empty(); })); }
     for (int i = 0; i < 10; ++i) test::Pump();
     EXPECT_EQ(c.State(), csClosed);
     ASSERT_EQ(rec.console.size(), 1u);

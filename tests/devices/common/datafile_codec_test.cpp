@@ -81,8 +81,8 @@ TEST(DataFileCodec, TextsBothWays)
     };
     for (const TCodecCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.write) EXPECT_EQ(c.write(), c.text);
-        if (c.read) EXPECT_EQ(c.read(c.text), c.value);
+        if (c.write) { EXPECT_EQ(c.write(), c.text); }
+        if (c.read) { EXPECT_EQ(c.read(c.text), c.value); }
     }
 }
 

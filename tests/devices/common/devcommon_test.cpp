@@ -65,7 +65,7 @@ TEST(RecordDate, States)
         EXPECT_EQ(RecordDate(c.bytes, date), c.state);
         EXPECT_STREQ(RecordDateStateText(c.state), c.text);
         EXPECT_EQ(RecordIsReadable(c.state), c.state == rdValid || c.state == rdInvalid);
-        if (c.state != rdValid) EXPECT_EQ(date, -1);  // the previous value stays
+        if (c.state != rdValid) { EXPECT_EQ(date, -1); }  // the previous value stays
     }
     const uint8_t rec[4] = {24, 3, 5, 14};
     EXPECT_EQ(FormatRecordDate(rec), "05/03/24");

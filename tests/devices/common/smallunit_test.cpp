@@ -164,7 +164,7 @@ TEST_F(SmallUnitTest, PollReadsLivePagesOnly)
             frame->PollTimerTimer();
             const bool live = autoRequest && page == 0;
             EXPECT_EQ(SentIds(), live ? std::vector<TRequestId>{1} : std::vector<TRequestId>{}) << page;
-            if (live) EXPECT_TRUE(LastSent().silent);
+            if (live) { EXPECT_TRUE(LastSent().silent); }
         }
 }
 

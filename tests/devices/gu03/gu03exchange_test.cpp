@@ -118,9 +118,8 @@ TEST_F(Gu03Exchange, IdentificationTable)
         TView v;
         TGU03Exchange e(s);
         e.SetView(&v);
-        Bytes a{1, 17, 8};
-        a.insert(a.end(), c.tag, c.tag + 4);
-        a.insert(a.end(), {c.hi, c.lo, c.major, c.minor, 0, 0});
+        Bytes a{1, 17, 8, uint8_t(c.tag[0]), uint8_t(c.tag[1]), uint8_t(c.tag[2]), uint8_t(c.tag[3]), c.hi, c.lo,
+                c.major, c.minor, 0, 0};
         a.resize(c.length - 2);
         a = sim::TModbusInstrument::WithCrc(a);
         e.OnRecvPacket(a.data(), uint16_t(a.size()), 0);

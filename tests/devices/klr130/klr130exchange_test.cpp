@@ -124,7 +124,7 @@ TEST_F(KLR130Exchange, PageReadLeavesOtherWindowsAlone)
     Pump();
     EXPECT_EQ(ex.HoldingImage, holding);
     for (size_t i = 0; i < input.size(); ++i)
-        if (i < 191 || i >= 230) EXPECT_EQ(ex.InputImage[i], input[i]) << i;
+        if (i < 191 || i >= 230) { EXPECT_EQ(ex.InputImage[i], input[i]) << i; }
     float f;
     std::memcpy(&f, &ex.HoldingWord(40030), 4);
     EXPECT_FLOAT_EQ(f, 30 / 4.0f);

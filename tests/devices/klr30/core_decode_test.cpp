@@ -312,7 +312,7 @@ TEST(KLR30Archive, FindRecordByDate)
     for (const auto& c : cases) {
         unsigned index = 99;
         EXPECT_EQ(FindArchiveRecordByDate(all, c.kind, c.key, index), c.found) << c.kind << " " << int(c.key[3]);
-        if (c.found) EXPECT_EQ(index, c.index) << c.kind;
+        if (c.found) { EXPECT_EQ(index, c.index) << c.kind; }
     }
     const std::vector<HourArchiveStruct> none;
     unsigned index = 0;

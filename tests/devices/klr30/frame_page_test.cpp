@@ -118,7 +118,7 @@ TEST_F(FrameTest, ListsComeFromTheVocabularyAndNothingIsChosen)
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(combo->count(), c.count);
         EXPECT_EQ(combo->itemText(0).toStdString(), c.first);
-        if (!combo->isEditable()) EXPECT_EQ(combo->currentIndex(), -1);
+        if (!combo->isEditable()) { EXPECT_EQ(combo->currentIndex(), -1); }
         // A list of 40 would drop down 32 rows; every list here is shorter.
         EXPECT_EQ(combo->maxVisibleItems(), std::min(c.count, 32));
     }
@@ -148,7 +148,7 @@ TEST_F(FrameTest, ButtonsUpDownsAndGridsExistWithTheirRanges)
           "GetMainMeasureParams", "GetContureSetup", "GetChanelReaction", "GetContureReaction", "GetNotStaff",
           "GetOutputSetup", "GetSetupButton", "GetServiceButton", "GetServiceButton1", "GetDiagnosticButton",
           "GetCalibrationButton", "BitBtn1"})
-        if (QPushButton* b = C<QPushButton>(name)) EXPECT_EQ(b->text().toStdString(), "Считать") << name;
+        if (QPushButton* b = C<QPushButton>(name)) { EXPECT_EQ(b->text().toStdString(), "Считать") << name; }
     struct Range {
         const char* name;
         int min, max;

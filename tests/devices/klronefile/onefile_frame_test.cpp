@@ -187,7 +187,7 @@ TYPED_TEST(OneFrameFile, PasswordsStayOnThePage)
     EXPECT_EQ(setup->text(), "1234");
     auto* ppp = f.template Control<QLineEdit>("PPPPassword");
     ASSERT_EQ(ppp != nullptr, M::PppPassword);
-    if (ppp) EXPECT_EQ(ppp->text(), "gprs");
+    if (ppp) { EXPECT_EQ(ppp->text(), "gprs"); }
     const std::string text = this->SaveFrame(f);
     EXPECT_EQ(text.find("1234"), std::string::npos);
     EXPECT_EQ(text.find("gprs"), std::string::npos);

@@ -212,7 +212,7 @@ TEST_P(TwinDataFile, RoundTripIsByteIdenticalAndKeepsImagesAndRecords)
     for (uint16_t r = 30042; r <= 30542; ++r) {
         const bool carried = (r <= 30058) || (r >= 30075 && r <= 30102) || (r >= 30119 && r <= 30225) ||
                              (r >= 30243 && r <= 30349) || r >= 30367;
-        if (carried) EXPECT_EQ(other->Reg(r), frame->Reg(r)) << r;
+        if (carried) { EXPECT_EQ(other->Reg(r), frame->Reg(r)) << r; }
     }
     for (uint16_t r = 40364; r < 40364 + 49; ++r) EXPECT_EQ(other->Reg(r), frame->Reg(r)) << r;
     EXPECT_EQ(other->Reg(40364 + 55), 0);  // words 49-60 of a block are not kept
@@ -319,7 +319,7 @@ TEST_F(Klr90DataFile, RefusalsChangeNothing)
             Load(*frame, c.text);
             ADD_FAILURE() << c.text;
         } catch (const std::exception& e) {
-            if (*c.message) EXPECT_STREQ(e.what(), c.message);
+            if (*c.message) { EXPECT_STREQ(e.what(), c.message); }
         }
         EXPECT_EQ(Save(*frame), before) << c.text;
     }

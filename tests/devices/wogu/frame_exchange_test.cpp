@@ -148,8 +148,8 @@ TEST_F(WoguTest, PageReadsAndPolling)
         frame->CurrentPage = c.page;
         frame->GetParamsMessage();
         EXPECT_EQ(SentIds(), c.ids) << c.page;
-        if (c.page == 1) EXPECT_TRUE(host.pool.sent[0].silent);
-        if (!c.ids.empty()) EXPECT_FALSE(LastSent().silent);
+        if (c.page == 1) { EXPECT_TRUE(host.pool.sent[0].silent); }
+        if (!c.ids.empty()) { EXPECT_FALSE(LastSent().silent); }
     }
 
     // Polling: silent reads of pages 0, 1, 5 and 6 with auto-request on.
