@@ -373,6 +373,10 @@ struct TFamilyModel {
     std::vector<const char*> ReadButtons, UpDowns;  // beyond the family's
 };
 TFrameTables FamilyFrameTables(const TFamilyModel& model);
+// The frame tables every КЛР frame opens with: its identity, the tree from
+// the current values to "Настройки ТС" and the pages to "Темпер / Давление",
+// the pages both families build alike and keep at the same positions.
+TFrameTables LeadingFrameTables(const char* objectName, const char* model, const char* fileNamePattern);
 
 // How the family's pages differ between the models.
 struct TFamilyPages {
