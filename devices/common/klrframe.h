@@ -19,6 +19,7 @@
 #include "devices/common/registerrows.h"
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QPainter;
 class QRect;
@@ -231,6 +232,30 @@ private:
     TCalibrationStart StartRead;
 };
 using TCalibrationPage = TPointCalibrationPage<CalibrationDataType>;
+
+// The coefficient edit of a name ("KP_1", "KT_100"); null when the page has none.
+using TEditLookup = std::function<QLineEdit*(const QString& name)>;
+// Shows what a fit found in the edits "KP_1".."KP_<pressures>", "KT_100",
+// "BT_100", "KT_500" and "BT_500", red until they are written: the pressure
+// factors unsigned, the lines signed. An edit whose coefficient the fit did
+// not find keeps what it shows.
+void ShowFitResult(const TCalibrationResult& result, int pressures, const TEditLookup& edit);
+// Fits the points and shows the coefficients; a fit that fails shows those
+// it found before it throws.
+template <class Point>
+TCalibrationResult FitAndShow(const std::vector<Point>& points, bool nameChanel, int pressures,
+                              const TEditLookup& edit)
+{
+    TCalibrationResult result;
+    try {
+        TAdcCalibration::Approximate(points, result, nameChanel);
+    } catch (...) {
+        ShowFitResult(result, pressures, edit);
+        throw;
+    }
+    ShowFitResult(result, pressures, edit);
+    return result;
+}
 
 // ---- page building -------------------------------------------------------------
 
