@@ -117,4 +117,81 @@ void BindDiagnosticColours(TBindingTable& t, QWidget* page, const char* element,
     });
 }
 
+// ---- binding rows the heat computers' pages share -------------------------------
+
+void BindMainSettings(TBindingTable& t) {
+    BindValue(t, "SerialNumber", TValueForm::Text, "SerialNumber");
+    BindHook(t, "SerialNumber", [](pugi::xml_node) { ResetSaveFileName(); });
+    BindValue(t, "ObjectName", TValueForm::Text, "ObjectName");
+    BindValue(t, "EnablePassword", TValueForm::Flag, "EnablePassword");
+    BindValue(t, "ProtectSetup", TValueForm::Flag, "ProtectSetup");
+}
+
+void BindClockSettings(TBindingTable& t, const char* upDown) {
+    BindValue(t, "TimeCorrection", TValueForm::Position, upDown);
+    BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
+    BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
+}
+
+void BindPortSettings(TBindingTable& t, const char* upDownPrefix, bool withInterfaceMode) {
+    const std::string p = upDownPrefix;
+    BindAttr(t, "Interface", "NetAddress", TValueForm::Position, (p + "NetAddress").c_str());
+    if (withInterfaceMode) BindAttr(t, "Interface", "InterfaseMode", TValueForm::Index, "InterfaseMode");
+    BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, (p + "PacketDelay").c_str());
+    BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, (p + "NetAddress2").c_str());
+    BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, (p + "PacketDelay2").c_str());
+}
+
+void BindModemSettings(TBindingTable& t) {
+    BindNamed(t, "Modem", {"ModemInitString", "RingCount"});
+    BindNamed(t, "Modem", {"StartLineCapture", "StopLineCapture"}, TValueForm::Minutes);
+}
+
+void BindFilterSettings(TBindingTable& t, const char* upDown) {
+    BindValue(t, "ExpenseFilter", TValueForm::Position, upDown);
+    BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
+}
+
+void BindOutputCondition(TBindingTable& t, const char* element, int n, const char* koef) {
+    BindAttr(t, element, "Condition", TValueForm::Index, Nth("ComboCondition%d", n).c_str());
+    BindAttr(t, element, "Param1", TValueForm::Index, Nth("Param1Condition%d", n).c_str());
+    BindAttr(t, element, "Param2", TValueForm::Index, Nth("Param2Condition%d", n).c_str());
+    BindAttr(t, element, koef, TValueForm::Text, Nth("Koef1Condition%d", n).c_str());
+}
+
+void BindFreqOutput(TBindingTable& t, const char* element, int n) {
+    BindAttr(t, element, "Formula", TValueForm::Index, Nth("FreqFormula%d", n).c_str());
+    BindAttr(t, element, "Param1", TValueForm::Index, Nth("Param1Freq%d", n).c_str());
+    BindAttr(t, element, "Param2", TValueForm::Index, Nth("Param2Freq%d", n).c_str());
+    BindAttr(t, element, "Koef1", TValueForm::Text, Nth("Koef1Freq%d", n).c_str());
+    BindAttr(t, element, "Koef2", TValueForm::Text, Nth("Koef2Freq%d", n).c_str());
+}
+
+void BindInternetConnection(TBindingTable& t) {
+    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
+    BindNamed(t, "Internet", {"ProviderNumber", "Login"});
+    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
+    BindNamed(t, "UdpChanel",
+              {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
+    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
+}
+
+void BindInternetTimetable(TBindingTable& t) {
+    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
+    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
+    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
+    BindNamed(t, "InternetTimetable", {"StartPoll", "StopPoll"}, TValueForm::Minutes);
+    BindNamed(t, "InternetTimetable", {"PollPause"});
+}
+
+void BindModemAutoReset(TBindingTable& t) {
+    BindNamed(t, "AutoReset", {"WatchDogModemTimer"});
+    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
+}
+
+void BindSmsSettings(TBindingTable& t, std::initializer_list<const char*> masks) {
+    BindNamed(t, "SMS", {"DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
+    BindNamed(t, "SMS", masks, TValueForm::Mask);
+}
+
 }  // namespace devcommon

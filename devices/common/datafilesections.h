@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+#include <QTreeWidget>
+
 #include <pugixml.hpp>
 
 #include "devices/common/controlbinding.h"
@@ -48,6 +50,21 @@ struct TSectionFileLinks {
     std::function<void(pugi::xml_node root)> WriteRoot, ReadRoot;
 };
 
+// The links of a frame beside its record lists: its page, its firmware text,
+// the refills of the archive and journal grids of `grids` (the frame itself
+// or its archive pages) and of its calibration grid, and its page tree.
+template <class Frame, class Grids>
+void LinkSectionPage(TSectionFileLinks& l, Frame& f, Grids& grids)
+{
+    l.Page = &f;
+    l.VersionText = &f.VersionText;
+    auto& g = grids;
+    l.FillTables = {[&g] { g.FillHourArchiveTable(); },  [&g] { g.FillDayArchiveTable(); },
+                    [&g] { g.FillMonthArchiveTable(); }, [&g] { g.FillNotStaffTable(); },
+                    [&g] { g.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
+    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
+}
+
 struct TSectionFileModel {
     const char* Root;      // "KLR30"
     const char* ModelKey;  // the last part of the registry key of the remembered choice
@@ -89,5 +106,36 @@ void BindReactions(TBindingTable& t, const char* element, const char* controlPre
 // Once a diagnostic element has been read its combos show red unless they
 // say "no errors" (item 0).
 void BindDiagnosticColours(TBindingTable& t, QWidget* page, const char* element, const char* control, int count);
+
+// ---- binding rows the heat computers' pages share -------------------------------
+
+// Page "Основные настройки" up to the password flags. The next save proposes
+// a name with the serial number the page now shows, whether the file had one
+// or not.
+void BindMainSettings(TBindingTable& t);
+// The clock correction (the position of the up-down upDown), the automatic
+// summer time and the frequency output box.
+void BindClockSettings(TBindingTable& t, const char* upDown);
+// The two serial ports of "Interface", their up-downs named upDownPrefix +
+// "NetAddress" and so on; withInterfaceMode: port 1 has its mode list.
+void BindPortSettings(TBindingTable& t, const char* upDownPrefix, bool withInterfaceMode);
+// The modem: init string, rings, line capture times.
+void BindModemSettings(TBindingTable& t);
+// The flow filter (the position of the up-down upDown) and its reset factor.
+void BindFilterSettings(TBindingTable& t, const char* upDown);
+// Output condition n in element: its condition, two parameters and the
+// factor, stored as attribute koef.
+void BindOutputCondition(TBindingTable& t, const char* element, int n, const char* koef);
+// Frequency output n in element: its formula, two parameters and two factors.
+void BindFreqOutput(TBindingTable& t, const char* element, int n);
+// The internet connection and the UDP channel. A PPP password in a file goes
+// to the PPP password edit; the program never writes one.
+void BindInternetConnection(TBindingTable& t);
+// The connection timetable.
+void BindInternetTimetable(TBindingTable& t);
+// The modem's watchdog and its reset output.
+void BindModemAutoReset(TBindingTable& t);
+// Page "SMS": the dispatcher's number, the text and interval, then the event masks.
+void BindSmsSettings(TBindingTable& t, std::initializer_list<const char*> masks);
 
 }  // namespace devcommon

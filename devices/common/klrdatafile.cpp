@@ -4,8 +4,6 @@
 #include <QWidget>
 #include <iterator>
 
-#include "app/services/services.h"
-
 namespace devcommon::klr {
 
 // ---- records -----------------------------------------------------------------------
@@ -56,14 +54,7 @@ const TField TotalFields[] = {
 };
 static_assert(std::size(TotalFields) == 20);
 
-// Index and Type share the 16-bit word at offset 6 (bits 0-11 and 12-15).
-const TField JournalFields[] = {
-    DEVCOMMON_FIELD(JournalStruct, Year, Unsigned), DEVCOMMON_FIELD(JournalStruct, Month, Unsigned),
-    DEVCOMMON_FIELD(JournalStruct, Date, Unsigned), DEVCOMMON_FIELD(JournalStruct, Hour, Unsigned),
-    DEVCOMMON_FIELD(JournalStruct, Min, Unsigned),  DEVCOMMON_FIELD(JournalStruct, Sec, Unsigned),
-    {"Index", 6, 2, TFieldType::Bits, 0, 12},        {"Type", 6, 2, TFieldType::Bits, 12, 4},
-    DEVCOMMON_FIELD(JournalStruct, OldVal, Number), DEVCOMMON_FIELD(JournalStruct, NewVal, Number),
-};
+static_assert(sizeof(JournalStruct) == kJournalRecordSize && offsetof(JournalStruct, OldVal) == 8);
 
 const TField CalibrationFields[] = {
     DEVCOMMON_FIELD(CalibrationDataType, P1, Real), DEVCOMMON_FIELD(CalibrationDataType, P2, Real),
@@ -74,7 +65,6 @@ const TField CalibrationFields[] = {
 const TRecordPart HourParts[] = {{nullptr, HourFields}};
 const TRecordPart DayParts[] = {{"Period", PeriodFields, offsetof(DayArchiveStruct, Period)},
                                 {"Total", TotalFields, offsetof(DayArchiveStruct, Total)}};
-const TRecordPart JournalParts[] = {{nullptr, JournalFields}};
 const TRecordPart CalibrationParts[] = {{nullptr, CalibrationFields}};
 
 }  // namespace
@@ -84,27 +74,27 @@ inline namespace family {
 const TRecordLayout HourArchiveLayout{"HourArchive", "HourPage", sizeof(HourArchiveStruct), HourParts};
 const TRecordLayout DayArchiveLayout{"DayArchive", "DayPage", sizeof(DayArchiveStruct), DayParts};
 const TRecordLayout MonthArchiveLayout{"MonthArchive", "MonthPage", sizeof(DayArchiveStruct), DayParts};
-const TRecordLayout NotStaffArchiveLayout{"NotStaffArchive", "NotStaffPage", sizeof(JournalStruct), JournalParts};
-const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(JournalStruct), JournalParts};
+const TRecordLayout NotStaffArchiveLayout{"NotStaffArchive", "NotStaffPage", sizeof(JournalStruct), JournalRecordParts};
+const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(JournalStruct), JournalRecordParts};
 const TRecordLayout CalibrationLayout{"CalibrationTable", "Measure", sizeof(CalibrationDataType), CalibrationParts};
 
 void SaveHourRecord(const HourArchiveStruct& record, pugi::xml_node page) {
-    if (page) WriteRecord(HourArchiveLayout, &record, page);
+    SaveRecordPage(HourArchiveLayout, record, page);
 }
 void LoadHourRecord(HourArchiveStruct& record, pugi::xml_node page) {
-    if (page) ReadRecord(HourArchiveLayout, &record, page);
+    LoadRecordPage(HourArchiveLayout, record, page);
 }
 void SaveDayRecord(const DayArchiveStruct& record, pugi::xml_node page) {
-    if (page) WriteRecord(DayArchiveLayout, &record, page);
+    SaveRecordPage(DayArchiveLayout, record, page);
 }
 void LoadDayRecord(DayArchiveStruct& record, pugi::xml_node page) {
-    if (page) ReadRecord(DayArchiveLayout, &record, page);
+    LoadRecordPage(DayArchiveLayout, record, page);
 }
 void SaveJournalRecord(const JournalStruct& record, pugi::xml_node page) {
-    if (page) WriteRecord(JournalLayout, &record, page);
+    SaveRecordPage(JournalLayout, record, page);
 }
 void LoadJournalRecord(JournalStruct& record, pugi::xml_node page) {
-    if (page) ReadRecord(JournalLayout, &record, page);
+    LoadRecordPage(JournalLayout, record, page);
 }
 
 }  // namespace family
@@ -169,14 +159,6 @@ void BindServiceValues(TBindingTable& t, QWidget* page, int flows, int temperatu
     BindDiagnosticColours(t, page, "P_Diagnostic", "P_Error%d", pressures);
 
     BindFamily(t, "SysErrCounters", "Err%d", "SysError%d", 0, 12);
-}
-
-void BindMainSettings(TBindingTable& t) {
-    BindValue(t, "SerialNumber", TValueForm::Text, "SerialNumber");
-    BindHook(t, "SerialNumber", [](pugi::xml_node) { ResetSaveFileName(); });
-    BindValue(t, "ObjectName", TValueForm::Text, "ObjectName");
-    BindValue(t, "EnablePassword", TValueForm::Flag, "EnablePassword");
-    BindValue(t, "ProtectSetup", TValueForm::Flag, "ProtectSetup");
 }
 
 void BindChanelSettings(TBindingTable& t) { BindChanelSettings(t, 5, 4, 4); }
@@ -268,6 +250,11 @@ void BindReactionSettings(TBindingTable& t, int chanelReactions, int contureReac
 }
 
 void BindOutputSettings(TBindingTable& t, int modes, int conditions) {
+    BindOutputModes(t, modes);
+    for (int k = 1; k <= conditions; ++k) BindOutputCondition(t, Nth("OutCondition%d", k).c_str(), k, "Koef");
+}
+
+void BindOutputModes(TBindingTable& t, int modes) {
     BindValue(t, "OutputRegister", TValueForm::Mask, "OutputRegister");
     BindValue(t, "OutputPolarity", TValueForm::Mask, "OutputPolarity");
     for (int k = 1; k <= modes; ++k)
@@ -276,19 +263,11 @@ void BindOutputSettings(TBindingTable& t, int modes, int conditions) {
     BindAttr(t, "OutputMask", "SystemFlags", TValueForm::Mask, "OutSystemFlagsMask");
     BindAttr(t, "OutputMask", "NotStaffChanel", TValueForm::Mask, "OutNotStaffChanelMask");
     BindAttr(t, "OutputMask", "NotStaffConture", TValueForm::Mask, "OutNotStaffContureMask");
-    for (int k = 1; k <= conditions; ++k) {
-        const std::string e = Nth("OutCondition%d", k);
-        BindAttr(t, e.c_str(), "Condition", TValueForm::Index, Nth("ComboCondition%d", k).c_str());
-        BindAttr(t, e.c_str(), "Param1", TValueForm::Index, Nth("Param1Condition%d", k).c_str());
-        BindAttr(t, e.c_str(), "Param2", TValueForm::Index, Nth("Param2Condition%d", k).c_str());
-        BindAttr(t, e.c_str(), "Koef", TValueForm::Text, Nth("Koef1Condition%d", k).c_str());
-    }
 }
 
 void BindSmsSettings(TBindingTable& t) {
-    BindNamed(t, "SMS", {"DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
-    BindNamed(t, "SMS", {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsNotStaffChanelMask", "SmsNotStaffContureMask"},
-              TValueForm::Mask);
+    devcommon::BindSmsSettings(
+        t, {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsNotStaffChanelMask", "SmsNotStaffContureMask"});
 }
 
 void BindDoutTimetable(TBindingTable& t) {
@@ -299,31 +278,15 @@ void BindDoutTimetable(TBindingTable& t) {
     BindAttr(t, "DoutTimetable", "StopDout", TValueForm::Minutes, "StopDoutTime");
 }
 
-void BindModemSettings(TBindingTable& t) {
-    BindNamed(t, "Modem", {"ModemInitString", "RingCount"});
-    BindNamed(t, "Modem", {"StartLineCapture", "StopLineCapture"}, TValueForm::Minutes);
-}
-
 void BindInternetSettings(TBindingTable& t) {
-    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
-    BindNamed(t, "Internet", {"ProviderNumber", "Login"});
-    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
-    BindNamed(t, "UdpChanel",
-              {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
-    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
-
-    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
-    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
-    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
-    BindNamed(t, "InternetTimetable", {"StartPoll", "StopPoll"}, TValueForm::Minutes);
-    BindNamed(t, "InternetTimetable", {"PollPause"});
+    BindInternetConnection(t);
+    BindInternetTimetable(t);
     BindAttr(t, "InternetEvents", "SysNotStaff", TValueForm::Mask, "GprsSysNotStaffMask");
     BindAttr(t, "InternetEvents", "SystemFlags", TValueForm::Mask, "GprsSystemFlagsMask");
     BindAttr(t, "InternetEvents", "NotStaffChanel", TValueForm::Mask, "GprsNotStaffChanelMask");
     BindAttr(t, "InternetEvents", "NotStaffConture", TValueForm::Mask, "GprsNotStaffContureMask");
     BindAttr(t, "InternetEvents", "IncomingRing", TValueForm::Flag, "IncomingRingSense");
-    BindNamed(t, "AutoReset", {"WatchDogModemTimer"});
-    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
+    BindModemAutoReset(t);
 }
 
 }  // namespace devcommon::klr

@@ -49,15 +49,9 @@ struct TFamilyDataLinks : TSectionFileLinks {
 template <class Frame>
 void LinkFramePage(TFamilyDataLinks& l, Frame& f)
 {
-    l.Page = &f;
-    l.VersionText = &f.VersionText;
-    auto& a = f.ArchivePages;
-    l.FillTables = {[&a] { a.FillHourArchiveTable(); },  [&a] { a.FillDayArchiveTable(); },
-                    [&a] { a.FillMonthArchiveTable(); }, [&a] { a.FillNotStaffTable(); },
-                    [&a] { a.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
+    LinkSectionPage(l, f, f.ArchivePages);
     l.ShowSchemeConfiguration = [&f] { f.ShowSchemeConfiguration(); };
     l.EnableSchemeControls = [&f] { f.EnableSchemeControls(); };
-    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
 }
 
 // The links of a frame: its record vectors (CalibrationPoints last), the
@@ -83,10 +77,8 @@ void BindCurrentMasks(TBindingTable& t);
 // channels' measurements and diagnostics, the system error counters.
 void BindServiceValues(TBindingTable& t, QWidget* page, int flows, int temperatures, int pressures);
 
-// "DeviceSetting", page "Основные настройки" up to the password flags. The
-// next save proposes a name with the serial number the page now shows,
-// whether the file had one or not.
-void BindMainSettings(TBindingTable& t);
+// "DeviceSetting", page "Основные настройки" up to the password flags.
+using devcommon::BindMainSettings;
 // Pages "Импульсный вход" and "Темпер / Давление".
 void BindChanelSettings(TBindingTable& t);
 // The same for a model with that many flow, temperature and pressure channels.
@@ -109,12 +101,14 @@ void BindReactionSettings(TBindingTable& t);
 void BindReactionSettings(TBindingTable& t, int chanelReactions, int contureReactions, int events);
 // Page "Выходы" up to its conditions: outputs 1..modes, conditions 1..conditions.
 void BindOutputSettings(TBindingTable& t, int modes, int conditions);
+// Its registers, the modes of outputs 1..modes and the output masks.
+void BindOutputModes(TBindingTable& t, int modes);
 // Page "SMS".
 void BindSmsSettings(TBindingTable& t);
 // The timer schedule of the discrete output.
 void BindDoutTimetable(TBindingTable& t);
 // The modem of page "Установки": init string, rings, line capture times.
-void BindModemSettings(TBindingTable& t);
+using devcommon::BindModemSettings;
 // Pages "Установки 1" and "Установки 2": the internet connection, the UDP
 // channel, the connection timetable and events, the modem's auto-reset. A
 // PPP password in a file goes to the PPP password edit; the program never

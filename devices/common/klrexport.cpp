@@ -128,6 +128,11 @@ void AddGeneralRows(TParamRows& r)
     AddTextRows(r, {"tхв летнее дог.", "tхв зимнее дог.", "Pхв летнее дог.", "Pхв зимнее дог."},
                 {"ColdWaterTSummer", "ColdWaterTWinter", "ColdWaterPSummer", "ColdWaterPWinter"});
     r.push_back(TextRow("День формирования архива", "DayMonthArchiveCreation"));
+    AddPeriodRows(r);
+}
+
+void AddPeriodRows(TParamRows& r)
+{
     r.push_back(FlagRow("Восстановление архива", "ReconstructionArchive"));
     r.push_back(TextRow("Текущий период", "CurrentPeriod"));
     r.push_back(FlagRow("Автоматическая смена периода", "AutoChangePeriod"));

@@ -37,6 +37,8 @@ void AddChanelSettingRows(TParamRows& rows, int flows, int temperatures, int pre
 void AddFamilySettingRows(TParamRows& rows, const TFamilyVocabulary& vocabulary, int modes, int conditions);
 // "Ед.измерения тепл.энергии" to the start of the winter period.
 void AddGeneralRows(TParamRows& rows);
+// Its part from "Восстановление архива" to the start of the winter period.
+void AddPeriodRows(TParamRows& rows);
 // The channel and heat-system NS masks of events 1..events.
 void AddEventRows(TParamRows& rows, const TFamilyVocabulary& vocabulary, int events);
 // The four masks of one event group (hardware, external, channel, heat

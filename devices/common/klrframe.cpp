@@ -73,10 +73,10 @@ std::vector<TListItems> FamilyLists(const QStringList& dout)
     return lists;
 }
 
-TFrameTables FamilyFrameTables(const TFamilyModel& m)
+TFrameTables LeadingFrameTables(const char* objectName, const char* model, const char* fileNamePattern)
 {
-    auto keyword = [&m](const char* page) { return std::string("klr_") + m.Model + "_" + page; };
-    TFrameTables t{m.ObjectName, keyword("main"), m.FileNamePattern, "SerialNumber"};
+    auto keyword = [model](const char* page) { return std::string("klr_") + model + "_" + page; };
+    TFrameTables t{objectName, keyword("main"), fileNamePattern, "SerialNumber"};
     t.Tree = {
         {0, "Текушие параметры", pgCurrentParam, 0},
         {0, "Архивы", pgArchive, -1},
@@ -88,12 +88,30 @@ TFrameTables FamilyFrameTables(const TFamilyModel& m)
         {2, "Каналы t, P", pgTemperatureAdjust, 0},
         {1, "Измерение", pgMainMeasurePage, 0},
         {2, "Настройки ТС", pgThermoContureSetup, 0},
+    };
+    t.Pages = {
+        {"CurrentParam", "Текущие параметры", keyword("current_params")},
+        {"Archive", "Архив", keyword("archive")},
+        {"NotStaffArchive", "Журнал НС", keyword("archive_not_staff")},
+        {"Journal", "Журнал оператора", keyword("journal")},
+        {"MainAdjust", "Основные настройки", keyword("main_adjust")},
+        {"ImpulseAdjust", "Импульсный вход", keyword("impulse_adjust")},
+        {"TemperatureAdjust", "Темпер / Давление", keyword("temp_pressure_adjust")},
+    };
+    return t;
+}
+
+TFrameTables FamilyFrameTables(const TFamilyModel& m)
+{
+    auto keyword = [&m](const char* page) { return std::string("klr_") + m.Model + "_" + page; };
+    TFrameTables t = LeadingFrameTables(m.ObjectName, m.Model, m.FileNamePattern);
+    t.Tree.insert(t.Tree.end(), {
         {2, "Канальные реакции", pgChanelReaction, 0},
         {2, "Реакции ТС", pgContureReaction, 0},
         {2, "События ТС", pgNotStaffConture, 0},
         {1, m.OutputsNode, pgOutputs, 0},
         {0, "Установки", pgSetupPage, 0},
-    };
+    });
     t.Tree.insert(t.Tree.end(), m.SetupNodes.begin(), m.SetupNodes.end());
     t.Tree.insert(t.Tree.end(), {
         {1, "SMS", pgSMS, 0},
@@ -103,14 +121,7 @@ TFrameTables FamilyFrameTables(const TFamilyModel& m)
         {1, "Служебные счетчики", pgDiagnostic, 0},
         {1, "Калибровка АЦП", pgCalibrationPage, 0},
     });
-    t.Pages = {
-        {"CurrentParam", "Текущие параметры", keyword("current_params")},
-        {"Archive", "Архив", keyword("archive")},
-        {"NotStaffArchive", "Журнал НС", keyword("archive_not_staff")},
-        {"Journal", "Журнал оператора", keyword("journal")},
-        {"MainAdjust", "Основные настройки", keyword("main_adjust")},
-        {"ImpulseAdjust", "Импульсный вход", keyword("impulse_adjust")},
-        {"TemperatureAdjust", "Темпер / Давление", keyword("temp_pressure_adjust")},
+    t.Pages.insert(t.Pages.end(), {
         // The measurement pages share their help topics with the КЛР-Н120.
         {"MainMeasurePage", "Общие параметры", "klr_n120_measure_params"},
         {"ThermoContureSetup", "Настройки ТС", "klr_n120_conture_setup"},
@@ -119,7 +130,7 @@ TFrameTables FamilyFrameTables(const TFamilyModel& m)
         {"NotStaffConture", "События", keyword("event")},
         {"Outputs", "Выходы", keyword("out_adjust")},
         {"SetupPage", "Установки", keyword("setup")},
-    };
+    });
     t.Pages.insert(t.Pages.end(), m.SetupPages.begin(), m.SetupPages.end());
     t.Pages.insert(t.Pages.end(), {
         {"ServicePage", "Сервис", keyword("impulse_service")},

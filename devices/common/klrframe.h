@@ -19,6 +19,7 @@
 #include "devices/common/registerrows.h"
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QPainter;
 class QRect;
@@ -232,6 +233,30 @@ private:
 };
 using TCalibrationPage = TPointCalibrationPage<CalibrationDataType>;
 
+// The coefficient edit of a name ("KP_1", "KT_100"); null when the page has none.
+using TEditLookup = std::function<QLineEdit*(const QString& name)>;
+// Shows what a fit found in the edits "KP_1".."KP_<pressures>", "KT_100",
+// "BT_100", "KT_500" and "BT_500", red until they are written: the pressure
+// factors unsigned, the lines signed. An edit whose coefficient the fit did
+// not find keeps what it shows.
+void ShowFitResult(const TCalibrationResult& result, int pressures, const TEditLookup& edit);
+// Fits the points and shows the coefficients; a fit that fails shows those
+// it found before it throws.
+template <class Point>
+TCalibrationResult FitAndShow(const std::vector<Point>& points, bool nameChanel, int pressures,
+                              const TEditLookup& edit)
+{
+    TCalibrationResult result;
+    try {
+        TAdcCalibration::Approximate(points, result, nameChanel);
+    } catch (...) {
+        ShowFitResult(result, pressures, edit);
+        throw;
+    }
+    ShowFitResult(result, pressures, edit);
+    return result;
+}
+
 // ---- page building -------------------------------------------------------------
 
 extern const char* const ReadCaption;  // "Считать"
@@ -373,6 +398,10 @@ struct TFamilyModel {
     std::vector<const char*> ReadButtons, UpDowns;  // beyond the family's
 };
 TFrameTables FamilyFrameTables(const TFamilyModel& model);
+// The frame tables every КЛР frame opens with: its identity, the tree from
+// the current values to "Настройки ТС" and the pages to "Темпер / Давление",
+// the pages both families build alike and keep at the same positions.
+TFrameTables LeadingFrameTables(const char* objectName, const char* model, const char* fileNamePattern);
 
 // How the family's pages differ between the models.
 struct TFamilyPages {

@@ -63,19 +63,23 @@ const TRecordLayout& JournalLayout = klr::JournalLayout;
 const TRecordLayout CalibrationLayout{"CalibrationTable", "Measure", sizeof(CalibrationDataType), CalibrationParts};
 
 void SaveHourRecord(const HourArchiveStruct& record, pugi::xml_node page) {
-    if (page) WriteRecord(HourArchiveLayout, &record, page);
+    SaveRecordPage(HourArchiveLayout, record, page);
 }
 void LoadHourRecord(HourArchiveStruct& record, pugi::xml_node page) {
-    if (page) ReadRecord(HourArchiveLayout, &record, page);
+    LoadRecordPage(HourArchiveLayout, record, page);
 }
 void SaveDayRecord(const DayArchiveStruct& record, pugi::xml_node page) {
-    if (page) WriteRecord(DayArchiveLayout, &record, page);
+    SaveRecordPage(DayArchiveLayout, record, page);
 }
 void LoadDayRecord(DayArchiveStruct& record, pugi::xml_node page) {
-    if (page) ReadRecord(DayArchiveLayout, &record, page);
+    LoadRecordPage(DayArchiveLayout, record, page);
 }
-void SaveJournalRecord(const JournalStruct& record, pugi::xml_node page) { klr::SaveJournalRecord(record, page); }
-void LoadJournalRecord(JournalStruct& record, pugi::xml_node page) { klr::LoadJournalRecord(record, page); }
+void SaveJournalRecord(const JournalStruct& record, pugi::xml_node page) {
+    klr::SaveJournalRecord(record, page);
+}
+void LoadJournalRecord(JournalStruct& record, pugi::xml_node page) {
+    klr::LoadJournalRecord(record, page);
+}
 
 std::array<TRecordList, 6> OneRecordLists(std::vector<HourArchiveStruct>& hours, std::vector<DayArchiveStruct>& days,
                                           std::vector<DayArchiveStruct>& months,
@@ -113,7 +117,7 @@ void BindOneCurrentValues(TBindingTable& t, QWidget* page) {
 }
 
 void BindOneClockAndChanels(TBindingTable& t, QWidget* page, bool withFout) {
-    klr::BindMainSettings(t);
+    BindMainSettings(t);
     BindUpDown(t, page, "TimeCorrection", "", "UpDownTimeCorrection");
     BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
     if (withFout) BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
@@ -148,18 +152,9 @@ void BindOneThermoSettings(TBindingTable& t, const TOneDataLinks& links) {
 }
 
 void BindOneOutputSettings(TBindingTable& t, int modes) {
-    BindValue(t, "OutputRegister", TValueForm::Mask, "OutputRegister");
-    BindValue(t, "OutputPolarity", TValueForm::Mask, "OutputPolarity");
-    for (int k = 1; k <= modes; ++k)
-        BindValue(t, Nth("OutputMode%d", k).c_str(), TValueForm::Index, Nth("ModeDOUT%d", k).c_str());
-    BindAttr(t, "OutputMask", "SysNotStaff", TValueForm::Mask, "OutSysNotStaffMask");
-    BindAttr(t, "OutputMask", "SystemFlags", TValueForm::Mask, "OutSystemFlagsMask");
-    BindAttr(t, "OutputMask", "NotStaffChanel", TValueForm::Mask, "OutNotStaffChanelMask");
-    BindAttr(t, "OutputMask", "NotStaffConture", TValueForm::Mask, "OutNotStaffContureMask");
-    BindAttr(t, "OutCondition", "Condition", TValueForm::Index, "ComboCondition1");
-    BindAttr(t, "OutCondition", "Param1", TValueForm::Index, "Param1Condition1");
-    BindAttr(t, "OutCondition", "Param2", TValueForm::Index, "Param2Condition1");
-    BindAttr(t, "OutCondition", "Koef", TValueForm::Text, "Koef1Condition1");
+    klr::BindOutputModes(t, modes);
+    // The one condition's element carries no number; its controls do.
+    BindOutputCondition(t, "OutCondition", 1, "Koef");
 }
 
 void BindOnePorts(TBindingTable& t, QWidget* page, bool withInterfaceMode) {

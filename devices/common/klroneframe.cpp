@@ -21,28 +21,21 @@ namespace {
 // Current values, settings, the three archives, both journals and the
 // calibration: the totals travel inside the day and month records.
 constexpr int OneVisibleSections = 927;
+// The leading pages stand where the whole family keeps them.
+static_assert(opCurrentParam == klr::pgCurrentParam && opTemperatureAdjust == klr::pgTemperatureAdjust &&
+              opMainMeasurePage == klr::pgMainMeasurePage && opThermoContureSetup == klr::pgThermoContureSetup);
 }  // namespace
 
 TFrameTables OneFrameTables(const TOneFrameModel& m)
 {
     auto keyword = [&m](const char* page) { return std::string("klr_") + m.Model + "_" + page; };
-    TFrameTables t{m.ObjectName, keyword("main"), m.FileNamePattern, "SerialNumber"};
-    t.Tree = {
-        {0, "Текушие параметры", opCurrentParam, 0},
-        {0, "Архивы", opArchive, -1},
-        {1, "Журнал НС", opNotStaffArchive, 0},
-        {1, "Журнал оператора", opJournal, 0},
-        {0, "Настройки", opMainAdjust, 0},
-        {1, "Датчики", opImpulseAdjust, 0},
-        {2, "Каналы V, входы", opImpulseAdjust, 0},
-        {2, "Каналы t, P", opTemperatureAdjust, 0},
-        {1, "Измерение", opMainMeasurePage, 0},
-        {2, "Настройки ТС", opThermoContureSetup, 0},
+    TFrameTables t = klr::LeadingFrameTables(m.ObjectName, m.Model, m.FileNamePattern);
+    t.Tree.insert(t.Tree.end(), {
         {2, "Реакции", opReaction, 0},
         {2, "События ТС", opNotStaffConture, 0},
         {1, m.OutputsNode, opOutputs, 0},
         {0, "Установки", opSetupPage, 0},
-    };
+    });
     if (m.InternetPages)
         t.Tree.insert(t.Tree.end(), {{1, "Порты, Модем, Фильтр", opSetupPage, 0},
                                      {1, "Интернет", opSetupPage1, 0},
@@ -54,21 +47,14 @@ TFrameTables OneFrameTables(const TOneFrameModel& m)
         {1, "Служебные счетчики", opDiagnostic, 0},
         {1, "Калибровка АЦП", opCalibrationPage, 0},
     });
-    t.Pages = {
-        {"CurrentParam", "Текущие параметры", keyword("current_params")},
-        {"Archive", "Архив", keyword("archive")},
-        {"NotStaffArchive", "Журнал НС", keyword("archive_not_staff")},
-        {"Journal", "Журнал оператора", keyword("journal")},
-        {"MainAdjust", "Основные настройки", keyword("main_adjust")},
-        {"ImpulseAdjust", "Импульсный вход", keyword("impulse_adjust")},
-        {"TemperatureAdjust", "Темпер / Давление", keyword("temp_pressure_adjust")},
+    t.Pages.insert(t.Pages.end(), {
         {"MainMeasurePage", "Общие параметры", keyword("measure_params")},
         {"ThermoContureSetup", "Настройки ТС", keyword("conture_setup")},
         {"Reaction", "Реакции", keyword("reaction")},
         {"NotStaffConture", "События", keyword("event")},
         {"Outputs", "Выходы", keyword("out_adjust")},
         {"SetupPage", "Установки", keyword("setup")},
-    };
+    });
     if (m.InternetPages)
         t.Pages.insert(t.Pages.end(), {{"SetupPage1", "Установки 1", keyword("setup_1")},
                                        {"SetupPage2", "Установки 2", keyword("setup_2")}});

@@ -421,30 +421,25 @@ void TPointCalibrationPage<Point>::CoefficientsConfirmed()
 template <class Point>
 void TPointCalibrationPage<Point>::Approximate()
 {
-    TCalibrationResult result;
-    // The coefficients found before a fit that fails are shown all the same.
-    auto show = [this, &result] {
-        // The pressure factors are shown unsigned, the temperature lines signed.
-        auto put = [this](const QString& name, const std::optional<int32_t>& value, bool isSigned) {
-            auto* e = qobject_cast<QLineEdit*>(Lookup(name));
-            if (!e || !value) return;
-            e->setText(QString::fromStdString(isSigned ? Format("%d", *value) : Format("%u", unsigned(*value))));
-            SetTextColor(e, Qt::red);
-        };
-        for (int i = 0; i < Calibration.Pressures; ++i) put(PressureEdit("KP_", i + 1), result.KP[size_t(i)], false);
-        put("KT_100", result.KT[0], true);
-        put("BT_100", result.BT[0], true);
-        put("KT_500", result.KT[1], true);
-        put("BT_500", result.BT[1], true);
-    };
-    try {
-        TAdcCalibration::Approximate(Points, result, NameChanel);
-    } catch (...) {
-        show();
-        throw;
-    }
-    show();
+    const TCalibrationResult result = FitAndShow(Points, NameChanel, Calibration.Pressures, [this](const QString& name) {
+        return qobject_cast<QLineEdit*>(Lookup(name));
+    });
     Console(result.Report);
+}
+
+void ShowFitResult(const TCalibrationResult& result, int pressures, const TEditLookup& edit)
+{
+    auto put = [&edit](const QString& name, const std::optional<int32_t>& value, bool isSigned) {
+        QLineEdit* e = edit(name);
+        if (!e || !value) return;
+        e->setText(QString::fromStdString(isSigned ? Format("%d", *value) : Format("%u", unsigned(*value))));
+        SetTextColor(e, Qt::red);
+    };
+    for (int i = 0; i < pressures; ++i) put(PressureEdit("KP_", i + 1), result.KP[size_t(i)], false);
+    put("KT_100", result.KT[0], true);
+    put("BT_100", result.BT[0], true);
+    put("KT_500", result.KT[1], true);
+    put("BT_500", result.BT[1], true);
 }
 
 template class TPointCalibrationPage<CalibrationDataType>;

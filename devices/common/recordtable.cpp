@@ -11,6 +11,14 @@ namespace devcommon {
 
 namespace {
 
+const TField JournalRecordFields[] = {
+    {"Year", 0, 1, TFieldType::Unsigned},     {"Month", 1, 1, TFieldType::Unsigned},
+    {"Date", 2, 1, TFieldType::Unsigned},     {"Hour", 3, 1, TFieldType::Unsigned},
+    {"Min", 4, 1, TFieldType::Unsigned},      {"Sec", 5, 1, TFieldType::Unsigned},
+    {"Index", 6, 2, TFieldType::Bits, 0, 12}, {"Type", 6, 2, TFieldType::Bits, 12, 4},
+    {"OldVal", 8, 4, TFieldType::Number},     {"NewVal", 12, 4, TFieldType::Number},
+};
+
 template <class T>
 T Get(const uint8_t* p) {
     T v;
@@ -89,6 +97,8 @@ void SetField(const TField& f, uint8_t* p, const char* text) {
 }
 
 }  // namespace
+
+const TRecordPart JournalRecordParts[1] = {{nullptr, JournalRecordFields}};
 
 void WriteRecord(const TRecordLayout& layout, const void* record, pugi::xml_node page) {
     const uint8_t* bytes = static_cast<const uint8_t*>(record);

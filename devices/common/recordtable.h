@@ -54,11 +54,27 @@ struct TRecordLayout {
 #define DEVCOMMON_FIELD(S, member, type) \
     ::devcommon::TField { #member, uint16_t(offsetof(S, member)), uint8_t(sizeof(S::member)), ::devcommon::TFieldType::type }
 
+// The journal record the heat computers share (16 bytes): the time stamp in
+// six bytes, the changed parameter's index and the kind of change in one word
+// (bits 0-11 and 12-15), then the old and the new value.
+constexpr size_t kJournalRecordSize = 16;
+extern const TRecordPart JournalRecordParts[1];
+
 // Sets every attribute of the layout on the page (children appended in order).
 void WriteRecord(const TRecordLayout& layout, const void* record, pugi::xml_node page);
 // Fills the fields whose attributes the page has; the others keep their bytes.
 // A value that does not convert raises EConvertError and leaves its field as it was.
 void ReadRecord(const TRecordLayout& layout, void* record, pugi::xml_node page);
+
+// One record to or from its own page element; no element, nothing done.
+template <class T>
+void SaveRecordPage(const TRecordLayout& layout, const T& record, pugi::xml_node page) {
+    if (page) WriteRecord(layout, &record, page);
+}
+template <class T>
+void LoadRecordPage(const TRecordLayout& layout, T& record, pugi::xml_node page) {
+    if (page) ReadRecord(layout, &record, page);
+}
 
 // Appends the section element to parent and one page per record. Under the
 // root of a save under way the pages are printed only when it finishes

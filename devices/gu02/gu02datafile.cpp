@@ -116,19 +116,19 @@ const TBindingTable& GU02SettingBindings() { return SettingBindings(); }
 
 void TGU02_Frame::SaveArchiveRecord(const ArchiveStruct& record, pugi::xml_node page)
 {
-    if (page) WriteRecord(HourLayout, &record, page);
+    SaveRecordPage(HourLayout, record, page);
 }
 void TGU02_Frame::LoadArchiveRecord(ArchiveStruct& record, pugi::xml_node page)
 {
-    if (page) ReadRecord(HourLayout, &record, page);
+    LoadRecordPage(HourLayout, record, page);
 }
 void TGU02_Frame::SaveJournalRecord(const JournalStruct& record, pugi::xml_node page)
 {
-    if (page) WriteRecord(JournalLayout, &record, page);
+    SaveRecordPage(JournalLayout, record, page);
 }
 void TGU02_Frame::LoadJournalRecord(JournalStruct& record, pugi::xml_node page)
 {
-    if (page) ReadRecord(JournalLayout, &record, page);
+    LoadRecordPage(JournalLayout, record, page);
 }
 
 TGU02_Frame::TRingDataFile TGU02_Frame::DataFile()

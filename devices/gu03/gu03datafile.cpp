@@ -10,7 +10,6 @@
 #include <istream>
 #include <ostream>
 
-#include "app/services/services.h"
 #include "devices/common/controlbinding.h"
 #include "devices/common/datafile.h"
 #include "devices/common/datafilesections.h"
@@ -60,13 +59,7 @@ const TField TotalFields[] = {
     {"EV3", offsetof(DA, EV3Total), 4, TFieldType::Number},
     {"EV4", offsetof(DA, EV4Total), 4, TFieldType::Number},
 };
-const TField JournalFields[] = {
-    F(J, Year, Unsigned), F(J, Month, Unsigned), F(J, Date, Unsigned), F(J, Hour, Unsigned),
-    F(J, Min, Unsigned),  F(J, Sec, Unsigned),
-    {"Index", offsetof(J, IndexType), 2, TFieldType::Bits, 0, 12},
-    {"Type", offsetof(J, IndexType), 2, TFieldType::Bits, 12, 4},
-    F(J, OldVal, Number), F(J, NewVal, Number),
-};
+static_assert(sizeof(J) == kJournalRecordSize && offsetof(J, IndexType) == 6 && offsetof(J, OldVal) == 8);
 const TField MeasureFields[] = {
     F(CalibrationDataType, P1, Real), F(CalibrationDataType, P2, Real),
     F(CalibrationDataType, P3, Real), F(CalibrationDataType, P4, Real),
@@ -75,14 +68,13 @@ const TField MeasureFields[] = {
 
 const TRecordPart HourParts[] = {{nullptr, PeriodFields<H>}};
 const TRecordPart DayParts[] = {{"Period", PeriodFields<DA>}, {"Total", TotalFields}};
-const TRecordPart JournalParts[] = {{nullptr, JournalFields}};
 const TRecordPart MeasureParts[] = {{nullptr, MeasureFields}};
 
 const TRecordLayout HourLayout{"HourArchive", "HourPage", sizeof(H), HourParts};
 const TRecordLayout DayLayout{"DayArchive", "DayPage", sizeof(DA), DayParts};
 const TRecordLayout MonthLayout{"MonthArchive", "MonthPage", sizeof(DA), DayParts};
-const TRecordLayout NotStaffLayout{"NotStaffArchive", "NotStaffPage", sizeof(J), JournalParts};
-const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(J), JournalParts};
+const TRecordLayout NotStaffLayout{"NotStaffArchive", "NotStaffPage", sizeof(J), JournalRecordParts};
+const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(J), JournalRecordParts};
 const TRecordLayout MeasureLayout{"CalibrationTable", "Measure", sizeof(CalibrationDataType), MeasureParts};
 
 void BindFour(TBindingTable& t, const char* element, const char* attribute, const char* control,
@@ -141,15 +133,8 @@ void StopFollowsStart(TBindingTable& t, QWidget* page, const char* element, cons
 TBindingTable SettingBindings(QWidget* page, bool reading)
 {
     TBindingTable t;
-    BindValue(t, "SerialNumber", TValueForm::Text, "SerialNumber");
-    // The next save proposes a name from the serial number the page now shows.
-    BindHook(t, "SerialNumber", [](pugi::xml_node) { ResetSaveFileName(); });
-    BindValue(t, "ObjectName", TValueForm::Text, "ObjectName");
-    BindValue(t, "EnablePassword", TValueForm::Flag, "EnablePassword");
-    BindValue(t, "ProtectSetup", TValueForm::Flag, "ProtectSetup");
-    BindValue(t, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
-    BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
-    BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
+    BindMainSettings(t);
+    BindClockSettings(t, "UpDownTimeCorrection");
     BindFour(t, "ImpulseWeight", "V%d", "ImpulseWeight%d");
     BindFour(t, "G_contract", "V%d", "Contract_g%d");
     BindFour(t, "G_hi", "V%d", "Hi_g%d");
@@ -205,57 +190,21 @@ TBindingTable SettingBindings(QWidget* page, bool reading)
     BindAttr(t, "OutputMask", "SysNotStaff", TValueForm::Mask, "OutSysNotStaffMask");
     BindAttr(t, "OutputMask", "SystemFlags", TValueForm::Mask, "OutSystemFlagsMask");
     BindAttr(t, "OutputMask", "NotStaff", TValueForm::Mask, "OutNotStaffChanelMask");
-    for (int n = 1; n <= 2; ++n) {
-        const std::string c = Nth("OutCondition%d", n);
-        BindAttr(t, c.c_str(), "Condition", TValueForm::Index, Nth("ComboCondition%d", n).c_str());
-        BindAttr(t, c.c_str(), "Param1", TValueForm::Index, Nth("Param1Condition%d", n).c_str());
-        BindAttr(t, c.c_str(), "Param2", TValueForm::Index, Nth("Param2Condition%d", n).c_str());
-        BindAttr(t, c.c_str(), "Koef", TValueForm::Text, Nth("Koef1Condition%d", n).c_str());
-    }
-    for (int n = 1; n <= 2; ++n) {
-        const std::string f = Nth("OutFreq%d", n);
-        BindAttr(t, f.c_str(), "Formula", TValueForm::Index, Nth("FreqFormula%d", n).c_str());
-        BindAttr(t, f.c_str(), "Param1", TValueForm::Index, Nth("Param1Freq%d", n).c_str());
-        BindAttr(t, f.c_str(), "Param2", TValueForm::Index, Nth("Param2Freq%d", n).c_str());
-        BindAttr(t, f.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Freq%d", n).c_str());
-        BindAttr(t, f.c_str(), "Koef2", TValueForm::Text, Nth("Koef2Freq%d", n).c_str());
-    }
-    BindAttr(t, "Interface", "NetAddress", TValueForm::Position, "UpDownNetAddress");
-    BindAttr(t, "Interface", "InterfaseMode", TValueForm::Index, "InterfaseMode");
-    BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, "UpDownPacketDelay");
-    BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, "UpDownNetAddress2");
-    BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, "UpDownPacketDelay2");
-    BindAttr(t, "Modem", "ModemInitString", TValueForm::Text, "ModemInitString");
-    BindAttr(t, "Modem", "RingCount", TValueForm::Text, "RingCount");
-    BindAttr(t, "Modem", "StartLineCapture", TValueForm::Minutes, "StartLineCapture");
-    BindAttr(t, "Modem", "StopLineCapture", TValueForm::Minutes, "StopLineCapture");
+    for (int n = 1; n <= 2; ++n) BindOutputCondition(t, Nth("OutCondition%d", n).c_str(), n, "Koef");
+    for (int n = 1; n <= 2; ++n) BindFreqOutput(t, Nth("OutFreq%d", n).c_str(), n);
+    BindPortSettings(t, "UpDown", true);
+    BindModemSettings(t);
     StopFollowsStart(t, page, "Modem", "StartLineCapture", "StopLineCapture");
-    BindValue(t, "ExpenseFilter", TValueForm::Position, "UpDownExpenseFilter");
-    BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
-    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
-    BindAttr(t, "Internet", "ProviderNumber", TValueForm::Text, "ProviderNumber");
-    BindAttr(t, "Internet", "Login", TValueForm::Text, "Login");
-    // The connection's password is never written; one a file carries goes
-    // back into the connection's edit, not into the unit's password edit.
-    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
-    BindNamed(t, "UdpChanel", {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval",
-                               "UdpChanelAttempt"});
-    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
-    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
-    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
-    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
-    BindAttr(t, "InternetTimetable", "StartPoll", TValueForm::Minutes, "StartPoll");
-    BindAttr(t, "InternetTimetable", "StopPoll", TValueForm::Minutes, "StopPoll");
+    BindFilterSettings(t, "UpDownExpenseFilter");
+    BindInternetConnection(t);
+    BindInternetTimetable(t);
     StopFollowsStart(t, page, "InternetTimetable", "StartPoll", "StopPoll");
-    BindAttr(t, "InternetTimetable", "PollPause", TValueForm::Text, "PollPause");
     BindAttr(t, "InternetEvents", "SysNotStaff", TValueForm::Mask, "GprsSysNotStaffMask");
     BindAttr(t, "InternetEvents", "SystemFlags", TValueForm::Mask, "GprsSystemFlagsMask");
     BindAttr(t, "InternetEvents", "NotStaff", TValueForm::Mask, "GprsNotStaffChanelMask");
     BindAttr(t, "InternetEvents", "IncomingRing", TValueForm::Flag, "IncomingRingSense");
-    BindAttr(t, "AutoReset", "WatchDogModemTimer", TValueForm::Text, "WatchDogModemTimer");
-    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
-    BindNamed(t, "SMS", {"DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
-    BindNamed(t, "SMS", {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsNotStaffChanelMask"}, TValueForm::Mask);
+    BindModemAutoReset(t);
+    BindSmsSettings(t, {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsNotStaffChanelMask"});
     BindFamily(t, "Dozator", "DozatorVolume%d", "DozatorVolume%d", 1, 5);
     BindNamed(t, "Dozator", {"DozatorStopMode", "DozatorStartSignal", "DozatorOutMode", "DozatorCountMode"},
               TValueForm::Index);
@@ -272,15 +221,10 @@ TBindingTable GU03SettingBindings(QWidget* page, bool reading) { return SettingB
 TSectionFileLinks TGU03_Frame::DataFileLinks()
 {
     TSectionFileLinks l;
-    l.Page = this;
-    l.VersionText = &VersionText;
+    LinkSectionPage(l, *this, *this);
     l.Records = {RecordList(HourLayout, HourRecords),         RecordList(DayLayout, DayRecords),
                  RecordList(MonthLayout, MonthRecords),       RecordList(NotStaffLayout, NotStaffRecords),
                  RecordList(JournalLayout, JournalRecords),   RecordList(MeasureLayout, CalibrationData)};
-    l.FillTables = {[this] { FillHourArchiveTable(); },  [this] { FillDayArchiveTable(); },
-                    [this] { FillMonthArchiveTable(); }, [this] { FillNotStaffTable(); },
-                    [this] { FillJournalTable(); },      [this] { FillCalibrationTable(); }};
-    l.ShowPage = [this] { SelectTreeChange(nullptr, SelectTree ? SelectTree->currentItem() : nullptr); };
     l.WriteRoot = [this](pugi::xml_node root) {
         root.append_attribute("HiModVer") = unsigned(HiModVer);
         root.append_attribute("LoModVer") = unsigned(LoModVer);

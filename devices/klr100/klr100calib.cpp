@@ -22,12 +22,6 @@ using namespace devcommon::klr;
 
 namespace {
 constexpr uint16_t MeasureRegister = 30435;  // the flag, then t1..t8 and P1..P6
-std::string Format(const char* format, long long v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
-}
 }  // namespace
 
 void TKLR100_Frame::BuildCalibrationPage(QWidget* page)
@@ -109,28 +103,8 @@ void TKLR100_Frame::CalibrationAction(const QString& sender)
     } else if (sender == "ClearCalibration") {
         CalibrationRecords.clear();
     } else if (sender == "AproxCalibration") {
-        TCalibrationResult result;
-        // The coefficients found before a fit that fails are shown all the same.
-        auto show = [this, &result] {
-            auto put = [this](const QString& name, const std::optional<int32_t>& value, bool isSigned) {
-                auto* e = Control<QLineEdit>(name);
-                if (!e || !value) return;
-                e->setText(QString::fromStdString(isSigned ? Format("%lld", *value) : Format("%llu", uint32_t(*value))));
-                SetTextColor(e, Qt::red);
-            };
-            for (int n = 0; n < 6; ++n) put(Nth("KP_", n + 1), result.KP[size_t(n)], false);
-            put("KT_100", result.KT[0], true);
-            put("BT_100", result.BT[0], true);
-            put("KT_500", result.KT[1], true);
-            put("BT_500", result.BT[1], true);
-        };
-        try {
-            TAdcCalibration::Approximate(CalibrationRecords, result, true);
-        } catch (...) {
-            show();
-            throw;
-        }
-        show();
+        const TCalibrationResult result =
+            FitAndShow(CalibrationRecords, true, 6, [this](const QString& name) { return Control<QLineEdit>(name); });
         ConsoleMessage(result.Report);
         return;
     } else {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "devices/common/datafile.h"
 #include "devices/common/datafilesections.h"
@@ -75,15 +74,7 @@ const TRecordPart DayParts[] = {
     {"TC_4", DayContourFields, ContourBase<DayArchiveVaultStruct>(3)},
 };
 
-// Index and Type share the 16-bit word at offset 6 (bits 0-11 and 12-15).
-const TField JournalFields[] = {
-    DEVCOMMON_FIELD(JournalStruct, Year, Unsigned), DEVCOMMON_FIELD(JournalStruct, Month, Unsigned),
-    DEVCOMMON_FIELD(JournalStruct, Date, Unsigned), DEVCOMMON_FIELD(JournalStruct, Hour, Unsigned),
-    DEVCOMMON_FIELD(JournalStruct, Min, Unsigned),  DEVCOMMON_FIELD(JournalStruct, Sec, Unsigned),
-    {"Index", 6, 2, TFieldType::Bits, 0, 12},        {"Type", 6, 2, TFieldType::Bits, 12, 4},
-    DEVCOMMON_FIELD(JournalStruct, OldVal, Number), DEVCOMMON_FIELD(JournalStruct, NewVal, Number),
-};
-const TRecordPart JournalParts[] = {{nullptr, JournalFields}};
+static_assert(sizeof(JournalStruct) == kJournalRecordSize && offsetof(JournalStruct, OldVal) == 8);
 const TField CalibrationFields[] = {
     DEVCOMMON_FIELD(CalibrationDataType, P1, Real), DEVCOMMON_FIELD(CalibrationDataType, P2, Real),
     DEVCOMMON_FIELD(CalibrationDataType, P3, Real), DEVCOMMON_FIELD(CalibrationDataType, P4, Real),
@@ -231,15 +222,8 @@ TBindingTable ClockValues(QWidget* page)
 TBindingTable MainSettings()
 {
     TBindingTable t;
-    BindValue(t, "SerialNumber", TValueForm::Text, "SerialNumber");
-    // The next save proposes a name with the serial number now shown.
-    BindHook(t, "SerialNumber", [](pugi::xml_node) { ResetSaveFileName(); });
-    BindValue(t, "ObjectName", TValueForm::Text, "ObjectName");
-    BindValue(t, "EnablePassword", TValueForm::Flag, "EnablePassword");
-    BindValue(t, "ProtectSetup", TValueForm::Flag, "ProtectSetup");
-    BindValue(t, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
-    BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
-    BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
+    BindMainSettings(t);
+    BindClockSettings(t, "UpDownTimeCorrection");
     BindFamily(t, "ImpulseWeight", "V%d", "ImpulseWeight%d", 1, 6);
     BindFamily(t, "Gmin", "V%d", "Gmin%d", 1, 6);
     BindValue(t, "LineTest", TValueForm::Mask, "LineTestBits");
@@ -287,50 +271,19 @@ TBindingTable OutputAndLinkSettings()
         {"ExtrFlags1", "OutSystemFlagsMask1"},   {"ExtrFlags2", "OutSystemFlagsMask2"},
         {"FlagsTC1", "OutTotalMask1"},           {"FlagsTC2", "OutTotalMask2"}};
     for (auto [attribute, control] : masks) BindAttr(t, "OutputMask", attribute, TValueForm::Mask, control);
-    for (int c = 1; c <= 4; ++c) {
-        const std::string e = Nth("Condition%d", c);
-        BindAttr(t, e.c_str(), "Condition", TValueForm::Index, Nth("ComboCondition%d", c).c_str());
-        BindAttr(t, e.c_str(), "Param1", TValueForm::Index, Nth("Param1Condition%d", c).c_str());
-        BindAttr(t, e.c_str(), "Param2", TValueForm::Index, Nth("Param2Condition%d", c).c_str());
-        BindAttr(t, e.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Condition%d", c).c_str());
-    }
-    for (int f : {3, 6}) {
-        const std::string e = Nth("Freq%d", f);
-        BindAttr(t, e.c_str(), "Formula", TValueForm::Index, Nth("FreqFormula%d", f).c_str());
-        BindAttr(t, e.c_str(), "Param1", TValueForm::Index, Nth("Param1Freq%d", f).c_str());
-        BindAttr(t, e.c_str(), "Param2", TValueForm::Index, Nth("Param2Freq%d", f).c_str());
-        BindAttr(t, e.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Freq%d", f).c_str());
-        BindAttr(t, e.c_str(), "Koef2", TValueForm::Text, Nth("Koef2Freq%d", f).c_str());
-    }
-    BindAttr(t, "Interface", "NetAddress", TValueForm::Position, "UpDownNetAddress");
-    BindAttr(t, "Interface", "InterfaseMode", TValueForm::Index, "InterfaseMode");
-    BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, "UpDownPacketDelay");
-    BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, "UpDownNetAddress2");
-    BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, "UpDownPacketDelay2");
-    BindNamed(t, "Modem", {"ModemInitString", "RingCount"});
-    BindNamed(t, "Modem", {"StartLineCapture", "StopLineCapture"}, TValueForm::Minutes);
-    BindValue(t, "ExpenseFilter", TValueForm::Position, "UpDownExpenseFilter");
-    BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
-    BindAttr(t, "Internet", "APN", TValueForm::Text, "ApnString");
-    BindNamed(t, "Internet", {"ProviderNumber", "Login"});
-    // A PPP password in a file fills the PPP password edit, never the
-    // instrument's own password; the program writes none.
-    BindAttr(t, "Internet", "PPPPassword", TValueForm::TextIn, "PPPPassword");
-    BindNamed(t, "UdpChanel", {"IpServerAddr", "UdpServerPort", "UdpDevicePort", "UdpChanelInterval", "UdpChanelAttempt"});
-    BindAttr(t, "UdpChanel", "AnyIP", TValueForm::Flag, "AnyIPCheckBox");
-    BindAttr(t, "InternetTimetable", "TimetableMode", TValueForm::Index, "PollTimetableMode");
-    BindAttr(t, "InternetTimetable", "WeekTimetable", TValueForm::Mask, "WeekPollComboBox");
-    BindAttr(t, "InternetTimetable", "MonthTimetable", TValueForm::Mask, "MonthPollComboBox");
-    BindNamed(t, "InternetTimetable", {"StartPoll", "StopPoll"}, TValueForm::Minutes);
-    BindNamed(t, "InternetTimetable", {"PollPause"});
+    for (int c = 1; c <= 4; ++c) BindOutputCondition(t, Nth("Condition%d", c).c_str(), c, "Koef1");
+    for (int f : {3, 6}) BindFreqOutput(t, Nth("Freq%d", f).c_str(), f);
+    BindPortSettings(t, "UpDown", true);
+    BindModemSettings(t);
+    BindFilterSettings(t, "UpDownExpenseFilter");
+    BindInternetConnection(t);
+    BindInternetTimetable(t);
     BindAttr(t, "InternetEvents", "NotStaffMask", TValueForm::Mask, "GprsSysNotStaffMask");
     BindAttr(t, "InternetEvents", "SystemFlagsMask", TValueForm::Mask, "GprsSystemFlagsMask");
     BindAttr(t, "InternetEvents", "TotalMask", TValueForm::Mask, "GprsTotalMask");
     BindAttr(t, "InternetEvents", "IncomingRing", TValueForm::Flag, "IncomingRingSense");
-    BindNamed(t, "AutoReset", {"WatchDogModemTimer"});
-    BindAttr(t, "AutoReset", "AutoResetOut", TValueForm::Index, "AutoResetOut");
-    BindNamed(t, "SMS", {"DispatcherNumber", "AdditionalInfo", "SmsSendInterval"});
-    BindNamed(t, "SMS", {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsTotalMask"}, TValueForm::Mask);
+    BindModemAutoReset(t);
+    BindSmsSettings(t, {"SmsSysNotStaffMask", "SmsSystemFlagsMask", "SmsTotalMask"});
     return t;
 }
 
@@ -338,15 +291,10 @@ TSectionFileLinks Links(TKLR100_Frame& f)
 {
     TKLR100Exchange& e = f.Exchange();
     TSectionFileLinks l;
-    l.Page = &f;
-    l.VersionText = &f.VersionText;
+    LinkSectionPage(l, f, f);
     l.Records = {RecordList(HourArchiveLayout, e.HourRecords),       RecordList(DayArchiveLayout, e.DayRecords),
                  RecordList(MonthArchiveLayout, e.MonthRecords),     RecordList(NotStaffArchiveLayout, e.NotStaffRecords),
                  RecordList(JournalLayout, e.JournalRecords),        RecordList(CalibrationLayout, f.CalibrationRecords)};
-    l.FillTables = {[&f] { f.FillHourArchiveTable(); },  [&f] { f.FillDayArchiveTable(); },
-                    [&f] { f.FillMonthArchiveTable(); }, [&f] { f.FillNotStaffTable(); },
-                    [&f] { f.FillJournalTable(); },      [&f] { f.FillCalibrationTable(); }};
-    l.ShowPage = [&f] { f.SelectTreeChange(nullptr, f.SelectTree ? f.SelectTree->currentItem() : nullptr); };
     return l;
 }
 
@@ -355,8 +303,8 @@ TSectionFileLinks Links(TKLR100_Frame& f)
 const TRecordLayout HourArchiveLayout{"HourArchive", "HourPage", sizeof(HourArchiveVaultStruct), HourParts};
 const TRecordLayout DayArchiveLayout{"DayArchive", "DayPage", sizeof(DayArchiveVaultStruct), DayParts};
 const TRecordLayout MonthArchiveLayout{"MonthArchive", "MonthPage", sizeof(DayArchiveVaultStruct), DayParts};
-const TRecordLayout NotStaffArchiveLayout{"NotStaffArchive", "NotStaffPage", sizeof(JournalStruct), JournalParts};
-const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(JournalStruct), JournalParts};
+const TRecordLayout NotStaffArchiveLayout{"NotStaffArchive", "NotStaffPage", sizeof(JournalStruct), JournalRecordParts};
+const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(JournalStruct), JournalRecordParts};
 const TRecordLayout CalibrationLayout{"CalibrationTable", "Measure", sizeof(CalibrationDataType), CalibrationParts};
 
 void SaveTsCurrentParams(const TsCurrentBlock& b, pugi::xml_node e)

@@ -322,11 +322,7 @@ TParamRows SettingsRows(const TKLR100_Frame& f)
                  "Pхв летнее дог.", "Pхв зимнее дог.", "Канал tвозд", "День формирования архива"},
                 {"UnitOfMeasure", "ColdWaterTChanel", "ColdWaterPChanel", "ColdWaterTSummer", "ColdWaterTWinter",
                  "ColdWaterPSummer", "ColdWaterPWinter", "AirTemperatureChanel", "DayMonthArchiveCreation"});
-    r.push_back(FlagRow("Восстановление архива", "ReconstructionArchive"));
-    r.push_back(TextRow("Текущий период", "CurrentPeriod"));
-    r.push_back(FlagRow("Автоматическая смена периода", "AutoChangePeriod"));
-    r.push_back(DateRow("Начало летнего периода", "SummerPeriodStart"));
-    r.push_back(DateRow("Начало зимнего периода", "WinterPeriodStart"));
+    klr::AddPeriodRows(r);
     r.push_back(BitTextRow("Регистр DOUT", "OutputRegister", 6, '1'));
     r.push_back(BitTextRow("Инверсия выходов", "OutputPolarity", 6, '1'));
     AddTextRun(r, "Режим DOUT%d", "ModeDOUT%d", 1, 6);

@@ -24,33 +24,19 @@ TBindingTable DeviceSettingBindings(const TKLR130DataLinks& links) {
     TBindingTable t;
     BindMainSettings(t);
     // The up-downs keep their position in the edit they are bound to.
-    BindValue(t, "TimeCorrection", TValueForm::Position, "TimeCorrection");
-    BindValue(t, "EnableTimeCorrection", TValueForm::Flag, "AutoTranslationTime");
-    BindValue(t, "FOUT", TValueForm::Flag, "FTOutBox");
+    BindClockSettings(t, "TimeCorrection");
     BindChanelSettings(t);
     BindCalibrationSettings(t, links.Page);
     BindGeneralSettings(t);
     BindThermoSettings(t, links);
     BindReactionSettings(t);
     BindOutputSettings(t, 3, 2);
-    for (int k = 1; k <= 2; ++k) {
-        const std::string e = Nth("OutFreq%d", k);
-        BindAttr(t, e.c_str(), "Formula", TValueForm::Index, Nth("FreqFormula%d", k).c_str());
-        BindAttr(t, e.c_str(), "Param1", TValueForm::Index, Nth("Param1Freq%d", k).c_str());
-        BindAttr(t, e.c_str(), "Param2", TValueForm::Index, Nth("Param2Freq%d", k).c_str());
-        BindAttr(t, e.c_str(), "Koef1", TValueForm::Text, Nth("Koef1Freq%d", k).c_str());
-        BindAttr(t, e.c_str(), "Koef2", TValueForm::Text, Nth("Koef2Freq%d", k).c_str());
-    }
+    for (int k = 1; k <= 2; ++k) BindFreqOutput(t, Nth("OutFreq%d", k).c_str(), k);
 
     // Page "Установки".
-    BindAttr(t, "Interface", "NetAddress", TValueForm::Position, "NetAddress");
-    BindAttr(t, "Interface", "InterfaseMode", TValueForm::Index, "InterfaseMode");
-    BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, "PacketDelay");
-    BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, "NetAddress2");
-    BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, "PacketDelay2");
+    BindPortSettings(t, "", true);
     BindModemSettings(t);
-    BindValue(t, "ExpenseFilter", TValueForm::Position, "ExpenseFilter");
-    BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
+    BindFilterSettings(t, "ExpenseFilter");
 
     BindInternetSettings(t);
     BindSmsSettings(t);

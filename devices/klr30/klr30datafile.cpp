@@ -43,12 +43,8 @@ TBindingTable DeviceSettingBindings(const TKLR30DataLinks& links) {
     BindDoutTimetable(t);
 
     // Page "Установки".
-    BindAttr(t, "Interface", "NetAddress", TValueForm::Position, "UpDownNetAddress");
-    BindAttr(t, "Interface", "PacketDelay", TValueForm::Position, "UpDownPacketDelay");
-    BindAttr(t, "Interface", "NetAddress2", TValueForm::Position, "UpDownNetAddress2");
-    BindAttr(t, "Interface", "PacketDelay2", TValueForm::Position, "UpDownPacketDelay2");
-    BindValue(t, "ExpenseFilter", TValueForm::Position, "UpDownExpenseFilter");
-    BindValue(t, "ResetFilterKoef", TValueForm::Text, "ResetFilterKoef");
+    BindPortSettings(t, "UpDown", false);
+    BindFilterSettings(t, "UpDownExpenseFilter");
     BindSmsSettings(t);
     return t;
 }

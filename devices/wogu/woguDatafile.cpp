@@ -29,20 +29,12 @@ const TField ArchiveFields[] = {
     DEVCOMMON_FIELD(ArchiveStruct, Twork, Number),  DEVCOMMON_FIELD(ArchiveStruct, Toff, Number),
     DEVCOMMON_FIELD(ArchiveStruct, P, Unsigned),    DEVCOMMON_FIELD(ArchiveStruct, NS, Unsigned),
 };
-// Index and Type share the 16-bit word at offset 6 (bits 0-11 and 12-15).
-const TField JournalFields[] = {
-    {"Year", 0, 1, TFieldType::Unsigned},     {"Month", 1, 1, TFieldType::Unsigned},
-    {"Date", 2, 1, TFieldType::Unsigned},     {"Hour", 3, 1, TFieldType::Unsigned},
-    {"Min", 4, 1, TFieldType::Unsigned},      {"Sec", 5, 1, TFieldType::Unsigned},
-    {"Index", 6, 2, TFieldType::Bits, 0, 12}, {"Type", 6, 2, TFieldType::Bits, 12, 4},
-    {"OldVal", 8, 4, TFieldType::Number},     {"NewVal", 12, 4, TFieldType::Number},
-};
+static_assert(sizeof(JournalStruct) == kJournalRecordSize);
 const TRecordPart ArchiveParts[] = {{nullptr, ArchiveFields}};
-const TRecordPart JournalParts[] = {{nullptr, JournalFields}};
 
 const TRecordLayout HourLayout{"HourArchive", "HourPage", sizeof(ArchiveStruct), ArchiveParts};
 const TRecordLayout DayLayout{"DayArchive", "DayPage", sizeof(ArchiveStruct), ArchiveParts};
-const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(JournalStruct), JournalParts};
+const TRecordLayout JournalLayout{"Journal", "JournalPage", sizeof(JournalStruct), JournalRecordParts};
 
 // The up-downs of the settings and their ranges: a loaded value outside the
 // range stands at the nearer bound, as the spin edits hold it.
@@ -102,19 +94,19 @@ const TBindingTable& WOGUCurrentBindings() { return CurrentBindings(); }
 
 void TWOGU_Frame::SaveArchiveRecord(const ArchiveStruct& record, pugi::xml_node page)
 {
-    if (page) WriteRecord(HourLayout, &record, page);
+    SaveRecordPage(HourLayout, record, page);
 }
 void TWOGU_Frame::LoadArchiveRecord(ArchiveStruct& record, pugi::xml_node page)
 {
-    if (page) ReadRecord(HourLayout, &record, page);
+    LoadRecordPage(HourLayout, record, page);
 }
 void TWOGU_Frame::SaveJournalRecord(const JournalStruct& record, pugi::xml_node page)
 {
-    if (page) WriteRecord(JournalLayout, &record, page);
+    SaveRecordPage(JournalLayout, record, page);
 }
 void TWOGU_Frame::LoadJournalRecord(JournalStruct& record, pugi::xml_node page)
 {
-    if (page) ReadRecord(JournalLayout, &record, page);
+    LoadRecordPage(JournalLayout, record, page);
 }
 
 TWOGU_Frame::TRingDataFile TWOGU_Frame::DataFile()
