@@ -76,7 +76,11 @@ std::vector<TListItems> FamilyLists(const QStringList& dout)
 TFrameTables LeadingFrameTables(const char* objectName, const char* model, const char* fileNamePattern)
 {
     auto keyword = [model](const char* page) { return std::string("klr_") + model + "_" + page; };
-    TFrameTables t{objectName, keyword("main"), fileNamePattern, "SerialNumber"};
+    TFrameTables t;
+    t.ObjectName = objectName;
+    t.HelpKeyword = keyword("main");
+    t.FileNamePattern = fileNamePattern;
+    t.SerialEdit = "SerialNumber";
     t.Tree = {
         {0, "Текушие параметры", pgCurrentParam, 0},
         {0, "Архивы", pgArchive, -1},

@@ -22,8 +22,10 @@ namespace {
 // calibration: the totals travel inside the day and month records.
 constexpr int OneVisibleSections = 927;
 // The leading pages stand where the whole family keeps them.
-static_assert(opCurrentParam == klr::pgCurrentParam && opTemperatureAdjust == klr::pgTemperatureAdjust &&
-              opMainMeasurePage == klr::pgMainMeasurePage && opThermoContureSetup == klr::pgThermoContureSetup);
+static_assert(int(opCurrentParam) == int(klr::pgCurrentParam) &&
+              int(opTemperatureAdjust) == int(klr::pgTemperatureAdjust) &&
+              int(opMainMeasurePage) == int(klr::pgMainMeasurePage) &&
+              int(opThermoContureSetup) == int(klr::pgThermoContureSetup));
 }  // namespace
 
 TFrameTables OneFrameTables(const TOneFrameModel& m)

@@ -44,7 +44,7 @@ struct TFrameTables {
     // Up-downs whose arrows give their edit the focus.
     std::vector<const char*> UpDowns;
     // Which sections the save-selection form offers.
-    int VisibleMask;
+    int VisibleMask = 0;
     // The most lines a combo box of the page drops down.
     int DropDownRows = 32;
 };

@@ -19,8 +19,11 @@ const TFamilyTables& Tables()
             .Model = "n30",
             .FileNamePattern = "КЛР_Н30_%1",
             .OutputsNode = "Выход",
+            .SetupNodes = {},
             // Positions 14 and 15 are reached by no node and stay empty.
             .SetupPages = {{}, {}},
+            .ReadButtons = {},
+            .UpDowns = {},
         }),
         .Scheme = {40154, true},
         .Vocabulary = VocabularyText,
