@@ -320,15 +320,19 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         c.Finish();
     }
 
-    // 11: event masks.
+    // 11: event masks, the four events inside the group of the whole write.
     {
         TPageBuilder b(inner[pgNotStaffConture]);
+        b.Group("Маски событий ТС");
+        TPageBuilder events(b.Add("", new QWidget, nullptr));
+        events.Page()->layout()->setContentsMargins(0, 0, 0, 0);
         for (int e = 1; e <= 4; ++e) {
-            if (e == 3) b.NewRow();
-            b.Group(QString("Событие %1").arg(e));
-            Mask(b, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), 32);
-            Mask(b, "НС ТС", qPrintable(QString("NotStaffConture%1").arg(e)), 32);
+            if (e == 3) events.NewRow();
+            events.Group(QString("Событие %1").arg(e));
+            Mask(events, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), 32);
+            Mask(events, "НС ТС", qPrintable(QString("NotStaffConture%1").arg(e)), 32);
         }
+        events.Finish();
         b.NewRow();
         b.Group("");
         SetButtons(b, "SetNotStaff", "GetNotStaff");

@@ -96,12 +96,13 @@ TEST_F(KlrPageTexts, MaskCaptionsAreTheModelsOwn)
 
 // Both one-heat-system models keep the three events inside the group of the
 // write that sets them all.
-TEST_F(KlrPageTexts, EventMasksOfTheOneSystemModelsStandInOneGroup)
+TEST_F(KlrPageTexts, EventMasksStandInOneGroup)
 {
-    for (const char* model : {"КЛР-Н20", "КЛР-Н120"}) {
+    const std::pair<const char*, int> models[] = {{"КЛР-Н20", 3}, {"КЛР-Н120", 3}, {"КЛР-Н130", 4}, {"КЛР-Н30", 4}};
+    for (const auto& [model, count] : models) {
         std::unique_ptr<QWidget> frame = Frame(model);
         ASSERT_TRUE(frame);
-        for (int e = 1; e <= 3; ++e) {
+        for (int e = 1; e <= count; ++e) {
             const std::string event = "Событие " + std::to_string(e);
             for (const char* kind : {"NotStaffChanel", "NotStaffConture"}) {
                 const std::string control = kind + std::to_string(e);
