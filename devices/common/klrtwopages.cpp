@@ -414,7 +414,7 @@ void InterfacePage(QWidget* page)
         if (port == 1) b.Combo("Внешнее устройство", "InterfaceType1");
         b.UpDownEdit("Сетевой адрес", ("NetAddress" + n).constData(), ("UpDownNetAddress" + n).constData(), 1, 247);
         b.UpDownEdit("Задержка таймаута (мс)", ("PacketDelay" + n).constData(), ("UpDownPacketDelay" + n).constData(),
-                     0, 65535);
+                     0, 255);
         b.Button("Установить", ("SetPort" + n).constData());
     }
     b.Group("SMS");

@@ -34,6 +34,7 @@
 #include "devices/klr90/klr90frame.h"
 #include "devices/znt9/znt9frame.h"
 #include "devices/common/klrtwovocab.h"
+#include "devices/common/pagebuilder.h"
 #include "tests/devices/common/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
@@ -858,6 +859,15 @@ TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
     sheets->setCurrentIndex(1);
     frame->InitTables();
     EXPECT_EQ(sheets->currentIndex(), 0);
+
+    // The port spins step within what the interface page gives them.
+    for (const char* name : {"UpDownNetAddress1", "UpDownPacketDelay1", "UpDownNetAddress2", "UpDownPacketDelay2"}) {
+        const auto* spin = frame->Control<devcommon::TUpDown>(name);
+        ASSERT_TRUE(spin) << name;
+        const bool address = std::string(name).find("Address") != std::string::npos;
+        EXPECT_EQ(spin->Min(), address ? 1 : 0) << name;
+        EXPECT_EQ(spin->Max(), address ? 247 : 255) << name;
+    }
 }
 
 TEST_P(TwinFrame, ArchiveGridsFollowTheSelectedDate)
