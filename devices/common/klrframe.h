@@ -275,6 +275,11 @@ void ArchiveStartGroup(TPageBuilder& b);
 TGoodTable* CalibrationPointsGroup(TPageBuilder& b, int minWidth);
 // A 32-bit bit editor takes two rows of 16 cells so the page stays narrow.
 TBitEditComboBox* Mask(TPageBuilder& b, const QString& label, const char* name, int bits);
+// The event-mask page: "Событие 1".."Событие n" inside the group of their one
+// write, each with its channel and heat-system mask; a new row before event
+// breakAt (0: none), then the write and read buttons.
+void EventMasksPage(QWidget* page, int events, int chanelBits, const char* contureCaption, int contureBits,
+                    int breakAt);
 // The four NS masks of an output, a message or a connection: names prefix +
 // "SysNotStaffMask", "SystemFlagsMask", "NotStaffChanelMask", "NotStaffContureMask".
 // How many flags the external-flag, channel and heat-system masks hold, and

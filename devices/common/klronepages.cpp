@@ -118,23 +118,8 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
         b.Finish();
     }
 
-    // 10: event masks, the three events inside the group of the whole write.
-    {
-        TPageBuilder b(inner[opNotStaffConture]);
-        b.Group("Маски событий ТС");
-        TPageBuilder events(b.Add("", new QWidget, nullptr));
-        events.Page()->layout()->setContentsMargins(0, 0, 0, 0);
-        for (int e = 1; e <= 3; ++e) {
-            events.Group(QString("Событие %1").arg(e));
-            Mask(events, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), 20);
-            Mask(events, "НС тепловой системы", qPrintable(QString("NotStaffConture%1").arg(e)), 16);
-        }
-        events.Finish();
-        b.NewRow();
-        b.Group("");
-        SetButtons(b, "SetNotStaff", "GetNotStaff");
-        b.Finish();
-    }
+    // 10: event masks.
+    EventMasksPage(inner[opNotStaffConture], 3, 20, "НС тепловой системы", 16, 0);
 
     // 15: flow, temperature and pressure channels, service.
     {

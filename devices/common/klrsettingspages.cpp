@@ -320,24 +320,8 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         c.Finish();
     }
 
-    // 11: event masks, the four events inside the group of the whole write.
-    {
-        TPageBuilder b(inner[pgNotStaffConture]);
-        b.Group("Маски событий ТС");
-        TPageBuilder events(b.Add("", new QWidget, nullptr));
-        events.Page()->layout()->setContentsMargins(0, 0, 0, 0);
-        for (int e = 1; e <= 4; ++e) {
-            if (e == 3) events.NewRow();
-            events.Group(QString("Событие %1").arg(e));
-            Mask(events, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), 32);
-            Mask(events, "НС ТС", qPrintable(QString("NotStaffConture%1").arg(e)), 32);
-        }
-        events.Finish();
-        b.NewRow();
-        b.Group("");
-        SetButtons(b, "SetNotStaff", "GetNotStaff");
-        b.Finish();
-    }
+    // 11: event masks.
+    EventMasksPage(inner[pgNotStaffConture], 4, 32, "НС ТС", 32, 3);
 
     // 16: pulse channels, service.
     {
@@ -380,6 +364,26 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
                      "NotStaffTable");
     BuildJournalPage(inner[pgJournal], "JournalPanel", "GetJournal", "JournalProgressBar", "JournalTable");
     BuildCalibrationPage(inner[pgCalibrationPage], Family.EditableCalibrationCodes);
+}
+
+void EventMasksPage(QWidget* page, int events, int chanelBits, const char* contureCaption, int contureBits,
+                    int breakAt)
+{
+    TPageBuilder b(page);
+    b.Group("Маски событий ТС");
+    TPageBuilder group(b.Add("", new QWidget, nullptr));
+    group.Page()->layout()->setContentsMargins(0, 0, 0, 0);
+    for (int e = 1; e <= events; ++e) {
+        if (e == breakAt) group.NewRow();
+        group.Group(QString("Событие %1").arg(e));
+        Mask(group, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), chanelBits);
+        Mask(group, contureCaption, qPrintable(QString("NotStaffConture%1").arg(e)), contureBits);
+    }
+    group.Finish();
+    b.NewRow();
+    b.Group("");
+    SetButtons(b, "SetNotStaff", "GetNotStaff");
+    b.Finish();
 }
 
 }  // namespace devcommon::klr
