@@ -28,6 +28,7 @@
 #include "devices/klr100/klr100frame.h"
 #include "tests/devices/klr100/klr100fixture.h"
 #include "tests/main/testsupport.h"
+#include "tests/sim/framehost.h"
 #include "tests/sim/ptyinstrument.h"
 
 using namespace KLR_100_namespace;
@@ -35,70 +36,19 @@ using sim::Bytes;
 
 namespace {
 
-// The main window's part: the one serial channel as the pool, the console.
-class TPtyHost : public TServiceHost, public TChanelPoolIntf {
-public:
-    void AddConsoleLine(const std::string& line) override { console.push_back(line); }
-    TChanelPoolIntf* Pool() override { return this; }
-    bool AutoRequestOn() override { return autoRequest; }
-    bool DataLogOn() override { return false; }
-    bool ChanelLogOn() override { return false; }
-    void ClearSaveFileName() override {}
-
-    int OpenChanel() override { return 0; }
-    void CloseChanel() override {}
-    bool IsOpen() override { return chanel.State() == csOpen; }
-    int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent) override
-    {
-        return chanel.SendOrLose(data, length, id, silent) ? 0 : -1;
-    }
-    bool RepeatPacket(TRequestId) override { return false; }
-    int GetQueueCount() override { return 0; }
-    void WakeUp(uint8_t) override {}
-    uint8_t GetNetAddress() override { return 1; }
-    void ShowSetup() override {}
-    void SetOnRecvPacketEvent(TRecvPacketEvent e) override { chanel.SetOnRecvPacketEvent(std::move(e)); }
-    void SetOnLostPacketEvent(TLostPacketEvent e) override { chanel.SetOnLostPacketEvent(std::move(e)); }
-    void SetOnChanelStateEvent(TChanelStateEvent) override {}
-
-    bool Said(const std::string& text) const
-    {
-        for (const auto& l : console)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    TComPortQueueIDChanel chanel;
-    std::vector<std::string> console;
-    bool autoRequest = false;
-};
-
 class Klr100FrameOverPty : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetServiceHost(&host);
-        saved = comprt::ComPort::ComList().All();
-        comprt::ComPort::ComList().Replace({pty.SlavePath()});
-        pty.SetScript([this](const Bytes& request) -> std::optional<sim::TPtyInstrument::Reply> {
-            std::lock_guard<std::mutex> g(lock);
-            const auto reply = dev.Respond(request);
-            if (!reply.Data) return std::nullopt;
-            return sim::TPtyInstrument::Reply{*reply.Data, 0};
-        });
         frame = std::make_unique<TKLR100_Frame>(nullptr);
         frame->PollTimer->stop();
-        host.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { frame->OnRecvPacket(d, n, id); });
-        host.SetOnLostPacketEvent([this](TRequestId id) { frame->OnLostPacket(id); });
-        host.chanel.SetConsoleFunction([this](const std::string& t) { host.console.push_back(t); });
-        ASSERT_EQ(host.chanel.Open(1, 115200, 300, 5, false, false, false), kOpenConnecting);
-        ASSERT_TRUE(test::WaitFor([&] { return host.chanel.State() == csOpen; }, 3000));
+        host.Attach(frame);
+        ASSERT_TRUE(line.Open(host.chanel));
     }
     void TearDown() override
     {
-        host.chanel.Close();
-        test::WaitFor([&] { return host.chanel.State() == csClosed; }, 3000);
-        comprt::ComPort::ComList().Replace(saved);
+        host.CloseAndWait();
         frame.reset();
         SetServiceHost(nullptr);
     }
@@ -124,10 +74,9 @@ protected:
 
     std::mutex lock;
     sim::TKlr100Instrument dev;
-    sim::TPtyInstrument pty;
-    TPtyHost host;
+    sim::TPtyPort line{sim::Locked(lock, dev)};
+    sim::TChanelHost<TComPortQueueIDChanel> host;
     std::unique_ptr<TKLR100_Frame> frame;
-    std::vector<std::string> saved;
 };
 
 }  // namespace
