@@ -213,6 +213,8 @@ void ChanelRows(TPageBuilder& b, const QStringList& chanels, const std::vector<T
 }
 
 const QStringList FlowChanels{"ТС1.V1", "ТС1.V2", "ТС1.V3", "ТС2.V1", "ТС2.V2", "ТС2.V3", "V7", "V8", "V9"};
+const QStringList TemperatureChanels{"ТС1.t1", "ТС1.t2", "ТС1.t3", "ТС2.t1", "ТС2.t2", "ТС2.t3", "t7", "t8"};
+const QStringList PressureChanels{"ТС1.P1", "ТС1.P2", "ТС1.P3", "ТС2.P1", "ТС2.P2", "ТС2.P3"};
 
 void ImpulsePage(QWidget* page, const char* weightCaption)
 {
@@ -249,7 +251,7 @@ void TemperaturePage(QWidget* page)
     TPageBuilder b(page);
     b.Group("Каналы температуры");
     b.Columns({"НСХ ТСП", "t_дог (°C)", "t_вп (°C)", "t_нп (°C)"});
-    ChanelRows(b, {"ТС1.t1", "ТС1.t2", "ТС1.t3", "ТС2.t1", "ТС2.t2", "ТС2.t3", "t7", "t8"},
+    ChanelRows(b, TemperatureChanels,
                {{"NSHTSP_t%d", 1, ckCombo}, {"Contract_t%d", 1, ckEdit}, {"Hi_t%d", 1, ckEdit}, {"Lo_t%d", 1, ckEdit}});
     b.Buttons({{"Установить", "SetTemperatureSetup"}, {"Считать", "GetTemperatureSetup"}});
     b.Finish();
@@ -260,7 +262,7 @@ void PressurePage(QWidget* page)
     TPageBuilder b(page);
     b.Group("Каналы давления");
     b.Columns({"Датчик", "Ток датчика", "P_дог (МПа)", "P_вп (МПа)", "P_нп (МПа)"});
-    ChanelRows(b, {"ТС1.P1", "ТС1.P2", "ТС1.P3", "ТС2.P1", "ТС2.P2", "ТС2.P3"},
+    ChanelRows(b, PressureChanels,
                {{"TypePressureSensor%d", 1, ckCombo}, {"CurrentPressureSensor%d", 1, ckCombo},
                 {"Contract_P%d", 1, ckEdit}, {"Hi_P%d", 1, ckEdit}, {"Lo_P%d", 1, ckEdit}});
     b.Combo("Период измерения t, P", "MeasurePeriodTP");
@@ -297,7 +299,7 @@ void ServicePage(QWidget* page, const char* zeroCounters)
     TPageBuilder b(page);
     b.Group("Каналы V");
     b.Columns({"Частота, Гц", "Счетчик импульсов", "Расход, м3/ч", "Диагностика"});
-    ChanelRows(b, {"ТС1.V1", "ТС1.V2", "ТС1.V3", "ТС2.V1", "ТС2.V2", "ТС2.V3", "V7", "V8", "V9"},
+    ChanelRows(b, FlowChanels,
                {{"FreqImpulse%d", 1, ckValue}, {"ImpulseCounter%d", 1, ckValue}, {"Expense%d", 1, ckValue},
                 {"V_Error%d", 1, ckCombo}});
     if (zeroCounters)
@@ -313,12 +315,12 @@ void ServiceTPPage(QWidget* page)
     TPageBuilder b(page);
     b.Group("Каналы t");
     b.Columns({"Код АЦП", "Сопротивление, Ом", "Температура, °С", "Диагностика"});
-    ChanelRows(b, {"ТС1.t1", "ТС1.t2", "ТС1.t3", "ТС2.t1", "ТС2.t2", "ТС2.t3", "t7", "t8"},
+    ChanelRows(b, TemperatureChanels,
                {{"TChanelADC%d", 0, ckValue}, {"Resistance%d", 1, ckValue}, {"Temperature%d", 1, ckValue},
                 {"t_Error%d", 1, ckCombo}});
     b.Group("Каналы P");
     b.Columns({"Код АЦП", "Ток, мА", "Давление, МПа", "Диагностика"});
-    ChanelRows(b, {"ТС1.P1", "ТС1.P2", "ТС1.P3", "ТС2.P1", "ТС2.P2", "ТС2.P3"},
+    ChanelRows(b, PressureChanels,
                {{"PChanelADC%d", 0, ckValue}, {"Current%d", 1, ckValue}, {"Pressure%d", 1, ckValue}, {"P_Error%d", 1, ckCombo}});
     b.Button("Считать", "GetServiceButton1");
     b.Finish();
