@@ -124,10 +124,11 @@ TypeExporParam TSaveSelectForm::GetSectionBit(int k) const {
 void TSaveSelectForm::BitBtn1Click() {
     selectedNames_.clear();
     selectedBits_.clear();
-    // A hidden box may be checked by a stored choice, but the model has no such
-    // section: it must not become a sheet of its export.
+    // A hidden box checked by a stored choice (every box after a first export)
+    // is chosen like a shown one: its sheet is made and named, and a model
+    // with nothing for that section leaves it empty.
     for (int i = 0; i < kSectionCount; ++i) {
-        if (!Boxes[size_t(i)]->isChecked() || !(visibleMask_ & (1u << i))) continue;
+        if (!Boxes[size_t(i)]->isChecked()) continue;
         selectedNames_.push_back(kSectionNames[i]);
         selectedBits_.push_back(i);
     }
@@ -152,7 +153,7 @@ const TSectionTexts& TextsOf(TSectionUse use) {
 std::string ModelKeyPath(const std::string& modelKey) { return "\\Software\\Kestrane\\Parvolite\\" + modelKey; }
 }  // namespace
 
-uint32_t AskSections(TSectionUse use, const std::string& modelKey, int32_t defaultMask) {
+uint32_t AskSections(TSectionUse use, const std::string& modelKey, int32_t defaultMask, uint32_t holds) {
     const TSectionTexts& t = TextsOf(use);
     if (!SaveSelectForm) throw Exception(t.cancelled);
     int32_t last = defaultMask;
@@ -161,13 +162,26 @@ uint32_t AskSections(TSectionUse use, const std::string& modelKey, int32_t defau
         last = reg.ReadIntegerOr(t.value, defaultMask);
         reg.CloseKey();
     }
+    // A section the page offers but the file has no place for is not shown for
+    // this question: a ticked box that writes nothing would promise data the
+    // file never holds. The page's own offer comes back afterwards.
+    const uint32_t offered = SaveSelectForm->VisibleMask();
+    const bool narrowed = (offered & holds) != offered;
+    if (narrowed) SaveSelectForm->SetVisibleMask(offered & holds);
     SaveSelectForm->SetSelectedMask(uint32_t(last));
     SaveSelectForm->setWindowTitle(QString::fromUtf8(t.caption));
-    if (platform::Prompts::Instance().ExecDialog(SaveSelectForm) != QDialog::Accepted) throw Exception(t.cancelled);
+    const bool accepted = platform::Prompts::Instance().ExecDialog(SaveSelectForm) == QDialog::Accepted;
     // The OK button fills the lists; doing it again here is harmless and keeps
     // the lists right however the dialog was accepted.
-    SaveSelectForm->BitBtn1Click();
-    if (!SaveSelectForm->IsAnySelected()) throw Exception(t.empty);
+    if (accepted) SaveSelectForm->BitBtn1Click();
+    const bool any = SaveSelectForm->IsAnySelected();
+    if (narrowed) {
+        const uint32_t checked = SaveSelectForm->GetSelectedMask();
+        SaveSelectForm->SetVisibleMask(offered);
+        SaveSelectForm->SetSelectedMask(checked);
+    }
+    if (!accepted) throw Exception(t.cancelled);
+    if (!any) throw Exception(t.empty);
     return SaveSelectForm->GetSelectedMask();
 }
 

@@ -48,12 +48,12 @@ public:
     bool IsSelected(uint32_t mask) const;
     bool IsAnySelected() const { return IsSelected(visibleMask_); }
 
-    // The result of the last OK, in bit order: the checked sections of the visible mask.
+    // The result of the last OK, in bit order: every checked box, shown or hidden.
     int GetSelectedCount() const { return int(selectedBits_.size()); }
     std::string GetSectionName(int k) const;  // "" past the end
     TypeExporParam GetSectionBit(int k) const;  // -1 past the end
 
-    // OK: takes the checked shown boxes into the selected lists.
+    // OK: takes the checked boxes into the selected lists.
     void BitBtn1Click();
 
     QGroupBox* GroupBox1 = nullptr;
@@ -83,7 +83,9 @@ enum class TSectionUse { Save, Export };
 // экспортированы"; no shown section checked raises "Нет данных для
 // сохранения" / "Нет данных для экспорта". Returns the checked mask; the
 // dialog's selected lists then hold the chosen sections.
-uint32_t AskSections(TSectionUse use, const std::string& modelKey, int32_t defaultMask);
+// holds: the sections the file or workbook has a place for; a box the page
+// offers outside it is not shown for this question.
+uint32_t AskSections(TSectionUse use, const std::string& modelKey, int32_t defaultMask, uint32_t holds = ~0u);
 // Stores mask as the last choice, once the file or workbook was produced.
 // A save choice made while a TSectionChoiceHold lives waits for its Commit.
 void RememberSections(TSectionUse use, const std::string& modelKey, uint32_t mask);

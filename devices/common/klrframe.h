@@ -320,9 +320,10 @@ struct TMainSettingsPage {
     int ClearMaximum;        // steps of an archive clearing; 0: the bar's own
 };
 void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& options);
-void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs);
+// rowNames: the short names of the thresholds right of their rows ("g_дог1" ...).
+void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames = false);
 // oneWrite: one write for temperatures, pressures and their measuring period.
-void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite);
+void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite, bool rowNames = false);
 // seasonFormat: the display format of the two season start pickers.
 void BuildMeasurePage(QWidget* page, const char* seasonFormat);
 

@@ -127,6 +127,7 @@ struct TOnePageOptions {
     bool MeasurePeriod;        // the measuring period of t and P on their page
     int ClearProgressMaximum;  // steps of an archive clearing
     const char* SeasonFormat;  // of the season start pickers
+    bool RowNames;             // the short names of the channel thresholds right of their rows
 };
 
 // The device page of a one-heat-system КЛР heat computer: the family's pages,

@@ -76,8 +76,8 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
 
     BuildMainSettingsPage(inner[opMainAdjust], {.Version = false, .FrequencyOutput = o.FrequencyOutput,
                                                 .DateFormat = "dd/MM/yyyy", .ClearMaximum = o.ClearProgressMaximum});
-    BuildFlowChanelsPage(inner[opImpulseAdjust], 3, 4);
-    BuildChanelsTPPage(inner[opTemperatureAdjust], 2, o.MeasurePeriod);
+    BuildFlowChanelsPage(inner[opImpulseAdjust], 3, 4, o.RowNames);
+    BuildChanelsTPPage(inner[opTemperatureAdjust], 2, o.MeasurePeriod, o.RowNames);
     BuildMeasurePage(inner[opMainMeasurePage], o.SeasonFormat);
 
     // 8: the heat system and its scheme.

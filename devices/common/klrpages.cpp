@@ -610,10 +610,12 @@ void BuildArchivePage(QWidget* page, bool kindsTicked)
     period->setObjectName("PeriodArchiveRead");
     auto* begin = new QDateEdit(QDate::currentDate(), choice);
     begin->setObjectName("ArchiveTimeBegin");
-    begin->setEnabled(false);
     auto* end = new QDateEdit(QDate::currentDate(), choice);
     end->setObjectName("ArchiveTimeEnd");
-    end->setEnabled(false);
+    for (QDateEdit* d : {begin, end}) {
+        d->setDisplayFormat("dd/MM/yyyy");
+        d->setEnabled(false);
+    }
     h->addWidget(all);
     h->addWidget(period);
     h->addWidget(begin);

@@ -1,5 +1,8 @@
 // The settings and service pages every model of the КЛР family builds alike.
 #include <QComboBox>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
@@ -47,16 +50,39 @@ void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& o)
     ReadFooter(b, "GetMainAdjustButton");
 }
 
-void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs)
+namespace {
+// The names the instrument's texts give the row's values, one label each,
+// right of the row's last value.
+void NamesRightOf(TPageBuilder& b, const std::vector<QLineEdit*>& row, const char* pattern)
+{
+    if (row.empty()) return;
+    QGridLayout* grid = b.Grid();
+    int r = 0, c = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(row.back()), &r, &c, &rows, &columns);
+    auto* names = new QWidget(b.CurrentGroup());
+    auto* h = new QHBoxLayout(names);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (int n = 1; n <= int(row.size()); ++n) {
+        h->addWidget(new QLabel(QString::fromUtf8(pattern).arg(n), names));
+    }
+    grid->addWidget(names, r, c + 1);
+}
+}  // namespace
+
+void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames)
 {
     TPageBuilder b(page);
     b.Group("Каналы расхода");
     b.Columns(Headers("Канал V%d", chanels));
     b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, chanels, true);
-    b.EditRow("Договор. расход  (м3/ч)", "Contract_g%d", 1, chanels);
-    b.EditRow("Верхний порог (м3/ч)", "Hi_g%d", 1, chanels);
-    b.EditRow("Нижний порог (м3/ч)", "Lo_g%d", 1, chanels);
-    b.EditRow("Миним. расход (м3/ч)", "Gmin%d", 1, chanels);
+    const auto named = [&](const QString& label, const char* pattern, const char* names) {
+        const auto row = b.EditRow(label, pattern, 1, chanels);
+        if (rowNames) NamesRightOf(b, row, names);
+    };
+    named("Договор. расход  (м3/ч)", "Contract_g%d", "g_дог%1");
+    named("Верхний порог (м3/ч)", "Hi_g%d", "g_вп%1");
+    named("Нижний порог (м3/ч)", "Lo_g%d", "g_нп%1");
+    named("Миним. расход (м3/ч)", "Gmin%d", "g_мин%1");
     b.EditRow("Заводской номер ПР", "Serial_V%d", 1, chanels);
     b.NewRow();
     b.Group("Дискретные входы");
@@ -67,24 +93,28 @@ void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs)
     b.Finish();
 }
 
-void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite)
+void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite, bool rowNames)
 {
     TPageBuilder b(page);
+    const auto named = [&](const QString& label, const char* pattern, const char* names) {
+        const auto row = b.EditRow(label, pattern, 1, chanels);
+        if (rowNames) NamesRightOf(b, row, names);
+    };
     b.Group("Каналы температуры");
     b.Columns(Headers("Канал t%d", chanels));
     b.ComboRow("НСХ ТСП", "ChanelT%d", 1, chanels);
-    b.EditRow("Догов. температура (°C)", "Contract_t%d", 1, chanels);
-    b.EditRow("Верхний порог (°C)", "Hi_t%d", 1, chanels);
-    b.EditRow("Нижний порог (°C)", "Lo_t%d", 1, chanels);
+    named("Догов. температура (°C)", "Contract_t%d", "t_дог%1");
+    named("Верхний порог (°C)", "Hi_t%d", "t_вп%1");
+    named("Нижний порог (°C)", "Lo_t%d", "t_нп%1");
     if (!oneWrite) b.Button(SetCaption, "SetTemperatureSetup");
     b.NewRow();
     b.Group("Каналы давления");
     b.Columns(Headers("Канал P%d", chanels));
     b.ComboRow("Pmax датчика", "TypePressureSensor%d", 1, chanels);
     b.ComboRow("Ток датчика", "CurrentPressureSensor%d", 1, chanels);
-    b.EditRow("Догов.давление (кгс/см2)", "Contract_P%d", 1, chanels);
-    b.EditRow("Верхний порог (кгс/см2)", "Hi_P%d", 1, chanels);
-    b.EditRow("Нижний порог (кгс/см2)", "Lo_P%d", 1, chanels);
+    named("Догов.давление (кгс/см2)", "Contract_P%d", "P_дог%1");
+    named("Верхний порог (кгс/см2)", "Hi_P%d", "P_вп%1");
+    named("Нижний порог (кгс/см2)", "Lo_P%d", "P_нп%1");
     if (!oneWrite) b.Button(SetCaption, "SetPressureSetup");
     b.NewRow();
     b.Group("");

@@ -112,11 +112,14 @@ std::vector<devcommon::TListItems> TwoSystemLists(const std::vector<const char*>
     }
     lists.push_back({"WeekDoutComboBox", {"Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница",
                                           "Суббота"}});
-    // The terms of the total heat: none, added, taken away.
+    // The terms of the total heat: none, added, taken away. The lists set the
+    // sign apart from the term ("+ ТС1.Qо"), the journal's texts do not.
+    const auto term = [](int at) {
+        const QString t = QString::fromUtf8(Vocabulary[size_t(at)]);
+        return t.left(1) + ' ' + t.mid(1);
+    };
     for (int i = 0; i < 4; ++i)
-        lists.push_back({QString("QgenFormula%1").arg(i),
-                         {"", QString::fromUtf8(Vocabulary[size_t(438 + 4 * i)]),
-                          QString::fromUtf8(Vocabulary[size_t(439 + 4 * i)])}});
+        lists.push_back({QString("QgenFormula%1").arg(i), {"", term(438 + 4 * i), term(439 + 4 * i)}});
     QStringList days;
     for (int d = 1; d <= 31; ++d) days << QString::number(d);
     lists.push_back({"MonthDoutComboBox", days});

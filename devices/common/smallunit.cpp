@@ -231,7 +231,9 @@ void TSmallUnitFrame::WriteDocument(std::ostream& out)
 void TSmallUnitFrame::SaveUnitFile(const TUnitFile& file, const TBindingTable& current, const TBindingTable& settings,
                                    const std::vector<TUnitRecordSection>& records, std::ostream& out)
 {
-    AskSections(TSectionUse::Save, file.ModelKey, file.DefaultSections);
+    uint32_t holds = SectionCurrentParams | SectionDeviceSetting;
+    for (const TUnitRecordSection& r : records) holds |= r.Bit;
+    AskSections(TSectionUse::Save, file.ModelKey, file.DefaultSections, holds);
     const auto selected = [](uint32_t bit) { return SaveSelectForm && SaveSelectForm->IsSelected(bit); };
     TDocumentScope doc = NewDocument(file.Root);
     if (selected(SectionCurrentParams)) WriteBindings(doc.Root, current, this);

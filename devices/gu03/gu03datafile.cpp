@@ -157,11 +157,9 @@ TBindingTable SettingBindings(QWidget* page, bool reading)
                 SetFontColor(e, Qt::black);
     });
     // The day of the month archive and the reconstruction flag are read only
-    // with the general parameters they belong to.
-    if (!reading) {
-        BindValue(t, "DayMonthArchiveCreation", TValueForm::Text, "DayMonthArchiveCreation");
-        BindValue(t, "ReconstructionArchive", TValueForm::Flag, "ReconstructionArchive");
-    } else {
+    // with the general parameters they belong to; the file carries them right
+    // after that group's element.
+    if (reading) {
         auto measure = std::make_shared<bool>(false);
         BindHook(t, "MainMeasureParams", [measure](pugi::xml_node e) { *measure = bool(e); });
         BindHook(t, "DayMonthArchiveCreation", [page, measure](pugi::xml_node e) {
@@ -179,6 +177,10 @@ TBindingTable SettingBindings(QWidget* page, bool reading)
     BindAttr(t, g, "FuncB", TValueForm::Index, "FuncB");
     BindFamily(t, g, "SystemFlagMask%d", "SysFlagsMask_%d", 1, 4, TValueForm::Mask);
     BindAttr(t, g, "AditionalParams", TValueForm::Mask, "AditionalContureParams");
+    if (!reading) {
+        BindValue(t, "DayMonthArchiveCreation", TValueForm::Text, "DayMonthArchiveCreation");
+        BindValue(t, "ReconstructionArchive", TValueForm::Flag, "ReconstructionArchive");
+    }
     BindReactions(t, "ChanelReaction", "ChanelReaction", 20);
     BindFamily(t, "Events_HS", "EventChanelMask_%d", "NotStaffChanel%d", 1, 4, TValueForm::Mask);
 

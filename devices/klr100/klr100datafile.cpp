@@ -9,6 +9,7 @@
 #include "devices/common/datafile.h"
 #include "devices/common/datafilesections.h"
 #include "devices/klr100/klr100frame.h"
+#include "platform/exception.h"
 
 namespace KLR_100_namespace {
 
@@ -287,6 +288,19 @@ TBindingTable OutputAndLinkSettings()
     return t;
 }
 
+// A value element that is there but holds no text carries no value at all,
+// not even an empty text: the load stops on it as on any value that does not
+// convert, with what was read before it kept.
+void ReadValues(pugi::xml_node parent, const TBindingTable& table, QWidget* page)
+{
+    for (const TBinding& b : table) {
+        if (b.attribute.empty() && b.form != TValueForm::Hook)
+            if (const pugi::xml_node e = parent.child(b.element.c_str()); e && !*e.child_value())
+                throw EConvertError("Элемент \"" + b.element + "\" не содержит значения");
+        ReadBindings(parent, TBindingTable{b}, page);
+    }
+}
+
 TSectionFileLinks Links(TKLR100_Frame& f)
 {
     TKLR100Exchange& e = f.Exchange();
@@ -385,20 +399,20 @@ void LoadDataFile(TKLR100_Frame& frame, std::istream& in)
     if (auto* edit = frame.Control<QLineEdit>("VersionFirmware"))
         edit->setText(QString::fromStdString(frame.VersionText));
     if (const pugi::xml_node current = FirstChild(root, "CurrentParams")) {
-        ReadBindings(current, GeneralValues(), &frame);
+        ReadValues(current, GeneralValues(), &frame);
         for (int n = 0; n < ContourCount; ++n)
             if (const pugi::xml_node e = FirstChild(current, Nth("ThermoConture_%d", n + 1).c_str()))
                 LoadTsCurrentParams(frame.Exchange().ContureCurrent[size_t(n)], e);
-        ReadBindings(current, ClockValues(&frame), &frame);
+        ReadValues(current, ClockValues(&frame), &frame);
     }
     if (const pugi::xml_node settings = FirstChild(root, "DeviceSetting")) {
-        ReadBindings(settings, MainSettings(), &frame);
+        ReadValues(settings, MainSettings(), &frame);
         // Coefficients from a file are the instrument's as far as the page knows.
         frame.CoefficientsBlack();
         for (int n = 0; n < ContourCount; ++n)
             if (const pugi::xml_node e = FirstChild(settings, Nth("ThermoConture_%d", n + 1).c_str()))
                 ReadRecord(SettingsLayout, frame.Exchange().ContureSettings[size_t(n)].data(), e);
-        ReadBindings(settings, OutputAndLinkSettings(), &frame);
+        ReadValues(settings, OutputAndLinkSettings(), &frame);
     }
     for (size_t i = 0; i < links.Records.size(); ++i) {
         // The calibration points stay when the file has none.

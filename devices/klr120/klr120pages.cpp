@@ -19,7 +19,7 @@ constexpr int SystemErrorBits = 13;
 void TKLR120_Frame::BuildPages(const std::vector<QWidget*>& inner)
 {
     BuildOnePages(inner, {.SystemErrorBits = SystemErrorBits, .FrequencyOutput = true, .MeasurePeriod = false,
-                          .ClearProgressMaximum = 30, .SeasonFormat = "dd MMMM"});
+                          .ClearProgressMaximum = 30, .SeasonFormat = "dd MMMM", .RowNames = false});
 
     // 11: outputs.
     {

@@ -171,7 +171,7 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
     using namespace klr;
     constexpr int systemErrorBits = 15;
     BuildOnePages(inner, {.SystemErrorBits = systemErrorBits, .FrequencyOutput = false, .MeasurePeriod = true,
-                          .ClearProgressMaximum = 15, .SeasonFormat = "ddMMMM"});
+                          .ClearProgressMaximum = 15, .SeasonFormat = "ddMMMM", .RowNames = true});
 
     // 11: the output.
     {
@@ -229,6 +229,12 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.Edit("Минимальное", "BatteryMin", 90, true);
         ReadFooter(b, "GetDiagnosticButton");
     }
+
+    // The inputs, outputs and channels these bits stand for are numbered from 1
+    // on the instrument, and so are their cells.
+    for (const char* name : {"DiscretteOutput", "LineTestBits", "PowerControlBits", "InputPolarity", "OutputRegister",
+                             "OutputPolarity", "CalibrationChanel"})
+        if (auto* bits = findChild<TCustomBitEdit*>(name)) bits->SetFirstBitSym('1');
 }
 
 }  // namespace KLR_20_namespace

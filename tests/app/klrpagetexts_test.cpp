@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <memory>
 #include <string>
 
+#include "app/controls/custombitedit.h"
 #include "app/devicetable.h"
 #include "devices/common/deviceframe.h"
 #include "tests/main/testsupport.h"
@@ -136,6 +138,80 @@ TEST_F(KlrPageTexts, SeasonPickersShowDayAndMonthAsTheModelWritesThem)
             EXPECT_EQ(picker->displayFormat().toStdString(), r.format) << r.model << " " << name;
             picker->setDate(QDate(2000, 9, 30));
             EXPECT_EQ(picker->text().toStdString(), r.shown) << r.model << " " << name;
+        }
+    }
+}
+
+TEST_F(KlrPageTexts, ArchivePeriodPickersShowDaySlashMonthSlashYear)
+{
+    for (const char* model : {"КЛР-Н100", "КЛР-Н20", "ГУ-03.X.Х"}) {
+        std::unique_ptr<QWidget> frame = Frame(model);
+        ASSERT_TRUE(frame);
+        for (const char* name : {"ArchiveTimeBegin", "ArchiveTimeEnd"}) {
+            auto* picker = frame->findChild<QDateEdit*>(name);
+            ASSERT_NE(picker, nullptr) << model << " " << name;
+            picker->setDate(QDate(2024, 3, 5));
+            EXPECT_EQ(picker->text().toStdString(), "05/03/2024") << model << " " << name;
+        }
+    }
+}
+
+// The КЛР-Н20 counts the cells of its input, output and channel bits from 1,
+// and names its channel thresholds right of their rows; the КЛР-Н120 does
+// neither.
+TEST_F(KlrPageTexts, Klr20BitsCountFromOneAndThresholdsCarryTheirNames)
+{
+    std::unique_ptr<QWidget> klr20 = Frame("КЛР-Н20");
+    std::unique_ptr<QWidget> klr120 = Frame("КЛР-Н120");
+    ASSERT_TRUE(klr20 && klr120);
+    for (const char* name : {"DiscretteOutput", "LineTestBits", "PowerControlBits", "InputPolarity", "OutputRegister",
+                             "OutputPolarity", "CalibrationChanel"}) {
+        auto* bits = klr20->findChild<TCustomBitEdit*>(name);
+        ASSERT_NE(bits, nullptr) << name;
+        EXPECT_EQ(bits->FirstBitSym(), '1') << name;
+        auto* other = klr120->findChild<TCustomBitEdit*>(name);
+        ASSERT_NE(other, nullptr) << name;
+        EXPECT_EQ(other->FirstBitSym(), '0') << name;
+    }
+    // The names stand in the row of their values, right of the last one.
+    struct Row {
+        const char* last;  // the row's last value
+        std::vector<const char*> names;
+    };
+    const Row rows[] = {
+        {"Contract_g3", {"g_дог1", "g_дог2", "g_дог3"}}, {"Hi_g3", {"g_вп1", "g_вп2", "g_вп3"}},
+        {"Lo_g3", {"g_нп1", "g_нп2", "g_нп3"}},          {"Gmin3", {"g_мин1", "g_мин2", "g_мин3"}},
+        {"Contract_t2", {"t_дог1", "t_дог2"}},           {"Hi_t2", {"t_вп1", "t_вп2"}},
+        {"Lo_t2", {"t_нп1", "t_нп2"}},                   {"Contract_P2", {"P_дог1", "P_дог2"}},
+        {"Hi_P2", {"P_вп1", "P_вп2"}},                   {"Lo_P2", {"P_нп1", "P_нп2"}},
+    };
+    auto label = [](QWidget* frame, const char* text) -> QLabel* {
+        for (QLabel* l : frame->findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(text)) return l;
+        return nullptr;
+    };
+    for (const Row& r : rows) {
+        auto* last = klr20->findChild<QWidget*>(r.last);
+        ASSERT_NE(last, nullptr) << r.last;
+        auto* grid = qobject_cast<QGridLayout*>(last->parentWidget()->layout());
+        ASSERT_NE(grid, nullptr) << r.last;
+        auto cell = [grid](QWidget* w) {
+            // A label stands in the grid itself or in a box that does.
+            while (w && grid->indexOf(w) < 0) w = w->parentWidget();
+            int row = -1, column = -1, rows = 0, columns = 0;
+            if (w) grid->getItemPosition(grid->indexOf(w), &row, &column, &rows, &columns);
+            return std::pair{row, column};
+        };
+        const auto [row, column] = cell(last);
+        int at = -1;
+        for (const char* name : r.names) {
+            QLabel* l = label(klr20.get(), name);
+            ASSERT_NE(l, nullptr) << name;
+            EXPECT_EQ(label(klr120.get(), name), nullptr) << name;
+            EXPECT_EQ(cell(l), std::pair(row, column + 1)) << name;
+            const int index = l->parentWidget()->layout()->indexOf(l);
+            EXPECT_GT(index, at) << name << " after the one before";
+            at = index;
         }
     }
 }

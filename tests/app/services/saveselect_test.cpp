@@ -67,10 +67,12 @@ TEST(SaveSelect, MasksAndChosenSections) {
     EXPECT_EQ(f.form->GetSelectedMask(), 1023u);
     EXPECT_TRUE(f.form->IsAnySelected());
 
-    // A checked hidden box never reaches the lists.
+    // A checked hidden box is chosen like a shown one, in bit order.
     f.form->BitBtn1Click();
-    EXPECT_EQ(f.form->GetSelectedCount(), 5);
-    EXPECT_EQ(f.form->GetSectionBit(4), 8);
+    EXPECT_EQ(f.form->GetSelectedCount(), 10);
+    EXPECT_EQ(f.form->GetSectionBit(4), 4);
+    EXPECT_EQ(f.form->GetSectionName(5), "Итоговый суточный архив");
+    EXPECT_EQ(f.form->GetSectionBit(9), 9);
 
     f.form->SetVisibleMask(927);
     f.form->SetSelectedMask((1u << 2) | (1u << 7));
@@ -123,11 +125,11 @@ TEST(SaveSelect, AskSectionsRemembersPerModelAndUse) {
     EXPECT_EQ(AskSections(TSectionUse::Save, "KLR130", 287), 6u);
     EXPECT_EQ(AskSections(TSectionUse::Export, "KLR130", -1), 1023u);
     EXPECT_EQ(caption, "Данные для экспорта");
-    // All ten checked, but the lists hold only the eight sections the model has.
+    // All ten checked, the two hidden boxes too: all ten are chosen.
     EXPECT_EQ(f.form->GetSelectedMask(), 1023u);
-    EXPECT_EQ(f.form->GetSelectedCount(), 8);
-    EXPECT_EQ(f.form->GetSectionName(5), "Архив НС");
-    EXPECT_EQ(f.form->GetSectionBit(5), 7);
+    EXPECT_EQ(f.form->GetSelectedCount(), 10);
+    EXPECT_EQ(f.form->GetSectionName(7), "Архив НС");
+    EXPECT_EQ(f.form->GetSectionBit(7), 7);
 
     // Cancel raises and keeps the lists of the last OK.
     struct Case {
@@ -147,7 +149,7 @@ TEST(SaveSelect, AskSectionsRemembersPerModelAndUse) {
         prompts.dialogResults = {c.result};
         EXPECT_EQ(Raised([&] { AskSections(c.use, "ZNT9", -1); }), c.text);
         if (c.result == QDialog::Rejected) {
-            EXPECT_EQ(f.form->GetSelectedCount(), 8);
+            EXPECT_EQ(f.form->GetSelectedCount(), 10);
         }
     }
 }

@@ -286,8 +286,25 @@ TEST(SheetExport, WorkbookFlowAsksWritesAndRemembers) {
         EXPECT_EQ(stored(), int32_t(c.preset));
     }
 
+    // No usable stored choice (here one not stored as an integer): every box
+    // is checked, the hidden 5 and 6 too, and each becomes a named sheet in bit
+    // order, left to the model to fill or leave empty.
     platform::TRegistry r;
     ASSERT_TRUE(r.OpenKey(key, true));
+    r.WriteString("ExportParams", "927");
+    prompts.dialogResults = {QDialog::Accepted};
+    ExportWorkbook("SHEETTEST", write);
+    EXPECT_EQ(bits, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(stored(), 1023) << "the hidden boxes stay chosen for the next export";
+    ASSERT_EQ(prompts.opened.size(), 1u);
+    if (auto first = test::ReadZipEntry(prompts.opened[0], "xl/workbook.xml")) {
+        const size_t m = first->find("\"Месячный архив\""), d = first->find("\"Итоговый суточный архив\""),
+                     t = first->find("\"Итоговый месячный архив\""), n = first->find("\"Архив НС\"");
+        EXPECT_TRUE(m < d && d < t && t < n && n != std::string::npos) << *first;
+    }
+    bits.clear();
+    prompts.opened.clear();
+
     r.WriteInteger("ExportParams", 4 | 1 | 512);
     prompts.dialogResults = {QDialog::Accepted};
     ExportWorkbook("SHEETTEST", write);

@@ -201,6 +201,14 @@ TEST_F(Gu03DataFile, SettingsReadUnderTheirConditions)
     Edit(*a, "DayMonthArchiveCreation")->setText("15");
     a->Control<QCheckBox>("ReconstructionArchive")->setChecked(true);
     const std::string text = Save(*a);
+    // The group element comes first, the two elements it governs right after it.
+    const size_t group = text.find("<MainMeasureParams"), day = text.find("<DayMonthArchiveCreation>"),
+                 flag = text.find("<ReconstructionArchive>"), next = text.find("<ChanelReaction");
+    ASSERT_NE(group, std::string::npos);
+    ASSERT_NE(next, std::string::npos);
+    EXPECT_LT(group, day);
+    EXPECT_LT(day, flag);
+    EXPECT_LT(flag, next);
     auto without = [&](std::string s, const std::string& element) {
         const size_t at = s.find("<" + element);
         const size_t end = s.find(">", at);

@@ -61,10 +61,14 @@ TEST_F(Gu03Export, EverySheetReadsBack)
     EXPECT_EQ(host.console.back().substr(host.console.back().find("Данные")), "Данные экспортированы");
     auto book = ReadBook(path);
     if (!book) GTEST_SKIP() << "unzip is missing";
-    // No stored choice ticks every box; the total archives the page does not offer get no sheet.
+    // No stored choice ticks every box, the two hidden total archives too:
+    // their sheets are made and named and stay empty.
     ASSERT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
-                                                     "Суточный архив", "Месячный архив", "Архив НС",
-                                                     "Журнал оператора", "Таблица калибровки"}));
+                                                     "Суточный архив", "Месячный архив", "Итоговый суточный архив",
+                                                     "Итоговый месячный архив", "Архив НС", "Журнал оператора",
+                                                     "Таблица калибровки"}));
+    EXPECT_EQ(book->sheets[5].LastRow(), 0);
+    EXPECT_EQ(book->sheets[6].LastRow(), 0);
     EXPECT_EQ(book->sheets[4].LastRow(), 1) << "no month records: the header alone";
 
     ExpectCells(book->sheets[0], {{69, 1, "Сбой данных во FLASH"},
@@ -86,8 +90,8 @@ TEST_F(Gu03Export, EverySheetReadsBack)
                                   {3, 1, "Стертая страница"},
                                   {3, 2, ""}});
     ExpectCells(book->sheets[3], {{1, 1, "Дата"}, {2, 1, "01/03/12"}});
-    ExpectCells(book->sheets[5], {{2, 2, "Отказ ПР1 (НС)"}, {3, 2, "Останов V4 (НС)"}});
-    const TSheet& c = book->sheets[7];
+    ExpectCells(book->sheets[7], {{2, 2, "Отказ ПР1 (НС)"}, {3, 2, "Останов V4 (НС)"}});
+    const TSheet& c = book->sheets[9];
     EXPECT_EQ(c.Cell(2, 4), "-3.25");
     EXPECT_TRUE(c.Number(2, 4));
 }

@@ -20,6 +20,7 @@
 #include "devices/common/pagebuilder.h"
 #include "devices/klr100/klr100frame.h"
 #include "app/util/klrutil.h"
+#include "platform/exception.h"
 #include "tests/main/testsupport.h"
 
 using namespace KLR_100_namespace;
@@ -323,4 +324,41 @@ TEST_F(Klr100DataFile, ChannelDiagnosesComeBackWithTheirColours)
     EXPECT_EQ(loaded->Control<QComboBox>("V_Error1")->currentIndex(), -1);  // none chosen in the file
     EXPECT_EQ(loaded->Control<QLineEdit>("Resistance8")->text(), "107.791");
     EXPECT_EQ(loaded->Control<QLineEdit>("SysError11")->text(), "3");
+}
+
+// A value element with no text holds no value, not even an empty text: the
+// load stops on it with the conversion error; what came before it stays
+// applied and nothing after it is read.
+TEST_F(Klr100DataFile, AnEmptyValueElementStopsTheLoad)
+{
+    frame->Control<QLineEdit>("TotalWorkTime")->setText("120");
+    frame->Control<QLineEdit>("t_ColdWaterCurrent")->setText("5.25");
+    frame->Control<QLineEdit>("SerialNumber")->setText("00012345");
+    frame->Control<QLineEdit>("ObjectName")->setText("Котельная");
+    const std::string text = Save(*frame);
+    struct Case {
+        const char* written;
+        const char* empty;
+        const char* applied;  // a value before it, read
+        const char* skipped;  // a value after it, not read
+    };
+    const Case cases[] = {
+        {"<Ton>120</Ton>", "<Ton></Ton>", nullptr, "t_ColdWaterCurrent"},
+        {"<Ton>120</Ton>", "<Ton/>", nullptr, "t_ColdWaterCurrent"},
+        {"<SerialNumber>00012345</SerialNumber>", "<SerialNumber/>", "t_ColdWaterCurrent", "ObjectName"},
+    };
+    for (const Case& c : cases) {
+        std::string file = text;
+        const size_t at = file.find(c.written);
+        ASSERT_NE(at, std::string::npos) << c.written;
+        file.replace(at, std::strlen(c.written), c.empty);
+        auto f = std::make_unique<TKLR100_Frame>(nullptr);
+        f->PollTimer->stop();
+        std::istringstream in(file);
+        EXPECT_THROW(f->LoadFromStream(in), EConvertError) << c.empty;
+        if (c.applied)
+            EXPECT_EQ(f->Control<QLineEdit>(c.applied)->text(), frame->Control<QLineEdit>(c.applied)->text())
+                << c.empty;
+        EXPECT_EQ(f->Control<QLineEdit>(c.skipped)->text(), "") << c.empty;
+    }
 }

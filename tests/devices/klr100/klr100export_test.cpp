@@ -115,9 +115,13 @@ TEST_F(Klr100Export, SheetsInSectionOrderWithGroupedArchiveColumns)
     ASSERT_FALSE(path.empty());
     auto book = booktest::ReadBook(path);
     ASSERT_TRUE(book);
+    // No stored choice: the hidden total archives get their named, empty sheets.
     EXPECT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
-                                                     "Суточный архив", "Месячный архив", "Архив НС",
-                                                     "Журнал оператора", "Таблица калибровки"}));
+                                                     "Суточный архив", "Месячный архив", "Итоговый суточный архив",
+                                                     "Итоговый месячный архив", "Архив НС", "Журнал оператора",
+                                                     "Таблица калибровки"}));
+    EXPECT_EQ(book->sheets[5].LastRow(), 0);
+    EXPECT_EQ(book->sheets[6].LastRow(), 0);
 
     const booktest::TSheet& hour = book->sheets[2];
     EXPECT_EQ(Cell(hour, 1, 1), "Общие");
@@ -152,12 +156,12 @@ TEST_F(Klr100Export, SheetsInSectionOrderWithGroupedArchiveColumns)
     EXPECT_TRUE(ReadLook(path, 4).merges.count("AG1:AR1"));
     EXPECT_EQ(Cell(book->sheets[4], 2, 11), "Твыкл_итог");  // the month sheet, no records
 
-    const booktest::TSheet& ns = book->sheets[5];
+    const booktest::TSheet& ns = book->sheets[7];
     EXPECT_EQ(Cell(ns, 1, 2), "Флаг / НС");
     EXPECT_EQ(ns.LastRow(), 4);
     EXPECT_EQ(Cell(ns, 3, 2), "[ТС2] Отказ ПР2 (Канальные НС)");
     EXPECT_NEAR(ns.widths.at(2), 50, 1);
-    const booktest::TSheet& calibration = book->sheets[7];
+    const booktest::TSheet& calibration = book->sheets[9];
     EXPECT_EQ(Cell(calibration, 1, 7), "T");
     EXPECT_TRUE(calibration.Number(2, 1));
     EXPECT_EQ(Cell(calibration, 2, 1), "32767.5");

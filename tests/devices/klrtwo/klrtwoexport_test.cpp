@@ -221,3 +221,21 @@ TEST_F(Znt9Export, EfficiencyAndTheDisplayRangeReadBack)
     EXPECT_EQ(settings.Cell(355, 1), "Стоимомть энеогии (руб/ГКал)");
     EXPECT_NEAR(settings.Value(355, 2), 0, 1e-12) << "an empty price is 0";
 }
+
+// The total-heat formula row joins the four terms as the combos show them,
+// the blank between sign and term kept.
+TEST_F(Znt9Export, TotalHeatFormulaRowKeepsTheTermsAsShown)
+{
+    for (auto [i, item] : {std::pair{0, 1}, {1, 0}, {2, 2}, {3, 0}})
+        frame->Control<QComboBox>(QString("QgenFormula%1").arg(i))->setCurrentIndex(item);
+    const std::string path = Export();
+    ASSERT_FALSE(path.empty());
+    const auto book = booktest::ReadBook(path);
+    ASSERT_TRUE(book);
+    const booktest::TSheet& settings = book->sheets[1];
+    int row = 0;
+    for (int r = 2; r <= settings.LastRow() && !row; ++r)
+        if (settings.Cell(r, 1) == "Формула Qобщ") row = r;
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(settings.Cell(row, 2), "+ ТС1.Qо  - ТС2.Qо ");
+}

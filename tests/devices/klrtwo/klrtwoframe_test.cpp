@@ -351,10 +351,10 @@ TEST_P(TwinFrame, MainSettingsAndMeasurement)
 
     Select("Общие");
     auto combo = [this](const QString& name) { return frame->Control<QComboBox>(name)->currentText().toStdString(); };
-    EXPECT_EQ(combo("QgenFormula0"), "-ТС1.Qо");
-    EXPECT_EQ(combo("QgenFormula1"), "+ТС1.Qгвс");
-    EXPECT_EQ(combo("QgenFormula2"), "+ТС2.Qо");
-    EXPECT_EQ(combo("QgenFormula3"), "-ТС2.Qгвс");
+    EXPECT_EQ(combo("QgenFormula0"), "- ТС1.Qо");
+    EXPECT_EQ(combo("QgenFormula1"), "+ ТС1.Qгвс");
+    EXPECT_EQ(combo("QgenFormula2"), "+ ТС2.Qо");
+    EXPECT_EQ(combo("QgenFormula3"), "- ТС2.Qгвс");
     EXPECT_EQ(frame->Control<QDateEdit>("SummerPeriodStart")->date(), QDate(2000, 4, 15));
     EXPECT_EQ(frame->Control<QDateEdit>("WinterPeriodStart")->date(), QDate(2000, 10, 1));
 }

@@ -274,10 +274,14 @@ TEST_F(ExportTest, FrameReadFromTheInstrumentGoesIntoEveryChosenSheet) {
 
     auto book = ReadBook(path);
     if (!book) GTEST_SKIP() << "no unzip";
+    // The hidden total archives are checked too: named sheets left empty.
     EXPECT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
-                                                     "Суточный архив", "Месячный архив", "Архив НС",
-                                                     "Журнал оператора", "Таблица калибровки"}));
-    ASSERT_EQ(book->sheets.size(), 8u);
+                                                     "Суточный архив", "Месячный архив", "Итоговый суточный архив",
+                                                     "Итоговый месячный архив", "Архив НС", "Журнал оператора",
+                                                     "Таблица калибровки"}));
+    ASSERT_EQ(book->sheets.size(), 10u);
+    EXPECT_FALSE(book->sheets[5].Has(1, 1));
+    EXPECT_FALSE(book->sheets[6].Has(1, 1));
     for (const TSheetXml& s : book->sheets) EXPECT_TRUE(s.merges.empty());
 
     const TSheetXml& cur = book->sheets[0];
@@ -325,7 +329,7 @@ TEST_F(ExportTest, FrameReadFromTheInstrumentGoesIntoEveryChosenSheet) {
     EXPECT_EQ(month.Cell(3, 1), "01/04/23");
     EXPECT_EQ(Num(month.Cell(3, 60)), 7.5);
 
-    const TSheetXml& ns = book->sheets[5];
+    const TSheetXml& ns = book->sheets[7];
     EXPECT_EQ(ns.Cell(1, 2), "Флаг / НС");
     EXPECT_EQ(ns.widths.at(2), 50 + 0.7109375);
     for (int row = 2; row <= 5; ++row) EXPECT_TRUE(ns.Has(row, 3)) << row;
@@ -335,12 +339,12 @@ TEST_F(ExportTest, FrameReadFromTheInstrumentGoesIntoEveryChosenSheet) {
     EXPECT_EQ(ns.Cell(2, 3), "Установлен(а)");
     EXPECT_EQ(ns.Cell(5, 3), "Снят(а)");
 
-    const TSheetXml& journal = book->sheets[6];
+    const TSheetXml& journal = book->sheets[8];
     EXPECT_EQ(journal.Cell(1, 4), "Новое значение");
     EXPECT_TRUE(journal.Has(3, 1));
     EXPECT_FALSE(journal.Has(4, 1));
 
-    const TSheetXml& cal = book->sheets[7];
+    const TSheetXml& cal = book->sheets[9];
     EXPECT_EQ(cal.Cell(1, 6), "R");
     EXPECT_FALSE(cal.Has(1, 7));
     EXPECT_EQ(cal.widths.at(8), 10 + 0.7109375);
