@@ -132,9 +132,13 @@ TYPED_TEST(OneExport, WholeWorkbookReadBack)
 
     auto book = booktest::ReadBook(path);
     if (!book) GTEST_SKIP() << "no unzip";
+    // The two hidden total archives get named sheets that stay empty.
     ASSERT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
-                                                     "Суточный архив", "Месячный архив", "Архив НС",
-                                                     "Журнал оператора", "Таблица калибровки"}));
+                                                     "Суточный архив", "Месячный архив", "Итоговый суточный архив",
+                                                     "Итоговый месячный архив", "Архив НС", "Журнал оператора",
+                                                     "Таблица калибровки"}));
+    EXPECT_EQ(book->sheets[5].LastRow(), 0);
+    EXPECT_EQ(book->sheets[6].LastRow(), 0);
     const booktest::TSheet& cur = book->sheets[0];
     EXPECT_EQ(cur.Cell(1, 1), "Параметр");
     EXPECT_EQ(cur.Cell(1, 2), "Значение");
@@ -180,12 +184,12 @@ TYPED_TEST(OneExport, WholeWorkbookReadBack)
     EXPECT_EQ(day.Cell(1, 1), "Дата");
     EXPECT_EQ(day.Cell(1, 40), "Траб.V3_итог");
     EXPECT_EQ(book->sheets[4].LastRow(), 1);  // no month records: the header alone
-    const booktest::TSheet& ns = book->sheets[5];
+    const booktest::TSheet& ns = book->sheets[7];
     EXPECT_EQ(ns.Cell(1, 3), "Снят / Установлен");
     EXPECT_EQ(ns.LastRow(), 5);
-    EXPECT_EQ(book->sheets[6].Cell(1, 4), "Новое значение");
-    EXPECT_EQ(book->sheets[6].LastRow(), 2);
-    const booktest::TSheet& cal = book->sheets[7];
+    EXPECT_EQ(book->sheets[8].Cell(1, 4), "Новое значение");
+    EXPECT_EQ(book->sheets[8].LastRow(), 2);
+    const booktest::TSheet& cal = book->sheets[9];
     EXPECT_EQ(cal.Cell(1, 3), "T");
     EXPECT_EQ(cal.Cell(1, 5), "");
     EXPECT_EQ(std::strtod(cal.Cell(3, 4).c_str(), nullptr), 750.0);

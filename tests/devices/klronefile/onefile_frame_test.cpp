@@ -223,7 +223,7 @@ TYPED_TEST(OneFrameFile, WorkbookOfTheFrame)
     EXPECT_FALSE(f.NotStaffEvents.empty());
     auto book = booktest::ReadBook(this->prompts_->opened.back());
     if (!book) GTEST_SKIP() << "no unzip";
-    ASSERT_EQ(book->names.size(), 8u);
+    ASSERT_EQ(book->names.size(), 10u);  // the hidden total archives among them
     EXPECT_EQ(book->names[1], "Настройки прибора");
     EXPECT_EQ(book->sheets[1].Cell(2, 2), "0042");
     EXPECT_EQ(book->sheets[2].Cell(1, 15), "Схема");

@@ -100,7 +100,7 @@ TEST_F(Klr90Export, RecordSheetsCarryBothHeatSystemsAndTheSchemesDifference)
     ASSERT_FALSE(path.empty());
     const auto book = booktest::ReadBook(path);
     ASSERT_TRUE(book);
-    ASSERT_EQ(book->names.size(), 9u);
+    ASSERT_EQ(book->names.size(), 10u);  // the hidden calibration table last, empty
     EXPECT_EQ(book->names[6], "Итоговый месячный архив");
 
     const booktest::TSheet& hour = book->sheets[2];

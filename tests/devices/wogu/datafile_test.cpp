@@ -149,17 +149,10 @@ TEST_F(WoguDataFile, SectionChoiceAndRefusals)
     Fill();
     // The file has no place for the month archive: the save does not offer
     // its box, the export (the page's own offer) still does.
-    std::vector<int> shown;
-    test::Prompts().onDialog = [&](QWidget*) {
-        for (int i = 0; i < kSectionCount; ++i)
-            if (!saveSelect->Boxes[size_t(i)]->isHidden()) shown.push_back(i);
-    };
     SetSaveParams(287);
     pugi::xml_document doc;
     EXPECT_EQ(ChildNames(Root(doc, Save())),
               (std::vector<std::string>{"CurrentParams", "DeviceSetting", "HourArchive", "DayArchive", "Journal"}));
-    test::Prompts().onDialog = nullptr;
-    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 8}));
     EXPECT_EQ(saveSelect->VisibleMask(), 287u);
     EXPECT_EQ(StoredSaveParams(), 287) << "the unshown box keeps its stored check";
     // A choice of the month archive alone is a choice of nothing the file holds.

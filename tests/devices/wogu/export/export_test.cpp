@@ -106,9 +106,11 @@ TEST_F(WoguExport, RememberedChoiceAndRefusals)
     frame->HourRecords = frame->MonthRecords;
     const std::string path = Export();
     if (auto book = ReadBook(path)) {
-        // The dialog lists no hidden section: one sheet, whatever the other archives hold.
-        EXPECT_EQ(book->names, (std::vector<std::string>{"Месячный архив"}));
+        // A checked hidden section gets its named sheet, left empty; the month
+        // sheet holds the month records whatever the other archives hold.
+        EXPECT_EQ(book->names, (std::vector<std::string>{"Месячный архив", "Таблица калибровки"}));
         EXPECT_EQ(book->sheets[0].LastRow(), 2);
+        EXPECT_EQ(book->sheets[1].LastRow(), 0);
     }
 
     for (auto [result, mask, message] : {std::tuple{int(QDialog::Rejected), 287, "Данные не экспортированы"},
