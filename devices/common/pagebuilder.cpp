@@ -262,8 +262,9 @@ TUpDown::TUpDown(QLineEdit* associate, int min, int max, QWidget* parent)
 
 int TUpDown::Position() const
 {
-    int value;
-    if (holdsRange_ && WholeNumber(associate_, value)) return std::clamp(value, min_, max_);
+    // A spin edit reads its text as typed values are read (no number: 0),
+    // held at the nearer bound.
+    if (holdsRange_) return std::clamp(int(GetEditInt(associate_)), min_, max_);
     return position_;
 }
 
