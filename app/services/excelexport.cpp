@@ -140,12 +140,31 @@ std::string TExcelExport::ExportFolder() {
 
 void TExcelExport::SetDocumentName(const std::string& name) { g_documentName = name; }
 
+namespace {
+// The workbook's file: "<base>_<yyyyMMdd_HHmmss>.xlsx" in the export folder,
+// numbered when a file of that name is there already.
+std::string WorkbookPath(const std::string& documentName) {
+    QString base = QString::fromStdString(SafeFileName(documentName));
+    if (base.isEmpty()) base = QString::fromUtf8("Книга");
+    if (!base.endsWith('_')) base += '_';
+    QDir dir(QString::fromStdString(TExcelExport::ExportFolder()));
+    QString stem = base + QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss");
+    QString path = dir.filePath(stem + ".xlsx");
+    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(stem + "_" + QString::number(n) + ".xlsx");
+    return path.toStdString();
+}
+
+// An export folder that cannot be made or written to: said with the file
+// that could not be written, before any work is done.
+void RequireExportFolder(const std::string& path) {
+    const QString dir = QString::fromStdString(TExcelExport::ExportFolder());
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isWritable()) throw Exception("Невозможно создать файл " + path);
+}
+}  // namespace
+
 void TExcelExport::StartServer() {
-    Checked("Ошибка запуска сервера Excel", [] {
-        QString dir = QString::fromStdString(ExportFolder());
-        Require(QDir().mkpath(dir) && QFileInfo(dir).isWritable());
-        CurrentServer() = std::make_shared<TExcelServer>();
-    });
+    RequireExportFolder(WorkbookPath(g_documentName));
+    Checked("Ошибка запуска сервера Excel", [] { CurrentServer() = std::make_shared<TExcelServer>(); });
 }
 
 void TExcelExport::EnsureServer() {
@@ -334,14 +353,7 @@ std::string SafeFileName(const std::string& name) {
 std::string TExcelExport::Finish() {
     if (finished_ || !workbook_ || !server_ || !server_->visible) return {};
     finished_ = true;
-    QString base = QString::fromStdString(SafeFileName(documentName_));
-    if (base.isEmpty()) base = QString::fromUtf8("Книга");
-    if (!base.endsWith('_')) base += '_';
-    QDir dir(QString::fromStdString(ExportFolder()));
-    QString stem = base + QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss");
-    QString path = dir.filePath(stem + ".xlsx");
-    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(stem + "_" + QString::number(n) + ".xlsx");
-    std::string p = path.toStdString();
+    const std::string p = WorkbookPath(documentName_);
     workbook_->SaveAs(p);
     ConsoleMessage("Файл " + p + " сохранен");
     OpenWithDesktop(p);

@@ -31,18 +31,26 @@ const char* PositionProperty(const QWidget* w) {
     return nullptr;
 }
 
-// Our up-downs keep their position in the edit they are bound to, so a
-// binding may name that edit.
+// Our up-downs show their position in the edit they are bound to, so a
+// binding may name that edit; the up-down behind it holds the position in
+// its range.
 int PositionOf(const QWidget* w) {
-    if (auto e = qobject_cast<const QLineEdit*>(w)) return GetEditInt(e);
+    if (auto e = qobject_cast<const QLineEdit*>(w)) {
+        if (const TUpDown* u = TUpDown::Of(e)) return u->Position();
+        return GetEditInt(e);
+    }
     return w->property(PositionProperty(w)).toInt();
 }
 
 void SetPosition(QWidget* w, int value) {
-    if (auto e = qobject_cast<QLineEdit*>(w))
-        e->setText(QString::number(value));
-    else
+    if (auto e = qobject_cast<QLineEdit*>(w)) {
+        if (TUpDown* u = TUpDown::Of(e))
+            u->SetPosition(value);
+        else
+            e->setText(QString::number(value));
+    } else {
         w->setProperty(PositionProperty(w), value);
+    }
 }
 
 bool Suits(const QWidget* w, TValueForm form) {
@@ -98,9 +106,13 @@ bool ValueOf(const TBinding& b, const QWidget* w, std::string& out) {
     case TValueForm::Flag: out = FormatFlag(static_cast<const QAbstractButton*>(w)->isChecked()); return true;
     case TValueForm::Mask: out = FormatInt(static_cast<const TCustomBitEdit*>(w)->BitFlags()); return true;
     case TValueForm::Position: out = FormatInt(PositionOf(w)); return true;
-    case TValueForm::PositionText:
-        out = static_cast<const TUpDown*>(w)->Associate()->text().toStdString();
-        return !out.empty();
+    case TValueForm::PositionText: {
+        // A text that is no position of the range stands for the last one that was.
+        const auto* u = static_cast<const TUpDown*>(w);
+        if (u->Associate()->text().isEmpty()) return false;
+        out = FormatInt(u->Position());
+        return true;
+    }
     case TValueForm::Date: out = FormatDate(static_cast<const QDateTimeEdit*>(w)->date()); return true;
     case TValueForm::Time: out = FormatTime(static_cast<const QDateTimeEdit*>(w)->time()); return true;
     case TValueForm::Minutes: {
@@ -140,8 +152,7 @@ void Apply(const TBinding& b, QWidget* w, const char* value) {
         break;
     case TValueForm::PositionText:
         if (value) {
-            auto* u = static_cast<TUpDown*>(w);
-            u->SetPosition(std::clamp(ParseInt32(value), u->Min(), u->Max()));
+            static_cast<TUpDown*>(w)->SetPosition(ParseInt32(value));
         }
         break;
     case TValueForm::Date:

@@ -21,8 +21,8 @@ enum class TValueForm {
     Index,     // list combo: the selected item from 0; left out when none (or when an editable combo shows a text no item has)
     Flag,      // check box: "true" / "false"
     Mask,      // bit-mask editor (TCustomBitEdit): BitFlags, signed
-    Position,  // up-down: the number of its bound edit (or its "position" / "value" property)
-    PositionText,  // up-down (TUpDown): its edit's text, left out when empty; reading sets the number within the up-down's range
+    Position,  // up-down (or the edit it is bound to): its position, held within its range ("position" / "value" property)
+    PositionText,  // up-down (TUpDown): as Position, but left out while its edit is empty
     Date,      // date picker: "dd.MM.yyyy"; reading sets the date, keeps the time of day
     Time,      // time picker: "hh:mm:ss"; reading sets the time of day, keeps the date
     Minutes,   // time picker: hours * 60 + minutes; reading sets h:m:00 (the picker's own when absent)

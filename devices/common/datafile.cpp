@@ -601,6 +601,30 @@ double ParseReal(std::string_view text) {
 }
 
 namespace {
+// Below this magnitude a double rounds to a finite float; from here on it
+// rounds to an infinity.
+constexpr double kFloatOverflow = 0x1.ffffffp127;
+}  // namespace
+
+float ParseSingle(std::string_view text) {
+    const double v = ParseReal(text);
+    if (std::isfinite(v) && std::fabs(v) >= kFloatOverflow) ThrowNotA(text, "допустимым вещественным числом");
+    return static_cast<float>(v);
+}
+
+double ParseCounter(std::string_view text) {
+    const double v = ParseReal(text);
+    if (std::isfinite(v) && (v < -2147483648.0 || v >= 2147483648.0)) ThrowNotA(text, "допустимым вещественным числом");
+    return v;
+}
+
+float ParseFiniteSingle(std::string_view text) {
+    const float v = ParseSingle(text);
+    if (!std::isfinite(v)) ThrowNotA(text, "допустимым вещественным числом");
+    return v;
+}
+
+namespace {
 float Scaled(int32_t raw, long double scale) { return static_cast<float>(static_cast<long double>(raw) * scale); }
 
 // Every 16-bit field's value worked out once: the long double product is
@@ -649,10 +673,21 @@ int32_t ParseHundredths(std::string_view text) { return RoundHundredths(Forgivin
 int32_t ParseThousandths(std::string_view text) { return RoundThousandths(ForgivingReal(text)); }
 int32_t ParseTenThousandths(std::string_view text) { return RoundTenThousandths(ForgivingReal(text)); }
 
+namespace {
+int32_t Fits(std::string_view text, int32_t v, int32_t lo, int32_t hi) {
+    if (v < lo || v > hi) ThrowNotA(text, "допустимым значением");
+    return v;
+}
+}  // namespace
+
+int16_t ParseHundredths16(std::string_view text) {
+    return static_cast<int16_t>(Fits(text, ParseHundredths(text), INT16_MIN, INT16_MAX));
+}
 uint16_t ParseThousandths16(std::string_view text) {
-    const int32_t v = ParseThousandths(text);
-    if (v < 0 || v > UINT16_MAX) ThrowNotA(text, "значением от 0 до 65,535");
-    return static_cast<uint16_t>(v);
+    return static_cast<uint16_t>(Fits(text, ParseThousandths(text), 0, UINT16_MAX));
+}
+uint16_t ParseTenThousandths16(std::string_view text) {
+    return static_cast<uint16_t>(Fits(text, ParseTenThousandths(text), 0, UINT16_MAX));
 }
 
 std::string FormatDate(const QDate& date) {

@@ -118,6 +118,15 @@ constexpr size_t kRealTextSize = 32;
 size_t FormatRealTo(double value, char* buf);
 // Decimal with "." (exponent allowed), or NAN / INF / -INF in any case.
 double ParseReal(std::string_view text);
+// The same for a 32-bit float field: NAN / INF / -INF stand for themselves
+// (a record of an erased page holds them), but a number the float cannot
+// hold raises EConvertError instead of turning into an infinity.
+float ParseSingle(std::string_view text);
+// A real the engineer could have typed: it must be a number a float holds.
+float ParseFiniteSingle(std::string_view text);
+// The same for a counter (32-bit whole part, float fraction): a number
+// whose whole part does not fit 32 bits raises EConvertError.
+double ParseCounter(std::string_view text);
 // Scaled: a fixed-point field times its scale, rounded to a float, as a Real
 // (2345 hundredths: "23.4500007629395"). Reading is forgiving (TextToFloat:
 // a comma counts as the point, no number reads 0) and rounds back.
@@ -132,9 +141,12 @@ int32_t ParseThousandths(std::string_view text);   // RoundThousandths
 float TenThousandthsValue(int32_t raw);
 std::string FormatTenThousandths(int32_t raw);
 int32_t ParseTenThousandths(std::string_view text);  // RoundTenThousandths
-// The same for a 16-bit field: a value it cannot hold raises EConvertError
-// instead of being cut to its low 16 bits.
+// The same for a 16-bit field (hundredths signed, the others unsigned): a
+// value it cannot hold raises EConvertError instead of being cut to its low
+// 16 bits.
+int16_t ParseHundredths16(std::string_view text);
 uint16_t ParseThousandths16(std::string_view text);
+uint16_t ParseTenThousandths16(std::string_view text);
 // Date "dd.MM.yyyy" and time "hh:mm:ss", whatever the regional settings.
 std::string FormatDate(const QDate& date);
 std::string FormatTime(const QTime& time);

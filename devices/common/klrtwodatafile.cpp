@@ -155,9 +155,9 @@ std::string ImageText(const uint16_t* w, TImageKind kind)
 void SetImage(uint16_t* w, TImageKind kind, const char* text)
 {
     switch (kind) {
-    case TImageKind::Counter: FloatToCounter(w, ParseReal(text)); break;
+    case TImageKind::Counter: FloatToCounter(w, ParseCounter(text)); break;
     case TImageKind::Single: {
-        const float f = static_cast<float>(ParseReal(text));
+        const float f = ParseSingle(text);
         std::memcpy(w, &f, sizeof f);
         break;
     }
@@ -173,14 +173,12 @@ void SetImage(uint16_t* w, TImageKind kind, const char* text)
 // unsigned for the rest.
 void CheckScaledFits(TImageKind kind, const char* text)
 {
-    int32_t raw = 0, lo = 0, hi = UINT16_MAX;
     switch (kind) {
-    case TImageKind::Hundredths: raw = ParseHundredths(text), lo = INT16_MIN, hi = INT16_MAX; break;
-    case TImageKind::Thousandths: raw = ParseThousandths(text); break;
-    case TImageKind::TenThousandths: raw = ParseTenThousandths(text); break;
-    default: return;
+    case TImageKind::Hundredths: ParseHundredths16(text); break;
+    case TImageKind::Thousandths: ParseThousandths16(text); break;
+    case TImageKind::TenThousandths: ParseTenThousandths16(text); break;
+    default: break;
     }
-    if (raw < lo || raw > hi) throw EConvertError(std::string("\"") + text + "\" не является допустимым значением");
 }
 
 QLineEdit* EditOf(const QWidget* page, const std::string& name)
@@ -251,6 +249,7 @@ void WriteGroups(pugi::xml_node parent, const TGroupList& groups, const QWidget*
                 break;
             }
         }
+        if (g.written) g.written(e);
     }
 }
 
@@ -270,7 +269,10 @@ void ReadGroups(pugi::xml_node parent, const TGroupList& groups, QWidget* page, 
                 switch (row.kind) {
                 case TGroupRow::Control: ReadBindings(scratch, OneRow(g.element, row), page); break;
                 case TGroupRow::Real:
-                    if (a) ShowNumber(page, row.binding.control, ParseReal(a.value()), row.format);
+                    if (a) {
+                        ParseFiniteSingle(a.value());  // a value no float holds is refused, not shown
+                        ShowNumber(page, row.binding.control, ParseReal(a.value()), row.format);
+                    }
                     break;
                 case TGroupRow::Image:
                     if (a && row.strict) CheckScaledFits(row.image, a.value());

@@ -71,6 +71,8 @@ struct TElementGroup {
     int occurrence = 1;  // 0: written for the files in the field, never read back
     // Runs after the element was read (also when it is absent: null).
     std::function<void(pugi::xml_node element)> after = {};
+    // Runs after the element was written, with the element.
+    std::function<void(pugi::xml_node element)> written = {};
     // When set: runs before the element is written or read, and its image
     // rows use `word` instead of the file's (a copy the group works on).
     std::function<void(bool reading)> before = {};

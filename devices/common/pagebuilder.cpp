@@ -217,9 +217,32 @@ int TFlowLayout::Place(const QRect& rect, bool apply) const
 
 // ---- TUpDown ----------------------------------------------------------------
 
-TUpDown::TUpDown(QLineEdit* associate, int min, int max, QWidget* parent)
-    : QWidget(parent), associate_(associate), min_(min), max_(max)
+namespace {
+// The edit's text as a whole number; false when it is none.
+bool WholeNumber(const QLineEdit* edit, int& value)
 {
+    bool ok = false;
+    value = edit->text().trimmed().toInt(&ok);
+    return ok;
+}
+
+const char* const kUpDownProperty = "parvoliteUpDown";
+}  // namespace
+
+TUpDown::TUpDown(QLineEdit* associate, int min, int max, QWidget* parent)
+    : QWidget(parent), associate_(associate), min_(min), max_(std::max(min, max)), position_(std::clamp(0, min_, max_))
+{
+    // Every change of the text, by whoever, is where a new valid position
+    // may come from.
+    auto track = [this] {
+        int v;
+        if (WholeNumber(associate_, v) && v >= min_ && v <= max_) position_ = v;
+    };
+    track();
+    connect(associate_, &QLineEdit::textChanged, this, track);
+    associate_->setProperty(kUpDownProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    connect(this, &QObject::destroyed, associate_, [edit = associate_] { edit->setProperty(kUpDownProperty, QVariant()); });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -239,14 +262,21 @@ TUpDown::TUpDown(QLineEdit* associate, int min, int max, QWidget* parent)
 
 int TUpDown::Position() const
 {
-    const int value = int(GetEditInt(associate_));
-    return holdsRange_ ? std::clamp(value, min_, max_) : value;
+    // A spin edit reads its text as typed values are read (no number: 0),
+    // held at the nearer bound.
+    if (holdsRange_) return std::clamp(int(GetEditInt(associate_)), min_, max_);
+    return position_;
 }
 
 void TUpDown::SetPosition(int value)
 {
-    if (holdsRange_) value = std::clamp(value, min_, max_);
-    associate_->setText(QString::number(value));
+    position_ = std::clamp(value, min_, max_);
+    associate_->setText(QString::number(position_));
+}
+
+TUpDown* TUpDown::Of(const QLineEdit* edit)
+{
+    return edit ? qobject_cast<TUpDown*>(edit->property(kUpDownProperty).value<QObject*>()) : nullptr;
 }
 
 void TUpDown::Step(int delta)

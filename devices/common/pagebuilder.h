@@ -46,7 +46,9 @@ void FitFrame(QWidget* frame);
 
 // Up and down arrows bound to an edit. The edit keeps free typing, so a value
 // outside the range reaches the write's check and its message instead of being
-// clamped away; only the arrows keep to Min..Max.
+// clamped away; the position itself never leaves Min..Max: whatever sets it
+// (an answer, a data file, the arrows) is held within the range, and a typed
+// text that is no number of the range leaves the last valid position.
 class TUpDown : public QWidget {
     Q_OBJECT
     // So that tables naming the up-down (data files) reach its number.
@@ -57,12 +59,15 @@ public:
     QLineEdit* Associate() const { return associate_; }
     int Min() const { return min_; }
     int Max() const { return max_; }
-    // The number the edit holds (0 when it holds none).
+    // The number the edit holds when it is a whole number within Min..Max,
+    // otherwise the last position that was.
     int Position() const;
-    // Shows the value in the edit as it is, in range or not.
+    // Shows the value, held within Min..Max, in the edit.
     void SetPosition(int value);
-    // A spin edit: a value outside Min..Max, set or read, is held at the
-    // nearer bound, whoever sets it (a data file, an instrument's register).
+    // The up-down bound to an edit, if any.
+    static TUpDown* Of(const QLineEdit* edit);
+    // A spin edit: a typed number outside Min..Max reads as the nearer bound
+    // rather than as the last valid position.
     void SetHoldsRange(bool on) { holdsRange_ = on; }
     bool HoldsRange() const { return holdsRange_; }
     // One arrow step: +1 up, -1 down.
@@ -79,6 +84,7 @@ private:
     QToolButton* up_;
     QToolButton* down_;
     int min_, max_;
+    int position_;
     bool holdsRange_ = false;
 };
 

@@ -79,18 +79,18 @@ void SetField(const TField& f, uint8_t* p, const char* text) {
     case TFieldType::Number: Put(p, ParseInt32(text)); break;
     case TFieldType::Real:
         if (f.size == 4)
-            Put(p, static_cast<float>(ParseReal(text)));
+            Put(p, ParseSingle(text));
         else
             Put(p, ParseReal(text));
         break;
-    case TFieldType::Hundredths: Put(p, static_cast<uint16_t>(ParseHundredths(text))); break;
-    case TFieldType::Thousandths: Put(p, static_cast<uint16_t>(ParseThousandths(text))); break;
-    case TFieldType::TenThousandths: Put(p, static_cast<uint16_t>(ParseTenThousandths(text))); break;
+    case TFieldType::Hundredths: Put(p, ParseHundredths16(text)); break;
+    case TFieldType::Thousandths:
     case TFieldType::FitThousandths: Put(p, ParseThousandths16(text)); break;
+    case TFieldType::TenThousandths: Put(p, ParseTenThousandths16(text)); break;
     case TFieldType::Bits: {
+        const uint32_t bits = ParseUnsigned(text, (1u << f.width) - 1);
         const uint16_t mask = uint16_t(((1u << f.width) - 1) << f.shift);
-        const uint16_t bits = uint16_t(uint32_t(ParseInt32(text)) << f.shift) & mask;
-        Put(p, uint16_t((Get<uint16_t>(p) & ~mask) | bits));
+        Put(p, uint16_t((Get<uint16_t>(p) & ~mask) | (bits << f.shift)));
         break;
     }
     }

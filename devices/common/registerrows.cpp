@@ -96,10 +96,12 @@ void ShowRows(const std::vector<TShowRow>& rows, TRequestId id, const TControlLo
             if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(raw != 0);
             break;
         case saPosition:
-            if (auto* u = qobject_cast<TUpDown*>(w)) SetControlText(u->Associate(), int32_t(raw), "%d");
+            // A register outside the up-down's range shows the nearest position it has.
+            if (auto* u = qobject_cast<TUpDown*>(w))
+                SetControlText(u->Associate(), int(std::clamp<int64_t>(raw, u->Min(), u->Max())), "%d");
             break;
         case saPlaced:
-            if (auto* u = qobject_cast<TUpDown*>(w)) u->SetPosition(int32_t(raw));
+            if (auto* u = qobject_cast<TUpDown*>(w)) u->SetPosition(int(std::clamp<int64_t>(raw, u->Min(), u->Max())));
             break;
         case saDotted:
             if (auto* e = qobject_cast<QLineEdit*>(w)) SetControlText(e, 0, Dotted(raw));

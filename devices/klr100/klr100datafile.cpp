@@ -348,11 +348,11 @@ void LoadTsCurrentParams(TsCurrentBlock& b, pugi::xml_node e)
         const std::string_view text = a.value();
         switch (f.Kind) {
         case bvCounter:
-            FloatToCounter(reinterpret_cast<uint8_t*>(b.data()) + f.Offset, ParseReal(text));
+            FloatToCounter(reinterpret_cast<uint8_t*>(b.data()) + f.Offset, ParseCounter(text));
             break;
-        case bvFloat: Put(b, f.Offset, float(ParseReal(text))); break;
-        case bvHundredths: Put(b, f.Offset, uint16_t(ParseHundredths(text))); break;
-        case bvThousandths: Put(b, f.Offset, uint16_t(ParseThousandths(text))); break;
+        case bvFloat: Put(b, f.Offset, ParseSingle(text)); break;
+        case bvHundredths: Put(b, f.Offset, ParseHundredths16(text)); break;
+        case bvThousandths: Put(b, f.Offset, ParseThousandths16(text)); break;
         // Counters at or above 2^31 are written negative and come back whole.
         case bvUnsigned32:
         case bvSigned32: Put(b, f.Offset, ParseInt32(text)); break;

@@ -606,7 +606,8 @@ bool TGU01_Frame::CheckInitParams(uint8_t mode)
         if (s.g_low1 >= 10 || s.g_low2 >= 10) throw Exception("Нижний порог расхода должен быть < 10 м3/ч");
         if (s.g_hi1 >= 1000 || s.g_hi2 >= 1000) throw Exception("Верхний порог расхода должен быть < 1000 м3/ч");
         const auto* u = Control<TUpDown>("UpDownTimeCorrection");
-        s.TimeCorrection = u ? u->Position() : 0;
+        // The typed number, so that one outside the range meets the check below.
+        s.TimeCorrection = u ? GetEditInt(u->Associate()) : 0;
         if (s.TimeCorrection < -21 || s.TimeCorrection > 19)
             throw Exception("Недопустимое значение величины коррекции RTC");
         NsMasks masks{};

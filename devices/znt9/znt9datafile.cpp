@@ -100,11 +100,21 @@ TRecordList TwoWayList(TLayoutIndex index, std::vector<T>& list)
 }
 
 // A file written before the second discrete input had a name of its own
-// keeps its row under "DIN1": both rows take that value.
+// keeps its row under "DIN1": both rows take that value. So that a file of
+// ours is never taken for one of those, "DIN2" is always written, an empty
+// row as no item ("-1") or as an empty text.
 void OldDin2Rule(TGroupList& groups, QWidget* page, const char* element, TValueForm form, const char* control)
 {
     auto g = std::find_if(groups.begin(), groups.end(), [&](const TElementGroup& e) { return e.element == element; });
     if (g == groups.end()) return;
+    g->written = [form](pugi::xml_node e) {
+        if (e.attribute("DIN2")) return;
+        const char* empty = form == TValueForm::Index ? "-1" : "";
+        if (const pugi::xml_attribute din1 = e.attribute("DIN1"))
+            e.insert_attribute_after("DIN2", din1) = empty;
+        else
+            e.prepend_attribute("DIN2") = empty;
+    };
     g->after = [page, element, form, control](pugi::xml_node e) {
         if (!e || e.attribute("DIN2")) return;
         ReadBindings(e.parent(), {{element, "DIN1", form, control, form == TValueForm::Index ? TMissing::Clear : TMissing::Keep}},

@@ -173,11 +173,11 @@ TEST(FileActions, ExportWithSectionsWritesTheWorkbook) {
     EXPECT_EQ(r.ReadInteger("ExportParams"), (1 << 2) | (1 << 7));
     EXPECT_FALSE(r.ValueExists("SaveParams"));
 
-    // An export folder that cannot be made: the wrapper's text on the console, no file.
+    // An export folder that cannot be made: the console names the file, no file.
     TExcelExport::SetExportFolder("/proc/none/Parvolite");
     f.prompts.dialogResults = {QDialog::Accepted};
     f.form->ExportExcelExecute();
-    EXPECT_EQ(f.Last(), "Ошибка запуска сервера Excel");
+    EXPECT_EQ(f.Last().rfind("Невозможно создать файл /proc/none/Parvolite/", 0), 0u) << f.Last();
     EXPECT_EQ(f.prompts.opened.size(), 1u);
 }
 

@@ -241,12 +241,6 @@ TEST(ExcelExport, FailedOrHiddenExportWritesNoFile) {
     EXPECT_TRUE(f.Files().isEmpty());
     EXPECT_TRUE(prompts.opened.empty());
 
-    // An export folder that cannot be made: the start fails before any work.
-    TExcelExport::SetExportFolder("/proc/no-such-place/Parvolite");
-    {
-        TExcelExport x;
-        EXPECT_EQ(Raised([&] { x.StartServer(); }), "Ошибка запуска сервера Excel");
-    }
     // A folder that turns read-only after the start: the write fails, reported.
     TExcelExport::SetExportFolder(f.dir.path().toStdString());
     QFile::Permissions rw = QFile::permissions(f.dir.path());
@@ -265,6 +259,30 @@ TEST(ExcelExport, FailedOrHiddenExportWritesNoFile) {
         EXPECT_TRUE(f.Files().isEmpty());
         EXPECT_TRUE(prompts.opened.empty());
     }
+}
+
+// An export folder that cannot be made or written to: the start fails before
+// any work, naming the file it could not write, as a data-file save does.
+// Root passes over permissions, so the folders are ones nobody can make.
+TEST(ExcelExport, AFolderThatCannotBeWrittenIsSaidWithTheFile) {
+    Fixture f;
+    TConsole console;
+    const QString plainFile = f.dir.filePath("plain");
+    {
+        QFile file(plainFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& folder : {plainFile + "/Parvolite", QString("/proc/no-such-place/Parvolite")}) {
+        SCOPED_TRACE(folder.toStdString());
+        TExcelExport::SetExportFolder(folder.toStdString());
+        TExcelExport x;
+        const std::string raised = Raised([&] { x.StartServer(); });
+        const std::string head = "Невозможно создать файл " + folder.toStdString() + "/КЛР_Н130_77_";
+        EXPECT_EQ(raised.substr(0, head.size()), head) << raised;
+        EXPECT_TRUE(raised.size() > 5 && raised.substr(raised.size() - 5) == ".xlsx") << raised;
+    }
+    EXPECT_TRUE(console.lines.empty());
+    EXPECT_EQ(f.Files(), QStringList{"plain"});
 }
 
 TEST(ExcelExport, SafeFileNames) {

@@ -12,6 +12,7 @@
 #include "app/controls/biteditcombobox.h"
 #include "devices/common/controlbinding.h"
 #include "devices/common/datafile.h"
+#include "devices/common/pagebuilder.h"
 #include "platform/exception.h"
 
 using namespace devcommon;
@@ -219,5 +220,52 @@ TEST(ControlBinding, ABadValueStopsTheReadThere)
         EXPECT_THROW(ReadBindings(doc.child("R"), p.Table(), &p.page), EConvertError);
         EXPECT_EQ(p.serial->text(), "1");              // before the bad value: read
         EXPECT_EQ(p.clock->time(), QTime(8, 5, 3));  // after it: untouched
+    }
+}
+
+// An up-down's position stays in its range whoever sets it, and the file
+// gets a position it has: a binding may name the up-down or the edit it is
+// bound to, and the small units' form leaves an empty edit out.
+TEST(ControlBinding, UpDownsKeepAPositionOfTheirRange)
+{
+    QWidget page;
+    auto* edit = new QLineEdit(&page);
+    edit->setObjectName("NetAddress");
+    auto* upDown = new TUpDown(edit, 1, 255, &page);
+    upDown->setObjectName("UpDownNetAddress");
+    const TValueForm forms[] = {TValueForm::Position, TValueForm::Position, TValueForm::PositionText};
+    const char* controls[] = {"NetAddress", "UpDownNetAddress", "UpDownNetAddress"};
+    const struct {
+        const char* loaded;  // the file's value
+        const char* shown;   // the edit's text after the load, and what the file gets again
+    } cases[] = {{"0", "1"}, {"-7", "1"}, {"255", "255"}, {"256", "255"}, {"4294967295", "1"}, {"17", "17"}};
+    for (int f = 0; f < 3; ++f) {
+        const TBindingTable table = {{"Interface", "NetAddress", forms[f], controls[f]}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(controls[f]) + " " + c.loaded);
+            pugi::xml_document in;
+            in.append_child("R").append_child("Interface").append_attribute("NetAddress") = c.loaded;
+            ReadBindings(in.child("R"), table, &page);
+            EXPECT_EQ(edit->text().toStdString(), c.shown);
+            pugi::xml_document out;
+            WriteBindings(out.append_child("R"), table, &page);
+            EXPECT_STREQ(out.child("R").child("Interface").attribute("NetAddress").value(), c.shown);
+        }
+        // A typed text that is no position of the range: the last one that was.
+        upDown->SetPosition(9);
+        for (const char* typed : {"0", "300", "1x", "-", "12"}) {
+            SCOPED_TRACE(std::string(controls[f]) + " typed " + typed);
+            edit->setText(typed);
+            EXPECT_EQ(edit->text().toStdString(), typed) << "typing is not clamped away";
+            pugi::xml_document out;
+            WriteBindings(out.append_child("R"), table, &page);
+            EXPECT_STREQ(out.child("R").child("Interface").attribute("NetAddress").value(),
+                         std::string(typed) == "12" ? "12" : "9");
+        }
+        edit->clear();
+        pugi::xml_document out;
+        WriteBindings(out.append_child("R"), table, &page);
+        EXPECT_EQ(bool(out.child("R").child("Interface").attribute("NetAddress")), forms[f] != TValueForm::PositionText)
+            << "an empty edit is left out only in the small units' form";
     }
 }

@@ -163,7 +163,7 @@ TEST(RecordTable, ReadingFromHandWrittenFiles)
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(
         "<R><Archive>"
-        "<Page Day=\"1\" Count=\"7\" t=\"-0,05\" P=\"1.2345\" Index=\"5000\" Type=\"17\"/>"
+        "<Page Day=\"1\" Count=\"7\" t=\"-0,05\" P=\"1.2345\" Index=\"904\" Type=\"1\"/>"
         "<!-- a comment -->"
         "<Other Day=\"9\"/>"
         "<Page Day=\"2\"/>"  // the rest comes from the previous page
@@ -188,6 +188,63 @@ TEST(RecordTable, ReadingFromHandWrittenFiles)
     list = {Sample(1)};
     ReadRecordSection(doc.child("R"), kSampleLayout, list);  // no section: an empty list
     EXPECT_TRUE(list.empty());
+}
+
+// A value its record field cannot hold ends the load with the conversion
+// error naming the text, whatever the field's kind; the last value a field
+// holds on either side comes back exactly.
+TEST(RecordTable, ValuesTheirFieldCannotHoldAreRefused)
+{
+    const std::string refused = "";  // no value comes back
+    const struct {
+        const char* attribute;
+        std::string text;
+        std::string back;  // as a save writes the loaded field again
+    } cases[] = {
+        {"t", "327.67", FormatHundredths(32767)},
+        {"t", "-327.68", FormatHundredths(-32768)},
+        {"t", "327.68", refused},
+        {"t", "-327.69", refused},
+        {"t", "1e40", refused},
+        {"P", "65.535", FormatThousandths(65535)},
+        {"P", "65.536", refused},
+        {"P", "-0.002", refused},
+        {"Q", FormatReal(std::numeric_limits<float>::max()), FormatReal(std::numeric_limits<float>::max())},
+        {"Q", "-3.5e38", refused},
+        {"Q", "1e40", refused},
+        {"Q", "INF", "INF"},  // what a save writes for an instrument's infinity
+        {"Q", "NAN", "NAN"},
+        {"R", "1e300", "1e+300"},
+        {"Index", "4095", "4095"},
+        {"Index", "4096", refused},
+        {"Index", "-1", refused},
+        {"Type", "15", "15"},
+        {"Type", "16", refused},
+        {"Count", "65536", refused},
+        {"Day", "-1", refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.text);
+        pugi::xml_document doc;
+        pugi::xml_node page = doc.append_child("R").append_child("Archive").append_child("Page");
+        page.append_attribute(c.attribute) = c.text.c_str();
+        std::vector<TSample> list;
+        if (c.back.empty()) {
+            try {
+                ReadRecordSection(doc.child("R"), kSampleLayout, list);
+                ADD_FAILURE() << "loaded";
+            } catch (const EConvertError& e) {
+                EXPECT_NE(std::string(e.what()).find("\"" + c.text + "\""), std::string::npos) << e.what();
+            }
+            EXPECT_TRUE(list.empty());
+            continue;
+        }
+        ReadRecordSection(doc.child("R"), kSampleLayout, list);
+        ASSERT_EQ(list.size(), 1u);
+        pugi::xml_document again;
+        WriteRecordSection(again.append_child("R"), kSampleLayout, list);
+        EXPECT_EQ(again.child("R").child("Archive").child("Page").attribute(c.attribute).value(), c.back);
+    }
 }
 
 // A save prints its record sections straight from the records; the file must

@@ -186,11 +186,16 @@ TEST_F(Gu03DataFile, ValuesThatDoNotFitDoNotLoad)
     j.Year = 24, j.Month = 1, j.Date = 1;
     a->JournalRecords = {j};
     std::string journal = Save(*a);
-    journal.replace(journal.find("Index=\"0\""), 9, "Index=\"4097\"");
-    journal.replace(journal.find("Type=\"0\""), 8, "Type=\"17\"");
+    journal.replace(journal.find("Index=\"0\""), 9, "Index=\"4095\"");
+    journal.replace(journal.find("Type=\"0\""), 8, "Type=\"1\"");
     Load(*b, journal);
     ASSERT_EQ(b->JournalRecords.size(), 1u);
-    EXPECT_EQ(b->JournalRecords[0].IndexType, 0x1001);
+    EXPECT_EQ(b->JournalRecords[0].IndexType, 0x1FFF);
+    // A number past its bits is refused rather than spilling into the other field.
+    std::string past = journal;
+    past.replace(past.find("Index=\"4095\""), 12, "Index=\"4097\"");
+    EXPECT_THROW(Load(*b, past), EConvertError);
+    Load(*b, journal);
 
     EXPECT_THROW(Load(*b, "<?xml version=\"1.0\"?><ZNT9 VersionFirmware=\"\"/>"), Exception);
     EXPECT_EQ(b->JournalRecords.size(), 1u) << "another model's file changes nothing";

@@ -132,10 +132,11 @@ TEST_F(FrameTest, UpDownKeepsFreeTypingAndStepsWithinItsRange)
 {
     auto* upDown = C<devcommon::TUpDown>("UpDownNetAddress");
     QLineEdit* edit = Edit("NetAddress");
+    edit->setText("250");
     edit->setText("300");
     EXPECT_EQ(edit->text(), "300") << "typing is not clamped";
     upDown->Step(+1);
-    EXPECT_EQ(edit->text(), "255");
+    EXPECT_EQ(edit->text(), "251") << "an arrow steps from the last valid position";
     edit->setText("1");
     upDown->DownButton()->click();
     EXPECT_EQ(edit->text(), "1");

@@ -198,15 +198,14 @@ TEST(OneRecordFile, HandWrittenPages)
     EXPECT_EQ(Field(days[1].Total.Q), 1.5f);  // no Total: the previous page's
 
     std::vector<JournalStruct> journal;
-    ReadRecordSection(root, JournalLayout, journal);
-    ASSERT_EQ(journal.size(), 3u);
+    // An index past its 12 bits is refused; the pages before it stay.
+    EXPECT_THROW(ReadRecordSection(root, JournalLayout, journal), EConvertError);
+    ASSERT_EQ(journal.size(), 2u);
     uint16_t word;
     std::memcpy(&word, reinterpret_cast<const uint8_t*>(&journal[0]) + 6, 2);
     EXPECT_EQ(word, 0x3002);
     std::memcpy(&word, reinterpret_cast<const uint8_t*>(&journal[1]) + 6, 2);
     EXPECT_EQ(word, 0xF002);  // Type alone: the index bits stay
-    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&journal[2]) + 6, 2);
-    EXPECT_EQ(word, 0xF000);  // only the low 12 bits of the index count
 }
 
 // A value that does not fit its field ends the load there; the pages before

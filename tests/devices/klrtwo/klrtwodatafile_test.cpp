@@ -493,3 +493,118 @@ TEST_P(TwinDataFile, SaveLoadSaveOfAFrameReadFromTheInstrument)
     const std::string second = Save(*other);
     EXPECT_TRUE(second == first) << FirstDifference(first, second);
 }
+
+// A value that no field of its kind holds ends the load with the conversion
+// error naming the text, be it on a record page, in the current values or in
+// a typed setting; nothing of it reaches the frame. Records and current
+// values may say "NAN" and "INF", which a save writes for an instrument's own
+// values; a setting the engineer could have typed may not.
+TEST_F(Znt9DataFile, ValuesNoFieldHoldsAreRefusedWhereverTheyStand)
+{
+    const struct {
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {R"(<HourArchive><HourPage><TS1 t1="400"/></HourPage></HourArchive>)", "400"},
+        {R"(<DayArchive><DayPage><TS2 P1="7"/></DayPage></DayArchive>)", "7"},
+        {R"(<HourArchive><HourPage><General Qgen="1e40"/></HourPage></HourArchive>)", "1e40"},
+        {R"(<CurrentParams><General Wgen="1e40"/></CurrentParams>)", "1e40"},
+        {R"(<CurrentParams><General Qgen="3e9"/></CurrentParams>)", "3e9"},
+        {R"(<DeviceSetting><Efficiency PriceEnergy="1e40"/></DeviceSetting>)", "1e40"},
+        {R"(<DeviceSetting><Efficiency PriceEnergy="INF"/></DeviceSetting>)", "INF"},
+        {R"(<DeviceSetting><Efficiency WoProjTS1="NAN"/></DeviceSetting>)", "NAN"},
+    };
+    const std::string before = Save(*frame);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        try {
+            Load(*frame, std::string("<ZNT9>") + c.body + "</ZNT9>");
+            ADD_FAILURE() << "loaded";
+        } catch (const EConvertError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.text + "\""), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Save(*frame), before);
+    }
+    // The instrument's own special values come back as they went.
+    Load(*frame, R"(<ZNT9><CurrentParams><General Wgen="NAN" Gadd1="-INF"/></CurrentParams>
+                    <HourArchive><HourPage><General Qgen="INF"/></HourPage></HourArchive></ZNT9>)");
+    float wgen, gadd1;
+    std::memcpy(&wgen, &frame->Reg(30046), sizeof wgen);
+    std::memcpy(&gadd1, &frame->Reg(30087), sizeof gadd1);
+    EXPECT_TRUE(std::isnan(wgen));
+    EXPECT_EQ(gadd1, -INFINITY);
+    const float qgen = frame->Exchange().HourRecords.at(0).General.Qgen;
+    EXPECT_EQ(qgen, INFINITY);
+}
+
+// An up-down shows and saves a position of its range, whether a file or an
+// answer of the instrument gave it a value outside.
+TEST_F(Znt9DataFile, UpDownsShowAndSaveAPositionOfTheirRange)
+{
+    const struct {
+        const char* element;
+        const char* attribute;
+        const char* loaded;
+        const char* edit;
+        const char* shown;
+    } cases[] = {
+        {"UartPort1", "NetAddress", "0", "NetAddress1", "1"},
+        {"UartPort2", "NetAddress", "300", "NetAddress2", "247"},
+        {"UartPort1", "PacketDelay", "-1", "PacketDelay1", "0"},
+        {"Time", "TimeCorrection", "-31", "TimeCorrection", "-30"},
+        {"ExpenseFilter", "Value", "0", "ExpenseFilter", "1"},
+        {"ExpenseFilter", "Value", "8", "ExpenseFilter", "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.attribute + "=" + c.loaded);
+        Load(*frame, std::string("<ZNT9><DeviceSetting><") + c.element + " " + c.attribute + "=\"" + c.loaded +
+                         "\"/></DeviceSetting></ZNT9>");
+        EXPECT_EQ(Edit(c.edit).toStdString(), c.shown);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(Save(*frame).c_str()));
+        EXPECT_STREQ(doc.child("ZNT9").child("DeviceSetting").child(c.element).attribute(c.attribute).value(), c.shown);
+    }
+
+    // Registers outside the ranges, as an instrument may answer them.
+    sim::TKlrTwoInstrument dev;
+    sim::TZnt9Instrument zntDev;
+    dev.Reg(40491) = 0;      // network address of port 1, range 1..247
+    dev.Reg(40495) = 65535;  // network address of port 2
+    dev.Reg(40211) = 0;      // filter depth, range 1..8
+    host.pool.answerSynchronously = true;
+    host.pool.responder = [&dev, &zntDev](const sim::Bytes& request, TRequestId) {
+        return request[1] == 17 ? zntDev.Answer(request) : dev.Answer(request);
+    };
+    host.Attach(frame);
+    frame->ReadAll();
+    ASSERT_EQ(frame->TransferState, 0);
+    EXPECT_EQ(Edit("NetAddress1"), "1");
+    EXPECT_EQ(Edit("NetAddress2"), "247");
+    EXPECT_EQ(Edit("ExpenseFilter"), "1");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(Save(*frame).c_str()));
+    EXPECT_STREQ(doc.child("ZNT9").child("DeviceSetting").child("UartPort1").attribute("NetAddress").value(), "1");
+    EXPECT_STREQ(doc.child("ZNT9").child("DeviceSetting").child("ExpenseFilter").attribute("Value").value(), "1");
+}
+
+// A second discrete input saved without a value comes back without one; only
+// a file with no "DIN2" at all is an old file whose "DIN1" serves both.
+TEST_F(Znt9DataFile, AnEmptySecondInputComesBackEmpty)
+{
+    Combo("InversionDin1")->setCurrentIndex(1);
+    Combo("InversionDin2")->setCurrentIndex(-1);
+    frame->Control<QLineEdit>("DelayDin1")->setText("7");
+    frame->Control<QLineEdit>("DelayDin2")->setText("");
+    const std::string text = Save(*frame);
+
+    auto other = NewFrame();
+    other->Control<QComboBox>("InversionDin2")->setCurrentIndex(0);
+    other->Control<QLineEdit>("DelayDin2")->setText("12");
+    Load(*other, text);
+    EXPECT_EQ(other->Control<QComboBox>("InversionDin1")->currentIndex(), 1);
+    EXPECT_EQ(other->Control<QComboBox>("InversionDin2")->currentIndex(), -1);
+    EXPECT_EQ(other->Control<QLineEdit>("DelayDin1")->text(), "7");
+    EXPECT_EQ(other->Control<QLineEdit>("DelayDin2")->text(), "");
+    EXPECT_NE(text.find(R"(<InversionDin DIN1="1" DIN2="-1" />)"), std::string::npos);
+    EXPECT_NE(text.find(R"(<DelayDin DIN1="7" DIN2="" />)"), std::string::npos);
+}

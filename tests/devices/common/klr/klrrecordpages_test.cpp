@@ -157,8 +157,8 @@ TEST(KlrRecordPages, ReadingScaledFieldsJournalWordsAndPartialPages) {
     }
     JournalStruct j{};
     j.Index = 0x123;
-    LoadJournalRecord(j, r.child("JournalPage").next_sibling().next_sibling());
-    EXPECT_EQ(j.Type, 3);  // 19: only its low four bits
+    // 19 does not fit four bits: refused, the word keeps its index.
+    EXPECT_THROW(LoadJournalRecord(j, r.child("JournalPage").next_sibling().next_sibling()), EConvertError);
     EXPECT_EQ(Field(j.Index), 0x123);
 
     DayArchiveStruct d{};
