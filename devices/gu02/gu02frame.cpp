@@ -536,7 +536,7 @@ bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
     auto real = [this](const char* edit) { return GetEditFloat(Control<QLineEdit>(edit)); };
     const auto* fast = Control<QCheckBox>("FastDozatorRequest");
     if (name == "SetSerialNumButton") {
-        if (w.UInt("SerialNumber") > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
+        if (const int64_t serial = w.UInt("SerialNumber"); serial < 0 || serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
         w.EditU32(40001, "SerialNumber");
     } else if (name == "SetNameObjectButton") {
         w.Text(40011, "ObjectName", 16, "Длинна имени превышает 16 символов");

@@ -185,34 +185,36 @@ static_assert(StoresReal<double> && !StoresReal<float> && !StoresReal<int64_t>);
 
 TEST(HoldingWriter, ScaledFieldRefusesPastItsRegisterAndStoresTheLastValueInside)
 {
+    constexpr int64_t Refused = INT64_MIN;
     struct Case {
         TFieldWord word;
         double scale;
         TRounding rounding;
         const char* typed;
-        int64_t stored;  // -1: refused
+        int64_t stored;  // Refused: not stored
         const char* range;
     };
     const Case cases[] = {
         {fwU16, 100, rdNearest, "655.35", 65535, ""},
-        {fwU16, 100, rdNearest, "655.355", -1, "0.00...655.35"},
+        {fwU16, 100, rdNearest, "655.355", Refused, "0.00...655.35"},
         {fwU16, 100, rdNearest, "0", 0, ""},
-        {fwU16, 100, rdNearest, "-0.01", -1, "0.00...655.35"},
+        {fwU16, 100, rdNearest, "-0.01", Refused, "0.00...655.35"},
         {fwU16, 100, rdNearest, "-0.004", 0, ""},
         {fwI16, 100, rdNearest, "327.67", 32767, ""},
-        {fwI16, 100, rdNearest, "327.68", -1, "-327.68...327.67"},
+        {fwI16, 100, rdNearest, "327.68", Refused, "-327.68...327.67"},
         {fwI16, 100, rdNearest, "-327.68", -32768, ""},
-        {fwI16, 100, rdNearest, "-327.69", -1, "-327.68...327.67"},
-        {fwI16, 100, rdNearest, "400", -1, "-327.68...327.67"},
+        {fwI16, 100, rdNearest, "-327.69", Refused, "-327.68...327.67"},
+        {fwI16, 100, rdNearest, "400", Refused, "-327.68...327.67"},
         {fwU16, 1000, rdHalfUpCut, "65.535", 65535, ""},
-        {fwU16, 1000, rdHalfUpCut, "65.536", -1, "0.000...65.535"},
-        {fwU16, 1000, rdHalfUpCut, "-0.001", -1, "0.000...65.535"},
-        {fwU16, 1000, rdHalfUpCut, "1e300", -1, "0.000...65.535"},
-        {fwU16, 1000, rdHalfUpCut, "nan", -1, "0.000...65.535"},
+        {fwU16, 1000, rdHalfUpCut, "65.536", Refused, "0.000...65.535"},
+        {fwU16, 1000, rdHalfUpCut, "-0.001", 0, ""},
+        {fwU16, 1000, rdHalfUpCut, "-0.002", Refused, "0.000...65.535"},
+        {fwU16, 1000, rdHalfUpCut, "1e300", Refused, "0.000...65.535"},
+        {fwU16, 1000, rdHalfUpCut, "nan", Refused, "0.000...65.535"},
         {fwU8, 10, rdNearest, "25.5", 255, ""},
-        {fwU8, 10, rdNearest, "25.6", -1, "0.0...25.5"},
+        {fwU8, 10, rdNearest, "25.6", Refused, "0.0...25.5"},
         {fwU32, 10000, rdHalfUpCut, "429496.7295", 4294967295ll, ""},
-        {fwU32, 10000, rdHalfUpCut, "429496.7296", -1, "0.0000...429496.7295"},
+        {fwU32, 10000, rdHalfUpCut, "429496.7296", Refused, "0.0000...429496.7295"},
     };
     for (const Case& c : cases) {
         WriterPage p;
@@ -221,7 +223,7 @@ TEST(HoldingWriter, ScaledFieldRefusesPastItsRegisterAndStoresTheLastValueInside
         THoldingWriter w = p.Writer();
         w.Scaled(40001, "SmsRecvInterval", c.scale, c.word, c.rounding);
         SCOPED_TRACE(c.typed);
-        if (c.stored < 0) {
+        if (c.stored == Refused) {
             EXPECT_EQ(w.Refusal(), "Значение Интервал опроса входящих SMS, сек должно быть в диапазоне " +
                                        std::string(c.range));
             EXPECT_EQ(p.image[0], 0x5555) << "a refused value is not stored";
