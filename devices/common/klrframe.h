@@ -487,7 +487,6 @@ protected:
     // The SetParam part every model shares: "Текущее время" writes the
     // computer's clock into 40003..40008 and sends the write id.
     void WriteCurrentTime(TRequestId id);
-    THoldingWriter Writer() { return THoldingWriter(Registers(), Lookup()); }
 
     // Stores of the writes the models make alike (klrwrites.cpp). first: the
     // first register of the model's window; the rest follow as in every model.

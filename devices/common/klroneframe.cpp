@@ -335,7 +335,7 @@ void TOneSystemFrame::Write(TRequestId id)
     case 27:
     case 28: StorePassword(w, id == 27); break;
     case 29: StoreDateTime(w); break;
-    case 31: w.U16(40010, ArchiveResetFlag ? 0 : 1); break;
+    case 31: w.U16(40010, int64_t(ArchiveResetFlag ? 0 : 1)); break;
     case 32: StoreImpulseChanels(w, 3, 4); break;
     default:
         if (!StoreModelWrite(w, id)) return;
@@ -348,11 +348,10 @@ void TOneSystemFrame::StoreConture(THoldingWriter& w)
     const uint16_t c = One.Registers.Conture;
     w.U16(c, w.Index("ShemeConture"));
     w.U16(uint16_t(c + 1), w.Check("ChanelEnableV3"));
-    w.Float(uint16_t(c + 2), w.Real("W_Contract"));
-    const float kpr = w.Real("KprConture");
-    w.Float(uint16_t(c + 5), kpr);
+    w.EditFloat(uint16_t(c + 2), "W_Contract");
+    const float kpr = w.EditFloat(uint16_t(c + 5), "KprConture");
     if (!InRange(kpr, 1.0f, 1.04f)) Refuse("Величина Кпр должна быть в диапазоне 1,0...1,04");
-    w.I16(uint16_t(c + 4), RoundHundredths(GetEditFloat(w.Edit("dt_Lo"))), qPrintable(w.FieldName("dt_Lo")));
+    w.Scaled(uint16_t(c + 4), "dt_Lo", 100, fwI16);
     w.U16(uint16_t(c + 7), w.Bits("SysFlagsMask"));
     w.U16(uint16_t(c + 8), w.Bits("AditionalContureParams"));
 }

@@ -22,9 +22,16 @@ const char* const BadTemperature = "Температура должна быть
 const char* const BadPressure = "Давление должно быть в диапазоне 0...2,5 (МПа)";
 const char* const BadAddress = "Сетевой адрес должен быть в диапазоне 1...247";
 
-// Hundredths rounded half away from zero; ten-thousandths rounded half up.
-int64_t Hundredths(float v) { return std::lround(double(v) * 100); }
-int64_t TenThousandths(float v) { return int64_t(double(v) * 10000 + 0.5); }
+// Hundredths rounded half away from zero, ten-thousandths rounded half up,
+// both of the value read as a single.
+int64_t Hundredths(THoldingWriter& w, uint16_t reg, const QString& edit, TFieldWord word = fwI16)
+{
+    return w.Scaled(reg, edit, 100, word, rdNearest, taSingle);
+}
+int64_t TenThousandths(THoldingWriter& w, uint16_t reg, const QString& edit)
+{
+    return w.Scaled(reg, edit, 10000, fwU16, rdHalfUpCut, taSingle);
+}
 
 void CheckRange(double v, double lo, double hi, const char* message)
 {
@@ -72,7 +79,7 @@ void TTwoModelFrame::StoreDateTime(THoldingWriter& w)
 
 void TTwoModelFrame::Write(const QString& button)
 {
-    THoldingWriter w(Registers(), Lookup());
+    THoldingWriter w = Writer();
     if (ModelWrite(button, w)) return;
     if (button == "IdentButton") {
         ModbusExchange().SendMicroIdRequest();
@@ -90,7 +97,7 @@ void TTwoModelFrame::Write(const QString& button)
         const auto* e = w.Edit("TimeCorrection");
         const int correction = e ? e->text().trimmed().toInt() : 0;
         if (correction < -30 || correction > 30) Refuse("Величина корректировке должна быть в диапазоне -30...30");
-        w.SignedByte(40009, false, correction);
+        w.SignedByte(40009, false, int64_t(correction));
         w.U16(40010, w.Check("AutoTranslationTime"));
         SendWrite(w, idWriteDateTime);
     } else if (button == "SetIdentButton") {
@@ -107,7 +114,7 @@ void TTwoModelFrame::Write(const QString& button)
         w.Password(40044, "Password", 8, "Пароль превышает 8 символов");
         SendWrite(w, 32);
     } else if (button == "ClearArchiveButton") {
-        w.U16(40011, ArchiveClearFlag ? 0 : 1);
+        w.U16(40011, int64_t(ArchiveClearFlag ? 0 : 1));
         SendWrite(w, 34);
     } else if (button == "SetImpulseChanelSetup") {
         WriteFlowChanels(w);
@@ -115,7 +122,7 @@ void TTwoModelFrame::Write(const QString& button)
         const uint64_t depth = w.UInt("ExpenseFilter");
         if (depth < 1 || depth > 8) Refuse("Глубина фильтра должна быть в диапазоне 1...8");
         w.U16(40211, int64_t(depth));
-        const float factor = w.Real("ResetFilterKoef");
+        const double factor = w.Real("ResetFilterKoef");
         CheckRange(factor, 1.05, 100, "Коэффициент сброса должен быть в диапазоне 1.05..100");
         w.Float(40212, factor);
         SendWrite(w, 37);
@@ -125,7 +132,7 @@ void TTwoModelFrame::Write(const QString& button)
         for (const char* k : kinds)
             for (int n = 1; n <= 8; ++n) CheckRange(w.Real(Name(k, n)), -50, 180, BadTemperature);
         for (int k = 0; k < 3; ++k)
-            for (int n = 1; n <= 8; ++n) w.I16(uint16_t(40240 + 8 * k + n - 1), Hundredths(w.Real(Name(kinds[k], n))));
+            for (int n = 1; n <= 8; ++n) Hundredths(w, uint16_t(40240 + 8 * k + n - 1), Name(kinds[k], n));
         SendWrite(w, 38);
     } else if (button == "SetPressureSetup") {
         for (int n = 1; n <= 6; ++n) {
@@ -137,7 +144,7 @@ void TTwoModelFrame::Write(const QString& button)
             for (int n = 1; n <= 6; ++n) CheckRange(w.Real(Name(k, n)), 0, 2.5, BadPressure);
         for (int k = 0; k < 3; ++k)
             for (int n = 1; n <= 6; ++n)
-                w.U16(uint16_t(40276 + 6 * k + n - 1), TenThousandths(w.Real(Name(kinds[k], n))));
+                TenThousandths(w, uint16_t(40276 + 6 * k + n - 1), Name(kinds[k], n));
         w.U16(40294, w.Index("MeasurePeriodTP"));
         SendWrite(w, 39);
     } else if (button == "SetDinSetup") {
@@ -151,9 +158,8 @@ void TTwoModelFrame::Write(const QString& button)
     } else if (button == "SetMainMeasureParams") {
         WriteMainMeasure(w);
     } else if (button == "SetTColdWaterRemote") {
-        const float t = w.Real("ColdWaterTRemote");
-        CheckRange(t, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
-        w.U16(40347, Hundredths(t));
+        CheckRange(w.Real("ColdWaterTRemote"), 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+        Hundredths(w, 40347, "ColdWaterTRemote", fwU16);
         SendWrite(w, 42);
     } else if (button == "SetAdditionalReaction") {
         for (int n = 0; n < 4; ++n) w.U16(uint16_t(40486 + n), w.Index(Name("AdditionalReaction%d", n)));
@@ -195,7 +201,7 @@ void TTwoModelFrame::Write(const QString& button)
         const auto* ip = w.Edit("IpServerAddr");
         if (!ResolveIPv4(ip ? ip->text().trimmed().toStdString() : std::string(), address))
             Refuse("Введен некоректный IP адрес");
-        w.U32(40516, address);
+        w.U32(40516, int64_t(address));
         w.EditU16(40518, "ServerPort");
         w.U16(40519, w.Check("UseMPDConfiguration"));
         SendWrite(w, 50);
@@ -206,7 +212,7 @@ void TTwoModelFrame::Write(const QString& button)
                 const auto* e = w.Edit(QString("ADC%1_%2").arg(adc).arg(names[i]));
                 bool ok = false;
                 const qlonglong v = e ? e->text().trimmed().toLongLong(&ok) : 0;
-                w.Ranged(uint16_t(40054 + 12 * adc + 2 * i), ok ? v : 0, INT32_MIN, INT32_MAX, 32);
+                w.Ranged(uint16_t(40054 + 12 * adc + 2 * i), ok ? int64_t(v) : 0, INT32_MIN, INT32_MAX, 32);
             }
         for (int i = 0; i < 6; ++i) w.EditU16(uint16_t(40078 + i), QString("AP_%1_%2").arg(1 + i / 3).arg(1 + i % 3));
         SendWrite(w, klrtwo::idWriteCalibration);
@@ -217,9 +223,9 @@ void TTwoModelFrame::Write(const QString& button)
         SendWrite(w, 54);
     } else if (button == "SetLcdCalibration" && ModelTables.LcdWrite) {
         // Contrast, range, multiplier and temperature coefficient; bits 13..15 stay.
-        const uint16_t fields = uint16_t((w.UInt("ContrastEdit") & 0x1F) | (w.Index(ModelTables.ContrastRange) & 0x3) << 5 |
-                                         (w.Index("MultCoeff") & 0x7) << 7 | (w.Index("TempCoeff") & 0x7) << 10);
-        w.U16(40087, uint16_t((Reg(40087) & 0xE000) | fields));
+        const int64_t fields = (w.UInt("ContrastEdit") & 0x1F) | (w.Index(ModelTables.ContrastRange) & 0x3) << 5 |
+                               (w.Index("MultCoeff") & 0x7) << 7 | (w.Index("TempCoeff") & 0x7) << 10;
+        w.U16(40087, (Reg(40087) & 0xE000) | fields);
         SendWrite(w, ModelTables.LcdWrite);
     } else if (button == "SetBatteryCapacity") {
         if (!platform::Prompts::Instance().AskYesNo("Внимание", "Счетчики потребления энергии от батареи будут обнулены"))
@@ -233,20 +239,16 @@ void TTwoModelFrame::TsSettingsFromPage(uint16_t* block)
 {
     THoldingWriter w([block](uint16_t reg) -> uint16_t& { return block[reg - 40364]; }, Lookup());
     GetTsSettings(w, 40364, false);
+    // What the page shows goes whole into the block, or not at all.
+    w.Finish();
 }
 
 void TTwoModelFrame::GetTsSettings(THoldingWriter& w, uint16_t first, bool check)
 {
     w.U16(first, w.Index("ShemeWinter"));
     w.U16(uint16_t(first + 1), w.Index("ShemeSummer"));
-    const float dt = w.Real("dt_Lo");
-    if (check) {
-        CheckRange(dt, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
-        w.I16(uint16_t(first + 2), Hundredths(dt));
-    } else {
-        // Unchecked, only the low 16 bits of the hundredths are kept.
-        w.U16(uint16_t(first + 2), uint16_t(Hundredths(dt)));
-    }
+    if (check) CheckRange(w.Real("dt_Lo"), 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+    Hundredths(w, uint16_t(first + 2), "dt_Lo");
     w.U16(uint16_t(first + 3), w.Bits("GeneralFlagsMask"));
     w.U16(uint16_t(first + 4), w.Index("EventChangeSheme"));
     w.U16(uint16_t(first + 5), w.Index("SygnalChangeSheme"));
@@ -282,8 +284,8 @@ void TTwoModelFrame::WriteOutputs(THoldingWriter& w)
     w.U16(40549, w.Index("TelemetricMode"));
     w.U16(40550, w.Index("Param1"));
     w.U16(40551, w.Index("Param2"));
-    w.Float(40552, w.Real("Koef1"));
-    w.Float(40554, w.Real("Koef2"));
+    w.EditFloat(40552, "Koef1");
+    w.EditFloat(40554, "Koef2");
     w.U16(40556, w.Index("DoutTimetableMode"));
     w.U16(40557, w.Bits("WeekDoutComboBox"));
     w.U32(40558, w.Bits("MonthDoutComboBox"));
@@ -318,7 +320,7 @@ void TTwoModelFrame::WriteFlowChanels(THoldingWriter& w)
         if (ModelFlag == ModelTables.NoTs2FlowFlag && n >= 4 && n <= 6) continue;
         const uint16_t at = uint16_t(2 * (n - 1));
         const auto* weight = Control<QComboBox>(Name("ImpulseWeight%d", n));
-        const float wv = weight ? weight->currentText().replace(',', '.').toFloat() : 0.0f;
+        const double wv = weight ? weight->currentText().replace(',', '.').toDouble() : 0.0;
         CheckRange(wv, ModelTables.PulseWeightLo, ModelTables.PulseWeightHi, ModelTables.PulseWeightMessage);
         w.Float(uint16_t(40103 + at), wv);
         const struct {
@@ -332,7 +334,7 @@ void TTwoModelFrame::WriteFlowChanels(THoldingWriter& w)
             {"Gots%d", 40175, "Величина G_отс должна быть быть в диапазоне 0...999999 м3/ч"},
         };
         for (const auto& l : limits) {
-            const float v = w.Real(Name(l.Pattern, n));
+            const double v = w.Real(Name(l.Pattern, n));
             CheckRange(v, 0, 999999, l.Message);
             w.Float(uint16_t(l.First + at), v);
         }
@@ -350,11 +352,11 @@ void TTwoModelFrame::WriteMainMeasure(THoldingWriter& w)
     if (day < 1 || day > 31) Refuse("Дата отчета должна быть в диапазоне 1...31");
     w.U16(40328, int64_t(day));
     w.U16(40329, w.Check("ReconstructionArchive"));
-    w.Float(40330, w.Real("K_disbalanse"));
+    w.EditFloat(40330, "K_disbalanse");
     CheckRange(RegFloat(40330), 1.0, 1.10001, "Коэффициент небаланса масс должен быть в диапазоне 1,0...1,1");
     w.U16(40332, w.Index("ChanelTAir"));
-    uint16_t terms = 0;
-    for (int i = 0; i < 4; ++i) terms |= uint16_t((w.Index(Name("QgenFormula%d", i)) & 0x3) << (2 * i));
+    int64_t terms = 0;
+    for (int i = 0; i < 4; ++i) terms |= (w.Index(Name("QgenFormula%d", i)) & 0x3) << (2 * i);
     w.Byte(40333, false, terms);
     w.U16(40334, w.Index("CurrentPeriod"));
     w.U16(40335, w.Index("EventChangePeriod"));
@@ -362,21 +364,19 @@ void TTwoModelFrame::WriteMainMeasure(THoldingWriter& w)
                                       {"WinterPeriodStart", 40338}}) {
         const auto* p = Control<QDateEdit>(picker);
         const QDate d = p ? p->date() : QDate(2000, 1, 1);
-        w.U16(reg, d.month());
-        w.U16(uint16_t(reg + 1), d.day());
+        w.U16(reg, int64_t(d.month()));
+        w.U16(uint16_t(reg + 1), int64_t(d.day()));
     }
     w.U16(40340, w.Index("SygnalChangePeriod"));
     w.U16(40341, w.Index("ChanelTColdWater"));
     w.U16(40342, w.Index("ChanelPColdWater"));
     for (const auto& [edit, reg] : {std::pair<const char*, uint16_t>{"ColdWaterTWinter", 40343}, {"ColdWaterTSummer", 40344}}) {
-        const float t = w.Real(edit);
-        CheckRange(t, 0, 180, "Температура должна быть в диапазоне 0...180 °С");
-        w.U16(reg, Hundredths(t));
+        CheckRange(w.Real(edit), 0, 180, "Температура должна быть в диапазоне 0...180 °С");
+        Hundredths(w, reg, edit, fwU16);
     }
     for (const auto& [edit, reg] : {std::pair<const char*, uint16_t>{"ColdWaterPWinter", 40345}, {"ColdWaterPSummer", 40346}}) {
-        const float p = w.Real(edit);
-        CheckRange(p, 0, 2.5, BadPressure);
-        w.U16(reg, TenThousandths(p));
+        CheckRange(w.Real(edit), 0, 2.5, BadPressure);
+        TenThousandths(w, reg, edit);
     }
     SendWrite(w, 41);
 }

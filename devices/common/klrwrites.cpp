@@ -71,15 +71,14 @@ void TKlrFrame::StoreImpulseChanels(THoldingWriter& w, int channels, int inputs)
     for (int n = 1; n <= channels; ++n) {
         const double weight = GetComboFloat(Control<QComboBox>(QString("ImpulseWeight%1").arg(n)));
         if (!InRange(weight, 0.000001, 1000.0)) Refuse("Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп");
-        w.Float(block(0, n), float(weight));
-        const float gmin = w.Real(QString("Gmin%1").arg(n));
+        w.Float(block(0, n), weight);
+        const float gmin = w.EditFloat(block(4, n), QString("Gmin%1").arg(n));
         if (!(gmin > 0)) Refuse("Минимальный расход должен быть больше 0");
-        w.Float(block(4, n), gmin);
     }
     for (int n = 1; n <= channels; ++n) {
-        w.Float(block(1, n), w.Real(QString("Contract_g%1").arg(n)));
-        w.Float(block(2, n), w.Real(QString("Hi_g%1").arg(n)));
-        w.Float(block(3, n), w.Real(QString("Lo_g%1").arg(n)));
+        w.EditFloat(block(1, n), QString("Contract_g%1").arg(n));
+        w.EditFloat(block(2, n), QString("Hi_g%1").arg(n));
+        w.EditFloat(block(3, n), QString("Lo_g%1").arg(n));
         w.EditU32(block(5, n), QString("Serial_V%1").arg(n));
     }
     // The bit editors hold no more bits than their registers keep.
@@ -94,14 +93,12 @@ void TKlrFrame::StoreTemperatures(THoldingWriter& w, uint16_t first, int channel
     for (int n = 1; n <= channels; ++n) w.U16(uint16_t(first + n - 1), w.Index(QString("ChanelT%1").arg(n)));
     // All values are stored, then checked as the scaled whole numbers they became.
     const char* const names[3] = {"Contract_t%1", "Hi_t%1", "Lo_t%1"};
-    std::vector<int32_t> scaled;
+    std::vector<int64_t> scaled;
     for (int block = 0; block < 3; ++block)
-        for (int n = 1; n <= channels; ++n) {
-            const QString name = QString(names[block]).arg(n);
-            scaled.push_back(RoundHundredths(GetEditFloat(w.Edit(name))));
-            w.I16(uint16_t(first + channels * (block + 1) + n - 1), scaled.back(), Field(w, name).c_str());
-        }
-    for (int32_t s : scaled)
+        for (int n = 1; n <= channels; ++n)
+            scaled.push_back(w.Scaled(uint16_t(first + channels * (block + 1) + n - 1), QString(names[block]).arg(n),
+                                      100, fwI16));
+    for (int64_t s : scaled)
         if (!InRange(s, 0, 15000)) Refuse("Температура должна быть в диапазоне 0...150 °С");
 }
 
@@ -112,14 +109,12 @@ void TKlrFrame::StorePressures(THoldingWriter& w, uint16_t first, int channels)
         w.U16(uint16_t(first + channels + n - 1), w.Index(QString("CurrentPressureSensor%1").arg(n)));
     }
     const char* const names[3] = {"Contract_P%1", "Hi_P%1", "Lo_P%1"};
-    std::vector<int32_t> scaled;
+    std::vector<int64_t> scaled;
     for (int block = 0; block < 3; ++block)
-        for (int n = 1; n <= channels; ++n) {
-            const QString name = QString(names[block]).arg(n);
-            scaled.push_back(RoundThousandths(GetEditFloat(w.Edit(name))));
-            w.U16(uint16_t(first + channels * (block + 2) + n - 1), scaled.back(), Field(w, name).c_str());
-        }
-    for (int32_t s : scaled)
+        for (int n = 1; n <= channels; ++n)
+            scaled.push_back(w.Scaled(uint16_t(first + channels * (block + 2) + n - 1), QString(names[block]).arg(n),
+                                      1000, fwU16, rdHalfUpCut));
+    for (int64_t s : scaled)
         if (!InRange(s, 0, 25000)) Refuse("Давление должно быть в диапазоне 0...25,0 (кгс/см2)");
 }
 
@@ -127,9 +122,9 @@ void TKlrFrame::StoreMainMeasure(THoldingWriter& w, uint16_t first)
 {
     w.U16(first, w.Index("UnitOfMeasure"));
     for (auto [name, at] : {std::pair{"ColdWaterTSummer", 1}, std::pair{"ColdWaterTWinter", 2}})
-        w.U16(uint16_t(first + at), RoundHundredths(GetEditFloat(w.Edit(name))), Field(w, name).c_str());
+        w.Scaled(uint16_t(first + at), name, 100, fwU16);
     for (auto [name, at] : {std::pair{"ColdWaterPSummer", 3}, std::pair{"ColdWaterPWinter", 4}})
-        w.U16(uint16_t(first + at), RoundThousandths(GetEditFloat(w.Edit(name))), Field(w, name).c_str());
+        w.Scaled(uint16_t(first + at), name, 1000, fwU16, rdHalfUpCut);
     const uint64_t day = w.UInt("DayMonthArchiveCreation");
     if (day < 1 || day > 31) Refuse("Дата должна быть в диапазоне 1...31");
     w.U16(uint16_t(first + 5), int64_t(day));
@@ -138,8 +133,8 @@ void TKlrFrame::StoreMainMeasure(THoldingWriter& w, uint16_t first)
     w.U16(uint16_t(first + 8), w.Check("AutoChangePeriod"));
     for (auto [name, at] : {std::pair{"SummerPeriodStart", 9}, std::pair{"WinterPeriodStart", 11}}) {
         const QDateEdit* d = Control<QDateEdit>(name);
-        w.U16(uint16_t(first + at), d ? d->date().month() : 0);
-        w.U16(uint16_t(first + at + 1), d ? d->date().day() : 0);
+        w.U16(uint16_t(first + at), d ? int64_t(d->date().month()) : 0);
+        w.U16(uint16_t(first + at + 1), d ? int64_t(d->date().day()) : 0);
     }
 }
 
@@ -148,12 +143,11 @@ void TFamilyFrame::StoreContureSetup(THoldingWriter& w, uint16_t first)
     w.U16(first, w.Index("ShemeConture_1"));
     w.U16(uint16_t(first + 1), w.Index("ShemeConture_2"));
     w.U16(uint16_t(first + 2), w.Check("ChanelEnableV5"));
-    w.Float(uint16_t(first + 3), w.Real("W1_Contract"));
-    w.Float(uint16_t(first + 5), w.Real("W2_Contract"));
-    const float kpr = w.Real("KprConture");
-    w.Float(uint16_t(first + 8), kpr);
+    w.EditFloat(uint16_t(first + 3), "W1_Contract");
+    w.EditFloat(uint16_t(first + 5), "W2_Contract");
+    const float kpr = w.EditFloat(uint16_t(first + 8), "KprConture");
     if (!InRange(kpr, 1.0f, 1.04f)) Refuse("Величина Кпр должна быть в диапазоне 1,0...1,04");
-    w.I16(uint16_t(first + 7), RoundHundredths(GetEditFloat(w.Edit("dt_Lo"))), Field(w, "dt_Lo").c_str());
+    w.Scaled(uint16_t(first + 7), "dt_Lo", 100, fwI16);
     w.U16(uint16_t(first + 10), w.Bits("SysFlagsMask_1"));
     w.U16(uint16_t(first + 11), w.Bits("SysFlagsMask_2"));
     w.U32(uint16_t(first + 12), w.Bits("AditionalContureParams"));
@@ -214,7 +208,7 @@ void TKlrFrame::StoreFilter(THoldingWriter& w, uint16_t reg)
     const double koef = GetEditFloat(w.Edit("ResetFilterKoef"));
     if (!InRange(koef, 1.05, 100.0)) Refuse("Коэффициент сброса должен быть в диапазоне 1.05..100");
     w.U16(reg, int64_t(depth));
-    w.Float(uint16_t(reg + 1), float(koef));
+    w.Float(uint16_t(reg + 1), koef);
 }
 
 void TKlrFrame::StoreSms(THoldingWriter& w, uint16_t first, bool wideConture)
@@ -261,7 +255,7 @@ void TKlrFrame::StoreUdp(THoldingWriter& w, uint16_t first)
     uint32_t address = 0;
     if (!ResolveIPv4(ip ? ip->text().trimmed().toStdString() : std::string(), address))
         Refuse("Введен некоректный IP адрес");
-    w.U32(first, address);
+    w.U32(first, int64_t(address));
     for (auto [name, at] : {std::pair{"UdpServerPort", 2}, std::pair{"UdpDevicePort", 3}}) {
         const uint64_t port = w.UInt(name);
         if (port < 1 || port > 65535) Refuse("Номер UDP порта должен быть в диапазоне 1...65535");

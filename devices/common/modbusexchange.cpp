@@ -81,6 +81,7 @@ uint16_t RingCount(uint16_t first, uint16_t last, uint16_t size)
 TModbusExchange::TModbusExchange(const TExchangeProfile& profile, IExchangeSender& sender)
     : InputImage(profile.Input.Words, 0),
       HoldingImage(profile.Holding.Words, 0),
+      HoldingFromAnswer(profile.Holding.Words, 0),
       Sender(sender),
       View(&QuietView),
       Prof(profile),
@@ -480,6 +481,21 @@ void TModbusExchange::MicroIdAnswer(const uint8_t* answer, uint16_t length)
 void TModbusExchange::StoreWindow(const TRegisterWindow& w, const uint8_t* data, size_t bytes, bool convert)
 {
     StoreWindowInto(w, data, bytes, convert, InputImage, HoldingImage);
+    MarkAnswered(w, bytes / 2);
+}
+
+void TModbusExchange::MarkAnswered(const TRegisterWindow& w, size_t words)
+{
+    if (IsInputRegister(w.Register) || !Prof.Holding.Holds(w.Register, w.Count)) return;
+    const size_t first = w.Register - Prof.Holding.FirstRegister;
+    const size_t n = std::min<size_t>({words, w.Count, HoldingFromAnswer.size() - std::min(first, HoldingFromAnswer.size())});
+    std::fill_n(HoldingFromAnswer.begin() + ptrdiff_t(first), n, uint8_t(1));
+}
+
+bool TModbusExchange::HoldingAnswered(uint16_t reg) const
+{
+    const size_t at = size_t(reg) - Prof.Holding.FirstRegister;
+    return reg >= Prof.Holding.FirstRegister && at < HoldingFromAnswer.size() && HoldingFromAnswer[at];
 }
 
 void TModbusExchange::StoreWindowInto(const TRegisterWindow& w, const uint8_t* data, size_t bytes, bool convert,
@@ -541,6 +557,7 @@ void TModbusExchange::ChunkAnswer(size_t chunk, const uint8_t* answer, uint16_t 
         ConvertImage(ReadAllHolding.data(), Prof.Holding);
         InputImage.swap(ReadAllInput);
         HoldingImage.swap(ReadAllHolding);
+        for (const TRegisterWindow& c : Prof.Chunks) MarkAnswered(c, c.Count);
         ReadAllInput.clear();
         ReadAllHolding.clear();
     }

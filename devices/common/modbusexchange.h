@@ -310,9 +310,13 @@ public:
     const TRegisterWindow* FindWrite(TRequestId id) const;
     uint16_t& InputWord(uint16_t reg) { return InputImage[reg - Prof.Input.FirstRegister]; }
     uint16_t& HoldingWord(uint16_t reg) { return HoldingImage[reg - Prof.Holding.FirstRegister]; }
+    // Whether the holding register's value came in an answer of the instrument.
+    bool HoldingAnswered(uint16_t reg) const;
 
     // State, named as the frames name it.
     std::vector<uint16_t> InputImage, HoldingImage;
+    // Holding registers an answer filled, by offset in HoldingImage.
+    std::vector<uint8_t> HoldingFromAnswer;
     int IdentificationState = 0;  // 0 not identified, 1 refused, 2 identified
     std::string VersionText;
     uint8_t VersionMajor = 0, VersionMinor = 0;
@@ -354,6 +358,8 @@ protected:
     // Stores an answered register window (data in wire order); the default
     // copies the whole items it carries and converts exactly those words.
     virtual void StoreWindow(const TRegisterWindow& window, const uint8_t* data, size_t bytes, bool convert);
+    // Notes the first `words` holding registers of the window as answered.
+    void MarkAnswered(const TRegisterWindow& window, size_t words);
     // The same into the given images.
     void StoreWindowInto(const TRegisterWindow& window, const uint8_t* data, size_t bytes, bool convert,
                          std::vector<uint16_t>& input, std::vector<uint16_t>& holding) const;

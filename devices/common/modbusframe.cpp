@@ -1,5 +1,7 @@
 #include "devices/common/modbusframe.h"
 
+#include "platform/exception.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -152,7 +154,24 @@ void TModbusFrame::GetParamsMessage(QObject*) { exchange_->RequestPage(CurrentPa
 void TModbusFrame::SendWrite(const THoldingWriter& w, TRequestId id)
 {
     w.Finish();
-    exchange_->SendWrite(id);
+    const THoldingWriter::TLeftOut& out = w.LeftOut();
+    const TRegisterWindow* window = exchange_->FindWrite(id);
+    if (!out.Count || !window) {
+        exchange_->SendWrite(id);
+        return;
+    }
+    // What the writer left out goes at the head of its window (a password
+    // before its flags); a window of nothing else is refused.
+    const int rest = int(window->Register + window->Count) - int(out.Register + out.Count);
+    if (out.Register != window->Register || rest <= 0) throw Exception(out.Reason);
+    exchange_->SendWriteRequest(window->Id, uint16_t(out.Register + out.Count), uint16_t(rest));
+}
+
+THoldingWriter TModbusFrame::Writer()
+{
+    THoldingWriter w(Registers(), Lookup());
+    w.SetAnswered([this](uint16_t reg) { return exchange_->HoldingAnswered(reg); });
+    return w;
 }
 
 void TModbusFrame::PollTimerTimer()

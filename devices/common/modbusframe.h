@@ -114,6 +114,8 @@ public:
     }
 
     TModbusExchange& ModbusExchange() const { return *exchange_; }
+    // A writer over the holding image that knows which registers the instrument answered.
+    THoldingWriter Writer();
 
 private:
     std::unique_ptr<TModbusExchange> exchange_;

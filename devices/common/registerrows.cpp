@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
+#include <limits>
 
 #include "app/controls/custombitedit.h"
 #include "app/util/sysutil.h"
@@ -161,20 +163,39 @@ QString THoldingWriter::FieldName(const QString& control) const
     return control;
 }
 
+int64_t WholeOf(double x)
+{
+    // Beyond 2^62 every field refuses anyway; saturating keeps the number
+    // meaningful for the write's own checks.
+    constexpr double cap = 4.6e18;
+    if (std::isnan(x) || x >= cap) return INT64_MAX;
+    if (x <= -cap) return INT64_MIN;
+    return int64_t(x);
+}
+
+std::string RangeMessage(const std::string& field, const std::string& lo, const std::string& hi)
+{
+    return "Значение " + field + " должно быть в диапазоне " + lo + "..." + hi;
+}
+
+void THoldingWriter::Refuses(const std::string& message)
+{
+    if (Refused.empty()) Refused = message;
+}
+
 bool THoldingWriter::OutOfRange(uint16_t reg, int64_t v, int64_t lo, int64_t hi, const char* field)
 {
     if (v >= lo && v <= hi) return false;
-    if (Refused.empty()) {
-        const std::string name = field ? std::string(field) : "регистра " + std::to_string(reg);
-        Refused = "Значение " + name + " должно быть в диапазоне " + std::to_string(lo) + "..." + std::to_string(hi);
-    }
+    const std::string name = field ? std::string(field) : "регистра " + std::to_string(reg);
+    Refuses(RangeMessage(name, std::to_string(lo), std::to_string(hi)));
     return true;
 }
 
-void THoldingWriter::Ranged(uint16_t reg, int64_t v, int64_t lo, int64_t hi, int bits, const char* field)
+void THoldingWriter::Ranged(uint16_t reg, TWideValue value, int64_t lo, int64_t hi, int bits, const char* field)
 {
     // Stored even when refused, as the write's own checks read the stored
     // registers back; the refusal keeps it from going out.
+    const int64_t v = value.Value();
     OutOfRange(reg, v, lo, hi, field);
     const uint32_t raw = uint32_t(uint64_t(v));
     switch (bits) {
@@ -190,18 +211,24 @@ void THoldingWriter::Ranged(uint16_t reg, int64_t v, int64_t lo, int64_t hi, int
     }
 }
 
-void THoldingWriter::U16(uint16_t reg, int64_t v, const char* field) { Ranged(reg, v, 0, 0xFFFF, 16, field); }
-void THoldingWriter::I16(uint16_t reg, int64_t v, const char* field) { Ranged(reg, v, -32768, 32767, 16, field); }
-void THoldingWriter::U32(uint16_t reg, int64_t v, const char* field) { Ranged(reg, v, 0, 0xFFFFFFFFll, 32, field); }
-
-void THoldingWriter::Byte(uint16_t reg, bool high, int64_t v, const char* field)
+void THoldingWriter::U16(uint16_t reg, TWideValue v, const char* field) { Ranged(reg, v, 0, 0xFFFF, 16, field); }
+void THoldingWriter::I16(uint16_t reg, TWideValue v, const char* field)
 {
-    SignedOrNot(reg, high, v, 0, 255, field);
+    Ranged(reg, v, -32768, 32767, 16, field);
+}
+void THoldingWriter::U32(uint16_t reg, TWideValue v, const char* field)
+{
+    Ranged(reg, v, 0, 0xFFFFFFFFll, 32, field);
 }
 
-void THoldingWriter::SignedByte(uint16_t reg, bool high, int64_t v, const char* field)
+void THoldingWriter::Byte(uint16_t reg, bool high, TWideValue v, const char* field)
 {
-    SignedOrNot(reg, high, v, -128, 127, field);
+    SignedOrNot(reg, high, v.Value(), 0, 255, field);
+}
+
+void THoldingWriter::SignedByte(uint16_t reg, bool high, TWideValue v, const char* field)
+{
+    SignedOrNot(reg, high, v.Value(), -128, 127, field);
 }
 
 void THoldingWriter::SignedOrNot(uint16_t reg, bool high, int64_t v, int64_t lo, int64_t hi, const char* field)
@@ -211,27 +238,81 @@ void THoldingWriter::SignedOrNot(uint16_t reg, bool high, int64_t v, int64_t lo,
     Reg(reg) = high ? uint16_t((Reg(reg) & 0x00FF) | b << 8) : uint16_t((Reg(reg) & 0xFF00) | b);
 }
 
-void THoldingWriter::Float(uint16_t reg, float f)
+float THoldingWriter::Float(uint16_t reg, double v, const char* field)
 {
+    const double limit = double(std::numeric_limits<float>::max());
+    if (!(std::isfinite(v) && std::fabs(v) <= limit)) {
+        char lo[32], hi[32];
+        std::snprintf(lo, sizeof lo, "%g", -limit);
+        std::snprintf(hi, sizeof hi, "%g", limit);
+        Refuses(RangeMessage(field ? std::string(field) : "регистра " + std::to_string(reg), lo, hi));
+        v = 0;
+    }
+    const float f = float(v);
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
     std::memcpy(&Reg(reg), &bits, sizeof bits);
+    return f;
+}
+
+float THoldingWriter::EditFloat(uint16_t reg, const QString& edit)
+{
+    return Float(reg, Real(edit), FieldName(edit).toStdString().c_str());
+}
+
+namespace {
+struct TWordLimits {
+    int64_t Lo, Hi;
+    int Bits;
+};
+constexpr TWordLimits WordLimits[] = {
+    {0, 255, 8}, {-128, 127, 8}, {0, 65535, 16}, {-32768, 32767, 16}, {0, 4294967295ll, 32}, {INT32_MIN, INT32_MAX, 32},
+};
+
+// A field's bound in the units the engineer types: as many decimals as the
+// scale has places.
+std::string TypedBound(int64_t bound, double scale)
+{
+    int decimals = 0;
+    for (double s = scale; s > 1.0000001 && decimals < 9; s /= 10) ++decimals;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, double(bound) / scale);
+    return text;
+}
+}  // namespace
+
+int64_t THoldingWriter::Scaled(uint16_t reg, const QString& edit, double scale, TFieldWord word, TRounding rounding,
+                               TTypedAs as)
+{
+    const TWordLimits& l = WordLimits[word];
+    const double typed = Real(edit);
+    // A typed value beyond the single's range becomes infinite, which no field holds.
+    const double value = as == taSingle ? double(static_cast<float>(typed)) : typed;
+    const double x = value * scale;
+    const double whole = rounding == rdNearest ? std::round(x) : std::trunc(x + 0.5);
+    const int64_t v = WholeOf(whole);
+    if (v < l.Lo || v > l.Hi) {
+        Refuses(RangeMessage(FieldName(edit).toStdString(), TypedBound(l.Lo, scale), TypedBound(l.Hi, scale)));
+        return v;
+    }
+    Ranged(reg, v, l.Lo, l.Hi, l.Bits);
+    return v;
 }
 
 void THoldingWriter::Clock(uint16_t reg, const QDate& date, const QTime& time)
 {
-    const int fields[6] = {date.year() % 100, date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    const int64_t fields[6] = {date.year() % 100, date.month(), date.day(), time.hour(), time.minute(), time.second()};
     for (int i = 0; i < 6; ++i) U16(uint16_t(reg + i), fields[i]);
 }
 
 void THoldingWriter::EditU16(uint16_t reg, const QString& edit)
 {
-    U16(reg, int64_t(UInt(edit)), FieldName(edit).toStdString().c_str());
+    U16(reg, UInt(edit), FieldName(edit).toStdString().c_str());
 }
 
 void THoldingWriter::EditU32(uint16_t reg, const QString& edit)
 {
-    U32(reg, int64_t(UInt(edit)), FieldName(edit).toStdString().c_str());
+    U32(reg, UInt(edit), FieldName(edit).toStdString().c_str());
 }
 
 void THoldingWriter::Text(uint16_t reg, const char* edit, int bytes, const char* tooLong)
@@ -242,45 +323,49 @@ void THoldingWriter::Text(uint16_t reg, const char* edit, int bytes, const char*
 bool THoldingWriter::Password(uint16_t reg, const char* edit, int bytes, const char* tooLong)
 {
     const QLineEdit* p = Edit(edit);
-    if (p && !p->isModified() && p->text() == PasswordPlaceholder) return false;
+    if (p && !p->isModified() && p->text() == PasswordPlaceholder) {
+        // The placeholder stands for the instrument's own password: resend it
+        // only as the instrument gave it, never bytes the program made up.
+        const int words = (bytes + 1) / 2;
+        bool answered = bool(Answered);
+        for (int i = 0; answered && i < words; ++i) answered = Answered(uint16_t(reg + i));
+        if (!answered)
+            Omitted = {reg, uint16_t(words),
+                       "Введите пароль в поле «" + FieldName(edit).toStdString() + "»: пароль прибора не прочитан"};
+        return false;
+    }
     Text(reg, edit, bytes, tooLong);
     return true;
 }
 
 QLineEdit* THoldingWriter::Edit(const QString& name) const { return qobject_cast<QLineEdit*>(Lookup(name)); }
-uint64_t THoldingWriter::UInt(const QString& name) const
+int64_t THoldingWriter::UInt(const QString& name) const
 {
     // As the narrower readers: leading blanks skipped, text after the digits
     // ignored, no digits read as 0; a minus sign or an overflow gives a value
-    // no unsigned field holds.
+    // no unsigned field holds (strtoll saturates).
     const QLineEdit* e = Edit(name);
     const std::string text = e ? e->text().toStdString() : std::string();
-    errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str()) return 0;
-    if (errno == ERANGE || v < 0) return UINT64_MAX;
-    return uint64_t(v);
+    return end == text.c_str() ? 0 : int64_t(v);
 }
-float THoldingWriter::Real(const QString& name) const { return float(GetEditFloat(Edit(name))); }
-uint32_t THoldingWriter::Index(const QString& name) const
-{
-    return uint32_t(GetComboIndex(qobject_cast<QComboBox*>(Lookup(name))));
-}
-uint32_t THoldingWriter::Check(const QString& name) const
+double THoldingWriter::Real(const QString& name) const { return GetEditFloat(Edit(name)); }
+int64_t THoldingWriter::Index(const QString& name) const { return GetComboIndex(qobject_cast<QComboBox*>(Lookup(name))); }
+int64_t THoldingWriter::Check(const QString& name) const
 {
     const auto* c = qobject_cast<QCheckBox*>(Lookup(name));
     return c && c->isChecked() ? 1 : 0;
 }
-uint32_t THoldingWriter::Bits(const QString& name) const
+int64_t THoldingWriter::Bits(const QString& name) const
 {
     const auto* b = dynamic_cast<const TCustomBitEdit*>(Lookup(name));
-    return b ? uint32_t(b->BitFlags()) : 0;
+    return b ? int64_t(uint32_t(b->BitFlags())) : 0;
 }
-uint32_t THoldingWriter::Minutes(const QString& name) const
+int64_t THoldingWriter::Minutes(const QString& name) const
 {
     const auto* t = qobject_cast<QTimeEdit*>(Lookup(name));
-    return t ? uint32_t(t->time().hour() * 60 + t->time().minute()) : 0;
+    return t ? t->time().hour() * 60 + t->time().minute() : 0;
 }
 
 }  // namespace devcommon

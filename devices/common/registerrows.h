@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/services/chaneltypes.h"
@@ -83,6 +84,40 @@ void SetTextColor(QWidget* w, const QColor& c);
 // The text a password edit shows after a read instead of the password.
 inline constexpr const char* PasswordPlaceholder = "********";
 
+// A whole number on its way to a checked store. Only a 64-bit value or a
+// constant converts to it: a narrower variable may already have been cut, so
+// passing one does not compile (widen it where it is read, not where it is
+// stored).
+class TWideValue {
+public:
+    template <class T>
+        requires std::is_integral_v<T> && std::is_signed_v<T> && (sizeof(T) == 8)
+    constexpr TWideValue(T v) : V(v) {}
+    consteval TWideValue(int v) : V(v) {}
+    template <class T>
+        requires std::is_arithmetic_v<T> && (!(std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 8))
+    TWideValue(T) = delete;
+    constexpr int64_t Value() const { return V; }
+
+private:
+    int64_t V;
+};
+
+// Signed or unsigned width of a field a scaled value goes to.
+enum TFieldWord : uint8_t { fwU8, fwI8, fwU16, fwI16, fwU32, fwI32 };
+// How a scaled value becomes whole: half away from zero, or a half added and
+// the fraction cut (the instruments' own rule for some fields).
+enum TRounding : uint8_t { rdNearest, rdHalfUpCut };
+// Whether the typed real is taken as typed or as the single a model reads it as.
+enum TTypedAs : uint8_t { taDouble, taSingle };
+
+// A whole number of a real, the fraction cut; beyond what any field holds it
+// saturates (NaN as the largest), so a checked store still refuses it.
+int64_t WholeOf(double x);
+
+// The range message every checked store gives.
+std::string RangeMessage(const std::string& field, const std::string& lo, const std::string& hi);
+
 // Reads typed values from a frame's controls and stores them into its holding
 // image in host order. Every store is checked: a value that does not fit its
 // register(s) or field refuses the write with a range message naming the field
@@ -90,7 +125,7 @@ inline constexpr const char* PasswordPlaceholder = "********";
 // refusal waits for Finish(), so a write whose own checks come after its stores
 // (and read the stored registers back) still gives its own message first; call
 // Finish() before sending. Signed fields take I16/SignedByte, so their negative
-// values fit.
+// values fit. The stores take full-width values only (TWideValue, double).
 class THoldingWriter {
 public:
     THoldingWriter(TRegisterAccess reg, TControlLookup lookup) : Reg(std::move(reg)), Lookup(std::move(lookup)) {}
@@ -101,17 +136,32 @@ public:
     const std::string& Refusal() const { return Refused; }
 
     // field names the value in the range message; null names the register.
-    void U16(uint16_t reg, int64_t v, const char* field = nullptr);
+    void U16(uint16_t reg, TWideValue v, const char* field = nullptr);
     // -32768..32767, stored as two's complement.
-    void I16(uint16_t reg, int64_t v, const char* field = nullptr);
-    void U32(uint16_t reg, int64_t v, const char* field = nullptr);
+    void I16(uint16_t reg, TWideValue v, const char* field = nullptr);
+    void U32(uint16_t reg, TWideValue v, const char* field = nullptr);
     // 0..255 into the low or high byte of reg; the other byte is kept.
-    void Byte(uint16_t reg, bool high, int64_t v, const char* field = nullptr);
+    void Byte(uint16_t reg, bool high, TWideValue v, const char* field = nullptr);
     // A signed byte (-128..127) stored as two's complement into the low or high byte.
-    void SignedByte(uint16_t reg, bool high, int64_t v, const char* field = nullptr);
+    void SignedByte(uint16_t reg, bool high, TWideValue v, const char* field = nullptr);
     // Any value refused outside lo..hi, then stored into `bits` bits (8, 16 or 32) from reg.
-    void Ranged(uint16_t reg, int64_t v, int64_t lo, int64_t hi, int bits, const char* field = nullptr);
-    void Float(uint16_t reg, float f);
+    void Ranged(uint16_t reg, TWideValue v, int64_t lo, int64_t hi, int bits, const char* field = nullptr);
+    // A single-precision real over two registers; a value that is not finite or
+    // lies beyond the single's range is refused. Returns the single stored,
+    // for the write's own checks.
+    float Float(uint16_t reg, double v, const char* field = nullptr);
+    template <class T>
+        requires std::is_arithmetic_v<T> && (!std::is_same_v<T, double>)
+    float Float(uint16_t, T, const char* = nullptr) = delete;
+    // The real typed in an edit into two registers, named by the edit's caption.
+    float EditFloat(uint16_t reg, const QString& edit);
+    // The real typed in edit times scale (100 for hundredths, 1000 for
+    // thousandths, ...), made whole by rounding, into a field of `word` width
+    // at reg (a byte field into the low byte). Outside the field's range the
+    // write is refused with the range message in typed units. Returns the
+    // whole number, for the write's own checks.
+    int64_t Scaled(uint16_t reg, const QString& edit, double scale, TFieldWord word,
+                   TRounding rounding = rdNearest, TTypedAs as = taDouble);
     // A clock into six registers from reg: year - 2000, month, day, hour, minute, second.
     void Clock(uint16_t reg, const QDate& date, const QTime& time);
     // The unsigned value typed in an edit into one (EditU16) or two (EditU32) registers.
@@ -121,20 +171,33 @@ public:
     // longer text refuses the write with tooLong.
     void Text(uint16_t reg, const char* edit, int bytes, const char* tooLong);
     // Text() for a password edit. After a read the edit shows a placeholder, not
-    // the password: while it still does, the password bytes the image holds are
-    // kept. Returns whether the typed password was stored.
+    // the password: while it still does, the password bytes the image holds go
+    // out only when the instrument itself answered them (SetAnswered); else the
+    // password is left out of the write (LeftOut). Returns whether the typed
+    // password was stored.
     bool Password(uint16_t reg, const char* edit, int bytes, const char* tooLong);
+    // Tells which holding registers hold what the instrument answered.
+    void SetAnswered(std::function<bool(uint16_t reg)> answered) { Answered = std::move(answered); }
+
+    // Registers a store left out of the write, and why: a sender skips them,
+    // and refuses with the reason when nothing else is left.
+    struct TLeftOut {
+        uint16_t Register = 0;
+        uint16_t Count = 0;
+        std::string Reason;
+    };
+    const TLeftOut& LeftOut() const { return Omitted; }
 
     QLineEdit* Edit(const QString& name) const;
-    // Typed unsigned value of an edit, wide enough that a too large value is
-    // seen by the checked stores instead of wrapping.
-    uint64_t UInt(const QString& name) const;
-    float Real(const QString& name) const;
-    uint32_t Index(const QString& name) const;
-    uint32_t Check(const QString& name) const;
-    uint32_t Bits(const QString& name) const;
+    // Typed whole value of an edit, wide enough that a too large or negative
+    // value is seen by the checked stores instead of wrapping.
+    int64_t UInt(const QString& name) const;
+    double Real(const QString& name) const;
+    int64_t Index(const QString& name) const;
+    int64_t Check(const QString& name) const;
+    int64_t Bits(const QString& name) const;
     // Hours × 60 + minutes of a time picker.
-    uint32_t Minutes(const QString& name) const;
+    int64_t Minutes(const QString& name) const;
 
     // The caption the range message gives a control: its row's label, else its name.
     QString FieldName(const QString& control) const;
@@ -143,10 +206,13 @@ private:
     void SignedOrNot(uint16_t reg, bool high, int64_t v, int64_t lo, int64_t hi, const char* field);
     // Keeps the message of the first value that did not fit; false when v fits.
     bool OutOfRange(uint16_t reg, int64_t v, int64_t lo, int64_t hi, const char* field);
+    void Refuses(const std::string& message);
 
     TRegisterAccess Reg;
     TControlLookup Lookup;
+    std::function<bool(uint16_t reg)> Answered;
     std::string Refused;
+    TLeftOut Omitted;
 };
 
 }  // namespace devcommon

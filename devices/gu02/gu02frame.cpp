@@ -536,7 +536,7 @@ bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
     auto real = [this](const char* edit) { return GetEditFloat(Control<QLineEdit>(edit)); };
     const auto* fast = Control<QCheckBox>("FastDozatorRequest");
     if (name == "SetSerialNumButton") {
-        if (w.UInt("SerialNumber") > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
+        if (const int64_t serial = w.UInt("SerialNumber"); serial < 0 || serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
         w.EditU32(40001, "SerialNumber");
     } else if (name == "SetNameObjectButton") {
         w.Text(40011, "ObjectName", 16, "Длинна имени превышает 16 символов");
@@ -551,7 +551,7 @@ bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
         if (!InRange<int64_t>(v, -30, 30)) Refuse("Величина корректировке должна быть в диапазоне -30...30");
         w.I16(40009, v);
     } else if (name == "ClearArchiveButton") {
-        w.U16(40010, ClearArchiveFlag ? 0 : 1);
+        w.U16(40010, int64_t(ClearArchiveFlag ? 0 : 1));
     } else if (name == "SetImpulseAdjustButton") {
         const double weight = GetComboFloat(Control<QComboBox>("ImpulseWeight"));
         if (!InRange<double>(weight, 0.000001, 1000))
@@ -562,10 +562,10 @@ bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
             Refuse("g_нп должен быть в диапазоне 0,0...9999999,0 м3/ч");
         if (!InRange<double>(real("Gkr2"), 0, 9999999))
             Refuse("g_вп должен должен быть в диапазоне 0,0...9999999,0 м3/ч");
-        w.Float(40019, float(weight));
-        w.Float(40021, float(real("Gmin")));
-        w.Float(40023, float(real("Gkr1")));
-        w.Float(40025, float(real("Gkr2")));
+        w.Float(40019, weight);
+        w.EditFloat(40021, "Gmin");
+        w.EditFloat(40023, "Gkr1");
+        w.EditFloat(40025, "Gkr2");
         w.EditU16(40027, "Du");
         w.U16(40028, w.Check("TestLine"));
     } else if (name == "SetPressureAdjustButton") {
@@ -574,8 +574,8 @@ bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
         if (!InRange<double>(p2, 0, 25.5)) Refuse("P_вп должен должен быть в пределах 0...25.5");
         w.U16(40029, w.Index("TypePressureSensorCombo"));
         w.U16(40030, w.Index("CurrentPressureSensorCombo"));
-        w.U16(40031, RoundToInt(p1 * 10));
-        w.U16(40032, RoundToInt(p2 * 10));
+        w.Scaled(40031, "Pkr1", 10, fwU16);
+        w.Scaled(40032, "Pkr2", 10, fwU16);
     } else if (name == "SetInputOutputAdjustButton") {
         w.U16(40033, w.Check("InvertInput1"));
         w.U16(40034, w.Check("InvertInput2"));
@@ -617,7 +617,7 @@ bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
         w.EditU16(40096, "StopOutputSignal");
         w.U16(40095, w.Index("DozatorOutMode"));
         w.U16(40097, w.Check("DozatorAutoReset"));
-        for (int i = 0; i < 5; ++i) w.Float(uint16_t(40083 + 2 * i), w.Real(QString("DozatorVolume%1").arg(i + 1)));
+        for (int i = 0; i < 5; ++i) w.EditFloat(uint16_t(40083 + 2 * i), QString("DozatorVolume%1").arg(i + 1));
     }
     return true;
 }

@@ -53,7 +53,7 @@ void TGU03_Frame::SetParam(QObject* sender)
 
 void TGU03_Frame::Write(const QString& button)
 {
-    THoldingWriter w(Registers(), Lookup());
+    THoldingWriter w = Writer();
     if (button == "SetSerialNumButton") {
         const uint64_t serial = w.UInt("SerialNumber");
         if (serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
@@ -85,18 +85,16 @@ void TGU03_Frame::Write(const QString& button)
                          (w.Check("AutoTranslationTime") ? 0x100 : 0));
         SendWrite(w, idWriteTimeCorrection);
     } else if (button == "ClearArchiveButton") {
-        w.U16(40010, ArchiveClearPending ? 0 : 1);
+        w.U16(40010, int64_t(ArchiveClearPending ? 0 : 1));
         SendWrite(w, idWriteClearArchive);
     } else if (button == "SetImpulseChanelSetup") {
         for (int n = 1; n <= 4; ++n) {
             const auto* combo = Control<QComboBox>(Name("ImpulseWeight%d", n));
-            const float weight = float(GetComboFloat(combo));
+            const float weight = w.Float(uint16_t(40028 + 2 * (n - 1)), GetComboFloat(combo));
             if (!(weight >= 0.000001f && weight <= 1000))
                 Refuse("Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп");
-            w.Float(uint16_t(40028 + 2 * (n - 1)), weight);
-            const float gmin = w.Real(Name("Gmin%d", n));
+            const float gmin = w.EditFloat(uint16_t(40060 + 2 * (n - 1)), Name("Gmin%d", n));
             if (!(gmin > 0)) Refuse("Минимальный расход должен быть больше 0");
-            w.Float(uint16_t(40060 + 2 * (n - 1)), gmin);
         }
         const char* const floats[] = {"Contract_g%d", "Hi_g%d", "Lo_g%d", "Gmin%d"};
         for (int k = 0; k < 4; ++k)
@@ -115,9 +113,9 @@ void TGU03_Frame::Write(const QString& button)
         for (int k = 0; k < 2; ++k)
             for (int n = 1; n <= 4; ++n) {
                 // Thousandths, rounded; a negative value or one above 25 is refused.
-                const double v = double(w.Real(Name(limits[k], n))) * 1000 + 0.5;
+                const int64_t v =
+                    w.Scaled(uint16_t(40087 + 4 * k + n - 1), Name(limits[k], n), 1000, fwU16, rdHalfUpCut, taSingle);
                 if (!(v >= 0 && v < 25001)) Refuse("Давление должно быть в диапазоне 0...25,0 (кгс/см2)");
-                w.U16(uint16_t(40087 + 4 * k + n - 1), int64_t(v));
             }
         SendWrite(w, idWritePressure);
     } else if (button == "SetMainMeasureParams") {
@@ -153,15 +151,15 @@ void TGU03_Frame::Write(const QString& button)
             w.U32(reg, int64_t(top | (w.Index(a) & 0xFF) | (w.Index(b) & 0xFF) << 8 | (w.Index(c) & 0xFF) << 16));
         };
         bytes(40178, "ComboCondition1", "Param1Condition1", "Param2Condition1", false);
-        w.Float(40180, w.Real("Koef1Condition1"));
+        w.EditFloat(40180, "Koef1Condition1");
         bytes(40182, "ComboCondition2", "Param1Condition2", "Param2Condition2", false);
-        w.Float(40184, w.Real("Koef1Condition2"));
+        w.EditFloat(40184, "Koef1Condition2");
         bytes(40186, "FreqFormula1", "Param1Freq1", "Param2Freq1", true);
-        w.Float(40188, w.Real("Koef1Freq1"));
-        w.Float(40190, w.Real("Koef2Freq1"));
+        w.EditFloat(40188, "Koef1Freq1");
+        w.EditFloat(40190, "Koef2Freq1");
         bytes(40192, "FreqFormula2", "Param1Freq2", "Param2Freq2", true);
-        w.Float(40194, w.Real("Koef1Freq2"));
-        w.Float(40196, w.Real("Koef2Freq2"));
+        w.EditFloat(40194, "Koef1Freq2");
+        w.EditFloat(40196, "Koef2Freq2");
         SendWrite(w, idWriteOutputs);
     } else if (button == "UartButton1") {
         const uint64_t address = w.UInt("NetAddress");
@@ -186,9 +184,8 @@ void TGU03_Frame::Write(const QString& button)
         const uint64_t filter = w.UInt("ExpenseFilter");
         if (filter < 1 || filter > 16) Refuse("Постоянная фильтра должна быть в диапазоне 1...16");
         w.U16(40166, int64_t(filter));
-        const float k = w.Real("ResetFilterKoef");
+        const float k = w.EditFloat(40167, "ResetFilterKoef");
         if (!(k >= 1.05f && k <= 100)) Refuse("Коэффициент сброса должен быть в диапазоне 1.05..100");
-        w.Float(40167, k);
         SendWrite(w, idWriteFilter);
     } else if (button == "ImpulseCounterButton" || button == "ResetSessionGPRS" || button == "ResetTotalGPRS") {
         w.U16(40095, 1);
@@ -209,7 +206,7 @@ void TGU03_Frame::Write(const QString& button)
         uint32_t ip = 0;
         if (!ResolveIPv4(address ? address->text().trimmed().toStdString() : std::string(), ip))
             Refuse("Введен некоректный IP адрес");
-        w.U32(40251, ip);
+        w.U32(40251, int64_t(ip));
         for (const char* port : {"UdpServerPort", "UdpDevicePort"}) {
             const uint64_t p = w.UInt(port);
             if (p < 1 || p > 65535) Refuse(BadPort);
@@ -264,7 +261,7 @@ void TGU03_Frame::Write(const QString& button)
             w.U16(40198, 1);
         } else {
             DozatorTimer->stop();
-            w.U16(40198, button == "DozatorStop" ? 0 : 0xFFFF);
+            w.U16(40198, int64_t(button == "DozatorStop" ? 0 : 0xFFFF));
         }
         SendWrite(w, idWriteDozatorCommand);
     }

@@ -242,12 +242,12 @@ TRequestId TKLR100_Frame::WriteAdjust(const QString& button, THoldingWriter& w)
             const auto* c = Control<QComboBox>(Nth("ImpulseWeight", j + 1));
             prices[j] = float(TextToFloat(c ? c->currentText().toStdString() : std::string()));
             if (!in(prices[j], 0.000001, 1000)) Refuse("Цена импульса должна быть в диапазоне 0,000001...1000 м3/имп");
-            w.Float(uint16_t(40028 + 2 * j), prices[j]);
+            w.Float(uint16_t(40028 + 2 * j), double(prices[j]));
         }
         for (int j = 0; j < 6; ++j) {
             const double gmin = GetEditFloat(Control<QLineEdit>(Nth("Gmin", j + 1)));
             if (!(gmin > 0)) Refuse("Минимальный расход должен быть больше 0");
-            w.U32(uint16_t(40040 + 2 * j), int64_t(double(prices[j]) * 12960000.0 / gmin));
+            w.U32(uint16_t(40040 + 2 * j), WholeOf(double(prices[j]) * 12960000.0 / gmin));
         }
         w.U16(40052, w.Bits("LineTestBits") & 0x3F);
         w.U16(40053, w.Bits("PowerControlBits") & 0x3F);
@@ -276,35 +276,35 @@ TRequestId TKLR100_Frame::WriteAdjust(const QString& button, THoldingWriter& w)
         w.U16(40104, w.Index("UnitOfMeasure"));
         w.U16(40105, w.Index("ColdWaterTChanel"));
         w.U16(40106, w.Index("ColdWaterPChanel"));
-        w.U16(40107, uint16_t(RoundHundredths(w.Real("ColdWaterTSummer"))));
-        w.U16(40108, uint16_t(RoundHundredths(w.Real("ColdWaterTWinter"))));
-        w.U16(40109, uint16_t(RoundThousandths(w.Real("ColdWaterPSummer"))));
-        w.U16(40110, uint16_t(RoundThousandths(w.Real("ColdWaterPWinter"))));
+        w.Scaled(40107, "ColdWaterTSummer", 100, fwU16);
+        w.Scaled(40108, "ColdWaterTWinter", 100, fwU16);
+        w.Scaled(40109, "ColdWaterPSummer", 1000, fwU16, rdHalfUpCut);
+        w.Scaled(40110, "ColdWaterPWinter", 1000, fwU16, rdHalfUpCut);
         w.U16(40111, w.Index("AirTemperatureChanel"));
-        const uint64_t day = w.UInt("DayMonthArchiveCreation");
+        const int64_t day = w.UInt("DayMonthArchiveCreation");
         if (day < 1 || day > 31) Refuse("Дата должна быть в диапазоне 1...31");
-        w.U16(40112, int64_t(day));
+        w.U16(40112, day);
         w.U16(40113, w.Check("ReconstructionArchive"));
         w.U16(40114, w.Index("CurrentPeriod"));
         w.U16(40115, w.Check("AutoChangePeriod"));
         for (auto [name, reg] : {std::pair{"SummerPeriodStart", uint16_t(40116)}, std::pair{"WinterPeriodStart", uint16_t(40118)}}) {
             const auto* p = Control<QDateEdit>(name);
-            w.U16(reg, p ? p->date().month() : 0);
-            w.U16(uint16_t(reg + 1), p ? p->date().day() : 0);
+            w.U16(reg, p ? int64_t(p->date().month()) : 0);
+            w.U16(uint16_t(reg + 1), p ? int64_t(p->date().day()) : 0);
         }
         return 57;
     }
     if (button == "UartButton1" || button == "UartButton2") {
         const bool first = button == "UartButton1";
-        const uint64_t address = w.UInt(first ? "NetAddress" : "NetAddress2");
+        const int64_t address = w.UInt(first ? "NetAddress" : "NetAddress2");
         if (address < 1 || address > 255) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
         if (first) {
-            w.U16(40592, int64_t(address));
+            w.U16(40592, address);
             w.U16(40593, w.Index("InterfaseMode"));
             StorePacketDelay(w, 40594, "PacketDelay");
             return 74;
         }
-        w.U16(40595, int64_t(address));
+        w.U16(40595, address);
         StorePacketDelay(w, 40596, "PacketDelay2");
         return 75;
     }
@@ -316,12 +316,12 @@ TRequestId TKLR100_Frame::WriteAdjust(const QString& button, THoldingWriter& w)
         return 76;
     }
     if (button == "FilterSetupButton") {
-        const uint64_t filter = w.UInt("ExpenseFilter");
+        const int64_t filter = w.UInt("ExpenseFilter");
         if (filter < 1 || filter > 16) Refuse("Постоянная фильтра должна быть в диапазоне 1...16");
-        const float reset = w.Real("ResetFilterKoef");
+        const double reset = w.Real("ResetFilterKoef");
         if (!in(reset, 1.05f, 100)) Refuse("Коэффициент сброса должен быть в диапазоне 1.05..100");
-        w.U16(40620, int64_t(filter));
-        w.Float(40621, reset);
+        w.U16(40620, filter);
+        w.Float(40621, reset, "ResetFilterKoef");
         return 77;
     }
     if (button == "SetCalibrationButton") {

@@ -589,12 +589,12 @@ void TKLR100_Frame::SetParam(QObject* sender)
     if (!sender) return;
     const QString button = sender->objectName();
     try {
-        THoldingWriter w(Registers(), Lookup());
+        THoldingWriter w = Writer();
         TRequestId id = 0;
         if (button == "SetSerialNumButton") {
-            const uint64_t serial = w.UInt("SerialNumber");
-            if (serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
-            w.U32(40001, int64_t(serial));
+            const int64_t serial = w.UInt("SerialNumber");
+            if (serial < 0 || serial > 99999999) Refuse("Некоректный заводской номер. Введите 8-ми значное число");
+            w.U32(40001, serial);
             id = idWriteSerial;
         } else if (button == "SetNameObjectButton") {
             w.Text(40011, "ObjectName", 16, "Длинна имени превышает 16 символов");
@@ -613,7 +613,7 @@ void TKLR100_Frame::SetParam(QObject* sender)
                 const auto* tm = Control<QTimeEdit>("CurrentTimePicker");
                 t = QDateTime(d ? d->date() : t.date(), tm ? tm->time() : t.time());
             }
-            const int words[6] = {t.date().year() % 100, t.date().month(), t.date().day(),
+            const int64_t words[6] = {t.date().year() % 100, t.date().month(), t.date().day(),
                                   t.time().hour(),       t.time().minute(), t.time().second()};
             for (int i = 0; i < 6; ++i) w.U16(uint16_t(40003 + i), words[i]);
             id = 49;
@@ -621,7 +621,7 @@ void TKLR100_Frame::SetParam(QObject* sender)
             const auto* e = w.Edit("TimeCorrection");
             const int correction = e ? e->text().trimmed().toInt() : 0;
             if (correction < -30 || correction > 30) Refuse("Величина корректировке должна быть в диапазоне -30...30");
-            const uint32_t word = uint32_t(std::abs(correction)) | (correction > 0 ? 0x20 : 0) |
+            const int64_t word = std::abs(correction) | (correction > 0 ? 0x20 : 0) |
                                   w.Check("FTOutBox") << 6 | w.Check("AutoTranslationTime") << 8;
             w.U16(40009, word);
             id = 50;
@@ -643,7 +643,7 @@ void TKLR100_Frame::SetParam(QObject* sender)
             Exchange().SendReadRequest(idInternalTemperature, 30451, 1, true);
             return;
         } else if (button == "ClearArchiveButton") {
-            w.U16(40010, ArchiveClearFlag ? 0 : 1);
+            w.U16(40010, int64_t(ArchiveClearFlag ? 0 : 1));
             id = 51;
         } else if (const TRequestId adjust = WriteAdjust(button, w)) {
             id = adjust;
@@ -653,8 +653,7 @@ void TKLR100_Frame::SetParam(QObject* sender)
         } else {
             return;
         }
-        w.Finish();
-        Exchange().SendWrite(id);
+        SendWrite(w, id);
     } catch (const std::exception& e) {
         // A value that does not fit ends the write with its message.
         ConsoleMessage(e.what());

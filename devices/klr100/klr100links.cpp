@@ -301,20 +301,20 @@ TRequestId TKLR100_Frame::WriteLink(const QString& button, THoldingWriter& w)
         return 81;
     }
     if (button == "SetOutputCondFreq") {
-        auto index = [&w](const QString& name) { return uint32_t(std::max<int32_t>(0, int32_t(w.Index(name)))) & 0xFF; };
+        auto index = [&w](const QString& name) { return w.Index(name) & 0xFF; };
         for (int c = 0; c < 4; ++c) {
             const uint16_t reg = uint16_t(40637 + 4 * c);
             w.U32(reg, index(Nth("ComboCondition", c + 1)) | index(Nth("Param1Condition", c + 1)) << 8 |
                            index(Nth("Param2Condition", c + 1)) << 16);
-            w.Float(uint16_t(reg + 2), w.Real(Nth("Koef1Condition", c + 1)));
+            w.EditFloat(uint16_t(reg + 2), Nth("Koef1Condition", c + 1));
         }
         for (auto [f, reg] : {std::pair{3, uint16_t(40653)}, std::pair{6, uint16_t(40659)}}) {
             // The fourth byte of a frequency entry stays as the instrument gave it.
-            const uint32_t kept = Reg32(reg) & 0xFF000000u;
+            const int64_t kept = Reg32(reg) & 0xFF000000u;
             w.U32(reg, kept | index(Nth("FreqFormula", f)) | index(Nth("Param1Freq", f)) << 8 |
                            index(Nth("Param2Freq", f)) << 16);
-            w.Float(uint16_t(reg + 2), w.Real(Nth("Koef1Freq", f)));
-            w.Float(uint16_t(reg + 4), w.Real(Nth("Koef2Freq", f)));
+            w.EditFloat(uint16_t(reg + 2), Nth("Koef1Freq", f));
+            w.EditFloat(uint16_t(reg + 4), Nth("Koef2Freq", f));
         }
         return 82;
     }
@@ -348,7 +348,7 @@ TRequestId TKLR100_Frame::WriteLink(const QString& button, THoldingWriter& w)
         const uint32_t network = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
         freeaddrinfo(found);
         // The first byte of the address in the lowest byte of the register pair.
-        w.U32(40699, network);
+        w.U32(40699, int64_t(network));
         for (auto [name, reg] : {std::pair{"UdpServerPort", uint16_t(40701)}, std::pair{"UdpDevicePort", uint16_t(40702)}}) {
             const uint64_t port = w.UInt(name);
             if (port < 1 || port > 65535) return fail("Номер UDP порта должен быть в диапазоне 1...65535");

@@ -233,62 +233,61 @@ void TKLR100_Frame::ShowTsSettings(int contour, int flags)
 void TKLR100_Frame::GetTsSettings(int contour, int flags)
 {
     if (contour < 0 || contour >= ContourCount) return;
-    TBlock& b = Exchange().ContureSettings[size_t(contour)];
-    THoldingWriter w(Registers(), Lookup());
-    auto index = [&w](const QString& name) { return uint16_t(std::max<int32_t>(0, int32_t(w.Index(name)))); };
+    // Composed in a copy: a refused value leaves the contour's block as it was.
+    TBlock b = Exchange().ContureSettings[size_t(contour)];
+    THoldingWriter w = Writer();
+    // Fields of the block by their byte offset.
+    THoldingWriter block([&b](uint16_t offset) -> uint16_t& { return b.at(offset / 2u); }, Lookup());
     if (flags & 1) {
-        const uint16_t sheme = index("ShemeConture");
-        Put(b, 0, sheme);
-        Put(b, 2, w.Real("Wo_Contract"));
-        Put(b, 6, w.Real("Wgvs_Contract"));
-        const float kpr = w.Real("KprConture");
-        Put(b, 14, kpr);
+        const int64_t sheme = w.Index("ShemeConture");
+        block.U16(0, sheme);
+        block.EditFloat(2, "Wo_Contract");
+        block.EditFloat(6, "Wgvs_Contract");
+        const float kpr = block.EditFloat(14, "KprConture");
         if (!(kpr >= 1.0f && kpr <= 1.04f)) Refuse("Величина Кпр должна быть в диапазоне 1,0...1,04");
-        Put(b, 10, int16_t(RoundHundredths(w.Real("dt1_Lo"))));
-        Put(b, 12, int16_t(RoundHundredths(w.Real("dt2_Lo"))));
-        Put(b, 18, uint16_t(w.Bits("SysFlagsMask")));
-        Put(b, 20, uint16_t(w.Bits("AditionalContureParams")));
+        block.Scaled(10, "dt1_Lo", 100, fwI16);
+        block.Scaled(12, "dt2_Lo", 100, fwI16);
+        block.U16(18, w.Bits("SysFlagsMask"));
+        block.U16(20, w.Bits("AditionalContureParams"));
         // The free scheme's own settings count only for the free scheme.
         const bool free = sheme == 0;
-        Put(b, 24, free ? index("QotoplComboBox") : uint16_t(0));
-        Put(b, 26, free ? index("QgvsComboBox") : uint16_t(0));
-        Put(b, 22, free ? uint16_t(w.Bits("Configuration")) : uint16_t(0));
+        block.U16(24, free ? w.Index("QotoplComboBox") : 0);
+        block.U16(26, free ? w.Index("QgvsComboBox") : 0);
+        block.U16(22, free ? w.Bits("Configuration") : 0);
     }
     if (flags & 2) {
         for (const auto& r : ChanelRows)
             for (int j = 0; j < 3; ++j) {
-                const int at = r.Offset + Step(r.Kind) * j;
+                const uint16_t at = uint16_t(r.Offset + Step(r.Kind) * j);
                 const QString name = Nth(r.Control, j + 1);
                 switch (r.Kind) {
-                case 0: Put(b, at, index(name)); break;
-                case 1: Put(b, at, w.Real(name)); break;
-                case 2: {
-                    const int32_t v = RoundHundredths(GetEditFloat(Control<QLineEdit>(name)));
-                    if (v < 0 || v > 15000) Refuse("Температура должна быть в диапазоне 0...150 °С");
-                    Put(b, at, int16_t(v));
+                case 0: block.U16(at, w.Index(name)); break;
+                case 1: block.EditFloat(at, name); break;
+                case 2:
+                    if (const int64_t v = block.Scaled(at, name, 100, fwI16); v < 0 || v > 15000)
+                        Refuse("Температура должна быть в диапазоне 0...150 °С");
                     break;
-                }
-                case 3: {
-                    const int32_t v = RoundThousandths(GetEditFloat(Control<QLineEdit>(name)));
-                    if (v < 0 || v > 25000) Refuse("Давление должно быть в диапазоне 0...25,0 (кгс/см2)");
-                    Put(b, at, uint16_t(v));
+                case 3:
+                    if (const int64_t v = block.Scaled(at, name, 1000, fwU16, rdHalfUpCut); v < 0 || v > 25000)
+                        Refuse("Давление должно быть в диапазоне 0...25,0 (кгс/см2)");
                     break;
-                }
                 }
             }
     }
     if (flags & 4) {
-        for (int i = 0; i < 12; ++i) Put(b, 190 + 2 * i, index(Name("ContureReaction", i)));
-        Put(b, 214, uint16_t(0));
-        Put(b, 216, uint16_t(0));
-        for (int i = 0; i < 30; ++i) Put(b, 130 + 2 * i, index(Name("ChanelReaction", i)));
+        for (int i = 0; i < 12; ++i) block.U16(uint16_t(190 + 2 * i), w.Index(Name("ContureReaction", i)));
+        block.U16(214, 0);
+        block.U16(216, 0);
+        for (int i = 0; i < 30; ++i) block.U16(uint16_t(130 + 2 * i), w.Index(Name("ChanelReaction", i)));
     }
     if (flags & 8) {
         for (int e = 0; e < 3; ++e) {
-            Put(b, 218 + 6 * e, w.Bits(Nth("NotStaffChanel", e + 1)));
-            Put(b, 222 + 6 * e, uint16_t(w.Bits(Nth("NotStaffConture", e + 1))));
+            block.U32(uint16_t(218 + 6 * e), w.Bits(Nth("NotStaffChanel", e + 1)));
+            block.U16(uint16_t(222 + 6 * e), w.Bits(Nth("NotStaffConture", e + 1)));
         }
     }
+    block.Finish();
+    Exchange().ContureSettings[size_t(contour)] = b;
 }
 
 }  // namespace KLR_100_namespace

@@ -35,11 +35,11 @@ bool TKLR120_Frame::StoreModelWrite(THoldingWriter& w, TRequestId id)
         w.U16(40190, w.Index("ModeDOUT2"));
         StoreEventMasks(w, "Out", 40191, false);
         StorePacked(w, 40196, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
-        w.Float(40198, w.Real("Koef1Condition1"));
+        w.EditFloat(40198, "Koef1Condition1");
         // The top byte of the frequency output is the instrument's: it goes back as last read.
         StorePacked(w, 40200, {"FreqFormula", "Param1Freq", "Param2Freq"}, true);
-        w.Float(40202, w.Real("Koef1Freq"));
-        w.Float(40204, w.Real("Koef2Freq"));
+        w.EditFloat(40202, "Koef1Freq");
+        w.EditFloat(40204, "Koef2Freq");
         break;
     case 41:
         StorePort(w, "NetAddress", 40156, "PacketDelay", 40158);

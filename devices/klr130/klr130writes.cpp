@@ -48,7 +48,7 @@ void TKLR130_Frame::Write(TRequestId id)
                          w.Check("AutoTranslationTime") << 8);
         break;
     }
-    case 33: w.U16(40010, ClearArchivePending ? 0 : 1); break;
+    case 33: w.U16(40010, int64_t(ClearArchivePending ? 0 : 1)); break;
     case 34: StoreImpulseChanels(w); break;
     case 35: StoreTemperatures(w); break;
     case 36: StorePressures(w); break;
@@ -63,16 +63,16 @@ void TKLR130_Frame::Write(TRequestId id)
         for (int n = 1; n <= 3; ++n) w.U16(uint16_t(40269 + n), w.Index(QString("ModeDOUT%1").arg(n)));
         StoreEventMasks(w, "Out", 40273);
         StorePacked(w, 40279, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
-        w.Float(40281, w.Real("Koef1Condition1"));
+        w.EditFloat(40281, "Koef1Condition1");
         StorePacked(w, 40283, {"ComboCondition2", "Param1Condition2", "Param2Condition2"});
-        w.Float(40285, w.Real("Koef1Condition2"));
+        w.EditFloat(40285, "Koef1Condition2");
         // The top byte of a frequency output is the instrument's: it goes back as last read.
         StorePacked(w, 40287, {"FreqFormula1", "Param1Freq1", "Param2Freq1"}, true);
-        w.Float(40289, w.Real("Koef1Freq1"));
-        w.Float(40291, w.Real("Koef2Freq1"));
+        w.EditFloat(40289, "Koef1Freq1");
+        w.EditFloat(40291, "Koef2Freq1");
         StorePacked(w, 40293, {"FreqFormula2", "Param1Freq2", "Param2Freq2"}, true);
-        w.Float(40295, w.Real("Koef1Freq2"));
-        w.Float(40297, w.Real("Koef2Freq2"));
+        w.EditFloat(40295, "Koef1Freq2");
+        w.EditFloat(40297, "Koef2Freq2");
         break;
     case 44:
         StorePort(w, "NetAddress", 40237, "PacketDelay", 40239);

@@ -146,7 +146,7 @@ bool TKLR20_Frame::StoreModelWrite(THoldingWriter& w, TRequestId id)
         w.U16(40167, w.Index("ModeDOUT1"));
         StoreEventMasks(w, "Out", 40168, false);
         StorePacked(w, 40173, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
-        w.Float(40175, w.Real("Koef1Condition1"));
+        w.EditFloat(40175, "Koef1Condition1");
         w.U16(40177, w.Index("DoutTimetableMode"));
         w.U16(40178, w.Bits("WeekDoutComboBox"));
         w.U32(40179, w.Bits("MonthDoutComboBox"));

@@ -31,11 +31,11 @@ void TKLR30_Frame::Write(TRequestId id)
         // instrument's documented -30..30.
         const int32_t v = GetEditInt(w.Edit("TimeCorrection"));
         if (!InRange(v, -31, 31)) Refuse("Величина корректировке должна быть в диапазоне -30...30");
-        w.SignedByte(40009, false, v);
+        w.SignedByte(40009, false, int64_t(v));
         w.Byte(40009, true, w.Check("AutoTranslationTime"));
         break;
     }
-    case idWriteArchiveReset: w.U16(40010, ArchiveResetFlag ? 0 : 1); break;
+    case idWriteArchiveReset: w.U16(40010, int64_t(ArchiveResetFlag ? 0 : 1)); break;
     case idWriteImpulseChanels: StoreImpulseChanels(w); break;
     case idWriteTemperatureChanels:
         // One write for the temperature and the pressure channels.
@@ -54,7 +54,7 @@ void TKLR30_Frame::Write(TRequestId id)
         w.U16(40248, w.Index("ModeDOUT1"));
         StoreEventMasks(w, "Out", 40249);
         StorePacked(w, 40255, {"ComboCondition1", "Param1Condition1", "Param2Condition1"});
-        w.Float(40257, w.Real("Koef1Condition1"));
+        w.EditFloat(40257, "Koef1Condition1");
         w.U16(40259, w.Index("DoutTimetableMode"));
         w.U16(40260, w.Bits("WeekDoutComboBox"));
         w.U32(40261, w.Bits("MonthDoutComboBox"));

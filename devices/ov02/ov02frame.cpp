@@ -576,8 +576,8 @@ void TOV02_Frame::TakeTimetable(THoldingWriter& w, uint16_t first, const char* m
 {
     const bool poll = first == 40101;
     w.U16(first, w.Index(mode));
-    w.U16(first + 1, poll ? GetPollWeekMask() : GetCaptureWeekMask());
-    w.U32(first + 2, poll ? GetPollMonthMask() : GetCaptureMonthMask());
+    w.U16(first + 1, int64_t(poll ? GetPollWeekMask() : GetCaptureWeekMask()));
+    w.U32(first + 2, int64_t(poll ? GetPollMonthMask() : GetCaptureMonthMask()));
     for (int i = 0; i < 4; ++i) w.U16(uint16_t(first + 4 + i), w.Minutes(times[i]));
     w.EditU16(uint16_t(first + 8), last);
 }
@@ -616,7 +616,7 @@ bool TOV02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
             const QLineEdit* addr = w.Edit("IpServerAddr");
             const std::optional<uint32_t> ip = ResolveHost(addr ? addr->text().toStdString() : std::string());
             if (!ip) Refuse(ov02_text::BadAddress);
-            w.U32(40088, *ip);
+            w.U32(40088, int64_t(*ip));
             checked(40090, "UdpServerPort", 1, 65535, port);
             checked(40091, "UdpDevicePort", 1, 65535, port);
             w.EditU16(40092, "UdpChanelInterval");
@@ -656,7 +656,7 @@ bool TOV02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
             w.U16(40141, w.Index("AutoResetOut"));
         } else {
             // The reset commands: session counters, total counters, current and total working time.
-            w.U16(40142, name == "ResetSessionGPRS" ? 1 : name == "ResetTotalGPRS" ? 3 : name == "ResetCurrentTime" ? 4 : 12);
+            w.U16(40142, int64_t(name == "ResetSessionGPRS" ? 1 : name == "ResetTotalGPRS" ? 3 : name == "ResetCurrentTime" ? 4 : 12));
         }
     }
     return true;

@@ -238,16 +238,16 @@ void TGU01Exchange::BlockReply(const uint8_t* data, uint16_t length, uint8_t ste
 void TGU01Exchange::WriteBlock(uint8_t mode, uint8_t command, TRequestId id) {
     try {
         if (!View->CheckInitParams(mode)) return;
+        if (command == CmdInitialise) {
+            const TDateTime now = Now();
+            Settings.InitDate = std::floor(now);
+            Settings.InitTime = now - std::floor(now);
+        }
+        EncodeInitBlock(InitBlock.data(), Settings, mode);
     } catch (const Exception& e) {
         Message(e.what());
         return;
     }
-    if (command == CmdInitialise) {
-        const TDateTime now = Now();
-        Settings.InitDate = std::floor(now);
-        Settings.InitTime = now - std::floor(now);
-    }
-    EncodeInitBlock(InitBlock.data(), Settings, mode);
     if (command == CmdInitialise && View->ZeroCountersOnInitialization())
         std::fill(InitBlock.begin() + InitCountersFirst, InitBlock.begin() + InitCountersLast + 1, uint8_t(0));
     InitBlock[0] = command;

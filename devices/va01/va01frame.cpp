@@ -605,6 +605,9 @@ bool TGU01_Frame::CheckInitParams(uint8_t mode)
         s.g_hi2 = Stored("gHi2", 1000);
         if (s.g_low1 >= 10 || s.g_low2 >= 10) throw Exception("Нижний порог расхода должен быть < 10 м3/ч");
         if (s.g_hi1 >= 1000 || s.g_hi2 >= 1000) throw Exception("Верхний порог расхода должен быть < 1000 м3/ч");
+        // A BCD threshold has no sign: a negative one would go out as 0.
+        if (!(s.g_low1 >= 0 && s.g_low2 >= 0)) throw Exception("Нижний порог расхода должен быть >= 0 и < 10 м3/ч");
+        if (!(s.g_hi1 >= 0 && s.g_hi2 >= 0)) throw Exception("Верхний порог расхода должен быть >= 0 и < 1000 м3/ч");
         const auto* u = Control<TUpDown>("UpDownTimeCorrection");
         // The typed number, so that one outside the range meets the check below.
         s.TimeCorrection = u ? GetEditInt(u->Associate()) : 0;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/util/sysutil.h"
+#include "devices/common/registerrows.h"
 #include "devices/va01/va01protocol.h"
 #include "platform/exception.h"
 
@@ -40,13 +42,20 @@ void PutTimeCounter(uint8_t* b, uint32_t minutes) {
     ToBcdDigits(b + 1, minutes / 60, 5);
 }
 
-// x in steps of `unit`, to the nearest step; never below 0 (a BCD field has no sign).
-uint64_t Steps(double x, double perUnit) {
+// x in steps of 1/perUnit, to the nearest step. A value the field cannot hold
+// (a BCD field has no sign, and no more than its digits) is refused, never cut.
+uint64_t Steps(double x, double perUnit, uint64_t most, const char* field) {
     const double v = std::round(x * perUnit);
-    if (!(v > 0)) return 0;
-    if (v >= 1.8e19) return UINT64_MAX;
+    if (!(v >= 0 && v <= double(most))) {
+        char hi[32];
+        std::snprintf(hi, sizeof hi, "%.*f", perUnit > 1 ? int(std::lround(std::log10(perUnit))) : 0,
+                      double(most) / perUnit);
+        throw Exception(devcommon::RangeMessage(field, "0", hi));
+    }
     return uint64_t(v);
 }
+
+constexpr uint64_t Digits(int n) { return n == 0 ? 0 : Digits(n - 1) * 10 + 9; }
 
 TDateTime TimeOf(uint8_t bcdHour, uint8_t bcdMinute) {
     return EncodeTime(BcdToInt(&bcdHour, 2), BcdToInt(&bcdMinute, 2), 0, 0);
@@ -70,12 +79,15 @@ struct ChannelFields {
     double InitParams::*GMax;
     double InitParams::*GLow;
     double InitParams::*GHi;
+    const char *VName, *GMinName, *GMaxName, *GLowName, *GHiName;
 };
 const ChannelFields kChannels[2] = {
     {45, 47, 26, 10, 18, 53, 57, 61, 64, &InitParams::ImpulseWeight1, &InitParams::V1, &InitParams::Twork1,
-     &InitParams::Tns1, &InitParams::g_min1, &InitParams::g_max1, &InitParams::g_low1, &InitParams::g_hi1},
+     &InitParams::Tns1, &InitParams::g_min1, &InitParams::g_max1, &InitParams::g_low1, &InitParams::g_hi1,
+     "V1", "g_min1", "g_max1", "g_нп1", "g_вп1"},
     {46, 50, 32, 14, 22, 55, 59, 67, 70, &InitParams::ImpulseWeight2, &InitParams::V2, &InitParams::Twork2,
-     &InitParams::Tns2, &InitParams::g_min2, &InitParams::g_max2, &InitParams::g_low2, &InitParams::g_hi2},
+     &InitParams::Tns2, &InitParams::g_min2, &InitParams::g_max2, &InitParams::g_low2, &InitParams::g_hi2,
+     "V2", "g_min2", "g_max2", "g_нп2", "g_вп2"},
 };
 
 }  // namespace
@@ -117,17 +129,19 @@ void EncodeInitBlock(uint8_t* block, const InitParams& r, uint8_t mode) {
     if (mode & EncodeParams) {
         PutWord(block + 43, r.Serial);
         block[42] = r.NetAddress;
-        const int s = std::clamp<int>(int8_t(r.TimeCorrection & 0xFF), -21, 19) + 1;
+        if (r.TimeCorrection < -21 || r.TimeCorrection > 19)
+            throw Exception(devcommon::RangeMessage("коррекции RTC", "-21", "19"));
+        const int s = r.TimeCorrection + 1;
         block[73] = s < 0 ? uint8_t(0x40 + ToBcd(uint8_t(-s))) : ToBcd(uint8_t(s));
         PutClock(block + 38, r.AlarmStart);
         PutClock(block + 40, r.AlarmStop);
         std::copy(r.Flags.begin(), r.Flags.end(), block + InitFlagsOffset);
         for (const ChannelFields& c : kChannels) {
             block[c.WeightAt] = r.*c.Weight;
-            PutWord(block + c.GMinAt, uint32_t(std::min<uint64_t>(Steps(r.*c.GMin, 1000), 0xFFFF)));
-            PutWord(block + c.GMaxAt, uint32_t(std::min<uint64_t>(Steps(r.*c.GMax, 1), 0xFFFF)));
-            ToBcdDigits(block + c.GLowAt, Steps(r.*c.GLow, 1000), 6);
-            ToBcdDigits(block + c.GHiAt, Steps(r.*c.GHi, 1000), 6);
+            PutWord(block + c.GMinAt, uint32_t(Steps(r.*c.GMin, 1000, 0xFFFF, c.GMinName)));
+            PutWord(block + c.GMaxAt, uint32_t(Steps(r.*c.GMax, 1, 0xFFFF, c.GMaxName)));
+            ToBcdDigits(block + c.GLowAt, Steps(r.*c.GLow, 1000, Digits(6), c.GLowName), 6);
+            ToBcdDigits(block + c.GHiAt, Steps(r.*c.GHi, 1000, Digits(6), c.GHiName), 6);
         }
     }
     if (mode & EncodeCounters) {
@@ -135,7 +149,7 @@ void EncodeInitBlock(uint8_t* block, const InitParams& r, uint8_t mode) {
         for (const ChannelFields& c : kChannels) {
             PutTimeCounter(block + c.TworkAt, r.*c.Twork);
             PutTimeCounter(block + c.TnsAt, r.*c.Tns);
-            ToBcdDigits(block + c.VAt, Steps(r.*c.V, 100000), 11);
+            ToBcdDigits(block + c.VAt, Steps(r.*c.V, 100000, Digits(11), c.VName), 11);
         }
     }
 }

@@ -433,7 +433,7 @@ bool TWOGU_Frame::TakeWrite(const QString& name, THoldingWriter& w)
         const auto [date, time] = PickedClock("CurrentDatePicker", "CurrentTimePicker");
         TakeClock(kClockRegs, date, time);
     } else if (name == "ClearArchiveButton") {
-        w.U16(40007, ClearArchiveFlag ? 0 : 1);
+        w.U16(40007, int64_t(ClearArchiveFlag ? 0 : 1));
     } else if (name == "SetSetupButton") {
         const int64_t address = TypedInt("NetAddr");
         if (!InRange<int64_t>(address, 1, 255)) Refuse("Сетевой адрес должен быть в диапазоне 1...255");
@@ -447,9 +447,9 @@ bool TWOGU_Frame::TakeWrite(const QString& name, THoldingWriter& w)
         w.EditU16(40013, "KP_A");
         w.I16(40014, TypedInt("KP_B"), w.FieldName("KP_B").toStdString().c_str());
     } else if (name == "SetCalibrationCurrentOut") {
-        w.U16(40009, SpinValue("CalibrationCodeUpDown"));
+        w.U16(40009, int64_t(SpinValue("CalibrationCodeUpDown")));
     } else if (name == "SetTestCurrentOut") {
-        w.U16(40010, SpinValue("TestCodeUpDown"));
+        w.U16(40010, int64_t(SpinValue("TestCodeUpDown")));
         w.U16(40011, w.Index("TestMode"));
     } else if (name == "SetSerialGU") {
         w.EditU32(40015, "WOGUSerial");

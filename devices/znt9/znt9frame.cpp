@@ -12,7 +12,7 @@ namespace {
 
 const char* const BadTemperature = "Температура должна быть в диапазоне -50...180 °С";
 
-void CheckTemperature(float t)
+void CheckTemperature(double t)
 {
     if (!(t >= -50 && t <= 180)) Refuse(BadTemperature);
 }
@@ -181,17 +181,16 @@ void TZNT9_Frame::ApplyVersion()
 bool TZNT9_Frame::ModelWrite(const QString& button, THoldingWriter& w)
 {
     if (button == "SetEffectParams") {
-        w.Float(40563, w.Real("WoProjTS1"));
-        w.Float(40565, w.Real("WoProjTS2"));
+        w.EditFloat(40563, "WoProjTS1");
+        w.EditFloat(40565, "WoProjTS2");
         const char* const temperatures[] = {"t_extProjTS1", "t_extProjTS2", "t_intProjTS1", "t_intProjTS2"};
         for (int i = 0; i < 4; ++i) {
-            const float t = w.Real(temperatures[i]);
-            CheckTemperature(t);
-            w.I16(uint16_t(40567 + i), std::lround(double(t) * 100));
+            CheckTemperature(w.Real(temperatures[i]));
+            w.Scaled(uint16_t(40567 + i), temperatures[i], 100, fwI16, rdNearest, taSingle);
         }
         w.U16(40571, w.Index("QfactTS1"));
         w.U16(40572, w.Index("QfactTS2"));
-        w.Float(40573, w.Real("PriceEnergy"));
+        w.EditFloat(40573, "PriceEnergy");
         SendWrite(w, idWriteEfficiency);
         return true;
     }

@@ -177,13 +177,14 @@ TEST_F(FrameWrites, ValuesLandInTheHoldingImage)
     EXPECT_EQ(Holding(40009), 0x167);
     EXPECT_EQ(dev.Reg(40009), 0x167) << "the instrument got it";
 
-    // A refused temperature leaves all sixteen registers stored.
+    // A refused temperature leaves the fitting registers stored; one past its
+    // register is not stored cut.
     Type("Lo_t1", "12.5");
     Type("Hi_t4", "700");
     Press("SetTemperatureSetup");
     EXPECT_EQ(LastLine(), "Температура должна быть в диапазоне 0...150 °С");
     EXPECT_EQ(Holding(40103), 1250);
-    EXPECT_EQ(Holding(40102), uint16_t(70000));
+    EXPECT_EQ(Holding(40102), 0);
 
     // Channel 3 without a minimum flow: weights 1..3 and minimum flows 1, 2 stored.
     Type("ImpulseWeight3", "0.5");

@@ -211,6 +211,32 @@ TEST_P(OneWrites, PasswordPlaceholderIsNeverWritten)
     EXPECT_EQ(LastLine(), "Пароль установлен");
 }
 
+// The placeholder without the instrument's password behind it (its registers
+// were never read): setting the password changes only the flags, entering it
+// is refused naming the field; no zeros ever replace the instrument's password.
+TEST_P(OneWrites, PlaceholderOverUnreadPasswordNeverClearsIt)
+{
+    dev.SetText(40019, "ENTER", 8);
+    dev.SetText(40023, "OLD", 8);
+    auto* password = frame->Control<QLineEdit>("Password");
+    password->setText("********");
+    frame->Control<QCheckBox>("EnablePassword")->setChecked(true);
+
+    Click("EnterPassword");
+    EXPECT_FALSE(WriteSent());
+    EXPECT_NE(LastLine().find("«Пароль»"), std::string::npos) << LastLine();
+
+    Click("SetPassword");
+    ASSERT_EQ(host.pool.sent.size(), 1u);
+    const sim::Bytes& request = host.pool.sent[0].data;
+    ASSERT_GE(request.size(), 7u);
+    EXPECT_EQ((request[2] << 8) | request[3], 40027 - 40001) << "the write starts after the password";
+    EXPECT_EQ((request[4] << 8) | request[5], 1);
+    EXPECT_EQ(dev.RegValue(40023), ('O' << 8) | 'L');
+    EXPECT_EQ(dev.RegValue(40019), ('E' << 8) | 'N');
+    EXPECT_EQ(dev.RegValue(40027) & 1, 1);
+}
+
 // A calibration run on the two temperature and two pressure channels: the
 // start, the polled measurements, a point of four values, the fit and the
 // coefficients written back.

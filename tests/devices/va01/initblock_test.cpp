@@ -97,14 +97,20 @@ TEST(Va01InitBlock, FieldCodings) {
         DecodeInitBlock(p, b.data());
         EXPECT_EQ(p.TimeCorrection, c.value) << std::hex << int(c.wire);
     }
-    // The low byte of the value, limited to -21..19, plus 1.
-    Correction encoded[] = {{0x00, -1}, {0x01, 0}, {0x60, -21}, {0x20, 19}, {0x20, 300}, {0x60, -300}};
+    // The value plus 1; outside -21..19 the block is refused, never clamped.
+    Correction encoded[] = {{0x00, -1}, {0x01, 0}, {0x60, -21}, {0x20, 19}};
     for (const Correction& c : encoded) {
         InitParams p;
         p.TimeCorrection = c.value;
         Block b{};
         EncodeInitBlock(b.data(), p, EncodeParams);
         EXPECT_EQ(b[73], c.wire) << c.value;
+    }
+    for (int32_t refused : {20, -22, 300}) {
+        InitParams p;
+        p.TimeCorrection = refused;
+        Block b{};
+        EXPECT_THROW(EncodeInitBlock(b.data(), p, EncodeParams), Exception) << refused;
     }
 
     InitParams p;
