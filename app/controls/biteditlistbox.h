@@ -12,6 +12,8 @@ public:
     // Where bit index's name is written; a press there selects without toggling.
     QRect GetTitleRect(int index) const;
     QSize sizeHint() const override;
+    // Every name whole: a list cut short reads as a different condition.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void DoPaint(QPainter& canvas, const QRect& r) override;

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kRow = TGoodTable::kRowHeight;
+// Pixels kept clear either side of a value a column was widened for.
+constexpr int kValueMargin = 2;
 const QColor kGridLine(192, 192, 192);
 
 // The 13 x 13 box centred in a cell (divisions truncate towards zero).
@@ -187,6 +189,8 @@ void TGoodTable::SetColCount(int n) {
     // Without an item of its own a new section would be captioned by its number.
     for (int c = old; c < n; ++c) Captions->setHorizontalHeaderItem(c, new QStandardItem());
     ColInfos.resize(n);
+    NeededWidths.resize(n);
+    MeasuredLengths.resize(n);
     for (auto& row : Cells.Rows) row.Resize(n);
     Cells.ColCount = n;
     SetCol(std::min(FCol, n - 1));
@@ -237,6 +241,10 @@ void TGoodTable::Change() {
 void TGoodTable::SetCells(int r, int c, const std::string& text) {
     if (!ValidCell(r, c)) return;
     Cells.Rows[r].SetText(c, text);
+    if (text.size() > MeasuredLengths[size_t(c)] && ColInfos[c].Type == ctText) {
+        MeasuredLengths[size_t(c)] = text.size();
+        NeedWidth(c, fontMetrics().horizontalAdvance(QString::fromStdString(text)));
+    }
     RedrawCell(r, c);
 }
 
@@ -290,7 +298,7 @@ void TGoodTable::SetWidths(int c, int pixels) {
     if (c < 0 || c >= ColCount()) return;
     // The widths were chosen for a narrower font: a column is never narrower
     // than its caption, or the centred caption loses letters at both ends.
-    Header->resizeSection(c, std::max({pixels, 0, CaptionWidth(c)}));
+    Header->resizeSection(c, std::max({pixels, 0, CaptionWidth(c), NeededWidths[size_t(c)]}));
     HeaderSectionResize();
 }
 
@@ -391,11 +399,35 @@ void TGoodTable::DrawCell(QPainter& p, const QRect& rect, int row, bool selected
     case taRightJustify: tx = right - width; break;
     default: tx = (rect.left() + right - width) / 2; break;
     }
+    if (width > rect.width()) NeedWidth(col, width);
     const int ty = (rect.top() + bottom - fm.height()) >> 1;
     p.setPen(selected && focused ? pal.color(QPalette::HighlightedText) : QColor::fromRgba(cells.Color(col)));
     p.setClipRect(rect);
     p.drawText(tx, ty + fm.ascent(), text);
     p.setClipping(false);
+}
+
+void TGoodTable::NeedWidth(int c, int textWidth) {
+    // A value cut at the cell's edges reads as another value: the column grows
+    // to it, a few pixels clear either side, once the current paint or fill
+    // is done.
+    NeededWidths[size_t(c)] = std::max(NeededWidths[size_t(c)], textWidth + 1 + 2 * kValueMargin);
+    if (Header->sectionSize(c) < NeededWidths[size_t(c)]) ScheduleFit();
+}
+
+void TGoodTable::ScheduleFit() {
+    if (FitPending) return;
+    FitPending = true;
+    QMetaObject::invokeMethod(this, [this] { platform::Guarded([this] { FitWidths(); }); }, Qt::QueuedConnection);
+}
+
+void TGoodTable::FitWidths() {
+    FitPending = false;
+    // Moving the columns under an open editor would close it mid-word; the
+    // columns grow when it closes.
+    if (EditorOpen()) return;
+    for (int c = 0; c < ColCount(); ++c)
+        if (Header->sectionSize(c) < NeededWidths[size_t(c)]) Header->resizeSection(c, NeededWidths[size_t(c)]);
 }
 
 // ---- scrolling ----
@@ -556,6 +588,7 @@ void TGoodTable::HideEditor() {
     SetTabStop(true);
     if (Editor->hasFocus()) setFocus();
     Editor->hide();
+    ScheduleFit();
 }
 
 bool TGoodTable::EditorOpen() const { return !Editor->isHidden(); }

@@ -101,7 +101,8 @@ public:
     void SetCaptionsW(int c, const QString& text);
     std::string GetCaptions(int c) const;
     QString GetCaptionsW(int c) const;
-    // A column is never made narrower than its caption.
+    // A column is never made narrower than its caption, and it grows when a
+    // value shown in it is wider.
     void SetWidths(int c, int pixels);
     int GetWidths(int c) const;
     // Pixels the header needs to show caption c whole.
@@ -146,6 +147,8 @@ private:
     void DrawSelection();
     void DrawCell(class QPainter& p, const QRect& rect, int row, bool selected, int col);
     void AdjustScroll();
+    // Widens the columns whose shown values did not fit their cells.
+    void FitWidths();
     void MoveSelection(int row, int col);
     void HeaderSectionResize();
     void VertSBUpdate();
@@ -178,4 +181,13 @@ private:
     std::vector<std::string> FItems;
     TGridRows Cells;
     std::vector<ColInfo> ColInfos;
+    // Pixels each column needs for the widest value given or painted in it so
+    // far. A value is measured when given only if it is longer than every
+    // value measured in its column before, so a large archive costs a few
+    // measurements per column; one as long but wider is caught when painted.
+    std::vector<int> NeededWidths;
+    std::vector<size_t> MeasuredLengths;
+    void NeedWidth(int c, int textWidth);
+    void ScheduleFit();
+    bool FitPending = false;
 };

@@ -65,7 +65,10 @@ void TsCurrentPage(QWidget* page)
     b.EditRow("Gm", {"Gm1_Current", "Gm2_Current", "Gm3_Current", "dGm_Current"}, true);
     b.EditRow("Gv", {"Gv1_Current", "Gv2_Current", "Gv3_Current", "dGv_Current"}, true);
     b.EditRow("T", {"TworkTS", "TstopTS"}, true);
-    b.EditRow("Tнс", "Tns%d", 1, 6, true);
+    // Three to a row, as the channels above: six side by side would push the
+    // page past the right edge.
+    b.EditRow("Tнс", "Tns%d", 1, 3, true);
+    b.EditRow("", "Tns%d", 4, 3, true);
     b.Bits("НС каналов", "NotStaffChanelCurrent");
     b.Bits("НС ТС", "NotStaffTSCurrent");
     b.EditRow("t", {"t1Current", "t2Current", "t3Current"}, true);

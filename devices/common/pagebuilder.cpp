@@ -311,7 +311,28 @@ TPageBuilder::TPageBuilder(QWidget* page) : page_(page)
 
 void TPageBuilder::CloseGroup()
 {
-    if (grid_) grid_->setRowStretch(row_, 1);
+    if (!grid_) return;
+    grid_->setRowStretch(row_, 1);
+    SpanColumns();
+}
+
+void TPageBuilder::SpanColumns()
+{
+    // A control alone in its row (a mask editor, a long list) held to the
+    // first value column would widen that column alone and push the columns
+    // of the other rows off the right edge; spread over all of them it only
+    // widens the row.
+    const int columns = grid_->columnCount();
+    for (QWidget* w : spanning_) {
+        const int index = grid_->indexOf(w);
+        if (index < 0) continue;
+        int row, column, rowSpan, columnSpan;
+        grid_->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        if (column + columnSpan >= columns) continue;
+        const Qt::Alignment align = grid_->itemAt(index)->alignment();
+        grid_->removeWidget(w);
+        grid_->addWidget(w, row, column, rowSpan, columns - column, align);
+    }
 }
 
 void TPageBuilder::NewRow()
@@ -339,6 +360,7 @@ QGroupBox* TPageBuilder::StartGroup(const QString& caption, const char* name, QV
     grid_->setVerticalSpacing(3);
     row_ = 0;
     columns_ = 1;
+    spanning_.clear();
     column->addWidget(group_);
     return group_;
 }
@@ -381,6 +403,7 @@ void TPageBuilder::AddWidget(const QString& label, QWidget* widget, const char* 
     if (name) widget->setObjectName(name);
     widget->setParent(CurrentGroup());
     const int r = row_++;
+    spanning_.push_back(widget);
     if (label.isEmpty()) {
         grid_->addWidget(widget, r, 0, 1, columns_ + 1);
         return;
@@ -573,6 +596,7 @@ std::vector<QPushButton*> TPageBuilder::Buttons(const std::vector<std::pair<QStr
     }
     h->addStretch(1);
     grid_->addWidget(box, row_++, 0, 1, columns_ + 1);
+    spanning_.push_back(box);
     return out;
 }
 
@@ -581,6 +605,7 @@ QLabel* TPageBuilder::Note(const QString& text)
     auto* label = new QLabel(text, CurrentGroup());
     label->setWordWrap(true);
     grid_->addWidget(label, row_++, 0, 1, columns_ + 1);
+    spanning_.push_back(label);
     return label;
 }
 

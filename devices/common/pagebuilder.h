@@ -188,6 +188,9 @@ private:
     // Leaves the spare height of the current group below its last row.
     void CloseGroup();
     QGroupBox* StartGroup(const QString& caption, const char* name, QVBoxLayout* column);
+    // Stretches the controls that stand alone in their row over every column
+    // the group came to have.
+    void SpanColumns();
 
     QWidget* page_;  // where the rows go: the page itself or its scrolled inside
     QVBoxLayout* rows_;
@@ -200,6 +203,8 @@ private:
     QGridLayout* grid_ = nullptr;
     int row_ = 0;
     int columns_ = 1;
+    // The current group's controls that own their whole row.
+    std::vector<QWidget*> spanning_;
 };
 
 }  // namespace devcommon

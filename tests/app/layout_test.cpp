@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <memory>
 #include <set>
 
 #include "app/controls/biteditcombobox.h"
+#include "app/controls/biteditlistbox.h"
 #include "app/controls/goodtable.h"
 #include "app/devicetable.h"
 #include "app/mainform.h"
@@ -77,6 +81,60 @@ bool CutOff(QWidget* w) {
     return false;
 }
 
+// Checks one grid: every column holds its caption and its widest value whole,
+// and columns past the right edge are reached with the grid's own scroll bar.
+// An empty grid is given a row of wide values first, as a read would bring.
+void ExpectGridWhole(TGoodTable* grid, Window& w) {
+    const std::string name = grid->objectName().toStdString();
+    if (grid->RowCount() == 0) grid->SetRowCount(1);
+    for (int c = 0; c < grid->ColCount(); ++c)
+        if (grid->GetColTypes(c) == ctText && grid->GetCells(0, c).empty())
+            grid->SetCells(0, c, devcommon::kWidestValue);
+    w.Settle();
+    // The style keeps a margin either side of a centred caption.
+    const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    const int rows = std::min(grid->RowCount(), grid->viewport()->height() / TGoodTable::kRowHeight);
+    int total = 0;
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        total += grid->GetWidths(c);
+        EXPECT_GE(grid->GetWidths(c), grid->fontMetrics().horizontalAdvance(grid->GetCaptionsW(c)) + margin)
+            << name << " cuts caption " << c;
+        if (grid->GetColTypes(c) != ctText) continue;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = QString::fromStdString(grid->GetCells(r, c));
+            EXPECT_GE(grid->GetCellRect(r, c).width(), grid->fontMetrics().horizontalAdvance(text))
+                << name << " cuts " << text.toStdString() << " in column " << c;
+        }
+    }
+    if (total > grid->viewport()->width()) {
+        EXPECT_TRUE(grid->horizontalScrollBar()->isVisible()) << name << " cuts its last columns off";
+        EXPECT_GE(grid->horizontalScrollBar()->maximum() + grid->viewport()->width(), total)
+            << name << " scrolls short of its last column";
+    }
+}
+
+// Checks a list of names beside cells: each name is whole at the list's width.
+void ExpectNamesWhole(TBitEditListBox* list) {
+    for (int i = 0; i < list->ItemCount(); ++i) {
+        const QString text = QString::fromStdString(list->Items()[size_t(i)]);
+        // The name is written two pixels into its place.
+        EXPECT_GE(list->GetTitleRect(i).width() - 2, list->fontMetrics().horizontalAdvance(text))
+            << list->objectName().toStdString() << " cuts " << text.toStdString();
+    }
+}
+
+// Checks a combo: whichever item is chosen shows whole in its field.
+void ExpectItemsWhole(QComboBox* combo) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    for (int i = 0; i < combo->count(); ++i)
+        EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(combo->itemText(i)))
+            << combo->objectName().toStdString() << " cuts item " << combo->itemText(i).toStdString();
+}
+
 // The pages of a frame: one per entry of its page tree, or the frame itself.
 std::vector<QTreeWidgetItem*> Pages(QTreeWidget* tree) {
     std::vector<QTreeWidgetItem*> pages;
@@ -90,8 +148,9 @@ std::vector<QTreeWidgetItem*> Pages(QTreeWidget* tree) {
 
 // Every page of every model in the device table, at the default 1000 x 720:
 // each value edit shows its widest value whole, each bit editor keeps its
-// cells clear of its button, tree and grid captions are whole, and the window
-// did not grow to make room (the pages scroll instead).
+// cells clear of its button, tree captions are whole, grid columns hold their
+// captions and values, list and combo items read whole, and the window did
+// not grow to make room (the pages scroll instead).
 TEST(Layout, EveryModelPageAtTheDefaultSize) {
     test::ResetSettings();
     Window w;
@@ -138,11 +197,18 @@ TEST(Layout, EveryModelPageAtTheDefaultSize) {
             for (auto* area : frame->findChildren<QAbstractScrollArea*>()) {
                 auto* grid = dynamic_cast<TGoodTable*>(area);
                 if (!grid || !grid->isVisible() || !seen.insert(grid).second) continue;
-                // The style keeps a margin either side of a centred caption.
-                const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin);
-                for (int c = 0; c < grid->ColCount(); ++c)
-                    EXPECT_GE(grid->GetWidths(c), grid->fontMetrics().horizontalAdvance(grid->GetCaptionsW(c)) + margin)
-                        << grid->objectName().toStdString() << " cuts caption " << c;
+                EXPECT_FALSE(CutOff(grid)) << grid->objectName().toStdString() << " is cut off by its page";
+                ExpectGridWhole(grid, w);
+            }
+            for (auto* list : frame->findChildren<TBitEditListBox*>()) {
+                if (!list->isVisible() || !seen.insert(list).second) continue;
+                EXPECT_FALSE(CutOff(list)) << list->objectName().toStdString() << " is cut off by its page";
+                ExpectNamesWhole(list);
+            }
+            for (auto* combo : frame->findChildren<QComboBox*>()) {
+                if (!combo->isVisible() || !seen.insert(combo).second) continue;
+                EXPECT_FALSE(CutOff(combo)) << combo->objectName().toStdString() << " is cut off by its page";
+                ExpectItemsWhole(combo);
             }
         }
     }

@@ -156,6 +156,45 @@ TEST_F(GridFixture, ColumnsAreNeverNarrowerThanTheirCaptions) {
     EXPECT_EQ(grid->GetWidths(2), 45);
 }
 
+// A value wider than its column widens the column, whether it is given
+// longer than any before or only painted (as long as an earlier one, but in
+// wider letters); a narrower width asked later keeps it whole. A column never
+// moves under an open editor: it grows when the editor closes.
+TEST_F(GridFixture, ColumnsGrowToTheirWidestValue) {
+    Build(3, 3, 20);
+    auto whole = [this](int r, int c) {
+        const QString text = QString::fromStdString(grid->GetCells(r, c));
+        return grid->GetCellRect(r, c).width() >= grid->fontMetrics().horizontalAdvance(text);
+    };
+    grid->SetCells(0, 0, "65300.00");
+    grid->SetCells(0, 1, "iiii");
+    grid->SetCells(1, 1, "WWWW");
+    grid->SetCells(2, 2, "1");
+    test::Pump();
+    grid->viewport()->repaint();
+    test::Pump();
+    EXPECT_TRUE(whole(0, 0));
+    EXPECT_TRUE(whole(1, 1));
+    EXPECT_EQ(grid->GetWidths(2), 20);
+    grid->SetWidths(0, 10);
+    EXPECT_TRUE(whole(0, 0));
+
+    Select(2, 2);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Editing());
+    for (const char d : std::string("123456789012")) Key(Qt::Key_0 + (d - '0'), QString(QChar(d)));
+    test::Pump();
+    grid->viewport()->repaint();
+    test::Pump();
+    EXPECT_TRUE(Editing());
+    EXPECT_EQ(grid->GetWidths(2), 20);
+    Key(Qt::Key_Return);
+    test::Pump();
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(grid->GetCells(2, 2), "1123456789012");
+    EXPECT_TRUE(whole(2, 2));
+}
+
 TEST_F(GridFixture, AccessorsIgnoreIndicesOutsideTheGrid) {
     Build(2, 2);
     const int bad[][2] = {{-1, 0}, {0, -1}, {2, 0}, {0, 2}};
