@@ -356,9 +356,10 @@ TEST_F(Klr100DataFile, AnEmptyValueElementStopsTheLoad)
         f->PollTimer->stop();
         std::istringstream in(file);
         EXPECT_THROW(f->LoadFromStream(in), EConvertError) << c.empty;
-        if (c.applied)
+        if (c.applied) {
             EXPECT_EQ(f->Control<QLineEdit>(c.applied)->text(), frame->Control<QLineEdit>(c.applied)->text())
                 << c.empty;
+        }
         EXPECT_EQ(f->Control<QLineEdit>(c.skipped)->text(), "") << c.empty;
     }
 }
