@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "channels/commandanswer.h"
 #include "channels/crc16.h"
 
 namespace {
@@ -85,6 +86,8 @@ struct TFunctionRule {
 std::mutex RulesLock;
 std::map<uint8_t, TFunctionRule> Rules;
 uint64_t LastToken = 0;
+uint64_t CommandToken = 0;
+std::shared_ptr<const TCommandAnswerLengthRule> CommandRule;
 
 std::shared_ptr<const TAnswerLengthRule> FunctionRule(uint8_t function) {
     std::lock_guard<std::mutex> lock(RulesLock);
@@ -103,6 +106,18 @@ void ClearFunctionAnswerLength(uint8_t function, uint64_t token) {
     std::lock_guard<std::mutex> lock(RulesLock);
     const auto it = Rules.find(function);
     if (it != Rules.end() && it->second.Token == token) Rules.erase(it);
+}
+
+uint64_t SetCommandAnswerLength(TCommandAnswerLengthRule rule) {
+    std::lock_guard<std::mutex> lock(RulesLock);
+    CommandRule = std::make_shared<const TCommandAnswerLengthRule>(std::move(rule));
+    CommandToken = ++LastToken;
+    return CommandToken;
+}
+
+void ClearCommandAnswerLength(uint64_t token) {
+    std::lock_guard<std::mutex> lock(RulesLock);
+    if (CommandToken == token) CommandRule.reset();
 }
 
 size_t ModbusAnswerLength(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got) {
@@ -134,6 +149,18 @@ size_t ModbusAnswerLength(const uint8_t* request, size_t requestLength, const ui
 bool ModbusAnswerComplete(const uint8_t* request, size_t requestLength, const uint8_t* answer, size_t got) {
     // A wrong CRC or bytes beyond the frame are left to the byte time-out, so
     // whatever else the line brings still reaches the exchange as before.
+    if (requestLength < 4 || !IsCrc16Valid(request, requestLength)) {
+        // Another protocol: its answers carry their own checks, which the
+        // exchange tests; the length is all the read needs.
+        std::shared_ptr<const TCommandAnswerLengthRule> rule;
+        {
+            std::lock_guard<std::mutex> lock(RulesLock);
+            rule = CommandRule;
+        }
+        if (!rule) return false;
+        const size_t length = (*rule)(request, requestLength, answer, got);
+        return length != 0 && got == length;
+    }
     const size_t length = ModbusAnswerLength(request, requestLength, answer, got);
     return length != 0 && got == length && IsCrc16Valid(answer, got);
 }

@@ -43,9 +43,21 @@ void AddProgress(QProgressBar* bar, int n)
 }  // namespace
 
 TRingUnitFrame::TRingUnitFrame(QWidget* owner, const TSmallUnitProfile& profile, const TRingProfile& rings)
-    : TSmallUnitFrame(owner, profile), Rings(rings)
+    : TSmallUnitFrame(owner, profile), Rings(rings), PageRecordSize(std::make_shared<std::atomic<size_t>>(0))
 {
+    // A page's length follows from its record count and the size of the
+    // records asked for (the journal's differ from the archives', and a
+    // journal page's kind byte says nothing), which only the frame knows:
+    // told, a read ends with the page instead of waiting out the byte
+    // time-out. The channels call the rule on their own threads.
+    PageLengthRule = SetFunctionAnswerLength(kFnPage, [size = PageRecordSize](const uint8_t* answer, size_t got) -> size_t {
+        const size_t record = size->load();
+        if (got < kPageHead || record == 0) return 0;
+        return kPageHead + size_t(answer[6]) * record + MODBUS_CRC_LENGTH;
+    });
 }
+
+TRingUnitFrame::~TRingUnitFrame() { ClearFunctionAnswerLength(kFnPage, PageLengthRule); }
 
 bool TRingUnitFrame::Checked(const char* box) const
 {
@@ -164,6 +176,7 @@ void TRingUnitFrame::SendArchivePageRequest(TRequestId id, int kind, uint16_t st
 {
     const uint8_t data[5] = {uint8_t(kind), 0, uint8_t(start & 0xFF), uint8_t(start >> 8),
                              uint8_t(std::min<int>(count, Rings.PageRecords))};
+    PageRecordSize->store(TransferState == Rings.JournalState ? Rings.JournalRecordSize : Rings.ArchiveRecordSize);
     SendFunction(id, kFnPage, data, sizeof data);
 }
 

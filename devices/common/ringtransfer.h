@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "devices/common/smallunit.h"
@@ -61,6 +63,7 @@ class TRingUnitFrame : public TSmallUnitFrame {
     Q_OBJECT
 public:
     TRingUnitFrame(QWidget* owner, const TSmallUnitProfile& profile, const TRingProfile& rings);
+    ~TRingUnitFrame() override;
 
     void OnLostPacket(TRequestId id) override;
     void EndTransfer() override;
@@ -132,6 +135,9 @@ private:
     bool IdsLeft(TRequestId last);
 
     const TRingProfile& Rings;
+    // The record size of the pages now asked for, shared with the channels' length rule.
+    std::shared_ptr<std::atomic<size_t>> PageRecordSize;
+    uint64_t PageLengthRule = 0;
 };
 
 namespace ringtransfer_text {

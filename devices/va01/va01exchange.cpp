@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "channels/commandanswer.h"
 #include "devices/va01/va01current.h"
 #include "platform/exception.h"
 
@@ -11,7 +12,31 @@ namespace GU01_namespace {
 
 TGU01Exchange::TGU01Exchange(TExchangeLink link) : Link(std::move(link)) {
     ArchiveStore.InitTime = std::floor(Now());
+    // The length of a reply that repeats its command follows from the
+    // command and, for a next record, from what is being read; told, the
+    // channel's read ends with the reply instead of waiting out the byte
+    // time-out. A reply that starts otherwise (a refusal, a leading 0xFF) and
+    // the replies of no fixed length (the wake-up's, the close's) are left to
+    // the time-out. The rule runs on the channel's thread.
+    LengthRule = SetCommandAnswerLength([next = NextRecordLength](const uint8_t* request, size_t requestLength,
+                                                                    const uint8_t* answer, size_t got) -> size_t {
+        if (requestLength != 1 || got == 0) return 0;
+        const bool record = answer[0] == CmdHourArchive || answer[0] == CmdDayArchive || answer[0] == CmdJournal ||
+                            answer[0] == CmdNextRecordA || answer[0] == CmdNextRecordB;
+        switch (request[0]) {
+            case CmdTimeVersion: return answer[0] == CmdTimeVersion ? TimeVersionLength : 0;
+            case CmdCurrentValues: return answer[0] == CmdCurrentValues ? CurrentValuesLength : 0;
+            case CmdDayArchive: return record ? DayReplyLength : 0;
+            case CmdHourArchive: return record ? HourReplyLength : 0;
+            case CmdJournal: return record ? JournalReplyLength : 0;
+            case CmdNextRecordA:
+            case CmdNextRecordB: return record ? next->load() : 0;
+            default: return 0;
+        }
+    });
 }
+
+TGU01Exchange::~TGU01Exchange() { ClearCommandAnswerLength(LengthRule); }
 
 TDateTime TGU01Exchange::Now() const {
     return Link.Now ? Link.Now() : QDateTimeToDateTime(QDateTime::currentDateTime());
@@ -22,6 +47,11 @@ void TGU01Exchange::Message(const std::string& text) {
 }
 
 void TGU01Exchange::SendCommand(uint8_t command, TRequestId id, bool silent) {
+    if (command == CmdNextRecordA || command == CmdNextRecordB)
+        NextRecordLength->store(TransferState == tsDays    ? DayReplyLength
+                                : TransferState == tsHours ? HourReplyLength
+                                : TransferState == tsJournal ? JournalReplyLength
+                                                             : 0);
     RequestBuffer[0] = command;
     if (Link.Send) Link.Send(RequestBuffer.data(), 1, id, silent);
 }

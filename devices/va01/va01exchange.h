@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/services/chaneltypes.h"
@@ -60,6 +62,7 @@ public:
     static constexpr size_t RequestBufferSize = 510;
 
     explicit TGU01Exchange(TExchangeLink link);
+    ~TGU01Exchange();
     TGU01Exchange(const TGU01Exchange&) = delete;
     TGU01Exchange& operator=(const TGU01Exchange&) = delete;
 
@@ -116,6 +119,10 @@ private:
     IGU01View QuietView;
     IGU01View* View = &QuietView;
     int ArchiveMaximum = 0;
+    // The reply length of the next-record command last sent (that of the
+    // archive or journal being read), shared with the channels' length rule.
+    std::shared_ptr<std::atomic<uint16_t>> NextRecordLength = std::make_shared<std::atomic<uint16_t>>(0);
+    uint64_t LengthRule = 0;
 };
 
 }  // namespace GU01_namespace

@@ -1,8 +1,10 @@
 // Not part of the suite (run with --gtest_also_run_disabled_tests, or
 // scripts/bench.sh): the serial queue channel against an instrument that
 // keeps a real line's pace, each request timed from its send to its answer
-// event, against the wire time of its bytes plus the pauses the exchange
-// must keep (1 ms per request byte before the read, 20 ms after the answer).
+// event, against the least time an exchange can take: the 1 ms-per-byte
+// pause before the read or the wire time of the request and its answer,
+// whichever is longer (the answer may come in during the pause), then the
+// 20 ms pause after the answer.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -20,7 +22,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
-TEST(ExchangeBenchmark, DISABLED_RequestTimeOverWireTimeAndPauses) {
+TEST(ExchangeBenchmark, DISABLED_RequestTimeOverLeastTime) {
     const auto saved = comprt::ComPort::ComList().All();
     struct Line {
         uint32_t baud;
@@ -49,40 +51,50 @@ TEST(ExchangeBenchmark, DISABLED_RequestTimeOverWireTimeAndPauses) {
         // The serial settings' defaults: 1000 ms in all, 20 ms between bytes.
         ASSERT_EQ(chanel.Open(1, line.baud, 1000, 20, false, false, false), kOpenConnecting);
         ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
+        const double byteMs = 10000.0 / line.baud;
+        struct Size {
+            uint16_t count;
+            size_t requestLength = 0, answerLength = 0;
+            uint8_t request[8] = {};
+            double least = 0, apart = 0;
+            std::vector<double> ratios, apartRatios;
+            int cut = 0;
+        };
+        std::vector<Size> sizes;
         for (uint16_t count : registerCounts) {
-            uint8_t request[8];
-            size_t length = sizeof request;
-            ASSERT_TRUE(BuildReadRegistersRequest(request, length, 1, 40001, count));
-            const size_t answerLength = 5 + 2 * size_t(count);
-            const double byteMs = 10000.0 / line.baud;
-            const double ideal = double(length + answerLength) * byteMs + double(length) + 20.0;
-            // The pause before the read runs while the bytes are still on the
-            // wire, so this is the least any exchange can take.
-            const double least = std::max(double(length + answerLength) * byteMs, double(length)) + 20.0;
-            std::vector<double> ratios, tight;
-            int disturbed = 0;
-            for (int i = 0; i < line.requests; ++i) {
+            Size z{count};
+            z.requestLength = sizeof z.request;
+            ASSERT_TRUE(BuildReadRegistersRequest(z.request, z.requestLength, 1, 40001, count));
+            z.answerLength = 5 + 2 * size_t(count);
+            // The pause before the read runs while the request and the
+            // answer are on the wire (the answer waits in the port's buffer),
+            // then the pause after the answer.
+            z.least = std::max(double(z.requestLength), double(z.requestLength + z.answerLength) * byteMs) + 20.0;
+            // As if the answer could only start once that pause is over.
+            z.apart = std::max(double(z.requestLength) * byteMs, double(z.requestLength)) +
+                      double(z.answerLength) * byteMs + 20.0;
+            sizes.push_back(z);
+        }
+        // The sizes take turns, so a spell of load falls on all of them alike.
+        for (int i = 0; i < line.requests; ++i)
+            for (Size& z : sizes) {
                 const auto t0 = std::chrono::steady_clock::now();
-                ASSERT_TRUE(chanel.Send(request, uint16_t(length), 1, false));
+                ASSERT_TRUE(chanel.Send(z.request, uint16_t(z.requestLength), 1, false));
                 QTimer::singleShot(5000, &loop, &QEventLoop::quit);
                 loop.exec();
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                // A loaded machine can stall the simulated line past the byte
-                // time-out and cut an answer: that request says nothing of the read.
-                if (answered != answerLength) {
-                    ++disturbed;
-                    continue;
-                }
-                ratios.push_back(ms / ideal);
-                tight.push_back(ms / least);
+                // A cut answer took its time like any other: it stays in the figures.
+                if (answered != z.answerLength) ++z.cut;
+                z.ratios.push_back(ms / z.least);
+                z.apartRatios.push_back(ms / z.apart);
             }
-            ASSERT_FALSE(ratios.empty()) << "every answer was cut";
-            std::sort(ratios.begin(), ratios.end());
-            std::sort(tight.begin(), tight.end());
-            std::printf("exchange %6u baud, %3zu-byte answer: wire + pauses %.1f ms, ratio min %.3f median %.3f "
-                        "(goal <= 1.05); over the overlapped least %.1f ms: median %.3f%s\n",
-                        line.baud, answerLength, ideal, ratios.front(), ratios[ratios.size() / 2], least,
-                        tight[tight.size() / 2], disturbed ? " (answers cut by a stalled line left out)" : "");
+        for (Size& z : sizes) {
+            std::sort(z.ratios.begin(), z.ratios.end());
+            std::sort(z.apartRatios.begin(), z.apartRatios.end());
+            std::printf("exchange %6u baud, %3zu-byte answer: least %.1f ms, ratio min %.3f median %.3f "
+                        "(goal <= 1.05); with the answer after the pause %.1f ms, median %.3f; %d of %zu answers cut\n",
+                        line.baud, z.answerLength, z.least, z.ratios.front(), z.ratios[z.ratios.size() / 2], z.apart,
+                        z.apartRatios[z.apartRatios.size() / 2], z.cut, z.ratios.size());
         }
         chanel.Close();
         ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csClosed; }, 3000));

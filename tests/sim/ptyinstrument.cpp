@@ -57,6 +57,11 @@ void TPtyInstrument::SetScript(Script s) {
     script_ = std::move(s);
 }
 
+void TPtyInstrument::SetRequestEnd(std::function<bool(const Bytes&)> whole) {
+    std::lock_guard<std::mutex> g(lock_);
+    requestEnd_ = std::move(whole);
+}
+
 std::vector<TPtyInstrument::Bytes> TPtyInstrument::Requests() {
     std::lock_guard<std::mutex> g(lock_);
     return requests_;
@@ -104,10 +109,12 @@ bool TPtyInstrument::SendPaced(const Bytes& b, TimePoint start) {
     // The default slack of 50 us would stretch every byte time at 115200 baud.
     ::prctl(PR_SET_TIMERSLACK, 1UL);
     const std::chrono::nanoseconds byteTime(10'000'000'000LL / pace_.load());
+    // Byte k (from 1) leaves the line once its ten bits are through, at
+    // start + k byte times: none is in the program's hands earlier.
     size_t sent = 0;
     while (sent < b.size()) {
         const auto now = std::chrono::steady_clock::now();
-        size_t due = now < start ? 0 : size_t((now - start) / byteTime) + 1;
+        size_t due = now < start ? 0 : size_t((now - start) / byteTime);
         if (due > b.size()) due = b.size();
         if (due > sent) {
             Send(Bytes(b.begin() + long(sent), b.begin() + long(due)));
@@ -116,7 +123,7 @@ bool TPtyInstrument::SendPaced(const Bytes& b, TimePoint start) {
         }
         pollfd s{stop_, POLLIN, 0};
         if (::poll(&s, 1, 0) > 0) return false;
-        std::this_thread::sleep_until(start + byteTime * long(sent));
+        std::this_thread::sleep_until(start + byteTime * long(sent + 1));
     }
     return true;
 }
@@ -137,8 +144,12 @@ void TPtyInstrument::Run() {
                 pending.insert(pending.end(), buf, buf + n);
             }
             // A paced line hears a whole frame at once, without the quiet time.
-            const bool whole = pace_ && pending.size() >= 4 &&
-                               ModbusCrc(pending.data(), pending.size()) == 0;
+            bool whole = false;
+            if (pace_) {
+                std::lock_guard<std::mutex> g(lock_);
+                whole = requestEnd_ ? requestEnd_(pending)
+                                    : pending.size() >= 4 && ModbusCrc(pending.data(), pending.size()) == 0;
+            }
             if (!whole) continue;
         }
         if (fds[1].revents & (POLLHUP | POLLERR)) {

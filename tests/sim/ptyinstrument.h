@@ -44,6 +44,10 @@ public:
     // soon as it is a Modbus frame with a right CRC. 0 (the default) moves
     // everything at once, as a bare pseudo-terminal does.
     void SetPace(uint32_t baud) { pace_ = baud; }
+    // On a paced line, tells a whole request of a protocol other than Modbus
+    // (whose frames end with their CRC), so the answer need not wait for the
+    // quiet time either.
+    void SetRequestEnd(std::function<bool(const Bytes&)> whole);
     // Requests seen so far.
     std::vector<Bytes> Requests();
     size_t RequestCount();
@@ -74,6 +78,7 @@ private:
     std::mutex lock_;
     std::condition_variable seen_;
     Script script_;
+    std::function<bool(const Bytes&)> requestEnd_;
     std::vector<Bytes> requests_;
     std::atomic<bool> hangUp_{false};
     std::thread thread_;

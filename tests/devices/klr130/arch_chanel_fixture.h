@@ -84,6 +84,7 @@ protected:
         std::lock_guard<std::mutex> g(deviceLock);
         auto reply = device.Respond(request);
         if (reply.Data) answered += reply.Data->size();
+        answerSizes.push_back(reply.Data ? reply.Data->size() : 0);
         return reply;
     }
     // Three months, five days of March, nine hours of 1 to 3 March, 20 NS
@@ -120,6 +121,7 @@ protected:
     std::mutex deviceLock;
     sim::TKLR130Instrument device;
     std::atomic<size_t> answered{0};
+    std::vector<size_t> answerSizes;  // per request, in order; under deviceLock
     TChanel chanel;
     TChanelSender sender;
     TKLR130Exchange ex;

@@ -2,6 +2,7 @@
 // real serial queue channel on a pseudo-terminal, into the grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -101,9 +102,8 @@ TEST_F(PtyTransfer, ArchivesJournalsAndBulkReadArriveInTheGrids)
 }
 
 // Not part of the suite: reads 10,000 hour records over a line that keeps
-// the pace of 115200 baud and prints the time against the wire time of the
-// bytes plus the pauses every request must keep (1 ms per request byte, 20 ms
-// after the answer). Run with --gtest_also_run_disabled_tests.
+// the pace of 115200 baud and prints the time against the least any read of
+// them can take. Run with --gtest_also_run_disabled_tests.
 TEST_F(PacedTransfer, DISABLED_BenchmarkTenThousandHourRecords)
 {
     {
@@ -121,15 +121,24 @@ TEST_F(PacedTransfer, DISABLED_BenchmarkTenThousandHourRecords)
     ASSERT_TRUE(Run(TModbusExchange::mrArchive, "Архив считан", 600000)) << testing::PrintToString(sender.console);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_EQ(ex.HourRecords.size(), 10000u);
+    // The least a read can take: per request the longer of the 1 ms-per-byte
+    // pause before the read and the wire time of the request and its answer
+    // (the answer may come in during the pause), then 20 ms after the answer.
+    // Beside it, the same with the answer kept until the pause is over.
+    constexpr double byteSeconds = 10.0 / 115200;
     size_t requested = 0, requests = 0;
+    double least = 0, apart = 0;
     {
         std::lock_guard<std::mutex> g(deviceLock);
-        for (const auto& r : device.Log) requested += r.size(), ++requests;
+        for (size_t i = 0; i < device.Log.size() && i < answerSizes.size(); ++i) {
+            const double out = double(device.Log[i].size()), in = double(answerSizes[i]);
+            requested += device.Log[i].size(), ++requests;
+            least += std::max(out / 1000, (out + in) * byteSeconds) + 0.020;
+            apart += std::max(out * byteSeconds, out / 1000) + in * byteSeconds + 0.020;
+        }
     }
-    const double wire = double(requested + answered) * 10 / 115200;
-    const double pauses = (double(requested) + 20.0 * double(requests)) / 1000;
     std::printf("archive: %zu requests, %zu bytes out, %zu bytes in, %.2f s: %.0f records/s; "
-                "wire %.2f s + pauses %.2f s, ratio %.3f (goal <= 1.05)\n",
-                requests, requested, size_t(answered), seconds, 10000 / seconds, wire, pauses,
-                seconds / (wire + pauses));
+                "least %.2f s, ratio %.3f (goal <= 1.05); with the answer after the pause %.2f s, ratio %.3f\n",
+                requests, requested, size_t(answered), seconds, 10000 / seconds, least, seconds / least, apart,
+                seconds / apart);
 }

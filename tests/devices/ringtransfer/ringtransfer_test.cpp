@@ -3,6 +3,8 @@
 // every way a page or a search can fail.
 #include <QProgressBar>
 
+#include "channels/modbus.h"
+
 #include "tests/devices/gu02/gu02_fixture.h"
 #include "tests/devices/wogu/wogu_fixture.h"
 
@@ -335,6 +337,46 @@ TYPED_TEST(RingTransfer, ALossAfterTheChannelClosedEndsTheRead)
     EXPECT_TRUE(this->host.pool.sent.empty());
     EXPECT_EQ(f.DayArchive->RowCount(), 16);
     EXPECT_FALSE(this->Said("Истекли попытки запроса"));
+}
+
+// The channel may end its read with a page instead of waiting out the byte
+// time-out: the length the frame gives follows the records asked for, the
+// journal's size on journal pages, whatever the kind byte says, and no rule
+// outlives the frame.
+TYPED_TEST(RingTransfer, PageAnswersEndAtTheLengthOfTheRecordsAskedFor)
+{
+    using U = TypeParam;
+    this->Days(20, 100);
+    this->dev.Rings[U::Journal].assign(30, sim::Bytes(U::JournalEntry(0).size(), 0));
+    for (int i = 0; i < 20; ++i) this->dev.Rings[U::Journal][i] = U::JournalEntry(i);
+    this->dev.SetRing(U::Journal, 0, 20);
+    // Each page as the unit answers it, checked while the frame's read waits for it.
+    std::vector<std::string> faults;
+    int pages = 0;
+    this->host.pool.responder = [&](const sim::Bytes& request, TRequestId) {
+        auto answer = this->dev.Reply(request);
+        if (!answer || request[1] != 65) return answer;
+        ++pages;
+        const sim::Bytes& a = *answer;
+        if (ModbusAnswerComplete(request.data(), request.size(), a.data(), a.size() - 1))
+            faults.push_back("cut a byte short, page " + std::to_string(pages));
+        if (!ModbusAnswerComplete(request.data(), request.size(), a.data(), a.size()))
+            faults.push_back("not ended, page " + std::to_string(pages));
+        if (ModbusAnswerLength(request.data(), request.size(), a.data(), 6) != 0)
+            faults.push_back("sized before the record count came, page " + std::to_string(pages));
+        return answer;
+    };
+    this->Click("GetArchive");
+    this->Click("GetJournal");
+    EXPECT_EQ(pages, 4) << "two day pages, two journal pages";
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(this->frame->JournalListView->RowCount(), 20);
+
+    const sim::Bytes request = sim::TModbusInstrument::WithCrc({1, 65, uint8_t(U::Day), 0, 0, 0, 1});
+    const sim::Bytes page = sim::TModbusInstrument::WithCrc(this->PageOf(U::Day, 1));
+    this->frame.reset();
+    EXPECT_FALSE(ModbusAnswerComplete(request.data(), request.size(), page.data(), page.size()))
+        << "the rule went with its frame";
 }
 
 }  // namespace

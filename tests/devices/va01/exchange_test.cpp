@@ -2,6 +2,9 @@
 // unit: current values, archive (day then hour), journal, block read and
 // block writes, and the repeat paths of a record read.
 #include <random>
+#include <set>
+
+#include "channels/modbus.h"
 
 #include "tests/devices/va01/exchange_fixture.h"
 
@@ -121,6 +124,67 @@ TEST_F(Va01Exchange, ArchiveDaysThenHours) {
     EXPECT_EQ(ex.TransferState, TGU01Exchange::tsIdle);
     EXPECT_GE(view.dayFills, 1);
     EXPECT_GE(view.hourFills, 1);
+}
+
+// The channel may end its read with a reply of fixed length instead of
+// waiting out the byte time-out: the length the exchange gives follows the
+// command and what is being read (a next-record command is answered by a
+// day, an hour or a journal record); the wake-up's reply and refusals are
+// left to the time-out, and no rule outlives its exchange.
+TEST_F(Va01Exchange, RecordRepliesEndAtTheLengthOfWhatIsRead) {
+    unit.SetClock({24, 6, 10, 1, 30});
+    unit.SetVersion(5);
+    StoreDays(2);
+    unit.AddHour(1, 10, 1000);
+    unit.AddHour(0, 10, 2000);
+    for (int h = 23; h >= 1; --h) unit.AddHour(h, 9, 3000);
+    for (int h = 20; h >= 14; h -= 2) unit.AddJournal({24, 6, 9, h, 0}, 4, {17, 0, 0, 0, 0, 0});
+    unit.AddJournal({24, 6, 1, 10, 0}, 4, {17, 0, 0, 0, 0, 0});
+    std::set<std::pair<uint8_t, size_t>> ended;  // command and reply length
+    std::vector<std::string> faults;
+    intercept = [&](const Bytes& q, TRequestId) -> std::optional<Bytes> {
+        auto reply = unit.Respond(q);
+        if (!reply) return reply;
+        const Bytes& r = *reply;
+        const bool record = q[0] == CmdDayArchive || q[0] == CmdHourArchive || q[0] == CmdJournal ||
+                            q[0] == CmdNextRecordA || q[0] == CmdNextRecordB || q[0] == CmdTimeVersion ||
+                            q[0] == CmdCurrentValues;
+        const bool whole = ModbusAnswerComplete(q.data(), q.size(), r.data(), r.size());
+        if (whole) ended.insert({q[0], r.size()});
+        if (whole != record) faults.push_back("reply to " + std::to_string(q[0]) + (whole ? " ended" : " not ended"));
+        if (ModbusAnswerComplete(q.data(), q.size(), r.data(), r.size() - 1))
+            faults.push_back("reply to " + std::to_string(q[0]) + " cut a byte short");
+        return reply;
+    };
+    // Two days alone, then a day and its hours, then the journal.
+    unit.SetInitTime({24, 6, 8, 0, 0});
+    ex.MultiRequest(FlagArchive);
+    Run();
+    unit.SetInitTime({24, 6, 9, 0, 0});
+    view.hoursWanted = true;
+    ex.MultiRequest(FlagArchive);
+    Run();
+    ex.MultiRequest(FlagJournal);
+    Run();
+    EXPECT_EQ(console, (Strings{"Архив считан", "Архив считан", "Журнал считан"}));
+    EXPECT_EQ(faults, Strings{});
+    const std::set<std::pair<uint8_t, size_t>> want{
+        {CmdDayArchive, DayReplyLength}, {CmdNextRecordB, DayReplyLength},   {CmdHourArchive, HourReplyLength},
+        {CmdNextRecordB, HourReplyLength}, {CmdNextRecordA, HourReplyLength}, {CmdJournal, JournalReplyLength},
+        {CmdNextRecordB, JournalReplyLength}, {CmdNextRecordA, JournalReplyLength},
+        {CmdTimeVersion, TimeVersionLength}, {CmdCurrentValues, CurrentValuesLength}};
+    EXPECT_EQ(ended, want);
+
+    // A refusal is left to the time-out.
+    const Bytes day{CmdDayArchive};
+    const Bytes refusal{NotInitMode};
+    EXPECT_FALSE(ModbusAnswerComplete(day.data(), day.size(), refusal.data(), refusal.size()));
+    // The last exchange made holds the rule, and takes it along.
+    Bytes dayRecord(DayReplyLength, 0);
+    dayRecord[0] = CmdDayArchive;
+    EXPECT_TRUE(ModbusAnswerComplete(day.data(), day.size(), dayRecord.data(), dayRecord.size()));
+    { TGU01Exchange other{Link()}; }
+    EXPECT_FALSE(ModbusAnswerComplete(day.data(), day.size(), dayRecord.data(), dayRecord.size()));
 }
 
 TEST_F(Va01Exchange, ArchiveInterval) {
