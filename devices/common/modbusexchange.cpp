@@ -159,6 +159,10 @@ TPacketSecrets TModbusExchange::SecretsOf(uint16_t reg, uint16_t count, size_t o
         TSecretSpan span{uint16_t(offset + 2 * (lo - reg)), uint16_t(2 * (hi - lo))};
         (inRequest ? secrets.request : secrets.answer).push_back(span);
     }
+    // The frame's CRC follows the registers: shown, it would let a reader of
+    // the log test guesses of the secret offline.
+    auto& spans = inRequest ? secrets.request : secrets.answer;
+    if (!spans.empty()) spans.push_back({uint16_t(offset + 2 * size_t(count)), uint16_t(MODBUS_CRC_LENGTH)});
     return secrets;
 }
 
