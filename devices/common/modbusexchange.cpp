@@ -29,9 +29,10 @@ const char* const JournalEmpty = "Журнал оператора пуст";
 const char* const ArchiveRead = "Архив считан";
 const char* const NotStaffRead = "Журнал НС считан";
 const char* const JournalRead = "Журнал оператора считан";
-// Page ids are spent before the ring is: the next page would carry an id of
-// the journals, and its answer would never be taken.
-const char* const ArchiveIdsSpent = "Архив считан не полностью";
+// An archive read that ended before the ring did: page ids spent before the
+// ring is (the next page would carry an id of the journals, and its answer
+// would never be taken), or repeats run out after some pages came.
+const char* const ArchiveIncomplete = "Архив считан не полностью";
 
 // Answer layout of the page and search functions: address, function, kind,
 // one byte, next ring index (low byte first), record count, records...
@@ -745,7 +746,7 @@ bool TModbusExchange::AssemblePage(TArchiveKind kind, const uint8_t* answer, uin
 void TModbusExchange::SendNextArchivePage()
 {
     if (PageRequestId > ArchivePageLastId) {
-        Sender.Console(ArchiveIdsSpent);
+        Sender.Console(ArchiveIncomplete);
         EndTransfer();
         return;
     }
@@ -852,6 +853,8 @@ void TModbusExchange::OnLostPacket(TRequestId id)
     if (TransferState == tsIdle || id < Prof.LossThreshold) return;
     if (RetryCount == 0) {
         Sender.Console(exchange_text::RetriesExhausted);
+        // The grids keep the pages that came; they are not the whole archive.
+        if (TransferState >= PagesFirstState() && TransferState <= PagesLastState()) Sender.Console(ArchiveIncomplete);
         EndTransfer();
         return;
     }
