@@ -29,6 +29,7 @@
 #include "app/klrpower.h"
 #include "app/services/excelexport.h"
 #include "app/services/saveselect.h"
+#include "devices/common/datafile.h"
 #include "devices/common/deviceframe.h"
 #include "devices/common/pagebuilder.h"
 #include "platform/exception.h"
@@ -596,11 +597,13 @@ void TMainForm::FileSaveAsAccept(const std::string& fileName) {
         // leaves an existing file as it was.
         // The section choice is stored only once the file is written.
         TSectionChoiceHold sections;
+        devcommon::TXmlReplacedFields replaced;
         std::ostringstream out;
         SaveToStream(out);
         if (!platform::ReplaceFile(fileName, out.str())) throw Exception("Невозможно создать файл " + fileName);
         sections.Commit();
         ConsoleMessage("Файл " + fileName + " сохранен");
+        if (!replaced.Names().empty()) ConsoleMessage(replaced.Message());
     } catch (const Exception& e) {
         ConsoleMessage(e.what());
     }

@@ -112,9 +112,17 @@ void TAdapterProtocol::AddPayloadSecrets(const uint8_t* bytes, size_t length, si
     }
 }
 
+void TAdapterProtocol::MaskCrc(size_t length, size_t at, std::vector<TSecretSpan>& secrets) {
+    // The CRC of a packet that carries a secret is a check of that secret: a
+    // reader of the log could test guesses against it offline.
+    if (secrets.empty() || length < 2 || at + length > 0xFFFF) return;
+    secrets.push_back({uint16_t(at + length - 2), 2});
+}
+
 void TAdapterProtocol::SendPacket(const uint8_t* bytes, uint16_t length) {
     std::vector<TSecretSpan> secrets = LogSecrets(bytes, length);
     AddPayloadSecrets(bytes, length, 0, true, secrets);
+    MaskCrc(length, 0, secrets);
     ChanelLog(bytes, length, tag_, true, secrets.empty() ? nullptr : &secrets);
     if (!link_) return;
     if (!framing_) {
@@ -209,7 +217,10 @@ size_t TAdapterProtocol::ParseAnswer(const uint8_t* bytes, size_t length) {
             if (p[0] & kErrorBit) break;
             size_t L = AnswerLength(p[0], p, a);
             if (L == 0) break;
-            AddPayloadSecrets(p, std::min(L, a), pos, false, secrets);
+            std::vector<TSecretSpan> own;
+            AddPayloadSecrets(p, std::min(L, a), pos, false, own);
+            if (L <= a) MaskCrc(L, pos, own);
+            secrets.insert(secrets.end(), own.begin(), own.end());
             if (L > a) break;
             pos += L;
         }

@@ -168,6 +168,9 @@ private:
     TDataAnswerEvent onModbus_;
     TCommandErrorEvent onCommandError_;
     TPayloadSecrets payloadSecrets_;
+    // Adds the span of the packet's closing CRC at [at, at + length) when the
+    // packet has any secret span.
+    static void MaskCrc(size_t length, size_t at, std::vector<TSecretSpan>& secrets);
     // Spans of one packet at bytes[0..length) holding instrument bytes.
     void AddPayloadSecrets(const uint8_t* bytes, size_t length, size_t at, bool sent,
                            std::vector<TSecretSpan>& out) const;

@@ -94,14 +94,23 @@ void TQueueIDThreadChanel::ExecuteCommand(int32_t command, ChanelCommonStruct& d
             break;
         case qcRequest:
         case qcSilentRequest:
-            port.Purge();
-            worker_.PostMessage(kMsgActivity, 1);
-            port.Write(d.Request, d.RequestLength);
-            // The line needs about a millisecond per byte before the answer can start.
-            worker_.Pause(d.RequestLength);
-            d.AnswerLength = uint16_t(port.Read(d.Answer, kQueueAnswerSize, [&d](const uint8_t* a, uint32_t got) {
-                return ModbusAnswerComplete(d.Request, d.RequestLength, a, got);
-            }));
+            d.PortGone = 0;
+            try {
+                port.Purge();
+                worker_.PostMessage(kMsgActivity, 1);
+                port.Write(d.Request, d.RequestLength);
+                // The line needs about a millisecond per byte before the answer can start.
+                worker_.Pause(d.RequestLength);
+                d.AnswerLength = uint16_t(port.Read(d.Answer, kQueueAnswerSize, [&d](const uint8_t* a, uint32_t got) {
+                    return ModbusAnswerComplete(d.Request, d.RequestLength, a, got);
+                }));
+            } catch (const EPortGone&) {
+                // Nothing more can pass: the port goes now, so the requests
+                // queued behind this one fail at once instead of each waiting.
+                d.PortGone = 1;
+                port.Close();
+                throw;
+            }
             worker_.PostMessage(kMsgActivity, 0);
             worker_.Pause(kPauseAfterAnswer);
             break;
@@ -145,6 +154,7 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
     std::string error = item.ErrorText;
     TRequestId id = item.Data.RequestId;
     uint16_t length = item.Data.AnswerLength;
+    const bool gone = !ok && item.Data.PortGone;
     std::vector<uint8_t> answer;
     if (ok && (command == qcRequest || command == qcSilentRequest || command == qcMoxaRequest ||
                command == qcSilentMoxaRequest))
@@ -155,6 +165,7 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
         case qcOpenSerial:
         case qcAdoptModem:
         case qcMoxaOpen:
+            portGone_ = false;
             if (ok) {
                 SetState(csOpen);
             } else {
@@ -164,7 +175,8 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
             break;
         case qcCloseSerial:
         case qcMoxaClose:
-            if (!ok) WriteConsole(error);
+            if (!ok && !portGone_) WriteConsole(error);
+            portGone_ = false;
             SetState(csClosed);
             break;
         case qcRequest:
@@ -173,8 +185,15 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
         case qcSilentMoxaRequest:
             if (ok) {
                 RaiseRecvPacket(answer.data(), length, id);
+            } else if (gone && !portGone_) {
+                // Said once, silent request or not: the engineer must learn
+                // why the channel closed under the transfer.
+                portGone_ = true;
+                WriteConsole(error);
+                Close();
+                RaiseLostPacket(id);
             } else {
-                if (command == qcRequest || command == qcMoxaRequest) WriteConsole(error);
+                if ((command == qcRequest || command == qcMoxaRequest) && !portGone_) WriteConsole(error);
                 RaiseLostPacket(id);
             }
             break;

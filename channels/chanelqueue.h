@@ -58,6 +58,8 @@ struct ChanelCommonStruct {
     uint8_t Dtr = 0;
     uint8_t Rts = 0;
     uint8_t Adapter = 0;
+    // Set by the worker when the request found the port's device gone.
+    uint8_t PortGone = 0;
     char ServerAddress[kServerAddressSize + 1] = {};
     char PortName[kServerAddressSize + 1] = {};
     uint32_t DataPort = 0;
@@ -248,4 +250,7 @@ protected:
 
 private:
     TChanelThread worker_;
+    // The port's device went away: the channel is closing itself, and the
+    // requests still queued fail without a line each.
+    bool portGone_ = false;
 };

@@ -91,6 +91,9 @@ bool TComPortAsyncChanel::Send(const uint8_t* data, uint16_t length, TRequestId,
         port_.Write(data, length);
         ShowActivity(false, true);
         return true;
+    } catch (const EPortGone& e) {
+        PortGone(e);
+        return false;
     } catch (const Exception& e) {
         WriteConsole(e.what());
         return false;
@@ -102,10 +105,20 @@ int32_t TComPortAsyncChanel::Receive(uint8_t* buffer, int32_t size) {
         int32_t n = int32_t(port_.Read(buffer, uint32_t(size)));
         if (n > 0) ShowActivity(true, false);
         return n;
+    } catch (const EPortGone& e) {
+        PortGone(e);
+        return -1;
     } catch (const Exception& e) {
         WriteConsole(e.what());
         return -1;
     }
+}
+
+void TComPortAsyncChanel::PortGone(const EPortGone& e) {
+    // Every later read and write would fail the same way: say it once and close.
+    if (State() == csClosed) return;
+    WriteConsole(e.what());
+    Close();
 }
 
 int32_t TComPortAsyncChanel::GetCount() {

@@ -56,6 +56,8 @@ protected:
     comprt::ComPort port_;
 
 private:
+    // The port's device went away: the channel says why and closes itself.
+    void PortGone(const EPortGone& e);
     int32_t OpenWith(const std::function<void()>& open, uint32_t totalTimeout, uint32_t byteTimeout, bool dtr,
                      bool rts);
 };

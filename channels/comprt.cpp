@@ -263,9 +263,16 @@ uint32_t ComPort::Read(void* buffer, uint32_t size, const AnswerComplete& comple
                 ++reads_;
                 lastByte = woke;
                 if (complete && complete(out, got)) break;
-            } else if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
+            } else if (n < 0 && EPortGone::Means(errno)) {
+                // The device is gone: what came before is still an answer, and
+                // the next read says the rest.
+                if (got > 0) break;
+                throw EPortGone(errno);
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 throw win_error(errno);
             } else if (hungUp) {
+                // A hung-up line reads as its end: nothing more will come on it.
+                if (got == 0) throw EPortGone(EIO);
                 break;
             } else if (fds[0].revents & (POLLHUP | POLLERR)) {
                 // The far end is gone: take what is left, then stop.
@@ -290,6 +297,7 @@ void ComPort::Write(const void* data, uint32_t count) {
             done += uint32_t(n);
             continue;
         }
+        if (n < 0 && EPortGone::Means(errno)) throw EPortGone(errno);
         if (n < 0 && errno != EAGAIN && errno != EINTR) throw win_error(errno);
         pollfd fds[2] = {{fd_, POLLOUT, 0}, {cancelFd_, POLLIN, 0}};
         int rc = ::poll(fds, cancelFd_ >= 0 ? 2 : 1, total > 0 ? MsLeft(deadline) : -1);

@@ -109,7 +109,8 @@ public:
 
     // Reads until size bytes came, the interval passed after a byte's arrival,
     // the total time-out passed, or `complete` (when set) holds for the bytes
-    // read; nothing at all throws "Прибор не отвечает".
+    // read; nothing at all throws "Прибор не отвечает". A device that went
+    // away throws EPortGone from either (after the bytes it gave before).
     uint32_t Read(void* buffer, uint32_t size, const AnswerComplete& complete = {});
     void Write(const void* data, uint32_t count);
     uint32_t InQueue();

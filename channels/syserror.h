@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,11 +13,25 @@ public:
     explicit win_error(int code) : Exception(Text(code)), ErrorCode(code) {}
     int ErrorCode;
 
+    // One console line: the code and the system's description.
     static std::string Text(int code) {
         char head[64];
-        std::snprintf(head, sizeof head, "Системная ошибка. Код: %d.\n", code);
+        std::snprintf(head, sizeof head, "Системная ошибка. Код: %d. ", code);
         return head + std::string(std::strerror(code));
     }
+
+protected:
+    win_error(int code, const std::string& text) : Exception(text), ErrorCode(code) {}
+};
+
+// The device behind a serial port went away (a USB serial adapter unplugged,
+// the far end of the line hung up): no later read or write can succeed, so
+// its channel closes itself rather than fail every request.
+class EPortGone : public win_error {
+public:
+    explicit EPortGone(int code) : win_error(code, "Устройство порта отключено. " + Text(code)) {}
+    // Errors of a read or write that say the device itself is gone.
+    static bool Means(int code) { return code == EIO || code == ENXIO || code == ENODEV; }
 };
 
 // Thrown by a transport whose wait was cut short because its owner is going

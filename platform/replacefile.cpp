@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@ namespace platform {
 
 namespace {
 // The permissions a new file would get, or those of the file being replaced,
-// so a save does not quietly make a shared file private.
+// so a save does not quietly make a shared file private. Only the permission
+// bits: a set-user-id, set-group-id or sticky bit the old file carried is no
+// part of what the engineer saves.
 mode_t ModeFor(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 0777;
     // The umask is read, not set: setting it to look would race with files
     // other threads open meanwhile.
     mode_t mask = 022;
@@ -28,9 +31,35 @@ mode_t ModeFor(const std::string& path) {
         if (line.rfind("Umask:", 0) == 0) mask = mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
     return 0666 & ~mask;
 }
+
+// The file a save to path must replace: path itself, or the end of the chain
+// of symbolic links it names, so the link stays and its target gets the bytes,
+// as an editor saves. A link target that does not exist yet is created. A
+// chain that loops or cannot be read gives nothing: the save fails rather
+// than replace a link.
+std::optional<std::string> FollowLinks(std::string path) {
+    constexpr int kMaxLinks = 40;  // the kernel's own limit on a chain
+    for (int i = 0; i <= kMaxLinks; ++i) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || size_t(n) >= target.size()) return std::nullopt;
+        std::string next(target.data(), size_t(n));
+        if (next[0] != '/') {
+            const size_t slash = path.rfind('/');
+            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        }
+        path = std::move(next);
+    }
+    return std::nullopt;
+}
 }  // namespace
 
-TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path)) {
+TReplacingFile::TReplacingFile(std::string path) {
+    std::optional<std::string> target = FollowLinks(std::move(path));
+    if (!target) return;
+    path_ = std::move(*target);
     const size_t slash = path_.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);

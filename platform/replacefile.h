@@ -10,7 +10,9 @@ namespace platform {
 // checked, so a failure leaves the old file byte for byte and says so.
 class TReplacingFile {
 public:
-    // Creates the temporary file in the target's folder; Ok() tells whether it could.
+    // Creates the temporary file in the target's folder; Ok() tells whether it
+    // could. A path that is a symbolic link names its target: the link stays.
+    // Only the permission bits of a file replaced are kept.
     explicit TReplacingFile(std::string path);
     ~TReplacingFile();  // removes the temporary file unless committed
     TReplacingFile(const TReplacingFile&) = delete;

@@ -273,10 +273,33 @@ pugi::xml_node NewDataDocument(pugi::xml_document& doc, const char* rootName) {
     return doc.append_child(rootName);
 }
 
+namespace {
+// The names gathered by the TXmlReplacedFields living on this thread.
+thread_local std::vector<std::string>* replacedFields = nullptr;
+
+void NoteReplaced(const char* field) {
+    if (!replacedFields || !*field) return;
+    if (std::find(replacedFields->begin(), replacedFields->end(), field) == replacedFields->end())
+        replacedFields->push_back(field);
+}
+}  // namespace
+
+TXmlReplacedFields::TXmlReplacedFields() : outer_(replacedFields) { replacedFields = &names_; }
+
+TXmlReplacedFields::~TXmlReplacedFields() { replacedFields = outer_; }
+
+std::string TXmlReplacedFields::Message() const {
+    if (names_.empty()) return {};
+    std::string text = "Символы, которые XML 1.0 не допускает, заменены на \"?\" в полях: ";
+    for (size_t i = 0; i < names_.size(); ++i) text += (i ? ", " : "") + names_[i];
+    return text;
+}
+
 // XML 1.0 has no place for most control characters (an instrument's name
 // field padded with them, a pasted APN), not even as character references, and
 // a conforming reader rejects the whole file for one. Each such character, and
-// the non-characters U+FFFE and U+FFFF, is written as "?" instead.
+// the non-characters U+FFFE and U+FFFF, is written as "?" instead, and the
+// field is named to the save that asked (TXmlReplacedFields).
 void ReplaceCharsXmlCannotHold(pugi::xml_node node) {
     const auto clean = [](const char* value, std::string& out) {
         bool changed = false;
@@ -299,9 +322,14 @@ void ReplaceCharsXmlCannotHold(pugi::xml_node node) {
     };
     std::string fixed;
     for (pugi::xml_attribute a : node.attributes())
-        if (clean(a.value(), fixed)) a.set_value(fixed.c_str());
-    if (node.type() != pugi::node_element && node.type() != pugi::node_document && clean(node.value(), fixed))
+        if (clean(a.value(), fixed)) {
+            a.set_value(fixed.c_str());
+            NoteReplaced(a.name());
+        }
+    if (node.type() != pugi::node_element && node.type() != pugi::node_document && clean(node.value(), fixed)) {
         node.set_value(fixed.c_str());
+        NoteReplaced(node.parent().name());
+    }
     for (pugi::xml_node child : node.children()) ReplaceCharsXmlCannotHold(child);
 }
 

@@ -27,6 +27,23 @@ pugi::xml_node NewDataDocument(pugi::xml_document& doc, const char* rootName);
 // Characters XML 1.0 cannot hold are replaced in doc first.
 std::string DataDocumentText(const pugi::xml_document& doc);
 void ReplaceCharsXmlCannotHold(pugi::xml_node node);
+// While one lives, the fields whose text a save on this thread had to change
+// for XML 1.0 (attribute names, or the element of a changed text) are gathered
+// here, each once, in document order, so the engineer can be told which.
+class TXmlReplacedFields {
+public:
+    TXmlReplacedFields();
+    ~TXmlReplacedFields();
+    TXmlReplacedFields(const TXmlReplacedFields&) = delete;
+    TXmlReplacedFields& operator=(const TXmlReplacedFields&) = delete;
+    const std::vector<std::string>& Names() const { return names_; }
+    // The console line that names them; "" when nothing was changed.
+    std::string Message() const;
+
+private:
+    std::vector<std::string> names_;
+    std::vector<std::string>* outer_;
+};
 // Reads the whole stream into doc in the encoding the text declares. A text
 // that is not well-formed XML raises the parser's message; a document without
 // the top-level element rootName raises kWrongFileStructure. Either way the

@@ -29,9 +29,10 @@ const char* const JournalEmpty = "Журнал оператора пуст";
 const char* const ArchiveRead = "Архив считан";
 const char* const NotStaffRead = "Журнал НС считан";
 const char* const JournalRead = "Журнал оператора считан";
-// Page ids are spent before the ring is: the next page would carry an id of
-// the journals, and its answer would never be taken.
-const char* const ArchiveIdsSpent = "Архив считан не полностью";
+// An archive read that ended before the ring did: page ids spent before the
+// ring is (the next page would carry an id of the journals, and its answer
+// would never be taken), or repeats run out after some pages came.
+const char* const ArchiveIncomplete = "Архив считан не полностью";
 
 // Answer layout of the page and search functions: address, function, kind,
 // one byte, next ring index (low byte first), record count, records...
@@ -160,6 +161,10 @@ TPacketSecrets TModbusExchange::SecretsOf(uint16_t reg, uint16_t count, size_t o
         TSecretSpan span{uint16_t(offset + 2 * (lo - reg)), uint16_t(2 * (hi - lo))};
         (inRequest ? secrets.request : secrets.answer).push_back(span);
     }
+    // The frame's CRC follows the registers: shown, it would let a reader of
+    // the log test guesses of the secret offline.
+    auto& spans = inRequest ? secrets.request : secrets.answer;
+    if (!spans.empty()) spans.push_back({uint16_t(offset + 2 * size_t(count)), uint16_t(MODBUS_CRC_LENGTH)});
     return secrets;
 }
 
@@ -758,7 +763,7 @@ bool TModbusExchange::AssemblePage(TArchiveKind kind, const uint8_t* answer, uin
 void TModbusExchange::SendNextArchivePage()
 {
     if (PageRequestId > ArchivePageLastId) {
-        Sender.Console(ArchiveIdsSpent);
+        Sender.Console(ArchiveIncomplete);
         EndTransfer();
         return;
     }
@@ -865,6 +870,8 @@ void TModbusExchange::OnLostPacket(TRequestId id)
     if (TransferState == tsIdle || id < Prof.LossThreshold) return;
     if (RetryCount == 0) {
         Sender.Console(exchange_text::RetriesExhausted);
+        // The grids keep the pages that came; they are not the whole archive.
+        if (TransferState >= PagesFirstState() && TransferState <= PagesLastState()) Sender.Console(ArchiveIncomplete);
         EndTransfer();
         return;
     }

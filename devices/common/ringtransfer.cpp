@@ -25,7 +25,7 @@ namespace {
 constexpr uint8_t kFnPage = 65;
 constexpr uint8_t kFnSearch = 66;
 constexpr size_t kPageHead = 7;     // address, function, kind, -, next index (2), record count
-constexpr size_t kSearchLength = 8;  // the found index is bytes 6 and 7
+constexpr size_t kSearchIndex = 6;  // the found index is bytes 6 and 7, before the CRC
 constexpr int kRetries = 3;
 
 void SetProgress(QProgressBar* bar, int position, int maximum)
@@ -236,12 +236,13 @@ void TRingUnitFrame::SearchAnswer(TRequestId id, uint16_t length, const uint8_t*
            !(archives[a].EndSearch == id && archives[a].EndState == TransferState))
         ++a;
     if (a == archives.size()) return;
-    // An answer too short to name an index would leave the search on a stale one.
-    if (length < kSearchLength) {
+    // An answer too short to name an index would leave the search on a stale
+    // one, or take the CRC for the index: anything shorter than a whole answer is a loss.
+    if (length < kSearchIndex + 2 + MODBUS_CRC_LENGTH) {
         OnLostPacket(id);
         return;
     }
-    SearchIndex = uint16_t(data[6] | data[7] << 8);
+    SearchIndex = uint16_t(data[kSearchIndex] | data[kSearchIndex + 1] << 8);
     if (id == archives[a].BeginSearch) {
         Cursor[a].Begin = SearchIndex;
         Retries = kRetries;
@@ -350,18 +351,26 @@ void TRingUnitFrame::EndTransfer()
     Retries = 0;
 }
 
+void TRingUnitFrame::EndEarly()
+{
+    // The grids keep the pages that came; the engineer must not take them for
+    // the whole archive.
+    if (ArchiveOfPageState(TransferState) >= 0) ConsoleMessage(ringtransfer_text::Incomplete);
+    EndTransfer();
+}
+
 void TRingUnitFrame::OnLostPacket(TRequestId id)
 {
     if (TransferState == 0 || id < Rings.FirstSearchId) return;
     // A closed channel hands back its pending requests as losses: a repeat
     // would go nowhere, so the read ends with what it has.
     if (!IsChanelOpen()) {
-        EndTransfer();
+        EndEarly();
         return;
     }
     if (Retries == 0) {
         ConsoleMessage(ringtransfer_text::RetriesOut);
-        EndTransfer();
+        EndEarly();
         return;
     }
     --Retries;

@@ -131,6 +131,8 @@ private:
     void PageAnswer(const uint8_t* data, uint16_t length, bool journal);
     // A page that brought nothing usable: a loss of its request.
     void LosePage();
+    // Ends a read the line cut short; one in an archive's pages says it is incomplete.
+    void EndEarly();
     // False (and the read ended) when the page ids up to last are used up.
     bool IdsLeft(TRequestId last);
 

@@ -364,6 +364,11 @@ void TSmallUnitFrame::SendBuilt(size_t length, TRequestId id, bool silent, uint1
         const TSecretSpan span{uint16_t((write ? kWriteHead : kReadHead) + 2 * (lo - reg)), uint16_t(2 * (hi - lo))};
         (write ? secrets.request : secrets.answer).push_back(span);
     }
+    // The frame's CRC follows the registers: shown, it would let a reader of
+    // the log test guesses of the secret offline.
+    auto& spans = write ? secrets.request : secrets.answer;
+    if (!spans.empty())
+        spans.push_back({uint16_t((write ? kWriteHead : kReadHead) + 2 * size_t(count)), uint16_t(MODBUS_CRC_LENGTH)});
     const bool any = !secrets.request.empty() || !secrets.answer.empty();
     SendPacket(RequestBuffer, uint16_t(length), id, silent, any ? &secrets : nullptr);
 }

@@ -424,6 +424,14 @@ void TGU01Exchange::OnLostPacket(TRequestId id) {
     if (TransferState == tsIdle) return;
     const bool ours = TransferState == tsJournal ? id == StepJournal : id == StepArchive;
     if (!ours) return;
+    // A closed channel hands back its pending requests as losses: a repeat
+    // would go nowhere, so the read ends with what it has and says so, and
+    // the next press starts a new read instead of stopping this one.
+    if (Link.IsOpen && !Link.IsOpen()) {
+        Message(TransferState == tsJournal ? "Журнал считан не полностью" : "Архив считан не полностью");
+        EndTransfer();
+        return;
+    }
     RepeatRecord();
 }
 

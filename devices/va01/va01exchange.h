@@ -23,6 +23,8 @@ struct TExchangeLink {
     // The computer's clock, for the date and time of an initialisation and
     // the default lower limit of an archive read.
     std::function<TDateTime()> Now;
+    // Whether the channel is open; unset counts as open.
+    std::function<bool()> IsOpen;
 };
 
 enum TGU01Bar { gbArchive = 0, gbJournal = 1 };

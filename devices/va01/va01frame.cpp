@@ -136,7 +136,7 @@ TGU01_Frame::TGU01_Frame(QWidget* owner)
     : TSmallUnitFrame(owner, NoRegisters()),
       Exchange({[](const uint8_t* d, uint16_t n, TRequestId id, bool silent) { SendPacket(d, n, id, silent); },
                 [](uint8_t flag) { ::WakeUp(flag); }, [](const std::string& text) { ConsoleMessage(text); },
-                [this] { return QDateTimeToDateTime(Now()); }})
+                [this] { return QDateTimeToDateTime(Now()); }, [] { return IsChanelOpen(); }})
 {
     setObjectName("GU01_Frame");
     setProperty("HelpKeyword", "gu_01_main");

@@ -360,16 +360,26 @@ TEST(FileActions, ChannelTestPacketFileRoundTrip) {
     auto* frame = dynamic_cast<TEST_namespace::TTest_Frame*>(f.form->DeviceFrame());
     ASSERT_NE(frame, nullptr);
     frame->AddPacketItem("01 02 ", "первый\x03");
+    frame->AddPacketItem("03 04 ", "второй\x1f");
     std::string path = f.Path("t.xml");
     f.form->FileSaveAsAccept(path);
-    EXPECT_EQ(f.Last(), "Файл " + path + " сохранен");
-    // A control character in a note is written as "?", so the file stays XML 1.0.
+    // A control character in a note is written as "?", so the file stays XML
+    // 1.0, and the console names the field it changed, once.
+    const std::vector<std::string> lines = f.Console();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("Файл " + path + " сохранен"), std::string::npos);
+    EXPECT_EQ(f.Last(), "Символы, которые XML 1.0 не допускает, заменены на \"?\" в полях: Note");
     EXPECT_EQ(test::StrictXmlError(Fixture::Read(path)), "");
     frame->ListView->clear();
     f.form->FileOpenAccept(path);
     EXPECT_EQ(f.Last(), "Файл " + path + " загружен");
-    ASSERT_EQ(frame->ListView->topLevelItemCount(), 1);
+    ASSERT_EQ(frame->ListView->topLevelItemCount(), 2);
     EXPECT_EQ(frame->ListView->topLevelItem(0)->text(1).toStdString(), "первый?");
+    // A save with nothing to change says only that it saved.
+    frame->ListView->clear();
+    frame->AddPacketItem("01 02 ", "первый");
+    f.form->FileSaveAsAccept(path);
+    EXPECT_EQ(f.Last(), "Файл " + path + " сохранен");
     // Another model's file is reported, not announced as loaded.
     f.form->FileOpenAccept(f.Write("k.xml", Xml("KLR130")));
     EXPECT_EQ(f.Last(), "Структура файа не соответствует выбранному типу прибора");

@@ -140,6 +140,15 @@ TEST(Ov02Pool, InstrumentSecretsStayMaskedInTheChanelLog) {
     EXPECT_EQ(host.text.find("A5 5A"), std::string::npos) << host.text;
     EXPECT_NE(host.text.find("** ** ** **"), std::string::npos) << host.text;
     EXPECT_NE(host.text.find("<<<  "), std::string::npos) << host.text;
+    // Each adapter packet that carries a secret hides its own CRC too.
+    int masked = 0;
+    for (size_t at = 0, end; (end = host.text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = host.text.substr(at, end - at);
+        if (line.find("( ") == std::string::npos || line.find("** ") == std::string::npos) continue;
+        ++masked;
+        EXPECT_EQ(line.substr(line.size() - 6), "** ** ") << line;
+    }
+    EXPECT_EQ(masked, 2) << host.text;
 }
 
 // Closing on the public-address link sends the adapter one last command over a

@@ -340,9 +340,8 @@ TEST(Ov02ChanelLog, PasswordBytesAreMasked) {
 
     ASSERT_EQ(host.lines.size(), 3u);
     Bytes sent = Packet({5, 's', '3', 'c', 'r', 'e', 't', '!', '!'});
-    char crc[16];
-    std::snprintf(crc, sizeof crc, "%02X %02X ", sent[9], sent[10]);
-    EXPECT_EQ(host.lines[0], "( OV02 ) >>>  05 ** ** ** ** ** ** ** ** " + std::string(crc));
+    // The CRC would let a reader of the log test guesses of the password.
+    EXPECT_EQ(host.lines[0], "( OV02 ) >>>  05 ** ** ** ** ** ** ** ** ** ** ");
     EXPECT_EQ(host.lines[1], "( OV02 ) >>>  02 19 C1 1A ");
     EXPECT_EQ(host.lines[2].rfind("( OV02 ) <<<  05 01 ", 0), 0u);
     // The link still got the real password.

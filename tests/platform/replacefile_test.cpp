@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/exception.h"
 #include "platform/settings.h"
@@ -35,6 +38,82 @@ TEST(ReplaceFile, WholeOrNothing) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // A folder that does not exist.
     EXPECT_FALSE(platform::ReplaceFile((dir.path() + "/none/x.xml").toStdString(), "x"));
+}
+
+// A file with set-user-id, set-group-id and sticky bits: the saved file has
+// its permission bits only.
+TEST(ReplaceFile, KeepsOnlyThePermissionBits) {
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/data.xml").toStdString();
+    ASSERT_TRUE(platform::ReplaceFile(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 07754), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    ASSERT_NE(st.st_mode & 07000, 0u) << "the file system keeps no special bit: nothing to show";
+    ASSERT_TRUE(platform::ReplaceFile(path, "new"));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0754u);
+    EXPECT_EQ(Slurp(path), "new");
+}
+
+// A save to a symbolic link writes the file the link names, as an editor
+// does: the link stays a link, its target gets the bytes and keeps its
+// permissions, and no temporary file is left in either folder.
+TEST(ReplaceFile, ALinkStaysAndItsTargetGetsTheBytes) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    ASSERT_EQ(::mkdir((root + "/files").c_str(), 0755), 0);
+    const std::string target = root + "/files/data.xml";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it names, made in order
+        bool targetExists;
+        int inFiles;  // entries of the target's folder after the save
+    };
+    const Case cases[] = {
+        {"relative link", {{root + "/link.xml", "files/data.xml"}}, true, 1},
+        {"absolute link", {{root + "/link.xml", target}}, true, 1},
+        {"chain of links", {{root + "/files/inner.xml", "data.xml"}, {root + "/link.xml", "files/inner.xml"}}, true, 2},
+        {"link to a file not there yet", {{root + "/link.xml", "files/data.xml"}}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(target.c_str());
+        ::unlink((root + "/link.xml").c_str());
+        ::unlink((root + "/files/inner.xml").c_str());
+        if (c.targetExists) {
+            ASSERT_TRUE(platform::ReplaceFile(target, "old"));
+            ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+        }
+        for (const auto& [link, names] : c.links) ASSERT_EQ(::symlink(names.c_str(), link.c_str()), 0);
+        const std::string link = root + "/link.xml";
+
+        ASSERT_TRUE(platform::ReplaceFile(link, "new"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        if (c.targetExists) {
+            EXPECT_EQ(st.st_mode & 0777, 0604u);
+        }
+        EXPECT_EQ(Slurp(target), "new");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1) << "link.xml only";
+        EXPECT_EQ(QDir(dir.path() + "/files").entryList(QDir::Files | QDir::Hidden | QDir::System).size(), c.inFiles);
+    }
+}
+
+// A link that names itself cannot be followed: the save fails and the link stays.
+TEST(ReplaceFile, ALoopOfLinksFailsTheSave) {
+    QTemporaryDir dir;
+    const std::string a = (dir.path() + "/a.xml").toStdString(), b = (dir.path() + "/b.xml").toStdString();
+    ASSERT_EQ(::symlink("b.xml", a.c_str()), 0);
+    ASSERT_EQ(::symlink("a.xml", b.c_str()), 0);
+    EXPECT_FALSE(platform::ReplaceFile(a, "new"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(a.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 TEST(ReplaceFile, WorkbookKeepsTheOldFile) {

@@ -75,6 +75,8 @@ std::optional<Bytes> TRingInstrument::Search(const Bytes& q)
     const auto it = Found.find({q[2], q[3], q[4], q[5]});
     const uint16_t index = it == Found.end() ? 0 : it->second;
     if (fault == rfShortSearch) return WithCrc({Address, 66, q[2], q[3], q[4]});
+    if (fault == rfSearchNoIndex) return WithCrc({Address, 66, q[2], q[3], q[4], q[5]});
+    if (fault == rfSearchHalfIndex) return WithCrc({Address, 66, q[2], q[3], q[4], q[5], uint8_t(index & 0xFF)});
     return WithCrc({Address, 66, q[2], q[3], q[4], q[5], uint8_t(index & 0xFF), uint8_t(index >> 8)});
 }
 

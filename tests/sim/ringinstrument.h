@@ -36,6 +36,8 @@ public:
         rfShortSearch,  // a search answer without its index bytes (CRC right)
         rfNoAnswer,     // the request is lost
         rfException,    // an exception answer (code ExceptionCode)
+        rfSearchNoIndex,    // a search answer that ends before its index (8 bytes, CRC right)
+        rfSearchHalfIndex,  // a search answer that ends inside its index (9 bytes, CRC right)
     };
     std::deque<TRingFault> RingFaults;
 

@@ -397,7 +397,8 @@ TEST_F(Gu03Exchange, FourthLossOfAPageEndsTheTransferWithWhatWasRead)
     ex.MultiRequest(TModbusExchange::mrArchive);
     Pump();
     EXPECT_EQ(Ids(), (std::vector<TRequestId>{1, 1000, 1001, 1001, 1001, 1001}));
-    EXPECT_EQ(sender.console.back(), "Истекли попытки запроса");
+    // The pages that came stay, and the console says they are not all.
+    EXPECT_EQ(sender.console, (std::vector<std::string>{"Истекли попытки запроса", "Архив считан не полностью"}));
     EXPECT_EQ(ex.MonthRecords.size(), 1u);
     EXPECT_EQ(view.filled.back(), tsArchiveTables);
 }

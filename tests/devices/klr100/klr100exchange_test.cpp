@@ -275,6 +275,7 @@ TEST_F(Klr100Exchange, PagesThatBringNothingAreLossesAndEndTheTransferAfterThree
         EXPECT_EQ(ex.TransferState, tsIdle);
         EXPECT_EQ(ex.DayRecords.size(), c.records);
         EXPECT_EQ(Said("Истекли попытки запроса"), c.exhausted);
+        EXPECT_EQ(Said("Архив считан не полностью"), c.exhausted);
         EXPECT_EQ(Said("Архив считан"), !c.exhausted);
         EXPECT_EQ(device.PartsAsked, c.asked);
         // Every retry carries the id of the page it repeats.

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -64,6 +65,7 @@ protected:
         EXPECT_EQ(this->G("HourArchive")->RowCount(), 0);
         EXPECT_EQ(qobject_cast<QProgressBar*>(this->controls.value("ArchiveProgressBar"))->value(), 0);
         EXPECT_FALSE(this->sender.Said("Архив считан"));
+        EXPECT_TRUE(this->sender.Said("Архив считан не полностью")) << Console();
         // Nothing is left waiting on the channel.
         test::Pump();
         EXPECT_LE(this->chanel.GetCount(), 0);
@@ -185,7 +187,16 @@ protected:
 
 }  // namespace
 
-TEST_F(PtyClosed, TransferEndsWithWhatArrived) { ExpectTransferEndsWithWhatArrived(); }
+// The line's device gone, the serial channel closes itself and says once why.
+TEST_F(PtyClosed, TransferEndsWithWhatArrived)
+{
+    ExpectTransferEndsWithWhatArrived();
+    EXPECT_EQ(chanel.State(), csClosed);
+    EXPECT_EQ(std::count_if(sender.console.begin(), sender.console.end(),
+                            [](const std::string& l) { return l.rfind("Устройство порта отключено", 0) == 0; }),
+              1)
+        << Console();
+}
 TEST_F(TcpReset, TransferEndsWithWhatArrived) { ExpectTransferEndsWithWhatArrived(); }
 TEST_F(GprsRelayGone, TransferEndsWithWhatArrived)
 {

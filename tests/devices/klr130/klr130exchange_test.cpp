@@ -92,11 +92,14 @@ TEST_F(KLR130Exchange, PageReadWhileUnidentifiedIdentifiesFirst)
     EXPECT_EQ(ex.InputWord(30002), 23);
 
     // The page-4 read carries the password registers 40019-40026: the data
-    // log masks them in the answer.
+    // log masks them in the answer, and the answer's CRC after its registers.
     const auto& read = sender.sent[1];
-    ASSERT_EQ(read.Secrets.answer.size(), 1u);
+    const int count = read.Data[4] << 8 | read.Data[5];
+    ASSERT_EQ(read.Secrets.answer.size(), 2u);
     EXPECT_EQ(read.Secrets.answer[0].offset, 3 + 2 * 18);
     EXPECT_EQ(read.Secrets.answer[0].length, 16);
+    EXPECT_EQ(read.Secrets.answer[1].offset, 3 + 2 * count);
+    EXPECT_EQ(read.Secrets.answer[1].length, 2);
 
     // Identified: a read goes out alone.
     sender.sent.clear();
@@ -158,9 +161,11 @@ TEST_F(KLR130Exchange, WriteWhileUnidentifiedSendsOnlyIdentification)
     std::memcpy(&ex.HoldingWord(40019), "secret12", 8);
     ex.SendWrite(30);
     ASSERT_EQ(sender.sent.size(), 1u);
-    ASSERT_EQ(sender.sent[0].Secrets.request.size(), 1u);
+    ASSERT_EQ(sender.sent[0].Secrets.request.size(), 2u);
     EXPECT_EQ(sender.sent[0].Secrets.request[0].offset, 7);
     EXPECT_EQ(sender.sent[0].Secrets.request[0].length, 8);
+    EXPECT_EQ(sender.sent[0].Secrets.request[1].offset, sender.sent[0].Data.size() - 2);
+    EXPECT_EQ(sender.sent[0].Secrets.request[1].length, 2);
 }
 
 TEST_F(KLR130Exchange, ErrorsOfAnswers)

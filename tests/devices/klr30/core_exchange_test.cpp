@@ -220,14 +220,16 @@ TEST_F(KLR30Exchange, WritesAndTheirConfirmations)
     ex.OnRecvPacket(ok.data(), uint16_t(ok.size()), 45);
     EXPECT_TRUE(sender.console.empty());
 
-    // Both passwords are kept out of the data log.
+    // Both passwords are kept out of the data log, and the CRC of their frames.
     ex.SendWrite(idWritePassword);
     ex.SendWrite(idEnterPassword);
     ASSERT_EQ(sender.sent.size(), 2u);
-    ASSERT_EQ(sender.sent[0].Secrets.request.size(), 1u);
-    EXPECT_EQ(sender.sent[0].Secrets.request[0].length, 8);
-    ASSERT_EQ(sender.sent[1].Secrets.request.size(), 1u);
-    EXPECT_EQ(sender.sent[1].Secrets.request[0].length, 8);
+    for (const auto& s : sender.sent) {
+        ASSERT_EQ(s.Secrets.request.size(), 2u);
+        EXPECT_EQ(s.Secrets.request[0].length, 8);
+        EXPECT_EQ(s.Secrets.request[1].offset, s.Data.size() - 2);
+        EXPECT_EQ(s.Secrets.request[1].length, 2);
+    }
     sender.queue.clear();
 }
 
@@ -255,14 +257,14 @@ TEST_F(KLR30Exchange, FullArchiveReadOverAWrappedRing)
     EXPECT_EQ(view.filled, std::vector<TTableSet>{tsArchiveTables});
 
     // A lost page is sent again three times; the fourth loss ends the
-    // transfer and shows what was read.
+    // transfer, shows what was read and says it is not the whole archive.
     Clear();
     view.wanted[akHour] = false, view.wanted[akDay] = true;
     device.Faults = {Fault::fNone, Fault::fNoAnswer, Fault::fNoAnswer, Fault::fNoAnswer, Fault::fNoAnswer};
     ex.MultiRequest(TModbusExchange::mrArchive);
     Pump();
     EXPECT_EQ(SentIds(), (std::vector<TRequestId>{1, 1000, 1000, 1000, 1000}));
-    EXPECT_EQ(sender.console, std::vector<std::string>{"Истекли попытки запроса"});
+    EXPECT_EQ(sender.console, (std::vector<std::string>{"Истекли попытки запроса", "Архив считан не полностью"}));
     EXPECT_EQ(view.filled, std::vector<TTableSet>{tsArchiveTables});
     EXPECT_EQ(ex.TransferState, tsIdle);
 }

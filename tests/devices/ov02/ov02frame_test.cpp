@@ -515,7 +515,10 @@ TEST_F(Ov02Test, PasswordsNeverReachTheDataLogInTheClear)
     for (const std::string& line : host.console) {
         for (const char* secret : {"SECRETPW", "PIN4", "CONNPASS", "NEWPASSW", "NEWCONNP"})
             EXPECT_EQ(line.find(hex(secret)), std::string::npos) << line;
-        if (line.find("** ") != std::string::npos) ++masked;
+        if (line.find("** ") == std::string::npos) continue;
+        ++masked;
+        // The frame's CRC is a check of the secret: hidden too.
+        EXPECT_EQ(line.substr(line.size() - 6), "** ** ") << line;
     }
     // The two settings reads and their answers, the two writes.
     EXPECT_EQ(masked, 4);

@@ -121,7 +121,8 @@ TEST_F(Gu02OverPty, ArchivesAndJournalArriveInTheGrids)
 }
 
 // Closing the channel in the middle of a read hands the pending page back as
-// a loss: the read ends with what it has instead of waiting for ever.
+// a loss: the read ends with what it has, instead of waiting for ever, and
+// says it is incomplete.
 TEST_F(Gu02OverPty, ClosingTheChannelEndsTheRead)
 {
     {
@@ -138,7 +139,9 @@ TEST_F(Gu02OverPty, ClosingTheChannelEndsTheRead)
     pool->CloseChanel();
     ASSERT_TRUE(test::WaitFor([this] { return frame->TransferState == 0; }, 5000));
     EXPECT_EQ(frame->DayArchive->RowCount(), 16);
-    EXPECT_FALSE(host.Ends("Истекли попытки запроса")) << "ended by the closing, not by its repeats";
+    EXPECT_TRUE(host.Ends("Архив считан не полностью"));
+    for (const std::string& line : host.lines)
+        EXPECT_EQ(line.find("Истекли попытки запроса"), std::string::npos) << "ended by the closing, not by its repeats";
 }
 
 }  // namespace

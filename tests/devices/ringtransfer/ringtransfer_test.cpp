@@ -229,15 +229,19 @@ TYPED_TEST(RingTransfer, JournalReadsInPagesAndAnEmptyRingSaysSo)
 }
 
 // A page that brings no record, one that claims more than it carries, a lost
-// page and a search answer without its index are each a loss of their
-// request: three repeats with the same id, then the read ends with a line and
-// the grids show what came before.
+// page and a search answer without its whole index are each a loss of their
+// request: three repeats with the same id, then the read ends (in the pages
+// saying the archive is incomplete) and the grids show what came before. A
+// search answer cut inside its index has a right CRC too: its CRC bytes are no index.
 TYPED_TEST(RingTransfer, FaultsAreRepeatedThreeTimesThenEndTheRead)
 {
     using U = TypeParam;
     using F = TRingInstrument::TRingFault;
     const F z = TRingInstrument::rfZeroRecords, s = TRingInstrument::rfShortPage, n = TRingInstrument::rfNoAnswer;
     const F q = TRingInstrument::rfShortSearch, x = TRingInstrument::rfException, ok = TRingInstrument::rfNone;
+    const F i0 = TRingInstrument::rfSearchNoIndex, i1 = TRingInstrument::rfSearchHalfIndex;
+    const char* const incomplete = "Архив считан не полностью";
+    const char* const retriesOut = "Истекли попытки запроса";
     struct Case {
         const char* name;
         std::deque<F> faults;
@@ -247,12 +251,15 @@ TYPED_TEST(RingTransfer, FaultsAreRepeatedThreeTimesThenEndTheRead)
     };
     const Case cases[] = {
         {"one empty page", {z}, false, "Архив считан", 20},
-        {"empty pages", {z, z, z, z}, false, "Истекли попытки запроса", 0},
+        {"empty pages", {z, z, z, z}, false, incomplete, 0},
         {"one short page", {s}, false, "Архив считан", 20},
-        {"short pages", {ok, s, s, s, s}, false, "Истекли попытки запроса", 16},
-        {"lost pages", {n, n, n, n}, false, "Истекли попытки запроса", 0},
+        {"short pages", {ok, s, s, s, s}, false, incomplete, 16},
+        {"lost pages", {n, n, n, n}, false, incomplete, 0},
         {"one short search", {q}, true, "Архив считан", 2},
-        {"short searches", {q, q, q, q}, true, "Истекли попытки запроса", 0},
+        {"short searches", {q, q, q, q}, true, retriesOut, 0},
+        {"a search ending before its index", {i0}, true, "Архив считан", 2},
+        {"a search ending inside its index", {ok, i1}, true, "Архив считан", 2},
+        {"searches ending in their CRC", {i0, i1, i1, i0}, true, retriesOut, 0},
         {"exception mid-read", {ok, x}, false, nullptr, 16},
     };
     this->Days(20, 100);
@@ -269,10 +276,11 @@ TYPED_TEST(RingTransfer, FaultsAreRepeatedThreeTimesThenEndTheRead)
         EXPECT_EQ(f.TransferState, 0);
         if (c.last) EXPECT_EQ(this->LastLine(), c.last);
         else EXPECT_FALSE(this->Said("Архив считан"));
+        EXPECT_EQ(this->Said(retriesOut), c.last == incomplete || c.last == retriesOut);
         EXPECT_EQ(U::Days(f).size(), c.days);
         EXPECT_EQ(size_t(f.DayArchive->RowCount()), c.days);
         EXPECT_TRUE(this->dev.RingFaults.empty());
-        if (c.faults.size() >= 4 && c.faults.back() != q) {
+        if (c.faults.size() >= 4 && !c.period) {
             // The failing page went out four times with one id.
             const auto pages = this->Pages();
             ASSERT_GE(pages.size(), 4u);
@@ -323,7 +331,7 @@ TYPED_TEST(RingTransfer, PagesOfOtherIdsOrStatesAreIgnored)
 }
 
 // A closing channel hands back its pending requests as losses: the read ends
-// with what it has and sends nothing more.
+// with what it has, says it is incomplete and sends nothing more.
 TYPED_TEST(RingTransfer, ALossAfterTheChannelClosedEndsTheRead)
 {
     using U = TypeParam;
@@ -336,7 +344,7 @@ TYPED_TEST(RingTransfer, ALossAfterTheChannelClosedEndsTheRead)
     EXPECT_EQ(f.TransferState, 0);
     EXPECT_TRUE(this->host.pool.sent.empty());
     EXPECT_EQ(f.DayArchive->RowCount(), 16);
-    EXPECT_FALSE(this->Said("Истекли попытки запроса"));
+    EXPECT_EQ(this->Lines(), std::vector<std::string>{"Архив считан не полностью"}) << "not by its repeats";
 }
 
 // The channel may end its read with a page instead of waiting out the byte

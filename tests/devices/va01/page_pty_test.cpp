@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "app/controls/goodtable.h"
@@ -36,10 +39,10 @@ struct THost : TServiceHost, TNullChanelPool {
     bool ChanelLogOn() override { return false; }
     void ClearSaveFileName() override {}
     bool IsOpen() override { return chanel->State() == csOpen; }
+    // As the channel pool does: a closed channel hands the request back as a loss.
     int SendPacket(const uint8_t* d, uint16_t n, TRequestId id, uint8_t silent) override
     {
-        chanel->Send(d, n, id, silent != 0);
-        return 1;
+        return chanel->SendOrLose(d, n, id, silent != 0) ? 1 : 0;
     }
     void WakeUp(uint8_t flag) override { wakes.push_back(flag); }
     bool Ends(const std::string& text) const
@@ -59,7 +62,7 @@ protected:
         pty.SetScript([this](const sim::TPtyInstrument::Bytes& q) -> std::optional<sim::TPtyInstrument::Reply> {
             auto reply = unit.Respond(q);
             if (!reply) return std::nullopt;
-            return sim::TPtyInstrument::Reply{*reply, 0};
+            return sim::TPtyInstrument::Reply{*reply, replyDelayMs.load()};
         });
         host.chanel = &chanel;
         SetServiceHost(&host);
@@ -87,8 +90,15 @@ protected:
         return test::WaitFor([&] { return host.Ends(done) && page->TransferState == 0; }, 30000);
     }
     std::string Text(const char* edit) { return page->Control<QLineEdit>(edit)->text().toStdString(); }
+    bool Said(const std::string& text) const
+    {
+        return std::any_of(host.lines.begin(), host.lines.end(), [&](const std::string& l) {
+            return l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0;
+        });
+    }
 
     sim::TVa01Unit unit;
+    std::atomic<int> replyDelayMs{0};
     sim::TPtyInstrument pty;
     TComPortQueueIDChanel chanel;
     THost host;
@@ -134,6 +144,37 @@ TEST_F(Va01PageOverPty, ReadsEverythingAndWritesItsSettings)
     ASSERT_TRUE(Press("SetIniParams", "Параметры инициализации установлены"));
     EXPECT_EQ(unit.Block()[42], 9);
     EXPECT_EQ(host.wakes, (std::vector<uint8_t>{1, 1, 1, 0, 0}));
+}
+
+// The channel closed in the middle of an archive read: the loss of the record
+// in flight ends the read with what came and says so; once the channel is
+// open again, one press reads the archive whole.
+TEST_F(Va01PageOverPty, ClosingTheChannelEndsTheArchiveReadAndTheNextPressReads)
+{
+    unit.SetClock({24, 6, 10, 1, 30});
+    unit.SetInitTime({24, 5, 21, 0, 0});
+    for (int n = 0; n < 20; ++n) {
+        const QDate d = QDate(2024, 6, 9).addDays(-n);
+        unit.AddDay(24, d.month(), d.day(), 250000, 0, 5000000, 0);
+    }
+    replyDelayMs = 20;
+    host.lines.clear();
+    page->Control<QPushButton>("GetArchive")->click();
+    ASSERT_TRUE(test::WaitFor([&] { return page->ArchiveStore.Days.size() >= 3; }, 10000));
+    chanel.Close();
+    ASSERT_TRUE(test::WaitFor([&] { return page->TransferState == 0 && chanel.State() == csClosed; }, 10000));
+    EXPECT_TRUE(Said("Архив считан не полностью"));
+    EXPECT_FALSE(Said("Архив считан"));
+    EXPECT_FALSE(Said("Истекли попытки запроса")) << "ended by the closing, not by its repeats";
+    const int kept = page->DayArchive->RowCount();
+    EXPECT_GE(kept, 3);
+    EXPECT_LT(kept, 20);
+
+    replyDelayMs = 0;
+    ASSERT_EQ(chanel.Open(1, 9600, 400, 5, false, false, false), kOpenConnecting);
+    ASSERT_TRUE(test::WaitFor([&] { return chanel.State() == csOpen; }, 3000));
+    ASSERT_TRUE(Press("GetArchive", "Архив считан"));
+    EXPECT_EQ(page->DayArchive->RowCount(), 20);
 }
 
 }  // namespace

@@ -188,14 +188,14 @@ TEST_F(WoguTransferTest, LostPagesAreRepeatedThreeTimes)
     const auto lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Ошибка CRC"), lines.end());
 
-    // Four losses of one step end the transfer.
+    // Four losses of one page end the transfer, saying the archive is not whole.
     Clear();
     dev.Faults = {sim::TModbusInstrument::fNone, sim::TModbusInstrument::fNoAnswer,
                   sim::TModbusInstrument::fNoAnswer, sim::TModbusInstrument::fNoAnswer,
                   sim::TModbusInstrument::fNoAnswer};
     Click("GetArchive");
     EXPECT_EQ(SentIds(), (Ids{idArchivePointers, 1000, 1000, 1000, 1000}));
-    EXPECT_EQ(LastLine(), "Истекли попытки запроса");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Истекли попытки запроса", "Архив считан не полностью"}));
     EXPECT_EQ(frame->TransferState, 0);
 
     // Losses outside a transfer or of page reads are not repeated.

@@ -53,8 +53,11 @@ TEST_F(KLR130DataFile, TextXmlCannotHoldIsReplaced)
     const QString bad = QString::fromUtf8("Кот\x01\x1f\x7f") + QChar(0xFFFF) + QString("\t end");
     a.Find<QLineEdit>("ObjectName")->setText(bad);
     a.Find<QLineEdit>("ApnString")->setText(QString("apn\x0b\x0c"));
+    devcommon::TXmlReplacedFields replaced;
     const std::string text = Save(a);
     EXPECT_EQ(test::StrictXmlError(text), "");
+    // The save can name what it changed.
+    EXPECT_EQ(replaced.Names(), (std::vector<std::string>{"ObjectName", "APN"}));
     // The reader is strict: the raw character as a reference is refused.
     EXPECT_NE(test::StrictXmlError("<a b=\"&#1;\"/>"), "");
 
