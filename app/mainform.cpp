@@ -27,7 +27,6 @@
 #include "app/aboutbox.h"
 #include "app/devicetable.h"
 #include "app/klrpower.h"
-#include "app/services/excelexport.h"
 #include "app/services/saveselect.h"
 #include "devices/common/datafile.h"
 #include "devices/common/deviceframe.h"
@@ -467,6 +466,12 @@ bool TMainForm::FormHelp(int command, const std::string& data, bool& callHelp) {
     return true;
 }
 
+std::string TMainForm::ExportDocumentName() {
+    if (!frame_) return {};
+    std::string name = DefaultFileName();
+    return name.empty() ? DeviceComboBox->currentText().toStdString() : name;
+}
+
 void TMainForm::AddConsoleLine(const std::string& line) {
     ConsoleMemo->appendPlainText(QString::fromStdString(line));
 }
@@ -614,8 +619,6 @@ void TMainForm::ExportExcelExecute() {
         int index = GetDeviceIndex();
         if (index == 0 || !frame_) throw Exception(kChooseModel);
         if (!IsModelWithFiles(index)) throw Exception("Выбранная библиотека не поддерживает экспорт данных");
-        std::string name = DefaultFileName();
-        TExcelExport::SetDocumentName(name.empty() ? DeviceComboBox->currentText().toStdString() : name);
         frame_->ExportToExcel();
     } catch (const Exception& e) {
         ConsoleMessage(e.what());

@@ -100,6 +100,7 @@ public:
     bool DataLogOn() override;
     bool ChanelLogOn() override;
     void ClearSaveFileName() override { SaveFileName.clear(); }
+    std::string ExportDocumentName() override;
 
     // Controls, named as the data files and tests find them.
     QFrame* WorkPanel = nullptr;

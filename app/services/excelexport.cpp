@@ -38,7 +38,6 @@ void Require(bool ok) {
 }
 
 std::string g_exportFolder;
-std::string g_documentName;
 
 std::optional<platform::THorzAlign> HorzOf(int code) {
     using platform::THorzAlign;
@@ -118,7 +117,7 @@ const TExcelValue& TExcelBlock::operator()(int i, int j) const {
     return values_.at(size_t(i - lo1_) * size_t(Columns()) + size_t(j - lo2_));
 }
 
-TExcelExport::TExcelExport() : uncaught_(std::uncaught_exceptions()), documentName_(g_documentName) {}
+TExcelExport::TExcelExport() : uncaught_(std::uncaught_exceptions()), documentName_(ExportDocumentName()) {}
 
 TExcelExport::~TExcelExport() {
     // An export that ends with an exception leaves no file behind.
@@ -137,8 +136,6 @@ std::string TExcelExport::ExportFolder() {
     if (!g_exportFolder.empty()) return g_exportFolder;
     return (QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Parvolite").toStdString();
 }
-
-void TExcelExport::SetDocumentName(const std::string& name) { g_documentName = name; }
 
 namespace {
 // The workbook's file: "<base>_<yyyyMMdd_HHmmss>.xlsx" in the export folder,
@@ -163,7 +160,7 @@ void RequireExportFolder(const std::string& path) {
 }  // namespace
 
 void TExcelExport::StartServer() {
-    RequireExportFolder(WorkbookPath(g_documentName));
+    RequireExportFolder(WorkbookPath(ExportDocumentName()));
     Checked("Ошибка запуска сервера Excel", [] { CurrentServer() = std::make_shared<TExcelServer>(); });
 }
 
@@ -340,14 +337,6 @@ bool TExcelExport::SetFont(bool bold, bool italic, int underline) {
         }));
     });
     return true;
-}
-
-std::string SafeFileName(const std::string& name) {
-    QString q = QString::fromStdString(name).trimmed();
-    for (QChar& ch : q)
-        if (ch.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(ch)) ch = '_';
-    if (q == "." || q == "..") q.clear();
-    return q.toStdString();
 }
 
 std::string TExcelExport::Finish() {

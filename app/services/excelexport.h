@@ -103,9 +103,6 @@ public:
     // Where workbooks go: the documents folder + "/Parvolite" unless set.
     static void SetExportFolder(const std::string& dir);
     static std::string ExportFolder();
-    // The base of the next file's name (the model's default file name); the
-    // file is "<base>_<yyyyMMdd_HHmmss>.xlsx".
-    static void SetDocumentName(const std::string& name);
 
 private:
     std::shared_ptr<TExcelServer> server_;
@@ -120,7 +117,5 @@ private:
     platform::TSheet& Sheet();
 };
 
-// name made safe as a file name: no path separators or control characters.
-std::string SafeFileName(const std::string& name);
 // The spreadsheet colour (red in the low byte) as 0xRRGGBB.
 uint32_t ExcelColorToRgb(int color);

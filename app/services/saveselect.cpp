@@ -10,6 +10,8 @@
 
 TSaveSelectForm* SaveSelectForm = nullptr;
 
+TSectionChoice* SectionChoice() { return SaveSelectForm; }
+
 const char* const kSectionCaptions[kSectionCount] = {
     "Текущие параметры",       "Настройки прибора",       "Часовой архив", "Суточный архив",
     "Месячный архив",          "Итоговый суточный архив", "Итоговый месячный архив",

@@ -1,5 +1,6 @@
 #include "app/services/services.h"
 
+#include <QString>
 #include <QTime>
 #include <cstdio>
 #include <map>
@@ -144,6 +145,16 @@ uint8_t GetNetAddress() {
 void ResetSaveFileName() {
     if (g_host) g_host->ClearSaveFileName();
 }
+
+std::string SafeFileName(const std::string& name) {
+    QString q = QString::fromStdString(name).trimmed();
+    for (QChar& ch : q)
+        if (ch.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(ch)) ch = '_';
+    if (q == "." || q == "..") q.clear();
+    return q.toStdString();
+}
+
+std::string ExportDocumentName() { return g_host ? g_host->ExportDocumentName() : std::string(); }
 
 std::string GetGprsPreset(int operatorIndex, int field) {
     // Public GPRS access points of the two regional operators and the generic one.

@@ -21,6 +21,8 @@ int GetQueueCount();
 bool IsAutoRequest();
 uint8_t GetNetAddress();
 void ResetSaveFileName();
+// The host's ExportDocumentName; "" without a host.
+std::string ExportDocumentName();
 std::string GetGprsPreset(int operatorIndex, int field);
 
 // The data log: sent requests and delivered answers. The channel pool writes
@@ -46,6 +48,9 @@ const TPacketSecrets* PendingSecrets(TRequestId id);
 // not appear).
 bool OpenWithDesktop(const std::string& path);
 
+// name made safe as a file name: no path separators or control characters.
+std::string SafeFileName(const std::string& name);
+
 // "hh:mm:ss - " style prefix of ConsoleMessage.
 std::string ConsoleTimePrefix();
 
@@ -59,6 +64,9 @@ public:
     virtual bool DataLogOn() = 0;
     virtual bool ChanelLogOn() = 0;
     virtual void ClearSaveFileName() = 0;
+    // The base of an export's workbook name (the model's default file name);
+    // a host without a model gives none.
+    virtual std::string ExportDocumentName() { return {}; }
 };
 
 // The main window plugs itself in once it exists and out when it goes.

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <type_traits>
 
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "devices/common/recordtable.h"
 #include "app/util/cp1251.h"
 #include "app/util/sysutil.h"
@@ -448,7 +448,7 @@ void TDataFileSave::PrintWithRecords(std::ostream& out) const {
 }
 
 bool TDataFileSave::Selected(uint32_t sectionMask) const {
-    return SaveSelectForm && SaveSelectForm->IsSelected(sectionMask);
+    return SectionChoice() && SectionChoice()->IsSelected(sectionMask);
 }
 
 void TDataFileSave::Finish(std::ostream& out) {
@@ -459,7 +459,7 @@ void TDataFileSave::Finish(std::ostream& out) {
         PrintWithRecords(out);
     out.flush();
     if (!out) throw Exception("Ошибка записи файла");
-    RememberSections(TSectionUse::Save, modelKey_, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
+    RememberSections(TSectionUse::Save, modelKey_, SectionChoice() ? SectionChoice()->GetSelectedMask() : 0);
 }
 
 // ---- value codecs ------------------------------------------------------------------

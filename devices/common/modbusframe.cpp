@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "app/controls/custombitedit.h"
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "app/services/services.h"
 #include "devices/common/pagebuilder.h"
 #include "devices/common/registerrows.h"
@@ -108,7 +108,7 @@ void TModbusFrame::BuildFrame()
     PollTimer->start();
 
     PageControl1->setCurrentIndex(0);
-    if (SaveSelectForm) SaveSelectForm->SetVisibleMask(tables_.VisibleMask);
+    if (SectionChoice()) SectionChoice()->SetVisibleMask(tables_.VisibleMask);
 }
 
 void TModbusFrame::BuildTree() { FillPageTree(SelectTree, tables_.Tree); }

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app/controls/custombitedit.h"
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
@@ -24,20 +24,20 @@ void ExportWorkbook(const std::string& modelKey, const TSectionWriter& write, in
     TExcelExport x;
     x.StartServer();
     x.SetVisible(false);
-    const int count = SaveSelectForm->GetSelectedCount();
+    const int count = SectionChoice()->GetSelectedCount();
     x.AddWorkbook(count);
-    for (int k = 1; k <= count; ++k) x.SetSheetName(k, SaveSelectForm->GetSectionName(k - 1));
+    for (int k = 1; k <= count; ++k) x.SetSheetName(k, SectionChoice()->GetSectionName(k - 1));
     x.SetVisible(true);
     for (int k = 1; k <= count; ++k) {
         x.SelectSheet(k);
-        write(x, SaveSelectForm->GetSectionBit(k - 1));
+        write(x, SectionChoice()->GetSectionBit(k - 1));
     }
     x.SetVisible(true);
     // The file stands for the shown workbook: a file that cannot be written
     // is a refused export, so it is written before the export is reported.
     x.Finish();
     ConsoleMessage("Данные экспортированы");
-    RememberSections(TSectionUse::Export, modelKey, SaveSelectForm->GetSelectedMask());
+    RememberSections(TSectionUse::Export, modelKey, SectionChoice()->GetSelectedMask());
 }
 
 // ---- formatting -----------------------------------------------------------------

@@ -21,7 +21,7 @@
 #include <ostream>
 
 #include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
 #include "channels/crc16.h"
@@ -234,14 +234,14 @@ void TSmallUnitFrame::SaveUnitFile(const TUnitFile& file, const TBindingTable& c
     uint32_t holds = SectionCurrentParams | SectionDeviceSetting;
     for (const TUnitRecordSection& r : records) holds |= r.Bit;
     AskSections(TSectionUse::Save, file.ModelKey, file.DefaultSections, holds);
-    const auto selected = [](uint32_t bit) { return SaveSelectForm && SaveSelectForm->IsSelected(bit); };
+    const auto selected = [](uint32_t bit) { return SectionChoice() && SectionChoice()->IsSelected(bit); };
     TDocumentScope doc = NewDocument(file.Root);
     if (selected(SectionCurrentParams)) WriteBindings(doc.Root, current, this);
     if (selected(SectionDeviceSetting)) WriteBindings(doc.Root, settings, this);
     for (const TUnitRecordSection& r : records)
         if (selected(r.Bit) && !r.Records.empty()) r.Records.write(doc.Root);
     WriteDocument(out);
-    RememberSections(TSectionUse::Save, file.ModelKey, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
+    RememberSections(TSectionUse::Save, file.ModelKey, SectionChoice() ? SectionChoice()->GetSelectedMask() : 0);
 }
 
 void TSmallUnitFrame::LoadUnitFile(const TUnitFile& file, const TBindingTable& current, const TBindingTable& settings,

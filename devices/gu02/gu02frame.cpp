@@ -17,7 +17,7 @@
 
 #include "app/controls/biteditlistbox.h"
 #include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "app/services/services.h"
 #include "app/util/klrutil.h"
 #include "app/util/sysutil.h"
@@ -193,7 +193,7 @@ TGU02_Frame::TGU02_Frame(QWidget* owner) : TRingUnitFrame(owner, UnitProfile(), 
     DozatorTimer->setInterval(150);
     connect(DozatorTimer, &QTimer::timeout, this, Guard([this] { DozatorTimerTimer(); }));
 
-    if (SaveSelectForm) SaveSelectForm->SetVisibleMask(271);
+    if (SectionChoice()) SectionChoice()->SetVisibleMask(271);
 }
 
 TGU02_Frame::~TGU02_Frame() = default;

@@ -28,7 +28,7 @@
 #include "app/controls/biteditcombobox.h"
 #include "app/controls/biteditlistbox.h"
 #include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
 #include "devices/common/pagebuilder.h"
@@ -198,7 +198,7 @@ TGU01_Frame::TGU01_Frame(QWidget* owner)
     connect(Splitter2, &QSplitter::splitterMoved, this, Guard([this] { Splitter2Moved(); }));
     Splitter2->installEventFilter(this);
 
-    if (SaveSelectForm) SaveSelectForm->SetVisibleMask(271);
+    if (SectionChoice()) SectionChoice()->SetVisibleMask(271);
     WeightValid.fill(false);
     if (QTreeWidgetItem* first = SelectTree->topLevelItem(0)) SelectTree->setCurrentItem(first);
     CurrentPage = 0;

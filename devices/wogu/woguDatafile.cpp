@@ -5,7 +5,7 @@
 #include <istream>
 #include <ostream>
 
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "devices/common/controlbinding.h"
 #include "devices/common/datafile.h"
 #include "devices/common/datafilesections.h"

@@ -19,7 +19,7 @@
 
 #include "app/controls/biteditlistbox.h"
 #include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "app/services/services.h"
 #include "app/util/sysutil.h"
 #include "channels/crc16.h"
@@ -191,7 +191,7 @@ TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TRingUnitFrame(owner, UnitProfile(), 
         g->SetOnSelChange([this](TGoodTable* sender) { GuardedCall([this, sender] { ArchiveSelChange(sender); }); });
     StartPoll(PollInterval);
 
-    if (SaveSelectForm) SaveSelectForm->SetVisibleMask(287);
+    if (SectionChoice()) SectionChoice()->SetVisibleMask(287);
 }
 
 TWOGU_Frame::~TWOGU_Frame() = default;

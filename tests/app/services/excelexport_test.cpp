@@ -25,6 +25,7 @@ struct TConsole : TServiceHost {
     bool DataLogOn() override { return false; }
     bool ChanelLogOn() override { return false; }
     void ClearSaveFileName() override {}
+    std::string ExportDocumentName() override { return "КЛР_Н130_77"; }
 };
 
 std::string Raised(const std::function<void()>& f) {
@@ -40,7 +41,6 @@ struct Fixture {
     QTemporaryDir dir;
     Fixture() {
         TExcelExport::SetExportFolder(dir.path().toStdString());
-        TExcelExport::SetDocumentName("КЛР_Н130_77");
     }
     ~Fixture() { TExcelExport::SetExportFolder(""); }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
