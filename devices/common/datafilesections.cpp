@@ -74,6 +74,10 @@ void BindAttr(TBindingTable& t, const char* element, const char* attribute, TVal
     t.push_back({element, attribute, form, control, form == TValueForm::Index ? TMissing::Clear : TMissing::Keep});
 }
 
+void BindAttrs(TBindingTable& t, const char* element, std::initializer_list<TAttrRow> rows) {
+    for (const TAttrRow& r : rows) BindAttr(t, element, r.attribute, r.form, r.control);
+}
+
 void BindHook(TBindingTable& t, const char* element, std::function<void(pugi::xml_node)> fn) {
     t.push_back({element, "", TValueForm::Hook, "", TMissing::Keep, std::move(fn)});
 }

@@ -92,6 +92,14 @@ void BindNamed(TBindingTable& t, const char* element, std::initializer_list<cons
 // A value element: a missing text empties its edit, a missing index clears its choice.
 void BindValue(TBindingTable& t, const char* element, TValueForm form, const char* control);
 void BindAttr(TBindingTable& t, const char* element, const char* attribute, TValueForm form, const char* control);
+// An attribute and the control it travels to and from: a row of BindAttrs.
+struct TAttrRow {
+    const char* attribute;
+    TValueForm form;
+    const char* control;
+};
+// BindAttr for each row, in order.
+void BindAttrs(TBindingTable& t, const char* element, std::initializer_list<TAttrRow> rows);
 void BindHook(TBindingTable& t, const char* element, std::function<void(pugi::xml_node)> fn);
 // Once the file's element has been read, the next save proposes a file name
 // afresh: the loaded file may be another unit's.

@@ -247,6 +247,15 @@ void AddInternetRows(TParamRows& r, const TFamilyVocabulary& v)
     AddTextRows(r, {"Интервал сторожевого таймера, мин", "Выход сброса"}, {"WatchDogModemTimer", "AutoResetOut"});
 }
 
+void AddLinkRows(TParamRows& r, const TFamilyVocabulary& v, bool modem)
+{
+    AddPortRows(r, modem);
+    if (modem) AddModemRows(r);
+    AddFilterRows(r);
+    if (modem) AddInternetRows(r, v);
+    AddSmsRows(r, v);
+}
+
 // ---- record sheets --------------------------------------------------------------
 
 namespace {

@@ -58,6 +58,10 @@ void AddFilterRows(TParamRows& rows);
 // The internet connection, the UDP channel, the connection timetable and
 // events, the modem's auto-reset. The access password never leaves the page.
 void AddInternetRows(TParamRows& rows, const TFamilyVocabulary& vocabulary);
+// The communication pages every КЛР sheet ends its settings with: the ports,
+// the filter and the SMS; a model with a modem adds the modem before the
+// filter and the internet after it.
+void AddLinkRows(TParamRows& rows, const TFamilyVocabulary& vocabulary, bool modem);
 
 // The bit names of the week and month timetables.
 extern const char* const WeekDayNames[7];  // bit 0 Sunday

@@ -176,6 +176,14 @@ std::vector<VocabularyList> ExpandVocabularyLists(const std::vector<TNamedRun>& 
     return out;
 }
 
+std::vector<VocabularyList> FamilyVocabularyLists(const TFamilyVocabulary& vocabulary,
+                                                  std::initializer_list<TNamedRun> own)
+{
+    std::vector<TNamedRun> runs = FamilyListRuns(vocabulary);
+    runs.insert(runs.end(), own);
+    return ExpandVocabularyLists(runs);
+}
+
 const VocabularyList* FindVocabularyList(const std::vector<VocabularyList>& lists, const std::string& control)
 {
     for (const auto& l : lists)

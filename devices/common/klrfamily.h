@@ -98,6 +98,9 @@ struct TNamedRun {
 std::vector<TNamedRun> FamilyListRuns(const TFamilyVocabulary& vocabulary);
 // One list per control named by the runs, in run order.
 std::vector<VocabularyList> ExpandVocabularyLists(const std::vector<TNamedRun>& runs);
+// The family's lists and the model's own runs, expanded.
+std::vector<VocabularyList> FamilyVocabularyLists(const TFamilyVocabulary& vocabulary,
+                                                  std::initializer_list<TNamedRun> own);
 // The run of a control, or nullptr when the control takes no vocabulary list.
 const VocabularyList* FindVocabularyList(const std::vector<VocabularyList>& lists, const std::string& control);
 

@@ -59,6 +59,17 @@ std::vector<TListItems> ChanelLists(int flows, int temperatures)
     return lists;
 }
 
+std::map<QString, TRequestId> FamilyWriteIds(std::initializer_list<std::pair<const QString, TRequestId>> own)
+{
+    std::map<QString, TRequestId> ids = {
+        {"SetSerialNumButton", 27},   {"SetNameObjectButton", 28}, {"SetPassword", 29},
+        {"EnterPassword", 30},        {"SetDataTimeButton", 31},   {"SetCurrentDataTimeButton", 31},
+        {"TimeCorrectionButton", 32}, {"ClearArchiveButton", 33},  {"SetImpulseChanelSetup", 34},
+    };
+    ids.insert(own);
+    return ids;
+}
+
 std::vector<TListItems> FamilyLists(const QStringList& dout)
 {
     std::vector<TListItems> lists = {

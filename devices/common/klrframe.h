@@ -384,6 +384,10 @@ std::vector<TListItems> ChanelLists(int flows, int temperatures);
 // discrete outputs.
 std::vector<TListItems> FamilyLists(const QStringList& dout);
 
+// The request ids of the write buttons: the family's first eight (serial
+// number to the impulse channels, 27 to 34) and the model's own.
+std::map<QString, TRequestId> FamilyWriteIds(std::initializer_list<std::pair<const QString, TRequestId>> own);
+
 // The page positions of the family's frames. 14 and 15 are the set-up pages
 // of a model that has them; a model without them leaves them empty.
 enum TFamilyPage : int {

@@ -33,10 +33,7 @@ const TFamilyTables& Tables()
         .Vocabulary = VocabularyText,
         .CalibrationWriteId = idWriteCalibration,
         // 23 is the temperature read.
-        .WriteIds = {
-            {"SetSerialNumButton", 27},    {"SetNameObjectButton", 28},   {"SetPassword", 29},
-            {"EnterPassword", 30},         {"SetDataTimeButton", 31},     {"SetCurrentDataTimeButton", 31},
-            {"TimeCorrectionButton", 32},  {"ClearArchiveButton", 33},    {"SetImpulseChanelSetup", 34},
+        .WriteIds = devcommon::klr::FamilyWriteIds({
             {"SetTemperatureSetup", 35},   {"SetPressureSetup", 36},      {"SetMainMeasureParams", 37},
             {"SetContureSetup", 38},       {"SetChanelReaction", 39},     {"SetContureReaction", 40},
             {"SetNotStaff", 41},           {"SetOutputRegs", 42},         {"SetOutputSetup", 43},
@@ -45,7 +42,7 @@ const TFamilyTables& Tables()
             {"ResetTotalGPRS", 48},        {"SetSmsParamsButton", 49},    {"SetInternetParam", 50},
             {"SetUdpParam", 51},           {"SetPollModeButton", 52},     {"SetPollEventButton", 53},
             {"SetAutoResetMode", 54},      {"SetCalibrationButton", 57},  {"GetInternalTemperature", 23},
-        },
+        }),
         // The fit names the channel in front of an out-of-range pressure line.
         .NameChanelInFit = true,
     };

@@ -41,26 +41,22 @@ const klr::TFamilyVocabulary& FamilyVocabulary()
 
 const std::vector<VocabularyList>& VocabularyLists()
 {
-    static const std::vector<VocabularyList> lists = [] {
-        using V = vocab;
-        std::vector<klr::TNamedRun> runs = klr::FamilyListRuns(FamilyVocabulary());
-        runs.insert(runs.end(), {
-                                    {"GprsNotStaffChanelMask", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
-                                    {"GprsNotStaffContureMask", 0, 0, V::ContureNsFirst, V::ContureNsCount},
-                                    {"GprsSysNotStaffMask", 0, 0, V::SystemNsFirst, V::SystemNsCount},
-                                    {"GprsSystemFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
-                                    // The third output has no frequency mode.
-                                    {"ModeDOUT", '1', '2', V::OutputModeFirst, 5},
-                                    {"ModeDOUT3", 0, 0, V::OutputModeFirst, 4},
-                                    {"ComboCondition2", 0, 0, V::ConditionFirst, V::ConditionCount},
-                                    {"FreqFormula", '1', '2', V::FreqFormulaFirst, V::FreqFormulaCount},
-                                    {"Param1Condition2", 0, 0, V::OutputParamFirst, V::OutputParamCount},
-                                    {"Param2Condition2", 0, 0, V::OutputParamFirst, V::OutputParamCount},
-                                    {"Param1Freq", '1', '2', V::OutputParamFirst, V::OutputParamCount},
-                                    {"Param2Freq", '1', '2', V::OutputParamFirst, V::OutputParamCount},
-                                });
-        return klr::ExpandVocabularyLists(runs);
-    }();
+    using V = vocab;
+    static const std::vector<VocabularyList> lists = klr::FamilyVocabularyLists(FamilyVocabulary(), {
+        {"GprsNotStaffChanelMask", 0, 0, V::ChanelNsFirst, V::ChanelNsCount},
+        {"GprsNotStaffContureMask", 0, 0, V::ContureNsFirst, V::ContureNsCount},
+        {"GprsSysNotStaffMask", 0, 0, V::SystemNsFirst, V::SystemNsCount},
+        {"GprsSystemFlagsMask", 0, 0, V::SystemFlagsFirst, V::SystemFlagsCount},
+        // The third output has no frequency mode.
+        {"ModeDOUT", '1', '2', V::OutputModeFirst, 5},
+        {"ModeDOUT3", 0, 0, V::OutputModeFirst, 4},
+        {"ComboCondition2", 0, 0, V::ConditionFirst, V::ConditionCount},
+        {"FreqFormula", '1', '2', V::FreqFormulaFirst, V::FreqFormulaCount},
+        {"Param1Condition2", 0, 0, V::OutputParamFirst, V::OutputParamCount},
+        {"Param2Condition2", 0, 0, V::OutputParamFirst, V::OutputParamCount},
+        {"Param1Freq", '1', '2', V::OutputParamFirst, V::OutputParamCount},
+        {"Param2Freq", '1', '2', V::OutputParamFirst, V::OutputParamCount},
+    });
     return lists;
 }
 

@@ -8,35 +8,22 @@ namespace KLR_30_namespace {
 using namespace devcommon;
 namespace klr = devcommon::klr;
 
-namespace {
-
-TParamRows MakeCurrentParamsRows() {
-    TParamRows r;
-    klr::AddCurrentValueRows(r, FamilyVocabulary());
-    AddTextRows(r, {"Напряжение без нагрузки", "Напряжение с нагрузкой", "Напряжение минимальное"},
-                {"BatteryNotLoad", "BatteryOnLoad", "BatteryMin"});
-    return r;
-}
-
-TParamRows MakeDeviceSettingRows() {
-    const klr::TFamilyVocabulary& v = FamilyVocabulary();
-    TParamRows r;
-    klr::AddMainSettingRows(r);
-    klr::AddChanelSettingRows(r);
-    r.push_back(TextRow("Период измерения t,P", "MeasurePeriodTP"));
-    klr::AddFamilySettingRows(r, v, 1, 1);
-    klr::AddDoutTimetableRows(r);
-    klr::AddPortRows(r, false);
-    klr::AddFilterRows(r);
-    klr::AddSmsRows(r, v);
-    return r;
-}
-
-}  // namespace
-
 const klr::TSheetModel& SheetModel() {
-    static const klr::TSheetModel model{ExportModelKey, RecordTables(), MakeCurrentParamsRows(),
-                                        MakeDeviceSettingRows()};
+    static const klr::TSheetModel model = [] {
+        const klr::TFamilyVocabulary& v = FamilyVocabulary();
+        klr::TSheetModel m{ExportModelKey, RecordTables(), {}, {}};
+        klr::AddCurrentValueRows(m.CurrentRows, v);
+        AddTextRows(m.CurrentRows, {"Напряжение без нагрузки", "Напряжение с нагрузкой", "Напряжение минимальное"},
+                    {"BatteryNotLoad", "BatteryOnLoad", "BatteryMin"});
+        TParamRows& r = m.SettingRows;
+        klr::AddMainSettingRows(r);
+        klr::AddChanelSettingRows(r);
+        r.push_back(TextRow("Период измерения t,P", "MeasurePeriodTP"));
+        klr::AddFamilySettingRows(r, v, 1, 1);
+        klr::AddDoutTimetableRows(r);
+        klr::AddLinkRows(r, v, /*modem=*/false);
+        return m;
+    }();
     return model;
 }
 

@@ -29,16 +29,13 @@ const TFamilyTables& Tables()
         .Vocabulary = VocabularyText,
         .CalibrationWriteId = idWriteCalibration,
         // 23 is the temperature read.
-        .WriteIds = {
-            {"SetSerialNumButton", 27},    {"SetNameObjectButton", 28},   {"SetPassword", 29},
-            {"EnterPassword", 30},         {"SetDataTimeButton", 31},     {"SetCurrentDataTimeButton", 31},
-            {"TimeCorrectionButton", 32},  {"ClearArchiveButton", 33},    {"SetImpulseChanelSetup", 34},
+        .WriteIds = devcommon::klr::FamilyWriteIds({
             {"SetTemperatureSetup", 35},   {"SetMainMeasureParams", 36},  {"SetContureSetup", 37},
             {"SetChanelReaction", 38},     {"SetContureReaction", 39},    {"SetNotStaff", 40},
             {"SetOutputRegs", 41},         {"SetOutputSetup", 42},        {"UartButton1", 43},
             {"UartButton2", 44},           {"FilterSetupButton", 46},     {"ImpulseCounterButton", 47},
             {"SetSmsParamsButton", 48},    {"SetCalibrationButton", 56},  {"GetInternalTemperature", 23},
-        },
+        }),
         // The mean codes may be typed over before a point is added.
         .EditableCalibrationCodes = true,
     };

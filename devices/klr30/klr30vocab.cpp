@@ -54,12 +54,10 @@ std::vector<std::string> MonthDays()
 
 const std::vector<VocabularyList>& VocabularyLists()
 {
-    static const std::vector<VocabularyList> lists = [] {
-        std::vector<klr::TNamedRun> runs = klr::FamilyListRuns(FamilyVocabulary());
-        runs.push_back({"MeasurePeriodTP", 0, 0, vocab::MeasurePeriodFirst, vocab::MeasurePeriodCount});
-        runs.push_back({"ModeDOUT1", 0, 0, vocab::OutputModeFirst, vocab::OutputModeCount});
-        return klr::ExpandVocabularyLists(runs);
-    }();
+    static const std::vector<VocabularyList> lists = klr::FamilyVocabularyLists(FamilyVocabulary(), {
+        {"MeasurePeriodTP", 0, 0, vocab::MeasurePeriodFirst, vocab::MeasurePeriodCount},
+        {"ModeDOUT1", 0, 0, vocab::OutputModeFirst, vocab::OutputModeCount},
+    });
     return lists;
 }
 

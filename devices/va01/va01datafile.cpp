@@ -11,7 +11,7 @@
 #include <string>
 #include <type_traits>
 
-#include "app/services/saveselect.h"
+#include "app/services/sectionchoice.h"
 #include "app/services/services.h"
 #include "devices/common/controlbinding.h"
 #include "devices/common/datafile.h"
@@ -59,30 +59,30 @@ const TBindingTable& SettingBindings()
 {
     static const TBindingTable t = [] {
         TBindingTable t;
-        const char* e = "DeviceSetting";
-        BindAttr(t, e, "Serial", TValueForm::Text, "Serial");
+        BindAttr(t, "DeviceSetting", "Serial", TValueForm::Text, "Serial");
         // The next plain save asks for a name again: the unit may be another one.
-        BindSaveNameReset(t, e);
-        BindAttr(t, e, "NetAddress", TValueForm::Text, "NetAddr");
-        BindAttr(t, e, "PolarityInput", TValueForm::Mask, "InPolarity");
-        BindAttr(t, e, "TimeCorrection", TValueForm::Position, "UpDownTimeCorrection");
-        BindAttr(t, e, "AlarmStart", TValueForm::Time, "AlarmStart");
-        BindAttr(t, e, "AlarmStop", TValueForm::Time, "AlarmStop");
-        BindAttr(t, e, "g_min1", TValueForm::Text, "gMin1");
-        BindAttr(t, e, "g_min2", TValueForm::Text, "gMin2");
-        BindAttr(t, e, "g_max1", TValueForm::Text, "gMax1");
-        BindAttr(t, e, "g_max2", TValueForm::Text, "gMax2");
-        BindAttr(t, e, "ImpulseWeight1", TValueForm::Index, "Weight1");
-        BindAttr(t, e, "ImpulseWeight2", TValueForm::Index, "Weight2");
-        BindAttr(t, e, "g_low1", TValueForm::Text, "gLow1");
-        BindAttr(t, e, "g_low2", TValueForm::Text, "gLow2");
-        BindAttr(t, e, "g_hi1", TValueForm::Text, "gHi1");
-        BindAttr(t, e, "g_hi2", TValueForm::Text, "gHi2");
-        for (const char* mask : {"NotStaffEnable1", "NotStaffEnable2", "NSReaction1_1", "NSReaction2_1",
-                                 "NSReaction3_1", "NSReaction4_1", "NSReaction5_1", "NSReaction5_11",
-                                 "NSReaction1_2", "NSReaction2_2", "NSReaction3_2", "NSReaction4_2",
-                                 "NSReaction5_2"})
-            BindAttr(t, e, mask, TValueForm::Mask, mask);
+        BindSaveNameReset(t, "DeviceSetting");
+        BindAttrs(t, "DeviceSetting",
+                  {{"NetAddress", TValueForm::Text, "NetAddr"},
+                   {"PolarityInput", TValueForm::Mask, "InPolarity"},
+                   {"TimeCorrection", TValueForm::Position, "UpDownTimeCorrection"},
+                   {"AlarmStart", TValueForm::Time, "AlarmStart"},
+                   {"AlarmStop", TValueForm::Time, "AlarmStop"},
+                   {"g_min1", TValueForm::Text, "gMin1"},
+                   {"g_min2", TValueForm::Text, "gMin2"},
+                   {"g_max1", TValueForm::Text, "gMax1"},
+                   {"g_max2", TValueForm::Text, "gMax2"},
+                   {"ImpulseWeight1", TValueForm::Index, "Weight1"},
+                   {"ImpulseWeight2", TValueForm::Index, "Weight2"},
+                   {"g_low1", TValueForm::Text, "gLow1"},
+                   {"g_low2", TValueForm::Text, "gLow2"},
+                   {"g_hi1", TValueForm::Text, "gHi1"},
+                   {"g_hi2", TValueForm::Text, "gHi2"}});
+        BindNamed(t, "DeviceSetting",
+                  {"NotStaffEnable1", "NotStaffEnable2", "NSReaction1_1", "NSReaction2_1", "NSReaction3_1",
+                   "NSReaction4_1", "NSReaction5_1", "NSReaction5_11", "NSReaction1_2", "NSReaction2_2",
+                   "NSReaction3_2", "NSReaction4_2", "NSReaction5_2"},
+                  TValueForm::Mask);
         return t;
     }();
     return t;
@@ -276,7 +276,7 @@ void TGU01_Frame::LoadJournalRecord(rv2_layout::journal_record& r, pugi::xml_nod
 void TGU01_Frame::SaveToStream(std::ostream& out)
 {
     AskSections(TSectionUse::Save, kModelKey, kDefaultSections);
-    const auto selected = [](uint32_t bit) { return SaveSelectForm && SaveSelectForm->IsSelected(bit); };
+    const auto selected = [](uint32_t bit) { return SectionChoice() && SectionChoice()->IsSelected(bit); };
     XMLDocument.reset();
     TDocumentScope doc(XMLDocument, NewDataDocument(XMLDocument, kRoot));
     if (selected(SectionCurrentParams)) WriteBindings(doc.Root, CurrentBindings(), this);
@@ -292,7 +292,7 @@ void TGU01_Frame::SaveToStream(std::ostream& out)
         WriteSection(doc.Root, "Journal", "JournalPage", ArchiveStore.Journal,
                      [this](const auto& r, pugi::xml_node p) { SaveJournalRecord(r, p); });
     WriteDocument(out);
-    RememberSections(TSectionUse::Save, kModelKey, SaveSelectForm ? SaveSelectForm->GetSelectedMask() : 0);
+    RememberSections(TSectionUse::Save, kModelKey, SectionChoice() ? SectionChoice()->GetSelectedMask() : 0);
 }
 
 void TGU01_Frame::LoadFromStream(std::istream& in)
