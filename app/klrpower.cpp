@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/util/sysutil.h"
+#include "util/sysutil.h"
 #include "platform/uithread.h"
 
 TKlrPowerForm* KlrPowerForm = nullptr;

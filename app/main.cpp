@@ -3,7 +3,7 @@
 #include "app/aboutbox.h"
 #include "app/klrpower.h"
 #include "app/mainform.h"
-#include "app/services/saveselect.h"
+#include "services/saveselect.h"
 #include "channels/chanelpool.h"
 #include "platform/application.h"
 #include "platform/uithread.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/services/chanelpoolintf.h"
-#include "app/services/services.h"
+#include "services/chanelpoolintf.h"
+#include "services/services.h"
 
 class QAction;
 class QComboBox;

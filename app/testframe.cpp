@@ -22,10 +22,10 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "app/services/services.h"
-#include "app/util/cp1251.h"
-#include "app/util/sysutil.h"
-#include "devices/common/datafile.h"
+#include "services/services.h"
+#include "util/cp1251.h"
+#include "util/sysutil.h"
+#include "devices/kit/datafile/datafile.h"
 #include "channels/crc16.h"
 #include "platform/exception.h"
 #include "platform/uithread.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/deviceframe.h"
+#include "devices/kit/frame/deviceframe.h"
 
 class QAction;
 class QCheckBox;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/services/services.h"
-#include "app/util/cp1251.h"
+#include "services/services.h"
+#include "util/cp1251.h"
 #include "channels/comchanels.h"
 #include "channels/crc16.h"
 #include "channels/modemchanel.h"

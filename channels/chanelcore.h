@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/services/chaneltypes.h"
+#include "services/chaneltypes.h"
 
 #include <QWidget>
 

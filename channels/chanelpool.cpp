@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "channels/chanelframe232.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "channels/settings/chanelframe232.h"
 #include "channels/comchanels.h"
 #include "channels/netkinds.h"
 #include "channels/gprskind.h"
 #include "channels/ov02kind.h"
-#include "channels/socketcore.h"
+#include "channels/transports/socketcore.h"
 #include "platform/appversion.h"
 #include "platform/prompts.h"
 #include "platform/uithread.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/chanelpoolintf.h"
+#include "services/chanelpoolintf.h"
 #include "channels/chanelcore.h"
 
 class QComboBox;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "channels/chanelcore.h"
-#include "channels/comprt.h"
+#include "channels/transports/comprt.h"
 #include "channels/modbus.h"
 #include "platform/exception.h"
 

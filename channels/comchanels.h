@@ -3,7 +3,7 @@
 #include <string>
 
 #include "channels/chanelqueue.h"
-#include "channels/comprt.h"
+#include "channels/transports/comprt.h"
 
 // The serial queue channel: requests travel one at a time on the worker.
 // The modem queue channel derives from it and reuses Send and WakeUp.

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/util/sysutil.h"
-#include "channels/chanelframegprs.h"
+#include "util/sysutil.h"
+#include "channels/settings/chanelframegprs.h"
 #include "channels/chanelpool.h"
 #include "channels/gprschanel.h"
 

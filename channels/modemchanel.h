@@ -5,7 +5,7 @@
 #include <string>
 
 #include "channels/comchanels.h"
-#include "channels/ttapi.h"
+#include "channels/transports/ttapi.h"
 
 // The asynchronous modem channel: a call on a modem line, then the call's
 // port as an asynchronous serial port. Carrier loss or the call's end closes it.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "channels/chanelqueue.h"
-#include "channels/moxaport.h"
+#include "channels/transports/moxaport.h"
 
 // The queue channel of an NPort server's serial port, and of a plain TCP
 // adapter (no command port): the worker opens the port (command 7), sets its

@@ -4,15 +4,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/util/sysutil.h"
-#include "channels/chanelframeethernet.h"
-#include "channels/chanelframemoxa.h"
-#include "channels/chanelframetapi.h"
+#include "util/sysutil.h"
+#include "channels/settings/chanelframeethernet.h"
+#include "channels/settings/chanelframemoxa.h"
+#include "channels/settings/chanelframetapi.h"
 #include "channels/chanelpool.h"
 #include "channels/modemchanel.h"
 #include "channels/moxachanel.h"
 #include "channels/socketchanel.h"
-#include "channels/ttapi.h"
+#include "channels/transports/ttapi.h"
 #include "platform/exception.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "channels/ov02chanel.h"
 
-#include "app/util/cp1251.h"
+#include "util/cp1251.h"
 
 namespace OV02_Chanel {
 

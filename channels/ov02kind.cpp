@@ -4,11 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/util/sysutil.h"
-#include "channels/chanelframeov02.h"
+#include "util/sysutil.h"
+#include "channels/settings/chanelframeov02.h"
 #include "channels/chanelpool.h"
 #include "channels/ov02chanel.h"
-#include "channels/ttapi.h"
+#include "channels/transports/ttapi.h"
 
 namespace {
 

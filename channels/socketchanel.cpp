@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "channels/socketcore.h"
+#include "channels/transports/socketcore.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <istream>
 #include <ostream>
 
-#include "app/services/services.h"
-#include "devices/common/controlbinding.h"
-#include "devices/common/datafilesections.h"
-#include "devices/common/recordtable.h"
+#include "services/services.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/datafile/datafilesections.h"
+#include "devices/kit/datafile/recordtable.h"
 #include "devices/gu02/gu02frame.h"
 
 namespace GU02_namespace {

@@ -1,7 +1,7 @@
 // The VI-02 workbook: one sheet per chosen section, parameter sheets from the
 // page's controls, record sheets from the decoded records.
-#include "app/services/excelexport.h"
-#include "devices/common/sheetexport.h"
+#include "services/excelexport.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include "devices/gu02/gu02frame.h"
 
 namespace GU02_namespace {

@@ -9,8 +9,8 @@
 
 #include <pugixml.hpp>
 
-#include "devices/common/ringtransfer.h"
-#include "devices/common/sheetexport.h"
+#include "devices/kit/frame/ringtransfer.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include "devices/gu02/gu02core.h"
 
 class QTimer;

@@ -3,10 +3,10 @@
 #include <QStyle>
 #include <cmath>
 
-#include "app/controls/goodtable.h"
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "devices/common/registerrows.h"
+#include "widgets/goodtable.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/gu03/gu03frame.h"
 
 namespace GU03_namespace {

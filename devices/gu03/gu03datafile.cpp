@@ -10,11 +10,11 @@
 #include <istream>
 #include <ostream>
 
-#include "devices/common/controlbinding.h"
-#include "devices/common/datafile.h"
-#include "devices/common/datafilesections.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/recordtable.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/datafile/datafile.h"
+#include "devices/kit/datafile/datafilesections.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/datafile/recordtable.h"
 #include "devices/gu03/gu03frame.h"
 
 namespace GU03_namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/util/sysutil.h"
-#include "devices/common/recorddate.h"
+#include "util/sysutil.h"
+#include "devices/kit/exchange/recorddate.h"
 
 namespace GU03_namespace {
 

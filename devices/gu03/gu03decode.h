@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/klrutil.h"
+#include "util/klrutil.h"
 #include "devices/gu03/gu03records.h"
 
 // Texts of the ГУ-03's archive and journal records, for the grids and the workbook.

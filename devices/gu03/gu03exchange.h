@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/common/recordexchange.h"
+#include "devices/kit/exchange/recordexchange.h"
 #include "devices/gu03/gu03records.h"
 
 namespace GU03_namespace {

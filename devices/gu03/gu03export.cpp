@@ -1,10 +1,10 @@
 // The ГУ-03 workbook: one sheet per chosen section, parameter sheets from the
 // page's controls, record sheets from the records.
-#include "app/services/excelexport.h"
-#include "app/util/sysutil.h"
-#include "devices/common/klrexport.h"
-#include "devices/common/recorddate.h"
-#include "devices/common/sheetexport.h"
+#include "services/excelexport.h"
+#include "util/sysutil.h"
+#include "devices/kit/klr/klrexport.h"
+#include "devices/kit/exchange/recorddate.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include "devices/gu03/gu03frame.h"
 
 namespace GU03_namespace {

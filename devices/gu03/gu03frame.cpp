@@ -12,14 +12,14 @@
 #include <QTimeEdit>
 #include <QTimer>
 
-#include "app/controls/goodtable.h"
-#include "app/services/services.h"
-#include "app/util/klrutil.h"
-#include "app/util/sysutil.h"
-#include "app/controls/biteditcombobox.h"
-#include "devices/common/clockpickers.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/registerrows.h"
+#include "widgets/goodtable.h"
+#include "services/services.h"
+#include "util/klrutil.h"
+#include "util/sysutil.h"
+#include "widgets/biteditcombobox.h"
+#include "devices/kit/frame/clockpickers.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "platform/uithread.h"
 
 namespace GU03_namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/datafilesections.h"
-#include "devices/common/klrcalibration.h"
-#include "devices/common/klrframe.h"
-#include "devices/common/modbusframe.h"
-#include "devices/common/sheetexport.h"
+#include "devices/kit/datafile/datafilesections.h"
+#include "devices/kit/klr/klrcalibration.h"
+#include "devices/kit/klr/klrframe.h"
+#include "devices/kit/frame/modbusframe.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include "devices/gu03/gu03decode.h"
 #include "devices/gu03/gu03exchange.h"
 

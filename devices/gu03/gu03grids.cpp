@@ -1,9 +1,9 @@
 #include <QScrollBar>
 
-#include "app/controls/goodtable.h"
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "devices/common/recorddate.h"
+#include "widgets/goodtable.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "devices/kit/exchange/recorddate.h"
 #include "devices/gu03/gu03frame.h"
 
 namespace GU03_namespace {

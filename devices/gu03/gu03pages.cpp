@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/goodtable.h"
-#include "devices/common/klrframe.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/rowlabel.h"
+#include "widgets/biteditcombobox.h"
+#include "widgets/goodtable.h"
+#include "devices/kit/klr/klrframe.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/pages/rowlabel.h"
 #include "devices/gu03/gu03frame.h"
 
 namespace GU03_namespace {

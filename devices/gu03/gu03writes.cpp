@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <cstring>
 
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "devices/common/ipv4.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "devices/kit/pages/ipv4.h"
 #include "devices/gu03/gu03frame.h"
 
 namespace GU03_namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/common/klrrecords.h"
-#include "devices/common/registerimage.h"
+#include "devices/kit/klr/klrrecords.h"
+#include "devices/kit/exchange/registerimage.h"
 
 // Register images, byte order and records of the КЛР-Н100, the heat computer
 // with four heat contours (numbered 0..3 here, 1..4 on the screen).

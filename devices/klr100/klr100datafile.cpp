@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/util/klrutil.h"
-#include "devices/common/datafile.h"
-#include "devices/common/datafilesections.h"
+#include "util/klrutil.h"
+#include "devices/kit/datafile/datafile.h"
+#include "devices/kit/datafile/datafilesections.h"
 #include "devices/klr100/klr100frame.h"
 #include "platform/exception.h"
 

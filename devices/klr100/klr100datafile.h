@@ -5,8 +5,8 @@
 
 #include <pugixml.hpp>
 
-#include "devices/common/klrcalibration.h"
-#include "devices/common/recordtable.h"
+#include "devices/kit/klr/klrcalibration.h"
+#include "devices/kit/datafile/recordtable.h"
 #include "devices/klr100/klr100core.h"
 
 // The КЛР-Н100 data file: root "KLR100", the contours' current values, the

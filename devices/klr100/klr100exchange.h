@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/common/modbusexchange.h"
+#include "devices/kit/exchange/modbusexchange.h"
 #include "devices/klr100/klr100core.h"
 
 namespace KLR_100_namespace {

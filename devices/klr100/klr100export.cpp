@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/util/klrutil.h"
-#include "app/util/sysutil.h"
-#include "devices/common/klrexport.h"
-#include "devices/common/recorddate.h"
-#include "devices/common/sheetexport.h"
+#include "util/klrutil.h"
+#include "util/sysutil.h"
+#include "devices/kit/klr/klrexport.h"
+#include "devices/kit/exchange/recorddate.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include <cstring>
 #include "devices/klr100/klr100frame.h"
 

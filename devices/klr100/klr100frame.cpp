@@ -15,15 +15,15 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/goodtable.h"
-#include "app/services/services.h"
-#include "app/util/klrutil.h"
-#include "app/util/sysutil.h"
-#include "devices/common/heatscheme.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/biteditcombobox.h"
+#include "widgets/goodtable.h"
+#include "services/services.h"
+#include "util/klrutil.h"
+#include "util/sysutil.h"
+#include "devices/kit/frame/heatscheme.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "platform/uithread.h"
-#include "devices/common/registerrows.h"
+#include "devices/kit/exchange/registerrows.h"
 
 namespace KLR_100_namespace {
 

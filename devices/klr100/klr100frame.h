@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/klrframe.h"
-#include "devices/common/modbusframe.h"
+#include "devices/kit/klr/klrframe.h"
+#include "devices/kit/frame/modbusframe.h"
 #include "devices/klr100/klr100datafile.h"
 #include "devices/klr100/klr100exchange.h"
 #include "devices/klr100/klr100records.h"

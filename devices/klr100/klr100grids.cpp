@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/controls/goodtable.h"
-#include "app/services/services.h"
+#include "widgets/goodtable.h"
+#include "services/services.h"
 #include "devices/klr100/klr100frame.h"
 
 namespace KLR_100_namespace {

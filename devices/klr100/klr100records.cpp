@@ -5,8 +5,8 @@
 #include <deque>
 #include <initializer_list>
 
-#include "app/util/sysutil.h"
-#include "devices/common/recorddate.h"
+#include "util/sysutil.h"
+#include "devices/kit/exchange/recorddate.h"
 
 namespace KLR_100_namespace {
 

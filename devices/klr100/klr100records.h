@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "app/util/klrutil.h"
-#include "devices/common/klrrecords.h"
+#include "util/klrutil.h"
+#include "devices/kit/klr/klrrecords.h"
 #include "devices/klr100/klr100core.h"
 
 // Display texts of the КЛР-Н100's archive records, NS events and operator

@@ -8,9 +8,9 @@
 #include <QPen>
 #include <cstring>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/drawthermosheme.h"
-#include "devices/common/heatscheme.h"
+#include "widgets/biteditcombobox.h"
+#include "widgets/drawthermosheme.h"
+#include "devices/kit/frame/heatscheme.h"
 #include "devices/klr100/klr100frame.h"
 
 namespace KLR_100_namespace {

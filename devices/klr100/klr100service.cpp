@@ -4,11 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "devices/common/controlbinding.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/registerrows.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/klr100/klr100frame.h"
 #include "devices/klr100/klr100pageutil.h"
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/services/services.h"
-#include "app/util/klrutil.h"
-#include "app/util/sysutil.h"
-#include "devices/common/heatscheme.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/registerrows.h"
+#include "widgets/biteditcombobox.h"
+#include "services/services.h"
+#include "util/klrutil.h"
+#include "util/sysutil.h"
+#include "devices/kit/frame/heatscheme.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/klr100/klr100frame.h"
 #include "devices/klr100/klr100pageutil.h"
 

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "devices/common/klronerecords.h"
-#include "devices/common/registerimage.h"
+#include "devices/kit/klr/klronerecords.h"
+#include "devices/kit/exchange/registerimage.h"
 
 // Register images and byte order of the КЛР-Н120; its records are those of
 // the one-heat-system family.

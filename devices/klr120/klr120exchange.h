@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klroneexchange.h"
+#include "devices/family-onesystem/klroneexchange.h"
 #include "devices/klr120/klr120core.h"
 
 namespace KLR_120_namespace {

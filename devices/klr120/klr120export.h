@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klroneexport.h"
+#include "devices/family-onesystem/klroneexport.h"
 #include "devices/klr120/klr120records.h"
 
 // The КЛР-Н120 workbook: one sheet per chosen section, from the page's

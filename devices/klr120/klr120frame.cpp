@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 
-#include "app/controls/goodtable.h"
-#include "app/util/klrutil.h"
-#include "devices/common/klronegrids.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/goodtable.h"
+#include "util/klrutil.h"
+#include "devices/family-onesystem/klronegrids.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/klr120/klr120vocab.h"
 #include "platform/uithread.h"
 

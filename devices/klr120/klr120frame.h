@@ -2,7 +2,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "devices/common/klronemodelframe.h"
+#include "devices/family-onesystem/klronemodelframe.h"
 #include "devices/klr120/klr120exchange.h"
 #include "devices/klr120/klr120records.h"
 

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/controls/biteditcombobox.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/biteditcombobox.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/klr120/klr120frame.h"
 
 namespace KLR_120_namespace {

@@ -1,6 +1,6 @@
 #include "devices/klr120/klr120records.h"
 
-#include "devices/common/klronetexts.h"
+#include "devices/family-onesystem/klronetexts.h"
 #include "devices/klr120/klr120vocab.h"
 
 namespace KLR_120_namespace {

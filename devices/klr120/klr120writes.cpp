@@ -2,8 +2,8 @@
 // written to the КЛР-Н120.
 #include <QLineEdit>
 
-#include "app/util/sysutil.h"
-#include "devices/common/registerrows.h"
+#include "util/sysutil.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/klr120/klr120frame.h"
 
 namespace KLR_120_namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/common/klrcalibration.h"
+#include "devices/kit/klr/klrcalibration.h"
 
 // The ADC calibration of the КЛР-Н130 is that of the КЛР family: poll window
 // 30204 x 11 (request id 22). The model keeps its points with the statistics,

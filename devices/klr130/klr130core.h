@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/util/klrutil.h"
+#include "util/klrutil.h"
 #include "channels/modbus.h"
-#include "devices/common/klrrecords.h"
-#include "devices/common/registerimage.h"
+#include "devices/kit/klr/klrrecords.h"
+#include "devices/kit/exchange/registerimage.h"
 
 // Register images, byte order and archive/journal records of the КЛР-Н130.
 // Record fields keep the names under which the data file stores them.

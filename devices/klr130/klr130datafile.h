@@ -1,7 +1,7 @@
 #pragma once
 #include <iosfwd>
 
-#include "devices/common/klrdatafile.h"
+#include "devices/kit/klr/klrdatafile.h"
 #include "devices/klr130/klr130core.h"
 
 class QWidget;

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/controls/custombitedit.h"
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/registerrows.h"
+#include "widgets/custombitedit.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/klr130/klr130frame.h"
 
 namespace KLR_130_namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klrexport.h"
+#include "devices/kit/klr/klrexport.h"
 #include "devices/klr130/klr130core.h"
 
 // The КЛР-Н130 workbook: one sheet per chosen section, from the page's

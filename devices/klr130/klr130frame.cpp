@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/controls/goodtable.h"
+#include "widgets/goodtable.h"
 #include "devices/klr130/klr130vocab.h"
 #include "platform/uithread.h"
 

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "devices/common/pagebuilder.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/klr130/klr130frame.h"
 
 namespace KLR_130_namespace {

@@ -1,6 +1,6 @@
 #include "devices/klr130/klr130tables.h"
 
-#include "app/controls/goodtable.h"
+#include "widgets/goodtable.h"
 
 namespace KLR_130_namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/klrframe.h"
+#include "devices/kit/klr/klrframe.h"
 #include "devices/klr130/klr130calib.h"
 #include "devices/klr130/klr130core.h"
 #include "devices/klr130/klr130exchange.h"

@@ -13,12 +13,12 @@
 #include <cstring>
 #include <map>
 
-#include "app/controls/custombitedit.h"
-#include "app/services/services.h"
-#include "app/util/klrutil.h"
-#include "app/util/sysutil.h"
-#include "devices/common/ipv4.h"
-#include "devices/common/registerrows.h"
+#include "widgets/custombitedit.h"
+#include "services/services.h"
+#include "util/klrutil.h"
+#include "util/sysutil.h"
+#include "devices/kit/pages/ipv4.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/klr130/klr130frame.h"
 #include "platform/exception.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <iosfwd>
 
-#include "devices/common/klronedatafile.h"
+#include "devices/family-onesystem/klronedatafile.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klroneexchange.h"
+#include "devices/family-onesystem/klroneexchange.h"
 #include "devices/klr20/klr20core.h"
 
 namespace KLR_20_namespace {

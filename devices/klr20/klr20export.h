@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klroneexport.h"
+#include "devices/family-onesystem/klroneexport.h"
 #include "devices/klr20/klr20records.h"
 
 // The КЛР-Н20 workbook: one sheet per chosen section, from the page's

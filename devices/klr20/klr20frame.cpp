@@ -4,11 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/goodtable.h"
-#include "app/util/sysutil.h"
-#include "devices/common/klronegrids.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/biteditcombobox.h"
+#include "widgets/goodtable.h"
+#include "util/sysutil.h"
+#include "devices/family-onesystem/klronegrids.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/klr20/klr20vocab.h"
 
 namespace KLR_20_namespace {

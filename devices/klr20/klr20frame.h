@@ -2,7 +2,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "devices/common/klronemodelframe.h"
+#include "devices/family-onesystem/klronemodelframe.h"
 #include "devices/klr20/klr20exchange.h"
 #include "devices/klr20/klr20records.h"
 

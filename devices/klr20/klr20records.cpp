@@ -1,6 +1,6 @@
 #include "devices/klr20/klr20records.h"
 
-#include "devices/common/klronetexts.h"
+#include "devices/family-onesystem/klronetexts.h"
 #include "devices/klr20/klr20vocab.h"
 
 namespace KLR_20_namespace {

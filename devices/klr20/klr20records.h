@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/common/klronerecords.h"
+#include "devices/kit/klr/klronerecords.h"
 
 // The КЛР-Н20's tables for the one-heat-system record decoders.
 namespace KLR_20_namespace {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "devices/common/klronetexts.h"
+#include "devices/family-onesystem/klronetexts.h"
 
 namespace KLR_20_namespace {
 

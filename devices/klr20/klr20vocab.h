@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/klrfamily.h"
+#include "devices/kit/klr/klrfamily.h"
 
 namespace KLR_20_namespace {
 

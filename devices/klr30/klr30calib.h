@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klrcalibration.h"
+#include "devices/kit/klr/klrcalibration.h"
 #include "devices/klr30/klr30core.h"
 
 // The ADC calibration of the КЛР-Н30 is that of the КЛР family: poll window

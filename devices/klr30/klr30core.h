@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/klrrecords.h"
-#include "devices/common/registerimage.h"
+#include "devices/kit/klr/klrrecords.h"
+#include "devices/kit/exchange/registerimage.h"
 
 // Register images, byte order and archive/journal records of the КЛР-Н30.
 // The record layouts and decoders are those of the КЛР family; this model

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "devices/common/klrdatafile.h"
+#include "devices/kit/klr/klrdatafile.h"
 #include "devices/klr30/klr30core.h"
 
 class QWidget;

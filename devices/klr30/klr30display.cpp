@@ -8,10 +8,10 @@
 #include <QTimeEdit>
 #include <cstdio>
 
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/registerrows.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/klr30/klr30frame.h"
 
 namespace KLR_30_namespace {

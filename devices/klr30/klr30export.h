@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klrexport.h"
+#include "devices/kit/klr/klrexport.h"
 #include "devices/klr30/klr30core.h"
 
 // The КЛР-Н30 workbook: one sheet per chosen section, from the page's

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "app/controls/goodtable.h"
+#include "widgets/goodtable.h"
 #include "devices/klr30/klr30vocab.h"
 
 namespace KLR_30_namespace {

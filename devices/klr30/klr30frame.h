@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/klrframe.h"
+#include "devices/kit/klr/klrframe.h"
 #include "devices/klr30/klr30calib.h"
 #include "devices/klr30/klr30exchange.h"
 

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "devices/common/pagebuilder.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/klr30/klr30frame.h"
 
 namespace KLR_30_namespace {

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "app/util/klrutil.h"
-#include "devices/common/klrtexts.h"
+#include "util/klrutil.h"
+#include "devices/kit/klr/klrtexts.h"
 
 namespace KLR_30_namespace {
 

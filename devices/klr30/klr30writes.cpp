@@ -7,10 +7,10 @@
 #include <QTimeEdit>
 #include <map>
 
-#include "app/services/services.h"
-#include "app/util/klrutil.h"
-#include "app/util/sysutil.h"
-#include "devices/common/registerrows.h"
+#include "services/services.h"
+#include "util/klrutil.h"
+#include "util/sysutil.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/klr30/klr30frame.h"
 
 namespace KLR_30_namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klrtwomodeldatafile.h"
+#include "devices/family-twosystem/klrtwomodeldatafile.h"
 #include "devices/klr90/klr90exchange.h"
 
 // The КЛР-Н90/Н60 data file: root "KLR90" or "KLR60" by the model the

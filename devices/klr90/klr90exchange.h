@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "devices/common/klrtwoexchange.h"
+#include "devices/family-twosystem/klrtwoexchange.h"
 
 // The КЛР-Н90 and КЛР-Н60: one instrument under two tags, read and written
 // alike; only the flow-channel write and the file name tell them apart.

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klrtwomodelexport.h"
+#include "devices/family-twosystem/klrtwomodelexport.h"
 
 // The КЛР-Н90/Н60 workbook: the family's sheets under the model's key.
 namespace KLR90_namespace {

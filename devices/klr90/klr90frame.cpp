@@ -1,6 +1,6 @@
 #include "devices/klr90/klr90frame.h"
 
-#include "devices/common/klrtwovocab.h"
+#include "devices/family-twosystem/klrtwovocab.h"
 
 namespace KLR90_namespace {
 

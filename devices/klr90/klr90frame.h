@@ -1,7 +1,7 @@
 #pragma once
 #include <iosfwd>
 
-#include "devices/common/klrtwomodelframe.h"
+#include "devices/family-twosystem/klrtwomodelframe.h"
 #include "devices/klr90/klr90exchange.h"
 
 namespace KLR90_namespace {

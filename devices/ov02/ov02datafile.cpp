@@ -4,10 +4,10 @@
 #include <istream>
 #include <ostream>
 
-#include "app/services/services.h"
-#include "devices/common/controlbinding.h"
-#include "devices/common/datafile.h"
-#include "devices/common/datafilesections.h"
+#include "services/services.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/datafile/datafile.h"
+#include "devices/kit/datafile/datafilesections.h"
 #include "devices/ov02/ov02frame.h"
 #include "platform/exception.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/services/excelexport.h"
-#include "app/services/services.h"
-#include "devices/common/sheetexport.h"
+#include "services/excelexport.h"
+#include "services/services.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include "devices/ov02/ov02frame.h"
 
 namespace OV_02_namespace {

@@ -15,10 +15,10 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/registerrows.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "platform/exception.h"
 
 namespace OV_02_namespace {

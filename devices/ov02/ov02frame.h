@@ -9,10 +9,10 @@
 
 #include <pugixml.hpp>
 
-#include "devices/common/controlbinding.h"
-#include "devices/common/smallunit.h"
-#include "devices/common/registerimage.h"
-#include "devices/common/sheetexport.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/frame/smallunit.h"
+#include "devices/kit/exchange/registerimage.h"
+#include "devices/kit/datafile/sheetexport.h"
 
 class QCheckBox;
 

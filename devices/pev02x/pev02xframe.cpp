@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/controls/goodtable.h"
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
+#include "widgets/goodtable.h"
+#include "services/services.h"
+#include "util/sysutil.h"
 #include "channels/modbus.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/registerimage.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/exchange/registerimage.h"
 #include "platform/prompts.h"
 
 namespace PEV02x_namespace {

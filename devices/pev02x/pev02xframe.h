@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/smallunit.h"
+#include "devices/kit/frame/smallunit.h"
 
 class QCheckBox;
 class QComboBox;

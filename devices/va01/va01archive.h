@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/util/klrutil.h"
+#include "util/klrutil.h"
 #include "devices/va01/va01current.h"
 #include "devices/va01/va01protocol.h"
 

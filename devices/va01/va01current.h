@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/util/klrutil.h"
+#include "util/klrutil.h"
 
 namespace GU01_namespace {
 

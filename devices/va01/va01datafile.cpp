@@ -11,11 +11,11 @@
 #include <string>
 #include <type_traits>
 
-#include "app/services/sectionchoice.h"
-#include "app/services/services.h"
-#include "devices/common/controlbinding.h"
-#include "devices/common/datafile.h"
-#include "devices/common/datafilesections.h"
+#include "services/sectionchoice.h"
+#include "services/services.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/datafile/datafile.h"
+#include "devices/kit/datafile/datafilesections.h"
 #include "devices/va01/va01datafile.h"
 #include "devices/va01/va01frame.h"
 #include "platform/exception.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "devices/common/controlbinding.h"
+#include "devices/kit/datafile/controlbinding.h"
 
 namespace GU01_namespace {
 

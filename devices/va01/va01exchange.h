@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/services/chaneltypes.h"
+#include "services/chaneltypes.h"
 #include "devices/va01/va01archive.h"
 #include "devices/va01/va01initblock.h"
 #include "devices/va01/va01protocol.h"

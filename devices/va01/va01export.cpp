@@ -1,7 +1,7 @@
 // The VA-01 workbook: one sheet per chosen section, the parameter sheets from
 // the page's controls, the record sheets from the decoded records.
-#include "app/services/excelexport.h"
-#include "devices/common/sheetexport.h"
+#include "services/excelexport.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include "devices/va01/va01export.h"
 #include "devices/va01/va01frame.h"
 #include "devices/va01/va01texts.h"

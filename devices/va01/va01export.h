@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/sheetexport.h"
+#include "devices/kit/datafile/sheetexport.h"
 
 namespace GU01_namespace {
 

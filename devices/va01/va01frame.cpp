@@ -25,13 +25,13 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/biteditlistbox.h"
-#include "app/controls/goodtable.h"
-#include "app/services/sectionchoice.h"
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/biteditcombobox.h"
+#include "widgets/biteditlistbox.h"
+#include "widgets/goodtable.h"
+#include "services/sectionchoice.h"
+#include "services/services.h"
+#include "util/sysutil.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/va01/va01texts.h"
 #include "platform/exception.h"
 

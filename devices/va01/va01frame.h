@@ -5,8 +5,8 @@
 
 #include <pugixml.hpp>
 
-#include "devices/common/sheetexport.h"
-#include "devices/common/smallunit.h"
+#include "devices/kit/datafile/sheetexport.h"
+#include "devices/kit/frame/smallunit.h"
 #include "devices/va01/va01exchange.h"
 
 class QProgressBar;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/util/sysutil.h"
-#include "devices/common/registerrows.h"
+#include "util/sysutil.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/va01/va01protocol.h"
 #include "platform/exception.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/util/klrutil.h"
+#include "util/klrutil.h"
 
 // The unit's settings and starting counters: one 74-byte block read with
 // CmdReadInit and written back with CmdInitialise or CmdWriteInit.

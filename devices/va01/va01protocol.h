@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "app/services/chaneltypes.h"
-#include "app/util/klrutil.h"
+#include "services/chaneltypes.h"
+#include "util/klrutil.h"
 
 // The VA-01 unit speaks no Modbus: single command bytes, replies whose first
 // byte repeats the command, a byte-sum check on the replies that carry

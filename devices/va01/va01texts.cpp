@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/util/sysutil.h"
+#include "util/sysutil.h"
 #include "devices/va01/va01initblock.h"
 #include "devices/va01/va01protocol.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/util/klrutil.h"
+#include "util/klrutil.h"
 #include "devices/va01/va01archive.h"
 
 // The records of the VA-01 as text: the grids' cells, the workbook's cells

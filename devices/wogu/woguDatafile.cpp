@@ -5,12 +5,12 @@
 #include <istream>
 #include <ostream>
 
-#include "app/services/sectionchoice.h"
-#include "devices/common/controlbinding.h"
-#include "devices/common/datafile.h"
-#include "devices/common/datafilesections.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/recordtable.h"
+#include "services/sectionchoice.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/datafile/datafile.h"
+#include "devices/kit/datafile/datafilesections.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/datafile/recordtable.h"
 #include "devices/wogu/woguframe.h"
 #include "platform/exception.h"
 

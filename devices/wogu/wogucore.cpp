@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/util/sysutil.h"
-#include "devices/common/recorddate.h"
+#include "util/sysutil.h"
+#include "devices/kit/exchange/recorddate.h"
 
 namespace WOGU_namespace {
 

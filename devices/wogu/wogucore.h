@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/util/klrutil.h"
-#include "devices/common/registerimage.h"
+#include "util/klrutil.h"
+#include "devices/kit/exchange/registerimage.h"
 
 // Records, image byte order and record texts of the ВО-Г unit.
 namespace WOGU_namespace {

@@ -1,9 +1,9 @@
 // The ВО-Г workbook: one sheet per chosen section, parameter sheets from the
 // page's controls, record sheets from the decoded records.
-#include "app/services/excelexport.h"
-#include "app/services/sectionchoice.h"
-#include "app/services/services.h"
-#include "devices/common/sheetexport.h"
+#include "services/excelexport.h"
+#include "services/sectionchoice.h"
+#include "services/services.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include "devices/wogu/woguframe.h"
 
 namespace WOGU_namespace {

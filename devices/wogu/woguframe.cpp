@@ -17,15 +17,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/controls/biteditlistbox.h"
-#include "app/controls/goodtable.h"
-#include "app/services/sectionchoice.h"
-#include "app/services/services.h"
-#include "app/util/sysutil.h"
+#include "widgets/biteditlistbox.h"
+#include "widgets/goodtable.h"
+#include "services/sectionchoice.h"
+#include "services/services.h"
+#include "util/sysutil.h"
 #include "channels/crc16.h"
 #include "channels/modbus.h"
-#include "devices/common/pagebuilder.h"
-#include "devices/common/registerrows.h"
+#include "devices/kit/pages/pagebuilder.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "platform/exception.h"
 
 namespace WOGU_namespace {

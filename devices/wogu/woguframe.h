@@ -9,9 +9,9 @@
 
 #include <pugixml.hpp>
 
-#include "devices/common/controlbinding.h"
-#include "devices/common/ringtransfer.h"
-#include "devices/common/sheetexport.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/frame/ringtransfer.h"
+#include "devices/kit/datafile/sheetexport.h"
 #include "devices/wogu/wogucore.h"
 
 class QProgressBar;

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klrtwomodeldatafile.h"
+#include "devices/family-twosystem/klrtwomodeldatafile.h"
 
 // The ЗНТ-9 data file: root "ZNT9", the family's groups with the ЗНТ-9's
 // display-range name and efficiency parameters, and archive pages that keep

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "devices/common/klrtwoexchange.h"
+#include "devices/family-twosystem/klrtwoexchange.h"
 
 // The ЗНТ-9 in its modifications -01 and -02: the two-heat-system exchange
 // with its own identification, bulk-read and search ids, the efficiency page

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/common/klrtwomodelexport.h"
+#include "devices/family-twosystem/klrtwomodelexport.h"
 
 // The ЗНТ-9 workbook: the family's sheets under the model's key, with the
 // efficiency indicators closing the current values and the efficiency

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "devices/common/pagebuilder.h"
+#include "devices/kit/pages/pagebuilder.h"
 
 namespace ZNT9_namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <iosfwd>
 
-#include "devices/common/klrtwomodelframe.h"
+#include "devices/family-twosystem/klrtwomodelframe.h"
 #include "devices/znt9/znt9exchange.h"
 
 namespace ZNT9_namespace {

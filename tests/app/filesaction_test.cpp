@@ -12,8 +12,8 @@
 
 #include "app/devicetable.h"
 #include "app/mainform.h"
-#include "app/services/excelexport.h"
-#include "app/services/saveselect.h"
+#include "services/excelexport.h"
+#include "services/saveselect.h"
 #include "app/testframe.h"
 #include "platform/settings.h"
 #include "tests/app/recordingframe.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/controls/custombitedit.h"
+#include "widgets/custombitedit.h"
 #include "app/devicetable.h"
-#include "devices/common/deviceframe.h"
+#include "devices/kit/frame/deviceframe.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/framehost.h"
 

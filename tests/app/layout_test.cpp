@@ -10,14 +10,14 @@
 #include <memory>
 #include <set>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/biteditlistbox.h"
-#include "app/controls/goodtable.h"
+#include "widgets/biteditcombobox.h"
+#include "widgets/biteditlistbox.h"
+#include "widgets/goodtable.h"
 #include "app/devicetable.h"
 #include "app/mainform.h"
-#include "app/services/saveselect.h"
-#include "devices/common/deviceframe.h"
-#include "devices/common/pagebuilder.h"
+#include "services/saveselect.h"
+#include "devices/kit/frame/deviceframe.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 

@@ -12,7 +12,7 @@
 #include "app/devicetable.h"
 #include "app/mainform.h"
 #include "app/testframe.h"
-#include "app/services/saveselect.h"
+#include "services/saveselect.h"
 #include "platform/settings.h"
 #include "tests/app/recordingframe.h"
 #include "tests/main/testsupport.h"

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/mainform.h"
-#include "app/services/saveselect.h"
-#include "devices/common/datafile.h"
-#include "devices/common/recordtable.h"
+#include "services/saveselect.h"
+#include "devices/kit/datafile/datafile.h"
+#include "devices/kit/datafile/recordtable.h"
 #include "devices/klr130/klr130datafile.h"
 #include "platform/settings.h"
 #include "tests/main/testsupport.h"

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "app/mainform.h"
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
-#include "channels/chanelframe232.h"
+#include "services/saveselect.h"
+#include "services/services.h"
+#include "channels/settings/chanelframe232.h"
 #include "channels/chanelpool.h"
-#include "channels/comprt.h"
+#include "channels/transports/comprt.h"
 #include "channels/modbus.h"
 #include "platform/settings.h"
 #include "tests/app/recordingframe.h"

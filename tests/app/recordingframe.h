@@ -4,7 +4,7 @@
 
 #include "app/devicetable.h"
 #include "app/mainform.h"
-#include "devices/common/deviceframe.h"
+#include "devices/kit/frame/deviceframe.h"
 
 namespace test {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/mainform.h"
-#include "app/services/services.h"
+#include "services/services.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "app/mainform.h"
-#include "app/services/saveselect.h"
+#include "services/saveselect.h"
 #include "channels/crc16.h"
 #include "platform/exception.h"
 #include "platform/settings.h"

@@ -6,10 +6,10 @@
 #include <map>
 #include <memory>
 
-#include "channels/chanelframeethernet.h"
-#include "channels/chanelframemoxa.h"
-#include "channels/chanelframetapi.h"
-#include "channels/ttapi.h"
+#include "channels/settings/chanelframeethernet.h"
+#include "channels/settings/chanelframemoxa.h"
+#include "channels/settings/chanelframetapi.h"
+#include "channels/transports/ttapi.h"
 #include "platform/settings.h"
 #include "tests/main/testsupport.h"
 

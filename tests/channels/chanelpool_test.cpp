@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "app/services/services.h"
-#include "channels/chanelframe232.h"
+#include "services/services.h"
+#include "channels/settings/chanelframe232.h"
 #include "channels/chanelpool.h"
 #include "channels/comchanels.h"
 #include "channels/modbus.h"

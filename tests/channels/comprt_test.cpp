@@ -15,7 +15,7 @@
 
 #include <termios.h>
 
-#include "channels/comprt.h"
+#include "channels/transports/comprt.h"
 #include "tests/sim/ptyinstrument.h"
 
 using namespace comprt;

@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
-#include "app/services/services.h"
-#include "channels/chanelframegprs.h"
-#include "channels/chanelframeov02.h"
+#include "services/services.h"
+#include "channels/settings/chanelframegprs.h"
+#include "channels/settings/chanelframeov02.h"
 #include "platform/protect.h"
 #include "platform/settings.h"
 #include "tests/main/testsupport.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/services.h"
-#include "channels/chanelframegprs.h"
+#include "services/services.h"
+#include "channels/settings/chanelframegprs.h"
 #include "channels/chanelpool.h"
 #include "channels/gprschanel.h"
 #include "channels/modbus.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "channels/ttapi.h"
+#include "channels/transports/ttapi.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakemodem.h"
 

@@ -1,4 +1,4 @@
-#include "channels/moxaport.h"
+#include "channels/transports/moxaport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <mutex>
 
-#include "channels/socketcore.h"
+#include "channels/transports/socketcore.h"
 #include "platform/exception.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/moxapeer.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <memory>
 
-#include "app/services/services.h"
+#include "services/services.h"
 #include "channels/chanelpool.h"
 #include "channels/modbus.h"
 #include "channels/socketchanel.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "channels/comprt.h"
+#include "channels/transports/comprt.h"
 #include "channels/modbus.h"
 #include "channels/ov02chanel.h"
 #include "tests/main/testsupport.h"

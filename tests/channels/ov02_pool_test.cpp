@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/services.h"
-#include "channels/chanelframeov02.h"
+#include "services/services.h"
+#include "channels/settings/chanelframeov02.h"
 #include "channels/chanelpool.h"
 #include "channels/modbus.h"
 #include "channels/ov02chanel.h"

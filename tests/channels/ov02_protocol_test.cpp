@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/chanelpoolintf.h"
-#include "app/services/services.h"
+#include "services/chanelpoolintf.h"
+#include "services/services.h"
 #include "channels/ov02chanel.h"
 #include "tests/sim/fakelink.h"
 #include "tests/sim/ov02adapter.h"

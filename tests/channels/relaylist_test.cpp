@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "channels/relaylist.h"
+#include "channels/transports/relaylist.h"
 #include "tests/sim/netpeer.h"
 
 using sim::Bytes;

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "channels/socketcore.h"
+#include "channels/transports/socketcore.h"
 #include "tests/channels/chanelrecorders.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/netpeer.h"

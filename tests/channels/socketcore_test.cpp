@@ -1,4 +1,4 @@
-#include "channels/socketcore.h"
+#include "channels/transports/socketcore.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

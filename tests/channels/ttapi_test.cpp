@@ -1,4 +1,4 @@
-#include "channels/ttapi.h"
+#include "channels/transports/ttapi.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "channels/crc16.h"
-#include "devices/common/modbusexchange.h"
+#include "devices/kit/exchange/modbusexchange.h"
 #include "tests/fuzz/fuzztarget.h"
 
 namespace fuzz {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/services.h"
+#include "services/services.h"
 #include "channels/crc16.h"
 #include "tests/fuzz/fuzztarget.h"
 #include "tests/sim/framehost.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/mainform.h"
-#include "app/services/saveselect.h"
+#include "services/saveselect.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
 #include "tests/fuzz/fuzztarget.h"

@@ -1,6 +1,6 @@
 #include "tests/sim/fakepool.h"
 
-#include "app/services/services.h"
+#include "services/services.h"
 #include "platform/uithread.h"
 
 namespace sim {

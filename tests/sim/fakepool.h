@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/services/chanelpoolintf.h"
+#include "services/chanelpoolintf.h"
 
 namespace sim {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/chanelpoolintf.h"
-#include "app/services/services.h"
+#include "services/chanelpoolintf.h"
+#include "services/services.h"
 #include "channels/comchanels.h"
-#include "channels/comprt.h"
+#include "channels/transports/comprt.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/ptyinstrument.h"

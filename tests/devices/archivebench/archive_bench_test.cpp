@@ -20,8 +20,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
+#include "services/saveselect.h"
+#include "services/services.h"
 #include "channels/comchanels.h"
 #include "devices/gu02/gu02frame.h"
 #include "devices/gu03/gu03exchange.h"
@@ -30,7 +30,7 @@
 #include "devices/va01/va01exchange.h"
 #include "devices/wogu/woguframe.h"
 #include "devices/znt9/znt9frame.h"
-#include "tests/devices/common/treenode.h"
+#include "tests/devices/kit/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/framehost.h"
 #include "tests/sim/gu03instrument.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "devices/common/recorddate.h"
+#include "devices/kit/exchange/recorddate.h"
 #include "tests/devices/gu02/gu02_fixture.h"
 
 namespace gu02test {

@@ -4,8 +4,8 @@
 
 #include <pugixml.hpp>
 
-#include "app/controls/goodtable.h"
-#include "devices/common/controlbinding.h"
+#include "widgets/goodtable.h"
+#include "devices/kit/datafile/controlbinding.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
 #include "tests/devices/gu02/gu02_fixture.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/controls/goodtable.h"
+#include "widgets/goodtable.h"
 #include "platform/exception.h"
 
 #include "tests/devices/gu02/gu02_fixture.h"

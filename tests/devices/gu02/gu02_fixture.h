@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/custombitedit.h"
-#include "app/services/saveselect.h"
-#include "app/util/sysutil.h"
-#include "app/services/services.h"
+#include "widgets/custombitedit.h"
+#include "services/saveselect.h"
+#include "util/sysutil.h"
+#include "services/services.h"
 #include "devices/gu02/gu02frame.h"
-#include "tests/devices/common/smallunit_fixture.h"
+#include "tests/devices/kit/smallunit_fixture.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/modbusinstrument.h"

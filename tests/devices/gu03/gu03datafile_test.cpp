@@ -13,13 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
-#include "devices/common/controlbinding.h"
+#include "widgets/goodtable.h"
+#include "services/saveselect.h"
+#include "services/services.h"
+#include "devices/kit/datafile/controlbinding.h"
 #include "devices/gu03/gu03frame.h"
 #include "platform/exception.h"
-#include "tests/devices/common/seeded.h"
+#include "tests/devices/kit/seeded.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/framehost.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/gu03/gu03exchange.h"
-#include "tests/devices/common/klr/klrexchange_fixture.h"
+#include "tests/devices/kit/klr/klrexchange_fixture.h"
 #include "tests/sim/gu03instrument.h"
 
 using namespace devcommon;

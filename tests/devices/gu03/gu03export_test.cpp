@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/controls/custombitedit.h"
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
+#include "widgets/custombitedit.h"
+#include "services/saveselect.h"
+#include "services/services.h"
 #include "devices/gu03/gu03frame.h"
-#include "tests/devices/common/bookreader.h"
+#include "tests/devices/kit/bookreader.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/framehost.h"
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
+#include "widgets/goodtable.h"
+#include "services/saveselect.h"
+#include "services/services.h"
 #include "devices/gu03/gu03frame.h"
-#include "tests/devices/common/treenode.h"
+#include "tests/devices/kit/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/framehost.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/goodtable.h"
-#include "app/services/services.h"
+#include "widgets/goodtable.h"
+#include "services/services.h"
 #include "channels/comchanels.h"
 #include "devices/gu03/gu03frame.h"
-#include "tests/devices/common/treenode.h"
+#include "tests/devices/kit/treenode.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/framehost.h"
 #include "tests/sim/gu03instrument.h"

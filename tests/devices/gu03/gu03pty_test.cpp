@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "channels/comchanels.h"
-#include "channels/comprt.h"
+#include "channels/transports/comprt.h"
 #include "devices/gu03/gu03exchange.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/framehost.h"

@@ -15,11 +15,11 @@
 #include <memory>
 #include <sstream>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/services/saveselect.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/biteditcombobox.h"
+#include "services/saveselect.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/klr100/klr100frame.h"
-#include "app/util/klrutil.h"
+#include "util/klrutil.h"
 #include "platform/exception.h"
 #include "tests/main/testsupport.h"
 

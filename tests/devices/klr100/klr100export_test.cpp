@@ -11,11 +11,11 @@
 #include <memory>
 #include <set>
 
-#include "app/services/saveselect.h"
-#include "app/util/klrutil.h"
+#include "services/saveselect.h"
+#include "util/klrutil.h"
 #include "platform/settings.h"
 #include "devices/klr100/klr100frame.h"
-#include "tests/devices/common/bookreader.h"
+#include "tests/devices/kit/bookreader.h"
 
 using namespace KLR_100_namespace;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devices/klr100/klr100exchange.h"
-#include "tests/devices/common/klr/klrexchange_fixture.h"
+#include "tests/devices/kit/klr/klrexchange_fixture.h"
 #include "tests/sim/klr100instrument.h"
 
 namespace klr100test {

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/goodtable.h"
-#include "app/services/chanelpoolintf.h"
-#include "app/services/services.h"
+#include "widgets/goodtable.h"
+#include "services/chanelpoolintf.h"
+#include "services/services.h"
 #include "channels/comchanels.h"
 #include "devices/klr100/klr100frame.h"
 #include "tests/devices/klr100/klr100fixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "channels/comchanels.h"
-#include "tests/devices/common/klr/chanelsender.h"
+#include "tests/devices/kit/klr/chanelsender.h"
 #include "tests/devices/klr100/klr100fixture.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/ptyinstrument.h"

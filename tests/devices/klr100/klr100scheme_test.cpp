@@ -11,8 +11,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/util/klrutil.h"
+#include "widgets/biteditcombobox.h"
+#include "util/klrutil.h"
 #include "devices/klr100/klr100frame.h"
 
 using namespace KLR_100_namespace;

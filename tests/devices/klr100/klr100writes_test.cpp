@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/services/services.h"
+#include "services/services.h"
 #include "devices/klr100/klr100frame.h"
 #include "tests/sim/framehost.h"
 #include "tests/sim/klr100instrument.h"

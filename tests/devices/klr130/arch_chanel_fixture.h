@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/goodtable.h"
+#include "widgets/goodtable.h"
 #include "channels/chanelcore.h"
 #include "devices/klr130/klr130tables.h"
-#include "tests/devices/common/klr/chanelsender.h"
+#include "tests/devices/kit/klr/chanelsender.h"
 #include "tests/devices/klr130/arch_fixture.h"
 #include "tests/main/testsupport.h"
 

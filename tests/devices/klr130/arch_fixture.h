@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/klr130/klr130exchange.h"
-#include "tests/devices/common/klr/klrexchange_fixture.h"
+#include "tests/devices/kit/klr/klrexchange_fixture.h"
 #include "tests/sim/modbusinstrument.h"
 
 namespace archtest {

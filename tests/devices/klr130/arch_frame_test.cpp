@@ -5,8 +5,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
-#include "app/controls/custombitedit.h"
-#include "app/controls/goodtable.h"
+#include "widgets/custombitedit.h"
+#include "widgets/goodtable.h"
 #include "tests/devices/klr130/arch_fixture.h"
 #include "tests/devices/klr130/frame_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/controls/goodtable.h"
+#include "widgets/goodtable.h"
 #include "devices/klr130/klr130tables.h"
 
 using namespace KLR_130_namespace;

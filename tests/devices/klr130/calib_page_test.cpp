@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/controls/goodtable.h"
+#include "widgets/biteditcombobox.h"
+#include "widgets/goodtable.h"
 #include "devices/klr130/klr130tables.h"
 #include "tests/devices/klr130/arch_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QStackedWidget>
 
-#include "app/controls/custombitedit.h"
-#include "app/util/cp1251.h"
+#include "widgets/custombitedit.h"
+#include "util/cp1251.h"
 #include "frame_fixture.h"
 
 using namespace KLR_130_namespace;

@@ -2,8 +2,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/controls/custombitedit.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/custombitedit.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "frame_fixture.h"
 
 using namespace KLR_130_namespace;

@@ -2,9 +2,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/controls/custombitedit.h"
-#include "app/controls/drawthermosheme.h"
-#include "app/controls/goodtable.h"
+#include "widgets/custombitedit.h"
+#include "widgets/drawthermosheme.h"
+#include "widgets/goodtable.h"
 #include "frame_fixture.h"
 
 using namespace KLR_130_namespace;

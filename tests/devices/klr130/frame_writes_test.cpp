@@ -2,7 +2,7 @@
 #include <cstring>
 #include <map>
 
-#include "app/util/cp1251.h"
+#include "util/cp1251.h"
 #include "frame_fixture.h"
 
 using namespace KLR_130_namespace;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "devices/klr130/klr130exchange.h"
-#include "tests/devices/common/klr/klrexchange_fixture.h"
+#include "tests/devices/kit/klr/klrexchange_fixture.h"
 #include "tests/sim/modbusinstrument.h"
 
 using namespace KLR_130_namespace;

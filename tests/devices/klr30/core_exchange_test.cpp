@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "devices/klr30/klr30exchange.h"
-#include "tests/devices/common/klr/klrexchange_fixture.h"
+#include "tests/devices/kit/klr/klrexchange_fixture.h"
 #include "tests/sim/klr30instrument.h"
 
 using namespace KLR_30_namespace;

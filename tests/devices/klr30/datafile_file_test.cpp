@@ -6,11 +6,11 @@
 #include <QPalette>
 #include <tuple>
 
-#include "app/services/saveselect.h"
-#include "devices/common/datafile.h"
+#include "services/saveselect.h"
+#include "devices/kit/datafile/datafile.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
-#include "tests/devices/common/klr/klrdatafile_page.h"
+#include "tests/devices/kit/klr/klrdatafile_page.h"
 
 using namespace klrtest;
 using namespace devcommon;

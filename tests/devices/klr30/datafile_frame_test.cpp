@@ -8,9 +8,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/services/saveselect.h"
-#include "devices/common/controlbinding.h"
-#include "devices/common/pagebuilder.h"
+#include "services/saveselect.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/klr30/klr30datafile.h"
 #include "devices/klr30/klr30export.h"
 #include "tests/devices/klr30/frame_fixture.h"

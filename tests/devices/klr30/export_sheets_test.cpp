@@ -14,10 +14,10 @@
 
 #include <pugixml.hpp>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/biteditcombobox.h"
+#include "services/saveselect.h"
+#include "services/services.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "devices/klr30/klr30export.h"
 #include "platform/exception.h"
 #include "platform/settings.h"

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/controls/custombitedit.h"
-#include "app/util/cp1251.h"
+#include "widgets/custombitedit.h"
+#include "util/cp1251.h"
 #include "frame_fixture.h"
 
 using namespace KLR_30_namespace;

@@ -2,8 +2,8 @@
 // archives and journals read through their buttons into their grids.
 #include <QCheckBox>
 
-#include "app/controls/goodtable.h"
-#include "app/util/cp1251.h"
+#include "widgets/goodtable.h"
+#include "util/cp1251.h"
 #include "frame_fixture.h"
 
 using namespace KLR_30_namespace;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/services.h"
+#include "services/services.h"
 #include "devices/klr30/klr30frame.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"

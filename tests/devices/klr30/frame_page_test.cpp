@@ -6,10 +6,10 @@
 #include <QToolButton>
 #include <map>
 
-#include "app/controls/custombitedit.h"
-#include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/custombitedit.h"
+#include "widgets/goodtable.h"
+#include "services/saveselect.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "frame_fixture.h"
 
 using namespace KLR_30_namespace;

@@ -2,8 +2,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/controls/custombitedit.h"
-#include "app/controls/drawthermosheme.h"
+#include "widgets/custombitedit.h"
+#include "widgets/drawthermosheme.h"
 #include "frame_fixture.h"
 
 using namespace KLR_30_namespace;

@@ -1,7 +1,7 @@
 #include <QComboBox>
 #include <cstring>
 
-#include "app/controls/goodtable.h"
+#include "widgets/goodtable.h"
 #include "frame_fixture.h"
 
 using namespace KLR_30_namespace;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/services/services.h"
+#include "services/services.h"
 #include "channels/crc16.h"
 #include "devices/ov02/ov02frame.h"
-#include "tests/devices/common/smallunit_fixture.h"
+#include "tests/devices/kit/smallunit_fixture.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/modbusinstrument.h"

@@ -4,7 +4,7 @@
 #include <QTimeEdit>
 #include <sstream>
 
-#include "devices/common/datafile.h"
+#include "devices/kit/datafile/datafile.h"
 #include "platform/exception.h"
 #include "tests/devices/ov02/ov02_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <QTimeEdit>
 #include <map>
 
-#include "app/services/excelexport.h"
+#include "services/excelexport.h"
 #include "tests/devices/ov02/ov02_fixture.h"
 
 using namespace OV_02_namespace;

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 
-#include "app/util/cp1251.h"
+#include "util/cp1251.h"
 
 #include "tests/devices/ov02/ov02_fixture.h"
 

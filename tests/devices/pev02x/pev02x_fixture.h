@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/goodtable.h"
-#include "app/services/services.h"
+#include "widgets/goodtable.h"
+#include "services/services.h"
 #include "devices/pev02x/pev02xframe.h"
-#include "tests/devices/common/smallunit_fixture.h"
+#include "tests/devices/kit/smallunit_fixture.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/pev02collector.h"

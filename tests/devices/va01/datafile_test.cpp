@@ -8,9 +8,9 @@
 
 #include <pugixml.hpp>
 
-#include "app/controls/custombitedit.h"
-#include "app/controls/goodtable.h"
-#include "devices/common/datafile.h"
+#include "widgets/custombitedit.h"
+#include "widgets/goodtable.h"
+#include "devices/kit/datafile/datafile.h"
 #include "devices/va01/va01datafile.h"
 #include "platform/exception.h"
 #include "tests/devices/va01/page_fixture.h"

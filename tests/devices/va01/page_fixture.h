@@ -7,9 +7,9 @@
 #include <QDateTime>
 #include <memory>
 
-#include "app/services/saveselect.h"
+#include "services/saveselect.h"
 #include "devices/va01/va01frame.h"
-#include "tests/devices/common/smallunit_fixture.h"
+#include "tests/devices/kit/smallunit_fixture.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/va01unit.h"
 

@@ -12,9 +12,9 @@
 #include <atomic>
 #include <memory>
 
-#include "app/controls/goodtable.h"
-#include "app/services/chanelpoolintf.h"
-#include "app/services/services.h"
+#include "widgets/goodtable.h"
+#include "services/chanelpoolintf.h"
+#include "services/services.h"
 #include "channels/comchanels.h"
 #include "devices/va01/va01frame.h"
 #include "tests/main/testsupport.h"

@@ -12,9 +12,9 @@
 #include <QTreeWidget>
 #include <QValidator>
 
-#include "app/controls/custombitedit.h"
-#include "app/controls/goodtable.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/custombitedit.h"
+#include "widgets/goodtable.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "tests/devices/va01/page_fixture.h"
 
 namespace va01test {

@@ -5,9 +5,9 @@
 
 #include <pugixml.hpp>
 
-#include "app/controls/custombitedit.h"
-#include "devices/common/controlbinding.h"
-#include "devices/common/datafile.h"
+#include "widgets/custombitedit.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/datafile/datafile.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
 #include "tests/devices/wogu/wogu_fixture.h"

@@ -3,9 +3,9 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 
-#include "app/controls/custombitedit.h"
-#include "app/services/saveselect.h"
-#include "devices/common/pagebuilder.h"
+#include "widgets/custombitedit.h"
+#include "services/saveselect.h"
+#include "devices/kit/pages/pagebuilder.h"
 #include "tests/devices/wogu/wogu_fixture.h"
 
 namespace wogutest {

@@ -16,12 +16,12 @@
 #include <tuple>
 #include <vector>
 
-#include "app/controls/goodtable.h"
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
+#include "widgets/goodtable.h"
+#include "services/saveselect.h"
+#include "services/services.h"
 #include "channels/crc16.h"
 #include "devices/wogu/woguframe.h"
-#include "tests/devices/common/smallunit_fixture.h"
+#include "tests/devices/kit/smallunit_fixture.h"
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 #include "tests/sim/modbusinstrument.h"

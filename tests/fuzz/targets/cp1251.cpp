@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/util/cp1251.h"
+#include "util/cp1251.h"
 #include "tests/fuzz/fuzztarget.h"
 
 PARVOLITE_FUZZ_TARGET(cp1251)

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "devices/common/klrrecords.h"
+#include "devices/kit/klr/klrrecords.h"
 #include "devices/klr130/klr130core.h"
 #include "devices/klr130/klr130exchange.h"
 #include "devices/klr30/klr30core.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/common/klrtwoarchive.h"
+#include "devices/family-twosystem/klrtwoarchive.h"
 #include "devices/klr90/klr90frame.h"
 #include "devices/znt9/znt9frame.h"
 #include "tests/fuzz/answerdrive.h"

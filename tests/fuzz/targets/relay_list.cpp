@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "channels/relaylist.h"
+#include "channels/transports/relaylist.h"
 #include "tests/fuzz/fuzztarget.h"
 
 PARVOLITE_FUZZ_TARGET(relay_list)

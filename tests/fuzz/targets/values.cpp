@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/testframe.h"
-#include "app/util/sysutil.h"
-#include "devices/common/datafile.h"
+#include "util/sysutil.h"
+#include "devices/kit/datafile/datafile.h"
 #include "platform/exception.h"
 #include "tests/fuzz/fuzztarget.h"
 

@@ -4,11 +4,11 @@
 #include <QTimeEdit>
 #include <optional>
 
-#include "app/controls/custombitedit.h"
-#include "app/services/excelexport.h"
+#include "widgets/custombitedit.h"
+#include "services/excelexport.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
-#include "tests/devices/common/bookreader.h"
+#include "tests/devices/kit/bookreader.h"
 #include "tests/devices/gu02/gu02_fixture.h"
 
 namespace gu02test {

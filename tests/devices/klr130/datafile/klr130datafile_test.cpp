@@ -15,14 +15,14 @@
 #include <set>
 #include <sstream>
 
-#include "app/controls/biteditcombobox.h"
-#include "app/services/saveselect.h"
-#include "app/services/services.h"
-#include "devices/common/datafile.h"
+#include "widgets/biteditcombobox.h"
+#include "services/saveselect.h"
+#include "services/services.h"
+#include "devices/kit/datafile/datafile.h"
 #include "devices/klr130/klr130datafile.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
-#include "tests/devices/common/klr/klrdatafile_page.h"
+#include "tests/devices/kit/klr/klrdatafile_page.h"
 #include "tests/main/testsupport.h"
 
 using namespace KLR_130_namespace;

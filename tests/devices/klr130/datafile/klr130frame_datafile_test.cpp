@@ -3,8 +3,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/services/saveselect.h"
-#include "devices/common/controlbinding.h"
+#include "services/saveselect.h"
+#include "devices/kit/datafile/controlbinding.h"
 #include "devices/klr130/klr130datafile.h"
 #include "tests/devices/klr130/frame_fixture.h"
 

@@ -18,8 +18,8 @@
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 
-#include "app/services/saveselect.h"
-#include "app/util/cp1251.h"
+#include "services/saveselect.h"
+#include "util/cp1251.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
 #include "tests/devices/klr130/frame_fixture.h"

@@ -5,12 +5,12 @@
 #include <QTimeEdit>
 #include <optional>
 
-#include "app/controls/custombitedit.h"
-#include "app/services/excelexport.h"
+#include "widgets/custombitedit.h"
+#include "services/excelexport.h"
 #include "devices/va01/va01export.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
-#include "tests/devices/common/bookreader.h"
+#include "tests/devices/kit/bookreader.h"
 #include "tests/devices/va01/page_fixture.h"
 
 namespace va01test {

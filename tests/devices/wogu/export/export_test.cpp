@@ -8,10 +8,10 @@
 
 #include <pugixml.hpp>
 
-#include "app/controls/custombitedit.h"
+#include "widgets/custombitedit.h"
 #include "platform/exception.h"
 #include "platform/settings.h"
-#include "tests/devices/common/bookreader.h"
+#include "tests/devices/kit/bookreader.h"
 #include "tests/devices/wogu/wogu_fixture.h"
 
 namespace wogutest {

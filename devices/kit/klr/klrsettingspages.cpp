@@ -1,0 +1,419 @@
+// The settings and service pages every model of the КЛР family builds alike.
+#include <QComboBox>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPainter>
+
+#include "widgets/biteditcombobox.h"
+#include "devices/kit/klr/klrframe.h"
+#include "devices/kit/pages/pagebuilder.h"
+
+namespace devcommon::klr {
+
+namespace {
+// Where the channel and heat-system events stand in the family's vocabulary.
+constexpr int ChanelNsFirst = 84, ContureNsFirst = 116;
+}  // namespace
+
+void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& o)
+{
+    TPageBuilder b(page);
+    b.Group("Идентификация");
+    if (o.Version) b.Edit("Версия прибора", "VersionFirmware", 0, true);
+    b.Edit("Заводской номер", "SerialNumber", 120);
+    b.Edit("Имя объекта", "ObjectName", 200);
+    b.Buttons({{"Заводской номер", "SetSerialNumButton"}, {"Имя объекта", "SetNameObjectButton"}});
+    b.GroupBelow("Режим НАСТРОЙКА");
+    b.Edit("Пароль", "Password", 120)->setEchoMode(QLineEdit::Password);
+    b.Check("Разрешить использование пароля", "EnablePassword");
+    b.Check("Защита установок", "ProtectSetup");
+    b.Buttons({{SetCaption, "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
+    b.Group("Время и дата");
+    b.Date("Дата", "CurrentDatePicker", o.DateFormat);
+    b.Time("Время", "CurrentTimePicker");
+    b.Buttons({{"Время и дата", "SetDataTimeButton"}, {"Текущее время", "SetCurrentDataTimeButton"}});
+    b.UpDownEdit("Корректировка времени", "TimeCorrection", "UpDownTimeCorrection", -31, 31);
+    if (o.FrequencyOutput) b.Check("Выход FOUT", "FTOutBox");
+    b.Check("Автоперевод времени", "AutoTranslationTime");
+    b.Button("Корректировка", "TimeCorrectionButton");
+    b.GroupBelow("Очистка архива и текущих параметров");
+    b.Date("Дата начала работы", "InitDatePicker", o.DateFormat);
+    b.Time("Время начала работы", "InitTimePicker");
+    QProgressBar* clearing = b.Progress("Очистка", "ClaerArchiveProgressBar");
+    if (o.ClearMaximum > 0) clearing->setRange(0, o.ClearMaximum);
+    b.Button(frame_text::ClearArchive, "ClearArchiveButton");
+    ReadFooter(b, "GetMainAdjustButton");
+}
+
+namespace {
+// The names the instrument's texts give the row's values, one label each,
+// right of the row's last value.
+void NamesRightOf(TPageBuilder& b, const std::vector<QLineEdit*>& row, const char* pattern)
+{
+    if (row.empty()) return;
+    QGridLayout* grid = b.Grid();
+    int r = 0, c = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(row.back()), &r, &c, &rows, &columns);
+    auto* names = new QWidget(b.CurrentGroup());
+    auto* h = new QHBoxLayout(names);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (int n = 1; n <= int(row.size()); ++n) {
+        h->addWidget(new QLabel(QString::fromUtf8(pattern).arg(n), names));
+    }
+    grid->addWidget(names, r, c + 1);
+}
+}  // namespace
+
+void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames)
+{
+    TPageBuilder b(page);
+    b.Group("Каналы расхода");
+    b.Columns(Headers("Канал V%d", chanels));
+    b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, chanels, true);
+    const auto named = [&](const QString& label, const char* pattern, const char* names) {
+        const auto row = b.EditRow(label, pattern, 1, chanels);
+        if (rowNames) NamesRightOf(b, row, names);
+    };
+    named("Договор. расход  (м3/ч)", "Contract_g%d", "g_дог%1");
+    named("Верхний порог (м3/ч)", "Hi_g%d", "g_вп%1");
+    named("Нижний порог (м3/ч)", "Lo_g%d", "g_нп%1");
+    named("Миним. расход (м3/ч)", "Gmin%d", "g_мин%1");
+    b.EditRow("Заводской номер ПР", "Serial_V%d", 1, chanels);
+    b.NewRow();
+    b.Group("Дискретные входы");
+    Mask(b, "Тест линии", "LineTestBits", chanels);
+    Mask(b, "Контроль питания", "PowerControlBits", chanels);
+    Mask(b, "Инверсия дискретных входов", "InputPolarity", inputs);
+    SetButtons(b, "SetImpulseChanelSetup", "GetImpulseChanelSetup");
+    b.Finish();
+}
+
+void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite, bool rowNames)
+{
+    TPageBuilder b(page);
+    const auto named = [&](const QString& label, const char* pattern, const char* names) {
+        const auto row = b.EditRow(label, pattern, 1, chanels);
+        if (rowNames) NamesRightOf(b, row, names);
+    };
+    b.Group("Каналы температуры");
+    b.Columns(Headers("Канал t%d", chanels));
+    b.ComboRow("НСХ ТСП", "ChanelT%d", 1, chanels);
+    named("Догов. температура (°C)", "Contract_t%d", "t_дог%1");
+    named("Верхний порог (°C)", "Hi_t%d", "t_вп%1");
+    named("Нижний порог (°C)", "Lo_t%d", "t_нп%1");
+    if (!oneWrite) b.Button(SetCaption, "SetTemperatureSetup");
+    b.NewRow();
+    b.Group("Каналы давления");
+    b.Columns(Headers("Канал P%d", chanels));
+    b.ComboRow("Pmax датчика", "TypePressureSensor%d", 1, chanels);
+    b.ComboRow("Ток датчика", "CurrentPressureSensor%d", 1, chanels);
+    named("Догов.давление (кгс/см2)", "Contract_P%d", "P_дог%1");
+    named("Верхний порог (кгс/см2)", "Hi_P%d", "P_вп%1");
+    named("Нижний порог (кгс/см2)", "Lo_P%d", "P_нп%1");
+    if (!oneWrite) b.Button(SetCaption, "SetPressureSetup");
+    b.NewRow();
+    b.Group("");
+    if (oneWrite) {
+        b.Combo("Период измерения t, P", "MeasurePeriodTP", false, 100);
+        SetButtons(b, "SetTemperatureSetup", "GetTemperatureSetup");
+    } else {
+        b.Button(ReadCaption, "GetTemperatureSetup");
+    }
+    b.Finish();
+}
+
+void BuildMeasurePage(QWidget* page, const char* seasonFormat)
+{
+    TPageBuilder b(page);
+    b.Group("Общие параметры измерения");
+    b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
+    b.Edit("tхв летнее дог.", "ColdWaterTSummer", 100);
+    b.Edit("tхв зимнее дог.", "ColdWaterTWinter", 100);
+    b.Edit("Pхв летнее дог.", "ColdWaterPSummer", 100);
+    b.Edit("Pхв зимнее дог.", "ColdWaterPWinter", 100);
+    b.Edit("День формирования месячного архива", "DayMonthArchiveCreation", 100);
+    b.Check("Восстановление архива", "ReconstructionArchive");
+    b.GroupBelow("Летний-зимний период");
+    b.Combo("Текущий", "CurrentPeriod");
+    b.Check("Автоматическая смена периода", "AutoChangePeriod");
+    for (const char* name : {"SummerPeriodStart", "WinterPeriodStart"}) {
+        QDateEdit* d = b.Date(QString(name) == "SummerPeriodStart" ? "Начало летнего периода"
+                                                                    : "Начало зимнего периода",
+                              name, seasonFormat);
+        d->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        d->setDate(QDate(2000, 1, 1));
+    }
+    SetButtons(b, "SetMainMeasureParams", "GetMainMeasureParams");
+    b.Finish();
+}
+
+void BuildPortsModemFilterPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Порт 1");
+    b.UpDownEdit("Сетевой адрес", "NetAddress", "UpDownNetAddress", 1, 255);
+    b.Combo("Режим порта", "InterfaseMode");
+    b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
+    b.Button(SetCaption, "UartButton1");
+    b.GroupBelow("Порт 2");
+    b.UpDownEdit("Сетевой адрес", "NetAddress2", "UpDownNetAddress2", 1, 255);
+    b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
+    b.Button(SetCaption, "UartButton2");
+    b.Group("Модем");
+    b.Edit("Строка инициализации", "ModemInitString", 260);
+    b.UpDownEdit("Число звонков", "RingCount", "UpDownRingCount", 0, 255);
+    b.Time("Время захвата", "StartLineCapture", "HH:mm");
+    b.Time("Время освобождения", "StopLineCapture", "HH:mm");
+    b.Button(SetCaption, "ModemSetupButton");
+    b.GroupBelow("Фильтр расхода");
+    b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 16);
+    b.Edit("Коэффициент сброса", "ResetFilterKoef", 100);
+    b.Button(SetCaption, "FilterSetupButton");
+    ReadFooter(b, "GetSetupButton");
+}
+
+void BuildInternetPage(QWidget* page)
+{
+    TPageBuilder b(page);
+    b.Group("Подключение к интернету");
+    b.Combo("GSM Оператор", "ProviderNames");
+    b.Edit("APN (точка входа)", "ApnString", 220);
+    b.Edit("Номер телефона провайдера", "ProviderNumber", 160);
+    b.Edit("Логин", "Login", 160);
+    b.Edit("Пароль", "PPPPassword", 160)->setEchoMode(QLineEdit::Password);
+    b.Button(SetCaption, "SetInternetParam");
+    b.Group("UDP канал");
+    b.Edit("IP адрес сервера", "IpServerAddr", 160);
+    b.Edit("UDP порт сервера", "UdpServerPort", 80);
+    b.Edit("UDP порт прибора", "UdpDevicePort", 80);
+    b.Edit("Интервал удержания, cек", "UdpChanelInterval", 80);
+    b.Edit("Попытки удержания канала", "UdpChanelAttempt", 80);
+    b.Check("Любой вход. IP", "AnyIPCheckBox");
+    b.Button(SetCaption, "SetUdpParam");
+    ReadFooter(b, "GetSetupButton1");
+}
+
+void BuildSchedulePage(QWidget* page, const TSchedulePage& o)
+{
+    TPageBuilder b(page);
+    b.Group(o.ScheduleCaption);
+    b.Combo("Режим подключения", "PollTimetableMode");
+    Mask(b, "Недельное  расписание", "WeekPollComboBox", 7);
+    Mask(b, "Месячное расписание", "MonthPollComboBox", 31);
+    b.Time("Начало", "StartPoll", "HH:mm");
+    b.Time("Окончание", "StopPoll", "HH:mm");
+    b.Edit("Пауза между подключениями, сек", "PollPause", 80);
+    b.Button(SetCaption, "SetPollModeButton");
+    b.GroupBelow("Автосброс модема");
+    b.Edit("Интервал сторожевого таймера, мин", "WatchDogModemTimer", 80);
+    b.Combo("Выход сброса", "AutoResetOut");
+    b.Button(SetCaption, "SetAutoResetMode");
+    b.Group(o.EventsCaption);
+    EventMasks(b, "Gprs", o.SystemErrorBits, "Маска фл.внеш.событий", o.Masks);
+    b.Check("Входящий звонок", "IncomingRingSense");
+    b.Button(SetCaption, "SetPollEventButton");
+    ReadFooter(b, "GetSetupButton2");
+}
+
+void BuildSmsPage(QWidget* page, int systemErrorBits, const TEventMaskBits& masks)
+{
+    TPageBuilder b(page);
+    b.Group("SMS");
+    b.Edit("Номер телефона диспетчера", "DispatcherNumber", 160);
+    b.Edit("Дополнительная информация", "AdditionalInfo", 160);
+    b.Edit("Интервал отправки SMS, мин", "SmsSendInterval", 80);
+    EventMasks(b, "Sms", systemErrorBits, "Маска фл.внеш.событий", masks);
+    SetButtons(b, "SetSmsParamsButton", "BitBtn1");
+    b.Finish();
+}
+
+void InternetStatistics(TPageBuilder& b)
+{
+    b.GroupBelow("Статистика интернет");
+    b.Edit("IP адрес прибора", "IPAddressDevice", 130, true);
+    b.Edit("IP адрес клиента", "IPAddressClient", 130, true);
+    b.Edit("Принято за сессию", "GPRSSessionRx", 110, true);
+    b.Edit("Передано за сессию", "GPRSSessionTx", 110, true);
+    b.Edit("Принято всего", "GPRSTotalRx", 110, true);
+    b.Edit("Передано всего", "GPRSTotalTx", 110, true);
+    b.Buttons({{"Сброс счетчиков сессии", "ResetSessionGPRS"}, {"Сброс полных счетчиков", "ResetTotalGPRS"}});
+}
+
+void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TFamilyPages& o)
+{
+    // 0: current values.
+    {
+        TPageBuilder b(inner[pgCurrentParam]);
+        // Read-only values wide enough for a counter or a scheme with its unit.
+        auto Value = [&b](const char* label, const char* name) { b.Edit(label, name, 0, true)->setMinimumWidth(120); };
+        b.Group("Текущие параметры", "ContureGroupBox");
+        Value("Схема ТС1", "Sheme1Current");
+        Value("Схема ТС2", "Sheme2Current");
+        Value("Q1", "Q1Current");
+        Value("Q2", "Q2Current");
+        Value("W1", "W1Current");
+        Value("W2", "W2Current");
+        Value("Время работы ТС1", "TworkConture1");
+        Value("Время работы ТС2", "TworkConture2");
+        Value("Время работы V5", "TworkV5");
+        Value("Общее время работы", "TotalWorkTime");
+        Value("Время отключения питания", "TotalOffPowerTime");
+        b.GroupBelow("Холодная вода");
+        Value("tхв (°C)", "t_ColdWaterCurrent");
+        Value("Pхв (кгс/см2)", "P_ColdWaterCurrent");
+        Value("dt1 (°C)", "dt1Current");
+        Value("dt2 (°C)", "dt2Current");
+        b.Group("Каналы");
+        b.Columns({"1", "2", "3", "4", "5"});
+        b.EditRow("G (т)", "G%dCurrent", 1, 4, true);
+        b.EditRow("V (м3)", "V%dCurrent", 1, 5, true);
+        b.EditRow("g (т/ч)", "g%d_Current", 1, 4, true);
+        b.EditRow("v (м3/ч)", "v%d_Current", 1, 5, true);
+        b.EditRow("t (°C)", "t%dCurrent", 1, 4, true);
+        b.EditRow("P (кгс/см2)", "P%dCurrent", 1, 4, true);
+        b.EditRow("Время событий", "Tns%dCurrent", 1, 4, true);
+        b.NewRow();
+        b.Group("НС и флаги");
+        Mask(b, "Аппаратные НС", "SystemErrors", o.SystemErrorBits);
+        Mask(b, "Флаги внешних событий", "SystemFlags", 8);
+        Mask(b, o.Outputs > 1 ? "Дискретные выходы" : "Дискретный выход", "DiscretteOutput", o.Outputs);
+        Mask(b, "Канальные НС", "NotStaffChanelCurrent", 32);
+        Mask(b, "НС ТС", "notStaffContureCurrent", 32);
+        b.Check("Повышенная разрядность значений счетчиков", "ExtendedPrecision");
+        b.Button(ReadCaption, "GetMainParamContureButton");
+        b.Finish();
+    }
+
+    BuildMainSettingsPage(inner[pgMainAdjust], {.Version = true, .FrequencyOutput = o.FrequencyOutput,
+                                                .DateFormat = "dd.MM.yyyy", .ClearMaximum = 0});
+    BuildFlowChanelsPage(inner[pgImpulseAdjust], 5, 6);
+    BuildChanelsTPPage(inner[pgTemperatureAdjust], 4, o.OneChanelWrite);
+    BuildMeasurePage(inner[pgMainMeasurePage], o.SeasonFormat);
+
+    // 8: heat systems and their scheme picture.
+    {
+        TPageBuilder b(inner[pgThermoContureSetup]);
+        b.Group("Настройки тепловых систем");
+        for (const char* name : {"ShemeConture_1", "ShemeConture_2"}) {
+            QComboBox* c = b.Combo(QString(name).endsWith('1') ? "Схема Q1" : "Схема Q2", name, false, 90);
+            SetShemeItemPainter(c, [this](QComboBox* control, int index, QPainter& canvas,
+                                                     const QRect& rect, bool selected) {
+                ShemeConture_DrawItem(control, index, canvas, rect, selected);
+            });
+            b.Combo("", QString(name).endsWith('1') ? "Q1ComboBox" : "Q2ComboBox");
+        }
+        b.Check("Дополнительный  канал V5", "ChanelEnableV5");
+        b.Edit("W1_дог", "W1_Contract", 100);
+        b.Edit("W2_дог", "W2_Contract", 100);
+        b.Edit("dt_нп", "dt_Lo", 100);
+        b.Edit("Кпр", "KprConture", 100);
+        b.Group("Маски и конфигурация");
+        Mask(b, "Маска флагов внешних событий 1", "SysFlagsMask_1", 8);
+        Mask(b, "Маска флагов внешних событий 2", "SysFlagsMask_2", 8);
+        Mask(b, "Дополнительные настройки тепловых системы", "AditionalContureParams", 20);
+        Mask(b, "Конфигурация", "Configuration", 14)->SetReadOnly(true);
+        SetButtons(b, "SetContureSetup", "GetContureSetup");
+        b.NewRow();
+        b.Group("Схема");
+        b.Add("", NewShemePaintBox([this](QPainter& canvas) { ShemePaintBoxPaint(canvas); }), "ShemePaintBox");
+        b.Finish();
+    }
+
+    // 9, 10: reactions, one combo per event, labelled with the event.
+    {
+        const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+        TPageBuilder b(inner[pgChanelReaction]);
+        for (int k = 0; k < 32; ++k) {
+            if (k % 16 == 0) b.Group(k == 0 ? "Канальные реакции" : "");
+            b.Combo(QString("%1  %2").arg(QChar(digits[k])).arg(QString::fromStdString(Family.Vocabulary(ChanelNsFirst + k))),
+                    qPrintable("ChanelReaction" + QString(QChar(digits[k]))));
+        }
+        b.NewRow();
+        b.Group("");
+        SetButtons(b, "SetChanelReaction", "GetChanelReaction");
+        b.Finish();
+
+        TPageBuilder c(inner[pgContureReaction]);
+        for (int k = 0; k < 22; ++k) {
+            if (k % 11 == 0) c.Group(k == 0 ? "Реакции ТС" : "");
+            c.Combo(QString("%1  %2").arg(QChar(digits[k])).arg(QString::fromStdString(Family.Vocabulary(ContureNsFirst + k))),
+                    qPrintable("ContureReaction" + QString(QChar(digits[k]))));
+        }
+        c.NewRow();
+        c.Group("");
+        SetButtons(c, "SetContureReaction", "GetContureReaction");
+        c.Finish();
+    }
+
+    // 11: event masks.
+    EventMasksPage(inner[pgNotStaffConture], 4, 32, "НС ТС", 32, 3);
+
+    // 16: pulse channels, service.
+    {
+        TPageBuilder b(inner[pgServicePage]);
+        b.Group("Каналы расхода");
+        b.Columns(Headers("Канал V%d", 5));
+        b.EditRow("Частота (Гц)", "FreqImpulse%d", 1, 5, true);
+        b.EditRow("Счетчик импульсов", "ImpulseCounter%d", 1, 5, true);
+        b.EditRow("Расход (м3/ч)", "Expense%d", 1, 5, true);
+        b.ComboRow("Состояние", "V_Error%d", 1, 5);
+        b.Buttons({{"Сброс счетчиков", "ImpulseCounterButton"}, {ReadCaption, "GetServiceButton"}});
+        b.Finish();
+    }
+
+    // 17: temperature and pressure channels, service.
+    {
+        TPageBuilder b(inner[pgTabSheet1]);
+        b.Group("Каналы температуры");
+        b.Columns(Headers("Канал t%d", 4));
+        b.EditRow("Сопротивление (Ом)", "Resistance%d", 1, 4, true);
+        b.EditRow("Температура (°C)", "Temperature%d", 1, 4, true);
+        b.ComboRow("Состояние", "t_Error%d", 1, 4);
+        b.NewRow();
+        b.Group("Каналы давления");
+        b.Columns(Headers("Канал P%d", 4));
+        b.EditRow("Ток (мА)", "Current%d", 1, 4, true);
+        b.EditRow("Давление (кгс/см2)", "Pressure%d", 1, 4, true);
+        b.ComboRow("Состояние", "P_Error%d", 1, 4);
+        b.NewRow();
+        b.Group("");
+        b.Buttons({{"Считать внутреннюю температуру", "GetInternalTemperature"}, {ReadCaption, "GetServiceButton1"}});
+        b.Finish();
+    }
+
+    // 20: SMS.
+    BuildSmsPage(inner[pgSMS], o.SystemErrorBits, {});
+    // 1: archives; 2, 3: journals; 19: ADC calibration.
+    BuildArchivePage(inner[pgArchive], o.ArchiveKindsTicked);
+    BuildJournalPage(inner[pgNotStaffArchive], "NotStaffPanel", "GetNotStaffArchive", "NotStaffProgressBar",
+                     "NotStaffTable");
+    BuildJournalPage(inner[pgJournal], "JournalPanel", "GetJournal", "JournalProgressBar", "JournalTable");
+    BuildCalibrationPage(inner[pgCalibrationPage], Family.EditableCalibrationCodes);
+}
+
+void EventMasksPage(QWidget* page, int events, int chanelBits, const char* contureCaption, int contureBits,
+                    int breakAt)
+{
+    TPageBuilder b(page);
+    b.Group("Маски событий ТС");
+    TPageBuilder group(b.Add("", new QWidget, nullptr));
+    group.Page()->layout()->setContentsMargins(0, 0, 0, 0);
+    for (int e = 1; e <= events; ++e) {
+        if (e == breakAt) group.NewRow();
+        group.Group(QString("Событие %1").arg(e));
+        Mask(group, "Канальные НС", qPrintable(QString("NotStaffChanel%1").arg(e)), chanelBits);
+        Mask(group, contureCaption, qPrintable(QString("NotStaffConture%1").arg(e)), contureBits);
+    }
+    group.Finish();
+    b.NewRow();
+    b.Group("");
+    SetButtons(b, "SetNotStaff", "GetNotStaff");
+    b.Finish();
+}
+
+}  // namespace devcommon::klr

@@ -1,0 +1,96 @@
+#pragma once
+// Controls of a stand-in page for a data file's binding tables: one control
+// of the right kind per value, and a value of its own for each.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "widgets/biteditcombobox.h"
+#include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/pages/pagebuilder.h"
+
+namespace standin {
+
+template <class W>
+W* Add(QWidget& page, const std::string& name)
+{
+    W* w = new W(&page);
+    w->setObjectName(QString::fromStdString(name));
+    return w;
+}
+
+// The control of row b unless the page has it. An up-down's position sits in
+// an edit named upDownEdit(control) beside it, or, with upDownEdit unset, in
+// an edit of the control's own name; the hardware NS editor has hardwareBits
+// items.
+inline void Make(QWidget& page, const devcommon::TBinding& b, int hardwareBits,
+                 const std::function<std::string(const std::string&)>& upDownEdit)
+{
+    using devcommon::TValueForm;
+    if (b.form == TValueForm::Hook || page.findChild<QWidget*>(QString::fromStdString(b.control))) return;
+    switch (b.form) {
+    case TValueForm::Text:
+        if (b.control.rfind("ImpulseWeight", 0) == 0) {
+            Add<QComboBox>(page, b.control)->setEditable(true);
+            break;
+        }
+        [[fallthrough]];
+    case TValueForm::TextIn: Add<QLineEdit>(page, b.control); break;
+    case TValueForm::Position:
+    case TValueForm::PositionText: {
+        if (!upDownEdit) {
+            Add<QLineEdit>(page, b.control);
+            break;
+        }
+        auto* edit = Add<QLineEdit>(page, upDownEdit(b.control));
+        auto* u = new devcommon::TUpDown(edit, -1000, 1000, &page);
+        u->setObjectName(QString::fromStdString(b.control));
+        break;
+    }
+    case TValueForm::Index: Add<QComboBox>(page, b.control)->addItems({"0", "1", "2", "3", "4", "5", "6"}); break;
+    case TValueForm::Flag: Add<QCheckBox>(page, b.control); break;
+    case TValueForm::Mask: {
+        std::vector<std::string> items(b.control == "SystemErrors" ? size_t(hardwareBits) : 32, "x");
+        Add<TBitEditComboBox>(page, b.control)->SetItems(items);
+        break;
+    }
+    case TValueForm::Date: Add<QDateEdit>(page, b.control); break;
+    case TValueForm::Time:
+    case TValueForm::Minutes: Add<QTimeEdit>(page, b.control); break;
+    case TValueForm::Hook: break;
+    }
+}
+
+// Every control gets a value of its own, derived from seed; the up-downs
+// positions from seed % 7 - 3 on.
+inline void Fill(QWidget& page, int seed)
+{
+    int i = seed;
+    for (QWidget* w : page.findChildren<QWidget*>()) {
+        ++i;
+        if (auto e = qobject_cast<QLineEdit*>(w))
+            e->setText(QString("з%1").arg(i));
+        else if (auto c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+            c->setCurrentText(QString::number(i * 0.25));
+        else if (c)
+            c->setCurrentIndex(i % 7);
+        else if (auto b = qobject_cast<QCheckBox*>(w))
+            b->setChecked(i % 2);
+        else if (auto m = qobject_cast<TBitEditComboBox*>(w))
+            m->SetBitFlags(int32_t(uint32_t(i) * 2654435761u));
+        else if (auto d = qobject_cast<QDateEdit*>(w))
+            d->setDate(QDate(2000, 1, 1).addDays(i));
+        else if (auto t = qobject_cast<QTimeEdit*>(w))
+            t->setTime(QTime(0, 0).addSecs(i * 61));
+    }
+    int k = 0;
+    for (auto* u : page.findChildren<devcommon::TUpDown*>()) u->SetPosition(seed % 7 - 3 + k++);
+}
+
+}  // namespace standin
