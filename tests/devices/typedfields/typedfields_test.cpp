@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/services/services.h"
-#include "devices/common/registerrows.h"
+#include "services/services.h"
+#include "devices/kit/exchange/registerrows.h"
 #include "devices/klr100/klr100frame.h"
 #include "devices/klr120/klr120frame.h"
 #include "devices/znt9/znt9frame.h"
