@@ -12,7 +12,7 @@
 #include "widgets/drawthermosheme.h"
 #include "util/sysutil.h"
 #include "devices/kit/frame/heatscheme.h"
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 
 namespace devcommon {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 
 namespace devcommon::klrone {
 

@@ -10,7 +10,7 @@
 #include "devices/kit/datafile/controlbinding.h"
 #include "devices/kit/datafile/datafilesections.h"
 #include "devices/kit/klr/klrdatafile.h"
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 #include "devices/kit/datafile/recordtable.h"
 
 class QWidget;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 #include "devices/kit/exchange/modbusexchange.h"
 #include "devices/kit/exchange/recordexchange.h"
 

@@ -7,7 +7,7 @@
 #include "services/excelexport.h"
 #include "devices/kit/klr/klrexport.h"
 #include "devices/kit/klr/klrfamily.h"
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 #include "devices/kit/datafile/sheetexport.h"
 
 class QWidget;

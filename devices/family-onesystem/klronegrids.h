@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 
 class TGoodTable;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "devices/kit/klr/klrfamily.h"
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 #include "devices/kit/klr/klrtexts.h"
 
 // The list texts of the one-heat-system КЛР models that the two-heat-system

@@ -10,18 +10,6 @@ namespace devcommon::klrtwo {
 
 namespace {
 
-template <size_t N>
-void SetColumns(TGoodTable* grid, const TTwoArchiveColumn (&columns)[N])
-{
-    if (!grid) return;
-    grid->SetColCount(int(N));
-    for (size_t c = 0; c < N; ++c) {
-        grid->SetCaptions(int(c), columns[c].Caption);
-        grid->SetWidths(int(c), columns[c].Width);
-        grid->SetColReadOnly(int(c), true);
-    }
-}
-
 // Row r: the date, then the layout's texts, or "xxxx" for a missed page.
 template <size_t N>
 void FillRow(TGoodTable* grid, int r, const TTwoArchiveColumn (&columns)[N], const ArchiveDecodeStruct& d, bool ok)
@@ -36,16 +24,16 @@ void InitTwoArchiveTables(const TTwoArchiveGrids& g, bool heatSystem)
 {
     for (TGoodTable* grid : {g.Hour, g.Day, g.Month}) {
         if (heatSystem)
-            SetColumns(grid, ArchiveTsColumns);
+            klr::SetGridColumns(grid, ArchiveTsColumns);
         else
-            SetColumns(grid, ArchiveGeneralColumns);
+            klr::SetGridColumns(grid, ArchiveGeneralColumns);
     }
     if (g.Hour) g.Hour->SetWidths(0, HourDateColumnWidth);
     for (TGoodTable* grid : {g.TotalDay, g.TotalMonth}) {
         if (heatSystem)
-            SetColumns(grid, TotalTsColumns);
+            klr::SetGridColumns(grid, TotalTsColumns);
         else
-            SetColumns(grid, TotalGeneralColumns);
+            klr::SetGridColumns(grid, TotalGeneralColumns);
     }
 }
 

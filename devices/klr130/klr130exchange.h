@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "devices/family-klr/klrexchange.h"
+#include "devices/family-klr30/klrexchange.h"
 #include "devices/klr130/klr130core.h"
 
 namespace KLR_130_namespace {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 #include "devices/kit/exchange/registerimage.h"
 
 // Register images and byte order of the КЛР-Н20; its records are those of

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 
 // The КЛР-Н20's tables for the one-heat-system record decoders.
 namespace KLR_20_namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "devices/family-klr/klrexchange.h"
+#include "devices/family-klr30/klrexchange.h"
 #include "devices/klr30/klr30core.h"
 
 namespace KLR_30_namespace {

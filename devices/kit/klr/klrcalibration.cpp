@@ -8,7 +8,6 @@
 
 #include "util/appr.h"
 #include "util/sysutil.h"
-#include "devices/kit/klr/klronerecords.h"
 
 namespace devcommon::klr {
 
@@ -182,7 +181,7 @@ void TAdcCalibration::Approximate(const std::vector<Point>& points, TCalibration
 }
 
 template void TAdcCalibration::Approximate(const std::vector<CalibrationDataType>&, TCalibrationResult&, bool);
-template void TAdcCalibration::Approximate(const std::vector<klrone::CalibrationDataType>&, TCalibrationResult&,
+template void TAdcCalibration::Approximate(const std::vector<TTwoPressurePoint>&, TCalibrationResult&,
                                            bool);
 template void TAdcCalibration::Approximate(const std::vector<TSixPressurePoint>&, TCalibrationResult&, bool);
 

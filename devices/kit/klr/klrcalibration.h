@@ -80,6 +80,13 @@ public:
     int32_t CalibrationCount = -1;
 };
 
+// A calibration point of a model with two pressure channels: their mean
+// codes, then the mean temperature code and the reference resistance.
+struct TTwoPressurePoint {
+    double P1 = 0, P2 = 0, T = 0, R = 0;
+};
+static_assert(sizeof(TTwoPressurePoint) == 32);
+
 // A calibration point of a model with six pressure channels: their mean
 // codes, then the mean temperature code and the reference resistance.
 struct TSixPressurePoint {

@@ -620,6 +620,18 @@ extern const char* const CancelClear;   // "Отменить"
 
 void SetGridCell(TGoodTable* grid, int row, int column, const std::string& text);
 void SetGridRows(TGoodTable* grid, int rows);
+void SetGridColCount(TGoodTable* grid, int columns);
+// A read-only column with its caption and width in pixels.
+void SetGridColumn(TGoodTable* grid, int column, const char* caption, int width);
+
+// A grid's columns from a table of columns (each with a Caption and a Width).
+template <class Column, size_t N>
+void SetGridColumns(TGoodTable* grid, const Column (&columns)[N])
+{
+    if (!grid) return;
+    SetGridColCount(grid, int(N));
+    for (size_t c = 0; c < N; ++c) SetGridColumn(grid, int(c), columns[c].Caption, columns[c].Width);
+}
 
 template <class Point>
 void FillCalibrationPoints(TGoodTable* grid, const std::vector<Point>& points)

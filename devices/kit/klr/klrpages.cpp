@@ -22,7 +22,6 @@
 #include "util/sysutil.h"
 #include "devices/kit/klr/klrcolumns.h"
 #include "devices/kit/klr/klrframe.h"
-#include "devices/kit/klr/klronerecords.h"
 #include "devices/kit/pages/pagebuilder.h"
 #include "devices/kit/exchange/recorddate.h"
 
@@ -39,18 +38,6 @@ std::string Format(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     return text;
-}
-
-template <size_t N>
-void SetColumns(TGoodTable* grid, const TArchiveColumn (&columns)[N])
-{
-    if (!grid) return;
-    grid->SetColCount(int(N));
-    for (size_t c = 0; c < N; ++c) {
-        grid->SetCaptions(int(c), columns[c].Caption);
-        grid->SetWidths(int(c), columns[c].Width);
-        grid->SetColReadOnly(int(c), true);
-    }
 }
 
 // Row r of a grid: the date cell, then the decoded texts or "xxxx".
@@ -82,19 +69,27 @@ void FillPeriodTables(TGoodTable* grid, TGoodTable* total, const std::vector<Day
 
 void SetGridCell(TGoodTable* grid, int row, int column, const std::string& text) { grid->SetCells(row, column, text); }
 void SetGridRows(TGoodTable* grid, int rows) { grid->SetRowCount(rows); }
+void SetGridColCount(TGoodTable* grid, int columns) { grid->SetColCount(columns); }
+
+void SetGridColumn(TGoodTable* grid, int column, const char* caption, int width)
+{
+    grid->SetCaptions(column, caption);
+    grid->SetWidths(column, width);
+    grid->SetColReadOnly(column, true);
+}
 
 // ---- grids -----------------------------------------------------------------
 
 void InitArchiveTable(TGoodTable* hour, TGoodTable* day, TGoodTable* dayTotal, TGoodTable* month,
                       TGoodTable* monthTotal)
 {
-    for (TGoodTable* g : {hour, day, month}) SetColumns(g, ArchiveColumns);
+    for (TGoodTable* g : {hour, day, month}) SetGridColumns(g, ArchiveColumns);
     if (hour) {
         hour->SetCaptions(0, "Дата/Время");
         hour->SetWidths(0, 120);
         for (int c = 0; c < ArchiveColumnCount; ++c) hour->SetColTypes(c, ctText);
     }
-    for (TGoodTable* g : {dayTotal, monthTotal}) SetColumns(g, TotalColumns);
+    for (TGoodTable* g : {dayTotal, monthTotal}) SetGridColumns(g, TotalColumns);
 }
 
 void FillHourArchiveTable(TGoodTable* hour, const std::vector<HourArchiveStruct>& records, const TRecordTables& tables)
@@ -443,7 +438,7 @@ void ShowFitResult(const TCalibrationResult& result, int pressures, const TEditL
 }
 
 template class TPointCalibrationPage<CalibrationDataType>;
-template class TPointCalibrationPage<klrone::CalibrationDataType>;
+template class TPointCalibrationPage<TTwoPressurePoint>;
 
 // ---- page building -------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "devices/kit/klr/klrcalibration.h"
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 
 using devcommon::klr::TAdcCalibration;
 using devcommon::klr::TCalibrationResult;

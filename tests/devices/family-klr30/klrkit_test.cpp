@@ -2,7 +2,7 @@
 // both models.
 #include <QStyle>
 
-#include "tests/devices/family-klr/kit_fixture.h"
+#include "tests/devices/family-klr30/kit_fixture.h"
 
 namespace klrkit {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devices/family-onesystem/klronecolumns.h"
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 
 using namespace devcommon;
 using namespace devcommon::klrone;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "util/klrutil.h"
+#include "devices/kit/klr/klrcalibration.h"
 #include "devices/kit/klr/klrrecords.h"
 #include "devices/kit/exchange/recorddate.h"
 
@@ -84,10 +85,7 @@ static_assert(offsetof(DayArchiveStruct, Total) + offsetof(DayArchiveTotal, EV1)
 
 // One calibration point: mean pressure codes, mean temperature code and the
 // reference resistance in ohms, in the order the data file keeps them.
-struct CalibrationDataType {
-    double P1 = 0, P2 = 0, T = 0, R = 0;
-};
-static_assert(sizeof(CalibrationDataType) == 32);
+using CalibrationDataType = klr::TTwoPressurePoint;
 
 // ---- the heat schemes --------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "devices/kit/klr/klronerecords.h"
+#include "devices/family-onesystem/klronerecords.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "devices/family-klr/klrexchange.h"
+#include "devices/family-klr30/klrexchange.h"
 
 namespace devcommon::klr {
 
