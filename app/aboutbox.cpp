@@ -101,7 +101,8 @@ void TAboutBox::FillFrom(const std::optional<platform::TVersionInfo>& info) {
             version_ = platform::ParseVersionBytes(info->fileVersion);
         }
     }
-    text += std::string("\n") + kBuildDate + " " + kBuildTime + "\n";
-    for (const TModelVersion& m : kModelVersions) text += std::string("\n") + m.name + ": " + m.version;
+    for (const char* part : {"\n", kBuildDate, " ", kBuildTime, "\n"}) text += part;
+    for (const TModelVersion& m : kModelVersions)
+        for (const char* part : {"\n", m.name, ": ", m.version}) text += part;
     Memo1->setPlainText(QString::fromStdString(text));
 }

@@ -156,6 +156,14 @@ void TTapi::Rebuild() {
         if (!modems_[i].Name.empty()) devices_.push_back({modems_[i].Name, int8_t(i)});
 }
 
+// The registry key of the modem at position i of the list.
+static std::string ModemKey(size_t i) {
+    std::string key = TTapi::kKey;
+    key += "\\Modem";
+    key += std::to_string(i);
+    return key;
+}
+
 void TTapi::Reload() {
     modems_.clear();
     platform::TRegistry reg;
@@ -164,7 +172,7 @@ void TTapi::Reload() {
         reg.CloseKey();
         for (int i = 0; i < count; ++i) {
             TModemEntry m;
-            if (reg.OpenKey(std::string(kKey) + "\\Modem" + std::to_string(i), false)) {
+            if (reg.OpenKey(ModemKey(i), false)) {
                 auto text = [&](const char* name, std::string& out) {
                     if (reg.GetDataType(name) == platform::TValueKind::Text) out = reg.ReadString(name);
                 };
@@ -187,9 +195,9 @@ void TTapi::Save() {
     int old = reg.ReadIntegerOr("Count", 0);
     reg.WriteInteger("Count", int32_t(modems_.size()));
     reg.CloseKey();
-    for (int i = int(modems_.size()); i < old; ++i) reg.DeleteKey(std::string(kKey) + "\\Modem" + std::to_string(i));
+    for (int i = int(modems_.size()); i < old; ++i) reg.DeleteKey(ModemKey(i));
     for (size_t i = 0; i < modems_.size(); ++i) {
-        if (!reg.OpenKey(std::string(kKey) + "\\Modem" + std::to_string(i), true)) continue;
+        if (!reg.OpenKey(ModemKey(i), true)) continue;
         const TModemEntry& m = modems_[i];
         reg.WriteString("Name", m.Name);
         reg.WriteString("Device", m.Device);

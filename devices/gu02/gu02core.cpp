@@ -169,7 +169,8 @@ void JournalDecodeStruct::Decode(const JournalStruct& r)
 
 std::string FormatArchiveText(int kind, const ArchiveStruct& r)
 {
-    std::string text = std::string(58, '-') + "\r\nВремя архива - ";
+    std::string text(58, '-');
+    text += "\r\nВремя архива - ";
     const uint8_t* bytes = &r.Year;
     TDateTime date = 0;
     if (devcommon::RecordDate(bytes, date) == rdValid) {

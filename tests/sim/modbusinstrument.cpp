@@ -254,16 +254,16 @@ std::optional<Bytes> TKLR130Instrument::Page(const Bytes& q)
     const TPageFault fault = PageFaults.empty() ? pfNone : PageFaults.front();
     if (!PageFaults.empty()) PageFaults.pop_front();
     const uint16_t start = uint16_t(q[4] | q[5] << 8);
-    const size_t slots = ring->size();
+    const size_t ringSlots = ring->size();
     size_t n = std::min<size_t>(q[6], PageLimit(kind));
-    if (fault == pfZeroRecords || start >= slots)
+    if (fault == pfZeroRecords || start >= ringSlots)
         n = 0;
     else if (!Wrapped[kind])
-        n = std::min(n, slots - start);
-    const uint16_t next = uint16_t(Wrapped[kind] && slots ? (start + n) % slots : start + n);
+        n = std::min(n, ringSlots - start);
+    const uint16_t next = uint16_t(Wrapped[kind] && ringSlots ? (start + n) % ringSlots : start + n);
     Bytes a{Address, 65, kind, 0, uint8_t(next & 0xFF), uint8_t(next >> 8), uint8_t(n)};
     for (size_t i = 0; i < n; ++i) {
-        const Bytes& r = (*ring)[(start + i) % slots];
+        const Bytes& r = (*ring)[(start + i) % ringSlots];
         a.insert(a.end(), r.begin(), r.end());
     }
     if (fault == pfShortPage) a[6] = uint8_t(n + 1);

@@ -368,9 +368,9 @@ TEST_F(Gu02Test, EnterInAnArchiveGridWritesTheRecordsBlock)
     Clear();
     enter(frame->DayArchive);
     ASSERT_FALSE(host.console.empty());
-    EXPECT_EQ(host.console.front(), std::string(58, '-') +
-                                        "\r\nВремя архива - 15/03/24\r\nЧисло часовых записей - 02"
-                                        "\r\nНештатные ситуации :\r\n  [2] - Обрыв линии");
+    std::string expected(58, '-');
+    expected += "\r\nВремя архива - 15/03/24\r\nЧисло часовых записей - 02\r\nНештатные ситуации :\r\n  [2] - Обрыв линии";
+    EXPECT_EQ(host.console.front(), expected);
 }
 
 }  // namespace gu02test

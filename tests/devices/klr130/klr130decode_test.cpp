@@ -96,7 +96,10 @@ TEST(KLR130ArchiveDecode, ValueTexts)
     EXPECT_EQ(d.Pcw, "1.500");
     EXPECT_EQ(d.Q1, "00012.500");
     EXPECT_EQ(d.SysNS, "0-2----------");
-    EXPECT_EQ(d.CHNS, std::string(10, '-') + "A" + std::string(21, '-'));
+    std::string chns(10, '-');
+    chns += 'A';
+    chns.append(21, '-');
+    EXPECT_EQ(d.CHNS, chns);
     EXPECT_EQ(d.Ton, "24:00");
     EXPECT_EQ(d.TotalTon, "1-сут 01:00");
     EXPECT_EQ(d.TotalV5, "00003.250");

@@ -209,7 +209,9 @@ TEST(KLR30Archive, HourRecordTexts)
     EXPECT_EQ(d.Sheme1, "1.2");
     EXPECT_EQ(d.Sheme2, "Не исп.");
     EXPECT_EQ(d.CHNS, std::string(32, '-'));
-    EXPECT_EQ(d.TCNS, std::string(31, '-') + "V");
+    std::string tcns(31, '-');
+    tcns += 'V';
+    EXPECT_EQ(d.TCNS, tcns);
     EXPECT_EQ(d.EV4, "02:05");
     EXPECT_EQ(d.TworkV5, "00:59");
 

@@ -90,21 +90,27 @@ TEST(Va01Texts, JournalParametersAndValues)
     }
 }
 
+// A printed block opens with a rule of 58 dashes.
+std::string Ruled(const char* text)
+{
+    std::string block(58, '-');
+    block += text;
+    return block;
+}
+
 TEST(Va01Texts, PrintedBlocks)
 {
     rv2_layout::day_record day;
     day.TimeStamp = At(2024, 6, 5);
-    EXPECT_EQ(FormatDayArchiveText(day), std::string(58, '-') + "\r\nДата архива - 05/06/24\r\n");
+    EXPECT_EQ(FormatDayArchiveText(day), Ruled("\r\nДата архива - 05/06/24\r\n"));
     day.NS2 = 0x11;
-    EXPECT_EQ(FormatDayArchiveText(day), std::string(58, '-') +
-                                             "\r\nДата архива - 05/06/24\r\n\r\nНC2:\r\n"
-                                             "  [1] - Неисправность линии ПР2\r\n  [5] - Сигнал таймера");
+    EXPECT_EQ(FormatDayArchiveText(day), Ruled("\r\nДата архива - 05/06/24\r\n\r\nНC2:\r\n"
+                                               "  [1] - Неисправность линии ПР2\r\n  [5] - Сигнал таймера"));
     rv2_layout::hour_record hour;
     hour.TimeStamp = At(2024, 6, 5, 0);
     hour.NS1 = 0x80;
-    EXPECT_EQ(FormatHourArchiveText(hour), std::string(58, '-') +
-                                               "\r\nДата и время архива - 05/06/24 01 ч\r\n\r\nНC1:\r\n"
-                                               "  [8] - Сброс питания");
+    EXPECT_EQ(FormatHourArchiveText(hour), Ruled("\r\nДата и время архива - 05/06/24 01 ч\r\n\r\nНC1:\r\n"
+                                                 "  [8] - Сброс питания"));
 }
 
 }  // namespace
