@@ -83,7 +83,7 @@ std::vector<std::string> Names(const std::array<const char*, N>& names, size_t c
     return std::vector<std::string>(names.begin(), names.begin() + std::min(count, N));
 }
 
-std::string Printf(const char* format, double v)
+std::string FormatReal(const char* format, double v)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);
@@ -469,10 +469,10 @@ void TGU01_Frame::ShowCurrentValues()
                                      "CurrentError2",    "IniTotalTime", "IniWork1",     "IniWork2",
                                      "IniError1",        "IniError2"};
     ShowTimeCounters(timeEdits, times, 10);
-    for (const char* e : {"CurrentVolume1", "IniVolume1"}) Put(Control<QLineEdit>(e), Printf("%013.5f", c.V1));
-    for (const char* e : {"CurrentVolume2", "IniVolume2"}) Put(Control<QLineEdit>(e), Printf("%013.5f", c.V2));
-    Put(Control<QLineEdit>("CurrentExpense1"), Printf("%05.5f", c.g1));
-    Put(Control<QLineEdit>("CurrentExpense2"), Printf("%05.5f", c.g2));
+    for (const char* e : {"CurrentVolume1", "IniVolume1"}) Put(Control<QLineEdit>(e), FormatReal("%013.5f", c.V1));
+    for (const char* e : {"CurrentVolume2", "IniVolume2"}) Put(Control<QLineEdit>(e), FormatReal("%013.5f", c.V2));
+    Put(Control<QLineEdit>("CurrentExpense1"), FormatReal("%05.5f", c.g1));
+    Put(Control<QLineEdit>("CurrentExpense2"), FormatReal("%05.5f", c.g2));
     if (auto* b = Control<TCustomBitEdit>("NotStaff1")) b->SetBitFlags(c.NS1);
     if (auto* b = Control<TCustomBitEdit>("NotStaff2")) b->SetBitFlags(c.NS2);
     SetComboIndex(Control<QComboBox>("Weight1"), c.ImpulseWeight1);
@@ -481,12 +481,12 @@ void TGU01_Frame::ShowCurrentValues()
     SetControlText(Control<QLineEdit>("NetAddr"), int(c.NetAddress), "%d");
     PutTime(Control<QTimeEdit>("AlarmStart"), c.AlarmStart);
     PutTime(Control<QTimeEdit>("AlarmStop"), c.AlarmStop);
-    Put(Control<QLineEdit>("gMax1"), Printf("%03.1f", c.g_max1));
-    Put(Control<QLineEdit>("gMax2"), Printf("%03.1f", c.g_max2));
+    Put(Control<QLineEdit>("gMax1"), FormatReal("%03.1f", c.g_max1));
+    Put(Control<QLineEdit>("gMax2"), FormatReal("%03.1f", c.g_max2));
     const std::pair<const char*, double> thresholds[] = {{"gMin1", c.g_min1}, {"gMin2", c.g_min2},
                                                          {"gLow1", c.g_low1}, {"gLow2", c.g_low2},
                                                          {"gHi1", c.g_hi1},   {"gHi2", c.g_hi2}};
-    for (const auto& [name, v] : thresholds) Put(Control<QLineEdit>(name), Printf("%03.3f", v));
+    for (const auto& [name, v] : thresholds) Put(Control<QLineEdit>(name), FormatReal("%03.3f", v));
     if (auto* u = Control<TUpDown>("UpDownTimeCorrection"))
         if (!IsBeingEdited(u->Associate())) u->SetPosition(c.TimeCorrection);
     NsMasks masks{};
@@ -503,8 +503,8 @@ void TGU01_Frame::ShowInitParams(uint8_t mode)
         const uint32_t times[] = {s.Ton, s.Twork1, s.Twork2, s.Tns1, s.Tns2};
         const char* const edits[] = {"IniTotalTime", "IniWork1", "IniWork2", "IniError1", "IniError2"};
         ShowTimeCounters(edits, times, 5);
-        Put(Control<QLineEdit>("IniVolume1"), Printf("%013.5f", s.V1));
-        Put(Control<QLineEdit>("IniVolume2"), Printf("%013.5f", s.V2));
+        Put(Control<QLineEdit>("IniVolume1"), FormatReal("%013.5f", s.V1));
+        Put(Control<QLineEdit>("IniVolume2"), FormatReal("%013.5f", s.V2));
     }
     if (mode & EncodeParams) {
         PutTime(Control<QTimeEdit>("AlarmStart"), s.AlarmStart);
@@ -513,12 +513,12 @@ void TGU01_Frame::ShowInitParams(uint8_t mode)
         SetControlText(Control<QLineEdit>("NetAddr"), int(s.NetAddress), "%d");
         SetComboIndex(Control<QComboBox>("Weight1"), s.ImpulseWeight1);
         SetComboIndex(Control<QComboBox>("Weight2"), s.ImpulseWeight2);
-        Put(Control<QLineEdit>("gMax1"), Printf("%03.1f", s.g_max1));
-        Put(Control<QLineEdit>("gMax2"), Printf("%03.1f", s.g_max2));
+        Put(Control<QLineEdit>("gMax1"), FormatReal("%03.1f", s.g_max1));
+        Put(Control<QLineEdit>("gMax2"), FormatReal("%03.1f", s.g_max2));
         const std::pair<const char*, double> thresholds[] = {{"gMin1", s.g_min1}, {"gMin2", s.g_min2},
                                                              {"gLow1", s.g_low1}, {"gLow2", s.g_low2},
                                                              {"gHi1", s.g_hi1},   {"gHi2", s.g_hi2}};
-        for (const auto& [name, v] : thresholds) Put(Control<QLineEdit>(name), Printf("%03.3f", v));
+        for (const auto& [name, v] : thresholds) Put(Control<QLineEdit>(name), FormatReal("%03.3f", v));
         if (auto* u = Control<TUpDown>("UpDownTimeCorrection"))
             if (!IsBeingEdited(u->Associate())) u->SetPosition(s.TimeCorrection);
         NsMasks masks{};
