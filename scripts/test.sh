@@ -3,7 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build-tests -G Ninja -DPARVOLITE_TESTS=ON
+# The tests build optimised as the program ships, without debug information
+# (writing it doubles the compile time of every unit), and in batches of units
+# compiled as one, so the headers every unit includes are parsed once a batch.
+# Debug a failing test in a build of its own.
+cmake -S . -B build-tests -G Ninja -DPARVOLITE_TESTS=ON -DCMAKE_BUILD_TYPE=Release \
+      "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON
 cmake --build build-tests
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-tests --output-on-failure -j "$(nproc)" --timeout 180
