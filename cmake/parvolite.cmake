@@ -3,7 +3,15 @@
 # once. The first library asking makes the header and every later library
 # reuses it (they share their flags); the tests do the same with a header that
 # adds the test framework.
-option(PARVOLITE_PCH "Precompile the common Qt, standard and test-framework headers" ON)
+# With debug information GCC writes that of the whole precompiled header into
+# every unit, which costs more than the parsing saves; so by default only the
+# builds without it (the test command's among them) precompile.
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  set(_pch_default ON)
+else()
+  set(_pch_default OFF)
+endif()
+option(PARVOLITE_PCH "Precompile the common Qt, standard and test-framework headers" ${_pch_default})
 set(PARVOLITE_PCH_HEADERS
     <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
     <deque> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <vector>
