@@ -11,4 +11,6 @@ cmake -S . -B build-tests -G Ninja -DPARVOLITE_TESTS=ON -DCMAKE_BUILD_TYPE=Relea
       "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON
 cmake --build build-tests
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build-tests --output-on-failure -j "$(nproc)" --timeout 180
+# Most tests wait on a simulated line's pace or a timer rather than a core, so
+# four run per core.
+ctest --test-dir build-tests --output-on-failure -j "$(( $(nproc) * 4 ))" --timeout 180
