@@ -54,12 +54,20 @@ std::optional<std::string> FollowLinks(std::string path) {
     }
     return std::nullopt;
 }
+
+// Renaming over a file needs only its folder's permission: a file the user
+// may not write (mode 0444, another user's) would be replaced behind the back
+// of whoever made it read-only. A file not there yet may be created.
+bool MayReplace(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+}
 }  // namespace
 
 TReplacingFile::TReplacingFile(std::string path) {
     std::optional<std::string> target = FollowLinks(std::move(path));
     if (!target) return;
     path_ = std::move(*target);
+    if (!MayReplace(path_)) return;
     const size_t slash = path_.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
@@ -94,6 +102,8 @@ bool TReplacingFile::Commit() {
     bool ok = ::fsync(fd_) == 0;
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
+    // The file may have been made read-only while this one was written.
+    if (ok) ok = MayReplace(path_);
     if (ok) ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
     failed_ = !ok;
     committed_ = ok;

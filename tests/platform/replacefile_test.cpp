@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -114,6 +116,41 @@ TEST(ReplaceFile, ALoopOfLinksFailsTheSave) {
     ASSERT_EQ(::lstat(a.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+// Renaming over a file needs only the folder's permission: a save must not
+// replace a file its user may not write. Root may write any file, so the
+// saves run in a child that is an ordinary user.
+TEST(ReplaceFile, AFileTheUserMayNotWriteStays) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    const std::string locked = (dir.path() + "/locked.xml").toStdString();
+    const std::string open = (dir.path() + "/open.xml").toStdString();
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
+    for (const auto& [path, mode] : {std::pair{locked, 0444}, std::pair{open, 0644}}) {
+        ASSERT_TRUE(platform::ReplaceFile(path, "old"));
+        ASSERT_EQ(::chown(path.c_str(), user, group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), mode_t(mode)), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(group) != 0 || ::setuid(user) != 0)) ::_exit(3);
+        const bool lockedSaved = platform::ReplaceFile(locked, "new");
+        const bool openSaved = platform::ReplaceFile(open, "new");
+        ::_exit((lockedSaved ? 1 : 0) | (openSaved ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only file was replaced, 2: the writable one was not";
+    EXPECT_EQ(Slurp(locked), "old");
+    EXPECT_EQ(Slurp(open), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(locked.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2) << "no temporary left";
 }
 
 TEST(ReplaceFile, WorkbookKeepsTheOldFile) {
