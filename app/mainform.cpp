@@ -531,6 +531,7 @@ void TMainForm::LoadModelFile(std::istream& in, bool mayPickModel) {
     int index = GetDeviceIndex();
     if (index == kDevicePev02x) throw Exception("ПЕ-В2 не поддерживает загрузку данных");
     if (index != 0 && frame_) {
+        frame_->ForgetAnswers();
         frame_->LoadFromStream(in);
         // The file's text and document are freed by now; a large archive
         // leaves their memory with the allocator unless it is handed back.
@@ -543,7 +544,9 @@ void TMainForm::LoadModelFile(std::istream& in, bool mayPickModel) {
     {
         // Gone before the model's reader parses the file again.
         pugi::xml_document doc;
-        if (!doc.load(in)) throw Exception("Ошибка в структуре XML-документа");
+        const pugi::xml_parse_result parsed = doc.load(in);
+        if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+        if (!parsed) throw Exception("Ошибка в структуре XML-документа");
         for (const TRootModel& m : kRootModels) {
             if (doc.child(m.root)) {
                 found = m.index;
@@ -562,9 +565,14 @@ void TMainForm::LoadModelFile(std::istream& in, bool mayPickModel) {
 }
 
 void TMainForm::FileOpenAccept(const std::string& fileName) {
+    const std::string cannotOpen = "Невозможно открыть файл " + fileName;
     try {
+        // A folder would be read as an endless stream and a FIFO or a device
+        // would never end: only a regular file, after its links, is a data file.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::u8path(fileName), error)) throw Exception(cannotOpen);
         std::ifstream in(std::filesystem::u8path(fileName), std::ios::binary);
-        if (!in) throw Exception("Невозможно открыть файл " + fileName);
+        if (!in) throw Exception(cannotOpen);
         if (IsAutoRequest() &&
             platform::Prompts::Instance().AskYesNo(
                 "Внимание",
@@ -580,6 +588,14 @@ void TMainForm::FileOpenAccept(const std::string& fileName) {
         ConsoleMessage("Файл " + fileName + " загружен");
     } catch (const Exception& e) {
         ConsoleMessage(e.what());
+    } catch (const std::bad_alloc&) {
+        // The readers take the whole file in before they change the page, so
+        // the page keeps what it held.
+        ConsoleMessage("Файл " + fileName + " слишком велик для загрузки");
+    } catch (const std::length_error&) {
+        ConsoleMessage("Файл " + fileName + " слишком велик для загрузки");
+    } catch (const std::exception& e) {
+        ConsoleMessage(cannotOpen + ": " + e.what());
     }
 }
 

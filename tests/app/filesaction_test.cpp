@@ -9,6 +9,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/devicetable.h"
 #include "app/mainform.h"
@@ -230,6 +233,66 @@ TEST(FileActions, OpenPicksTheModelFromTheRootElement) {
     EXPECT_EQ(f.form->DeviceFrame(), nullptr);
 }
 
+// What the file system can hand the open besides a data file: each ends in
+// one console line at once, the page is not handed the stream, and nothing
+// blocks (a FIFO with no writer would wait for ever).
+TEST(FileActions, OpenRefusesWhatIsNotARegularFile) {
+    Fixture f;
+    test::UseRecordingFrames(*f.form);
+    f.Choose(kModel);
+    auto* frame = test::RecordingFrame(*f.form);
+    ASSERT_NE(frame, nullptr);
+    const std::string fifo = f.Path("fifo.xml"), loop = f.Path("loop.xml"), dangling = f.Path("dangling.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("loop.xml", loop.c_str()), 0);
+    ASSERT_EQ(::symlink("none.xml", dangling.c_str()), 0);
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir("folder.xml"));
+    for (const std::string& path : {f.Path("folder.xml"), fifo, loop, dangling, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        frame->Calls.clear();
+        f.form->FileOpenAccept(path);
+        EXPECT_EQ(f.Last(), "Невозможно открыть файл " + path);
+        EXPECT_TRUE(frame->Calls.empty());
+        EXPECT_EQ(f.form->GetDeviceIndex(), kModel);
+    }
+    // A link to a data file opens the file.
+    const std::string link = f.Path("link.xml");
+    ASSERT_EQ(::symlink(f.Write("real.xml", Xml(kModelRoot)).c_str(), link.c_str()), 0);
+    f.form->FileOpenAccept(link);
+    EXPECT_EQ(f.Last(), "Файл " + link + " загружен");
+}
+
+// A file larger than the program can hold says so and the program goes on,
+// with a model chosen (its reader) and without (the root element is sought).
+// The address space is limited for the open, so the machine's overcommit
+// policy makes no difference.
+TEST(FileActions, OpenOfAFileTooLargeSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer aborts on an allocation this size";
+#else
+    Fixture f;
+    const std::string path = f.Path("huge.xml");
+    {
+        std::ofstream(path, std::ios::binary) << Xml(kModelRoot);
+    }
+    ASSERT_EQ(::truncate(path.c_str(), off_t(64) << 30), 0) << "no sparse file here";
+    for (int model : {0, kModel}) {
+        SCOPED_TRACE(model);
+        if (model) f.Choose(model);
+        rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+        rlimit low = old;
+        low.rlim_cur = rlim_t(32) << 30;
+        if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < low.rlim_cur) low.rlim_cur = old.rlim_cur;
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &low), 0);
+        f.form->FileOpenAccept(path);
+        ::setrlimit(RLIMIT_AS, &old);
+        EXPECT_EQ(f.Last(), "Файл " + path + " слишком велик для загрузки");
+        EXPECT_EQ(f.form->GetDeviceIndex(), model);
+    }
+#endif
+}
+
 TEST(FileActions, OpenWithAModelChosenUsesItsReader) {
     Fixture f;
     f.Choose(kModel);
@@ -267,7 +330,7 @@ TEST(FileActions, AutoRequestQuestion) {
         ASSERT_EQ(f.prompts.questions, std::vector<std::string>{kQuestion});
         EXPECT_EQ(f.form->AutoRequest->isChecked(), !yes);
         EXPECT_EQ(f.form->AutoRequest->property("ImageIndex").toInt(), yes ? 2 : 1);
-        EXPECT_EQ(frame->Calls.size(), callsBefore + 1);
+        EXPECT_EQ(frame->Calls.size(), callsBefore + 2) << "the answers forgotten, then the file read";
         EXPECT_EQ(f.Last(), "Файл " + path + " загружен");
     }
     Fixture f;

@@ -24,6 +24,7 @@ public:
         Calls.push_back("InitTables");
     }
     void ResetIdentification() override { Calls.push_back("ResetIdentification"); }
+    void ForgetAnswers() override { Calls.push_back("ForgetAnswers"); }
     void ReadAll() override { Calls.push_back("ReadAll"); }
     void WriteAll() override { Calls.push_back("WriteAll"); }
     void GetParamsMessage() override { Calls.push_back("GetParamsMessage"); }

@@ -190,7 +190,7 @@ bool TModbusExchange::RefuseWhileReadAll()
     return true;
 }
 
-void TModbusExchange::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count)
+void TModbusExchange::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count, const std::string& leftOut)
 {
     if (RefuseWhileReadAll()) return;
     if (IdentificationState != 2) {
@@ -204,6 +204,7 @@ void TModbusExchange::SendWriteRequest(TRequestId id, uint16_t reg, uint16_t cou
     size_t length = BuilderCapacity;
     if (!BuildPresetMultipleRegistersRequest(SendBuffer, length, Sender.NetAddress(), wire, reg, count)) return;
     const TPacketSecrets secrets = SecretsOf(reg, count, WriteHead, true);
+    LeftOutLines[id] = leftOut;
     Send(length, id, false, &secrets);
 }
 
@@ -331,6 +332,7 @@ void TModbusExchange::PollTick(bool chanelOpen, bool autoRequest, int page, int 
     if (!chanelOpen) {
         IdentificationState = 0;
         VersionText.clear();
+        ForgetAnswers();
         return;
     }
     if (autoRequest && TransferState == tsIdle &&
@@ -368,7 +370,8 @@ void TModbusExchange::OnRecvPacket(const uint8_t* answer, uint16_t length, TRequ
     for (const auto& c : Prof.Confirmations) {
         if (c.Id != id || !c.Text) continue;
         if (c.ResetSaveFileName) Sender.ResetSaveFileName();
-        Sender.Console(c.Text);
+        const auto leftOut = LeftOutLines.find(id);
+        Sender.Console(leftOut != LeftOutLines.end() && !leftOut->second.empty() ? leftOut->second : c.Text);
         View->WriteConfirmed(id);
         return;
     }
@@ -494,14 +497,26 @@ void TModbusExchange::MarkAnswered(const TRegisterWindow& w, size_t words)
     if (IsInputRegister(w.Register) || !Prof.Holding.Holds(w.Register, w.Count)) return;
     const size_t first = w.Register - Prof.Holding.FirstRegister;
     const size_t n = std::min<size_t>({words, w.Count, HoldingFromAnswer.size() - std::min(first, HoldingFromAnswer.size())});
+    const uint8_t address = Sender.NetAddress();
+    if (address != AnsweredAddress) ForgetAnswers();
+    AnsweredAddress = address;
     std::fill_n(HoldingFromAnswer.begin() + ptrdiff_t(first), n, uint8_t(1));
 }
 
 bool TModbusExchange::HoldingAnswered(uint16_t reg) const
 {
     const size_t at = size_t(reg) - Prof.Holding.FirstRegister;
-    return reg >= Prof.Holding.FirstRegister && at < HoldingFromAnswer.size() && HoldingFromAnswer[at];
+    return reg >= Prof.Holding.FirstRegister && at < HoldingFromAnswer.size() && HoldingFromAnswer[at] &&
+           Sender.NetAddress() == AnsweredAddress;
 }
+
+void TModbusExchange::ResetIdentification()
+{
+    IdentificationState = 0;
+    ForgetAnswers();
+}
+
+void TModbusExchange::ForgetAnswers() { std::fill(HoldingFromAnswer.begin(), HoldingFromAnswer.end(), uint8_t(0)); }
 
 void TModbusExchange::StoreWindowInto(const TRegisterWindow& w, const uint8_t* data, size_t bytes, bool convert,
                                       std::vector<uint16_t>& inputImage, std::vector<uint16_t>& holdingImage) const

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -271,7 +272,10 @@ public:
     void SendReadRequest(TRequestId id, uint16_t reg, uint16_t count, bool silent);
     // Sends holding registers reg..reg+count-1 of the image in wire order; while
     // the instrument is not identified only the identification goes out.
-    void SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count);
+    // A write the page sent without registers it left out (a password the
+    // instrument never gave) is confirmed with leftOut instead of the
+    // profile's line, which would claim what did not go out.
+    void SendWriteRequest(TRequestId id, uint16_t reg, uint16_t count, const std::string& leftOut = {});
     // The write of the profile with this id, from the holding image.
     void SendWrite(TRequestId id);
     void RequestPage(int page, int subPage, bool silent);
@@ -295,7 +299,10 @@ public:
     void OnLostPacket(TRequestId id);
     void EndTransfer();
     // The channel closed; a model with copies of what it read clears them too.
-    virtual void ResetIdentification() { IdentificationState = 0; }
+    virtual void ResetIdentification();
+    // The instrument behind the page may have changed (a closed channel, a
+    // data file loaded): nothing in the holding image counts as its answer.
+    void ForgetAnswers();
 
     const TRegisterWindow* FindWindow(TRequestId id) const;
     // The archives in read order and the transfer states of this profile.
@@ -317,6 +324,10 @@ public:
     std::vector<uint16_t> InputImage, HoldingImage;
     // Holding registers an answer filled, by offset in HoldingImage.
     std::vector<uint8_t> HoldingFromAnswer;
+    // The net address those answers came from: another address is another instrument.
+    uint8_t AnsweredAddress = 0;
+    // Per write id, the line that confirms a write sent with registers left out.
+    std::map<TRequestId, std::string> LeftOutLines;
     int IdentificationState = 0;  // 0 not identified, 1 refused, 2 identified
     std::string VersionText;
     uint8_t VersionMajor = 0, VersionMinor = 0;

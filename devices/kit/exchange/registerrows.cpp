@@ -331,7 +331,8 @@ bool THoldingWriter::Password(uint16_t reg, const char* edit, int bytes, const c
         for (int i = 0; answered && i < words; ++i) answered = Answered(uint16_t(reg + i));
         if (!answered)
             Omitted = {reg, uint16_t(words),
-                       "Введите пароль в поле «" + FieldName(edit).toStdString() + "»: пароль прибора не прочитан"};
+                       "Введите пароль в поле «" + FieldName(edit).toStdString() + "»: пароль прибора не прочитан",
+                       "Пароль не записан: пароль прибора не прочитан"};
         return false;
     }
     Text(reg, edit, bytes, tooLong);

@@ -185,6 +185,8 @@ public:
         uint16_t Register = 0;
         uint16_t Count = 0;
         std::string Reason;
+        // What the confirmation of a write without them says instead.
+        std::string Unwritten;
     };
     const TLeftOut& LeftOut() const { return Omitted; }
 

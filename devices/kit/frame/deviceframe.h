@@ -17,6 +17,9 @@ public:
     virtual void InitTables() {}
     // Forget the identification so the next exchange identifies the device again.
     virtual void ResetIdentification() {}
+    // A data file is about to fill the page: no value on it is the
+    // instrument's own answer any more (a password to resend as it came).
+    virtual void ForgetAnswers() {}
     virtual void ReadAll() {}
     virtual void WriteAll() {}
     // The RE-02 page: read the registers of its active page.

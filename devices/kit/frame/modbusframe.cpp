@@ -164,7 +164,7 @@ void TModbusFrame::SendWrite(const THoldingWriter& w, TRequestId id)
     // before its flags); a window of nothing else is refused.
     const int rest = int(window->Register + window->Count) - int(out.Register + out.Count);
     if (out.Register != window->Register || rest <= 0) throw Exception(out.Reason);
-    exchange_->SendWriteRequest(window->Id, uint16_t(out.Register + out.Count), uint16_t(rest));
+    exchange_->SendWriteRequest(window->Id, uint16_t(out.Register + out.Count), uint16_t(rest), out.Unwritten);
 }
 
 THoldingWriter TModbusFrame::Writer()
@@ -193,6 +193,7 @@ void TModbusFrame::OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId
 }
 void TModbusFrame::OnLostPacket(TRequestId id) { exchange_->OnLostPacket(id); }
 void TModbusFrame::ResetIdentification() { exchange_->ResetIdentification(); }
+void TModbusFrame::ForgetAnswers() { exchange_->ForgetAnswers(); }
 void TModbusFrame::ReadAll() { exchange_->MultiRequest(TModbusExchange::mrReadAll); }
 
 void TModbusFrame::ShowVersion(const std::string& text)

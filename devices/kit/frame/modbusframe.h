@@ -63,6 +63,7 @@ public:
     void OnRecvPacket(const uint8_t* data, uint16_t length, TRequestId id) override;
     void OnLostPacket(TRequestId id) override;
     void ResetIdentification() override;
+    void ForgetAnswers() override;
     void ReadAll() override;
     void GetParamsMessage() override { GetParamsMessage(nullptr); }
     std::string GetDefaultFileName() override;
