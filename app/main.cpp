@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     platform::TApplication app(argc, argv);
+    platform::CloseOnEndSignals();
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TSaveSelectForm> saveSelect;
     std::unique_ptr<TKlrPowerForm> klrPower;

@@ -1,8 +1,14 @@
 #include "platform/application.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QLibraryInfo>
+#include <QSocketNotifier>
+#include <csignal>
 #include <QLocale>
 #include <QTranslator>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <utility>
@@ -29,7 +35,39 @@ public:
         return {};
     }
 };
+
+// A signal handler may do next to nothing: it writes a byte into a pipe,
+// and the event loop reads it on the UI thread.
+int EndPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(EndPipe[1], &byte, 1);
+    errno = saved;
+}
+
 }  // namespace
+
+void CloseOnEndSignals() {
+    QObject* owner = QCoreApplication::instance();
+    if (::pipe2(EndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(EndPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char bytes[16];
+        while (::read(EndPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    // Once asked, the next signal of the kind ends the program as it would
+    // have without this handler: a close that hangs can still be stopped.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     PinNumericLocale();

@@ -11,6 +11,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// From now on a desktop logout (SIGHUP), a kill (SIGTERM) or Ctrl+C in the
+// starting terminal (SIGINT) closes the windows as "Выход" does, so what the
+// close saves is saved; a second such signal ends the program at once.
+void CloseOnEndSignals();
+
 // Qt's own texts (standard buttons, file dialogs) in Russian, as the rest of
 // the program speaks; false when the packaged translation is not installed.
 bool LoadQtTranslation();
