@@ -278,9 +278,13 @@ void TTwoModelFrame::ShowLoadedCurrentValues()
 
 void TTwoModelFrame::ShowWindow(TRequestId id)
 {
-    // A combo that has the focus would keep its old item.
-    if ((id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) && QApplication::focusWidget())
-        QApplication::focusWidget()->clearFocus();
+    // A combo of the pages that has the focus would keep its old item. Only
+    // such a combo lets go: the page tree keeps the keyboard, so the arrow
+    // keys walk on past the settings pages.
+    if (id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) {
+        QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<QComboBox*>(focus) && PageControl1->isAncestorOf(focus)) focus->clearFocus();
+    }
     ShowRows(TwoSystemShowRows(), id, Lookup(), Registers());
     if (id == klrtwo::idTs1Settings || id == klrtwo::idTs2Settings) ShowSchemeConfiguration();
     static const std::vector<TCharsRow> chars = {{10, 40012, 16, "ObjectIdent"}, {10, 40020, 16, "OrgCode"},

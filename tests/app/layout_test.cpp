@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -235,4 +236,39 @@ TEST(Layout, AValueWiderThanItsFormatWidensItsEdit) {
     q1->setText("1");
     w.Settle();
     EXPECT_EQ(q1->width(), wide);
+}
+
+// Every model's page tree, opened out, walks with the Down key from its first
+// page to its last, and the keyboard stays with the tree whatever a page does
+// when it is shown.
+TEST(PageTree, DownWalksEveryPageAndTheTreeKeepsTheKeyboard) {
+    test::ResetSettings();
+    Window w;
+    w.form->activateWindow();
+    int models = 0;
+    for (const TDeviceEntry& entry : DeviceTable()) {
+        SCOPED_TRACE(entry.text);
+        w.form->SelectDevice(entry.index);
+        w.form->DeviceComboBoxChange();
+        TDeviceFrame* frame = w.form->DeviceFrame();
+        if (!frame) continue;
+        auto* tree = frame->findChild<QTreeWidget*>("SelectTree");
+        if (!tree) continue;
+        ++models;
+        tree->expandAll();
+        const std::vector<QTreeWidgetItem*> pages = Pages(tree);
+        tree->setCurrentItem(pages.front());
+        tree->setFocus();
+        w.Settle();
+        for (size_t i = 1; i < pages.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_EQ(focus, tree) << "the keyboard left the tree at " << tree->currentItem()->text(0).toStdString();
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(focus, &down);
+            w.Settle();
+            ASSERT_EQ(tree->currentItem(), pages[i]) << "Down stopped before " << pages[i]->text(0).toStdString();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), tree);
+    }
+    EXPECT_EQ(models, 12) << "models with a page tree";
 }
