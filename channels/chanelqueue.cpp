@@ -176,8 +176,10 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
         case qcCloseSerial:
         case qcMoxaClose:
             if (!ok && !portGone_) WriteConsole(error);
+            // A channel that closed itself is closed already, and may be
+            // opening again by now.
+            if (!portGone_) SetState(csClosed);
             portGone_ = false;
-            SetState(csClosed);
             break;
         case qcRequest:
         case qcSilentRequest:
@@ -188,9 +190,7 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
             } else if (gone && !portGone_) {
                 // Said once, silent request or not: the engineer must learn
                 // why the channel closed under the transfer.
-                portGone_ = true;
-                WriteConsole(error);
-                Close();
+                CloseGone(error);
                 RaiseLostPacket(id);
             } else {
                 if ((command == qcRequest || command == qcMoxaRequest) && !portGone_) WriteConsole(error);
@@ -200,6 +200,15 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
         default:
             break;
     }
+}
+
+void TQueueIDThreadChanel::CloseGone(const std::string& why) {
+    portGone_ = true;
+    WriteConsole(why);
+    Close();
+    // Closed from now on, not once the worker reaches the close: whoever
+    // hears of a loss from here must not send a repeat into the dead line.
+    SetState(csClosed);
 }
 
 bool TQueueIDThreadChanel::QueueRequest(const uint8_t* data, uint16_t length, TRequestId id, bool silent,

@@ -249,6 +249,9 @@ protected:
     void Release() override { worker_.Stop(); }
 
 private:
+    // The port's device went away: says why once and closes.
+    void CloseGone(const std::string& why);
+
     TChanelThread worker_;
     // The port's device went away: the channel is closing itself, and the
     // requests still queued fail without a line each.
