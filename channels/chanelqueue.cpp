@@ -73,6 +73,9 @@ void TQueueIDThreadChanel::ExecuteCommand(int32_t command, ChanelCommonStruct& d
     switch (command) {
         case qcOpenSerial:
             port.OpenByIndex(d.PortNumber, d.Speed, 0, 0, 0, 0, 0);
+            // A device that goes away while nothing is sent closes the
+            // channel then, not at the next request.
+            port.StartEvents(comprt::EV_HANGUP, [this](uint32_t mask) { worker_.PostMessage(kMsgPortEvent, mask); });
             if (d.Adapter) {
                 // The adapter keeps its own pace and needs its lines left as the open left them.
                 ApplyReadTimeouts(port, 6000, 100);
@@ -140,7 +143,10 @@ void TQueueIDThreadChanel::WndProc(int message, intptr_t wParam) {
             if (wParam == 0) ShowActivity(true, false);
             break;
         case kMsgPortEvent:
-            LineDrop();
+            if (wParam & comprt::EV_HANGUP)
+                PortHungUp();
+            else
+                LineDrop();
             break;
         default:
             break;
@@ -164,20 +170,28 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
     switch (command) {
         case qcOpenSerial:
         case qcAdoptModem:
-        case qcMoxaOpen:
+        case qcMoxaOpen: {
             portGone_ = false;
+            const bool hungUp = hungUpOpening_;
+            hungUpOpening_ = false;
             if (ok) {
                 SetState(csOpen);
+                // The line went while the open still paused.
+                if (hungUp) CloseGone(EPortGone(EIO).what());
             } else {
                 WriteConsole(error);
                 SetState(csClosed);
             }
             break;
+        }
         case qcCloseSerial:
         case qcMoxaClose:
             if (!ok && !portGone_) WriteConsole(error);
+            // A channel that closed itself is closed already, and may be
+            // opening again by now.
+            if (!portGone_) SetState(csClosed);
             portGone_ = false;
-            SetState(csClosed);
+            hungUpOpening_ = false;
             break;
         case qcRequest:
         case qcSilentRequest:
@@ -188,9 +202,7 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
             } else if (gone && !portGone_) {
                 // Said once, silent request or not: the engineer must learn
                 // why the channel closed under the transfer.
-                portGone_ = true;
-                WriteConsole(error);
-                Close();
+                CloseGone(error);
                 RaiseLostPacket(id);
             } else {
                 if ((command == qcRequest || command == qcMoxaRequest) && !portGone_) WriteConsole(error);
@@ -200,6 +212,25 @@ void TQueueIDThreadChanel::HandleResult(TChanelThread::QueueItem& item, bool ok)
         default:
             break;
     }
+}
+
+void TQueueIDThreadChanel::CloseGone(const std::string& why) {
+    portGone_ = true;
+    WriteConsole(why);
+    Close();
+    // Closed from now on, not once the worker reaches the close: whoever
+    // hears of a loss from here must not send a repeat into the dead line.
+    SetState(csClosed);
+}
+
+void TQueueIDThreadChanel::PortHungUp() {
+    if (portGone_ || State() == csClosed) return;
+    // Before the open's result the channel cannot close yet: the result does.
+    if (State() == csConnecting) {
+        hungUpOpening_ = true;
+        return;
+    }
+    CloseGone(EPortGone(EIO).what());
 }
 
 bool TQueueIDThreadChanel::QueueRequest(const uint8_t* data, uint16_t length, TRequestId id, bool silent,

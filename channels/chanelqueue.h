@@ -249,8 +249,15 @@ protected:
     void Release() override { worker_.Stop(); }
 
 private:
+    // The port's device went away: says why once and closes.
+    void CloseGone(const std::string& why);
+    // The port's line hung up, whether or not a request was running.
+    void PortHungUp();
+
     TChanelThread worker_;
     // The port's device went away: the channel is closing itself, and the
     // requests still queued fail without a line each.
     bool portGone_ = false;
+    // The line hung up before the open's result came: the result closes.
+    bool hungUpOpening_ = false;
 };

@@ -38,7 +38,8 @@ int32_t TComPortAsyncChanel::OpenWith(const std::function<void()>& open, uint32_
     if (State() != csClosed) return kOpenNotClosed;
     try {
         open();
-        StartPort(totalTimeout, byteTimeout, comprt::EV_RXCHAR);
+        // A device that goes away while nothing is sent closes the channel then.
+        StartPort(totalTimeout, byteTimeout, comprt::EV_RXCHAR | comprt::EV_HANGUP);
         dtr ? port_.SetDtr() : port_.ClearDtr();
         rts ? port_.SetRts() : port_.ClearRts();
         SetState(csOpen);
@@ -78,6 +79,9 @@ void TComPortAsyncChanel::StartPort(uint32_t totalTimeout, uint32_t byteTimeout,
 
 void TComPortAsyncChanel::OnPortEvent(uint32_t mask) {
     if (mask & comprt::EV_RXCHAR) RaiseRecvData();
+    // What a read or write would say once the line is gone (the bytes it gave
+    // before are fetched first).
+    if (mask & comprt::EV_HANGUP) PortGone(EPortGone(EIO));
     if ((mask & comprt::EV_RLSD) && port_.IsOpen() && !port_.CarrierDetect()) LineDrop();
 }
 

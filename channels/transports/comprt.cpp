@@ -454,7 +454,7 @@ void ComPort::StopEvents() {
 
 // The event thread. Line changes have no wait of their own on a tty, so the
 // modem lines are sampled every 50 ms while they are watched; received
-// characters wake the thread through poll().
+// characters and a hang-up wake the thread through poll().
 void ComPort::Run() {
     const uint32_t lineEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING;
     auto sample = [this](int& count, int& lines) {
@@ -476,6 +476,9 @@ void ComPort::Run() {
         for (;;) {
             bool wantRx = (eventMask_ & EV_RXCHAR) != 0;
             bool watchLines = (eventMask_ & lineEvents) && modemLines_;
+            // Watching the hang-up alone samples nothing: the thread sleeps
+            // until the line goes, and after that until it is stopped.
+            const bool sampling = wantRx || watchLines;
             int timeout = -1;
             if (watchLines) timeout = 50;
             // Characters nobody fetched yet keep the line readable: look again later.
@@ -483,26 +486,32 @@ void ComPort::Run() {
             if (wantRx && !waitRx) timeout = timeout < 0 ? 20 : std::min(timeout, 20);
             // A hung-up line stays readable for ever; stop polling it and only
             // sample now and then, or this thread would spin until the port closes.
-            if (hungUp && (timeout < 0 || timeout > 50)) timeout = 50;
+            if (hungUp && sampling && (timeout < 0 || timeout > 50)) timeout = 50;
+            // No event asked for: poll() still reports a hang-up or an error.
             pollfd fds[2] = {{stopFd_, POLLIN, 0}, {hungUp ? -1 : fd_, short(waitRx ? POLLIN : 0), 0}};
             int rc = ::poll(fds, 2, timeout);
             if (rc < 0 && errno != EINTR) return;
             if (fds[0].revents & POLLIN) return;
-            if (fds[1].revents & (POLLHUP | POLLERR)) hungUp = true;
-            int count = 0, lines = 0;
-            const uint64_t reads = reads_;
-            sample(count, lines);
             uint32_t mask = 0;
-            // A full queue that was read and filled again shows the same
-            // count: the read since the last look says the bytes are new.
-            if (count > 0 && (count != prevCount || reads != prevReads)) mask |= EV_RXCHAR;
-            prevReads = reads;
-            if ((lines ^ prevLines) & TIOCM_CTS) mask |= EV_CTS;
-            if ((lines ^ prevLines) & TIOCM_DSR) mask |= EV_DSR;
-            if ((lines ^ prevLines) & TIOCM_RNG) mask |= EV_RING;
-            if ((lines ^ prevLines) & TIOCM_CAR) mask |= EV_RLSD;
-            prevCount = count;
-            prevLines = lines;
+            if (fds[1].revents & (POLLHUP | POLLERR)) {
+                hungUp = true;
+                mask |= EV_HANGUP;
+            }
+            if (sampling) {
+                int count = 0, lines = 0;
+                const uint64_t reads = reads_;
+                sample(count, lines);
+                // A full queue that was read and filled again shows the same
+                // count: the read since the last look says the bytes are new.
+                if (count > 0 && (count != prevCount || reads != prevReads)) mask |= EV_RXCHAR;
+                prevReads = reads;
+                if ((lines ^ prevLines) & TIOCM_CTS) mask |= EV_CTS;
+                if ((lines ^ prevLines) & TIOCM_DSR) mask |= EV_DSR;
+                if ((lines ^ prevLines) & TIOCM_RNG) mask |= EV_RING;
+                if ((lines ^ prevLines) & TIOCM_CAR) mask |= EV_RLSD;
+                prevCount = count;
+                prevLines = lines;
+            }
             mask &= eventMask_;
             if (mask && notify_) notify_(mask);
         }

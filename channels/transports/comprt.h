@@ -22,6 +22,9 @@ constexpr uint32_t EV_CTS = 0x0008;
 constexpr uint32_t EV_DSR = 0x0010;
 constexpr uint32_t EV_RLSD = 0x0020;
 constexpr uint32_t EV_RING = 0x0100;
+// The line hung up or failed (the device went away): said once, whether or
+// not anything is being sent.
+constexpr uint32_t EV_HANGUP = 0x10000;
 
 // Parity codes (0 none).
 constexpr uint8_t NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SPACEPARITY = 4;

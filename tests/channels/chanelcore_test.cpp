@@ -382,3 +382,54 @@ TEST_F(SerialQueueTest, ReadEndsAtAWholeModbusAnswerOnly) {
     }
     EXPECT_TRUE(log.lines.empty());
 }
+
+namespace {
+// What a request meets on a line whose device has gone.
+const char* const kPortGone = "Устройство порта отключено. Системная ошибка. Код: 5. Input/output error";
+}  // namespace
+
+// An adapter pulled out of an idle port: the channel hears the hang-up with
+// nothing sent, says why once, on the line a request would have met, and is
+// closed; the close it queued for itself changes nothing more, a request is
+// refused, and the channel opens again on a line that is there.
+TEST_F(SerialQueueTest, IdleLineThatHangsUpClosesTheChanelSayingWhy) {
+    OpenOk();
+    dev.HangUpNow();
+    ASSERT_TRUE(test::WaitFor([&] { return chanel->State() == csClosed && chanel->GetCount() == 0; }, 5000))
+        << testing::PrintToString(log.lines);
+    test::Pump();
+    EXPECT_EQ(log.states, (std::vector<ChanelState>{csConnecting, csOpen, csClosed}));
+    EXPECT_EQ(log.lines, std::vector<std::string>{kPortGone});
+    EXPECT_TRUE(dev.Requests().empty());
+    Bytes r{1, 3, 0, 0, 0, 1};
+    EXPECT_FALSE(chanel->Send(r.data(), 6, 1, false));
+
+    sim::TPtyInstrument other;
+    comprt::ComPort::ComList().Replace({other.SlavePath()});
+    OpenOk();
+    EXPECT_EQ(log.states, (std::vector<ChanelState>{csConnecting, csOpen, csClosed, csConnecting, csOpen}));
+    EXPECT_EQ(log.lines.size(), 1u);
+    chanel.reset();
+}
+
+// The same for the asynchronous serial channel, which sends only when its
+// owner writes.
+TEST(SerialAsync, IdleLineThatHangsUpClosesTheChanelSayingWhy) {
+    sim::TPtyInstrument dev;
+    const std::vector<std::string> saved = comprt::ComPort::ComList().All();
+    comprt::ComPort::ComList().Replace({dev.SlavePath()});
+    std::vector<std::string> lines;
+    std::vector<ChanelState> states;
+    {
+        TComPortAsyncChanel chanel;
+        chanel.SetConsoleFunction([&](const std::string& t) { lines.push_back(t); });
+        chanel.SetOnChanelStateEvent([&](ChanelState s) { states.push_back(s); });
+        ASSERT_EQ(chanel.Open(1, 19200, 200, 20, false, false), kOpenDone);
+        dev.HangUpNow();
+        EXPECT_TRUE(test::WaitFor([&] { return chanel.State() == csClosed; }, 5000));
+        test::Pump();
+    }
+    EXPECT_EQ(states, (std::vector<ChanelState>{csOpen, csClosed}));
+    EXPECT_EQ(lines, std::vector<std::string>{kPortGone});
+    comprt::ComPort::ComList().Replace(saved);
+}

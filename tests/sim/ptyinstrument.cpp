@@ -39,6 +39,7 @@ TPtyInstrument::TPtyInstrument() {
     ::tcsetattr(slave_, TCSANOW, &tio);
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     stop_ = ::eventfd(0, EFD_CLOEXEC);
+    hangUpNow_ = ::eventfd(0, EFD_CLOEXEC);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -48,8 +49,17 @@ TPtyInstrument::~TPtyInstrument() {
     (void)ignored;
     thread_.join();
     ::close(stop_);
+    ::close(hangUpNow_);
     ::close(slave_);
     if (master_ >= 0) ::close(master_);
+}
+
+void TPtyInstrument::HangUpNow() {
+    // The line's thread closes its end, so no poll of it is left waiting on a
+    // descriptor that is gone.
+    uint64_t one = 1;
+    ssize_t ignored = ::write(hangUpNow_, &one, sizeof one);
+    (void)ignored;
 }
 
 void TPtyInstrument::SetScript(Script s) {
@@ -132,10 +142,15 @@ void TPtyInstrument::Run() {
     Bytes pending;
     TimePoint firstArrival{};
     for (;;) {
-        pollfd fds[2] = {{stop_, POLLIN, 0}, {master_, POLLIN, 0}};
-        int rc = ::poll(fds, 2, pending.empty() ? -1 : kRequestGapMs);
+        pollfd fds[3] = {{stop_, POLLIN, 0}, {master_, POLLIN, 0}, {hangUpNow_, POLLIN, 0}};
+        int rc = ::poll(fds, 3, pending.empty() ? -1 : kRequestGapMs);
         if (rc < 0) continue;
         if (fds[0].revents & POLLIN) return;
+        if (fds[2].revents & POLLIN) {
+            ::close(master_);
+            master_ = -1;
+            return;
+        }
         if (rc > 0 && (fds[1].revents & POLLIN)) {
             uint8_t buf[1024];
             ssize_t n = ::read(master_, buf, sizeof buf);

@@ -57,6 +57,9 @@ public:
     // vanished USB adapter does: the program's reads and writes fail from then
     // on. Safe from inside the script; the script is not called again.
     void HangUp() { hangUp_ = true; }
+    // The same at once, while the program sends nothing: an adapter pulled
+    // out of an idle port.
+    void HangUpNow();
     // Writes bytes to the program at once.
     void Send(const Bytes& b);
 
@@ -74,6 +77,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     int stop_ = -1;
+    int hangUpNow_ = -1;
     std::string slavePath_;
     std::mutex lock_;
     std::condition_variable seen_;

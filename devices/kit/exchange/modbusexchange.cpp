@@ -33,6 +33,8 @@ const char* const JournalRead = "Журнал оператора считан";
 // ring is (the next page would carry an id of the journals, and its answer
 // would never be taken), or repeats run out after some pages came.
 const char* const ArchiveIncomplete = "Архив считан не полностью";
+// A journal read the channel's closing cut short.
+const char* const JournalIncomplete = "Журнал считан не полностью";
 
 // Answer layout of the page and search functions: address, function, kind,
 // one byte, next ring index (low byte first), record count, records...
@@ -53,6 +55,7 @@ public:
     void Console(const std::string& text) override { ConsoleMessage(text); }
     uint8_t NetAddress() override { return GetNetAddress(); }
     void ResetSaveFileName() override { ::ResetSaveFileName(); }
+    bool IsChanelOpen() override { return ::IsChanelOpen(); }
 };
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -873,6 +876,13 @@ void TModbusExchange::SearchAnswer(TRequestId id, const uint8_t* answer, uint16_
 
 void TModbusExchange::OnLostPacket(TRequestId id)
 {
+    // A closed channel hands back its pending requests as losses, and loses
+    // every request sent to it: a repeat would go nowhere, so the transfer
+    // ends now with what it has (the channel has said why it closed).
+    if (TransferState != tsIdle && !Sender.IsChanelOpen()) {
+        EndOnClosedChanel();
+        return;
+    }
     // The bulk read waits for its identification with polling held back, so
     // a lost identification ends it rather than leaving it waiting.
     if (TransferState == ReadAllIdentState() && id == IdentificationId) {
@@ -899,6 +909,17 @@ void TModbusExchange::OnLostPacket(TRequestId id)
         SendReadAllRequest();
     else
         EndTransfer();
+}
+
+void TModbusExchange::EndOnClosedChanel()
+{
+    // The grids keep the records that came; searches and the bulk read
+    // brought none to keep.
+    if (TransferState >= PagesFirstState() && TransferState <= PagesLastState())
+        Sender.Console(ArchiveIncomplete);
+    else if (TransferState == NotStaffPagesState() || TransferState == JournalPagesState())
+        Sender.Console(JournalIncomplete);
+    EndTransfer();
 }
 
 void TModbusExchange::EndTransfer()

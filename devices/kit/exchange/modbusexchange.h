@@ -22,10 +22,13 @@ public:
     virtual void Console(const std::string& text) = 0;
     virtual uint8_t NetAddress() = 0;
     virtual void ResetSaveFileName() = 0;
+    // Whether the channel is open: a loss while it is closed ends the transfer
+    // instead of being repeated. A sender without a channel counts as open.
+    virtual bool IsChanelOpen() { return true; }
 };
 
-// The sender wired to SendPacket, ConsoleMessage, GetNetAddress and
-// ResetSaveFileName.
+// The sender wired to SendPacket, ConsoleMessage, GetNetAddress,
+// ResetSaveFileName and IsChanelOpen.
 IExchangeSender& ServiceSender();
 
 enum TProgressBar { pbArchive = 0, pbNotStaff = 1, pbJournal = 2 };
@@ -414,6 +417,9 @@ private:
     // Reads the first archive at or after table position `from` with records
     // to read; without one the archive read is done.
     void StartArchiveAt(size_t from);
+    // Ends a transfer whose channel closed under it; a read of records says
+    // it has only part of them.
+    void EndOnClosedChanel();
     void AppendPage(TArchiveKind kind, const uint8_t* records, uint8_t parts, size_t count);
     const std::vector<TArchivePart>& PartsOf(int kind) const;
     // A page of a model whose records may span pages; false when the page

@@ -16,6 +16,7 @@ namespace devcommon {
 namespace ringtransfer_text {
 const char* const RetriesOut = "Истекли попытки запроса";
 const char* const Incomplete = "Архив считан не полностью";
+const char* const JournalIncomplete = "Журнал считан не полностью";
 }  // namespace ringtransfer_text
 
 bool TRingUnitFrame::SyncFlag = false;
@@ -363,8 +364,10 @@ void TRingUnitFrame::OnLostPacket(TRequestId id)
 {
     if (TransferState == 0 || id < Rings.FirstSearchId) return;
     // A closed channel hands back its pending requests as losses: a repeat
-    // would go nowhere, so the read ends with what it has.
+    // would go nowhere, so the read ends with what it has. The journal keeps
+    // its records too, and must not pass for the whole journal.
     if (!IsChanelOpen()) {
+        if (TransferState == Rings.JournalState) ConsoleMessage(ringtransfer_text::JournalIncomplete);
         EndEarly();
         return;
     }

@@ -145,6 +145,7 @@ private:
 namespace ringtransfer_text {
 extern const char* const RetriesOut;  // "Истекли попытки запроса"
 extern const char* const Incomplete;  // "Архив считан не полностью"
+extern const char* const JournalIncomplete;  // "Журнал считан не полностью"
 }  // namespace ringtransfer_text
 
 }  // namespace devcommon

@@ -159,6 +159,7 @@ public:
     void Console(const std::string& text) override { console.push_back(text); }
     uint8_t NetAddress() override { return 1; }
     void ResetSaveFileName() override {}
+    bool IsChanelOpen() override { return chanel.State() == csOpen; }
     TComPortQueueIDChanel& chanel;
     std::vector<std::string> console;
 };

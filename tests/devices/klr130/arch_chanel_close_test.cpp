@@ -29,6 +29,7 @@ using namespace archtest;
 namespace {
 
 const char* const kRetriesOut = "Истекли попытки запроса";
+const char* const kIncomplete = "Архив считан не полностью";
 const uint8_t kClient[10] = {'P', 'A', 'R', 'V', 'O', 'L', 1, 0, 0, 1};
 // Requests the instrument answers before its line goes: the archive pointers,
 // the searches, the month pages and the first page of days.
@@ -57,7 +58,7 @@ protected:
             std::lock_guard<std::mutex> g(this->deviceLock);
             this->StoreRecords();
         }
-        ASSERT_TRUE(this->Run(TModbusExchange::mrArchive, kRetriesOut, 20000)) << Console();
+        ASSERT_TRUE(this->Run(TModbusExchange::mrArchive, kIncomplete, 20000)) << Console();
         EXPECT_TRUE(goneOnce);
         // The months and the first page of days arrived before the line went.
         EXPECT_EQ(this->G("MonthArchive")->RowCount(), 3) << Console();
@@ -65,7 +66,7 @@ protected:
         EXPECT_EQ(this->G("HourArchive")->RowCount(), 0);
         EXPECT_EQ(qobject_cast<QProgressBar*>(this->controls.value("ArchiveProgressBar"))->value(), 0);
         EXPECT_FALSE(this->sender.Said("Архив считан"));
-        EXPECT_TRUE(this->sender.Said("Архив считан не полностью")) << Console();
+        EXPECT_EQ(std::count(this->sender.console.begin(), this->sender.console.end(), kIncomplete), 1) << Console();
         // Nothing is left waiting on the channel.
         test::Pump();
         EXPECT_LE(this->chanel.GetCount(), 0);
@@ -187,7 +188,8 @@ protected:
 
 }  // namespace
 
-// The line's device gone, the serial channel closes itself and says once why.
+// The line's device gone, the serial channel closes itself and says once
+// why; the closed channel ends the transfer at once, with no repeat.
 TEST_F(PtyClosed, TransferEndsWithWhatArrived)
 {
     ExpectTransferEndsWithWhatArrived();
@@ -196,16 +198,24 @@ TEST_F(PtyClosed, TransferEndsWithWhatArrived)
                             [](const std::string& l) { return l.rfind("Устройство порта отключено", 0) == 0; }),
               1)
         << Console();
+    EXPECT_FALSE(sender.Said(kRetriesOut)) << Console();
 }
-TEST_F(TcpReset, TransferEndsWithWhatArrived) { ExpectTransferEndsWithWhatArrived(); }
+// A reset connection leaves the channel open: the transfer runs out of repeats.
+TEST_F(TcpReset, TransferEndsWithWhatArrived)
+{
+    ExpectTransferEndsWithWhatArrived();
+    EXPECT_TRUE(sender.Said(kRetriesOut)) << Console();
+}
 TEST_F(GprsRelayGone, TransferEndsWithWhatArrived)
 {
     ExpectTransferEndsWithWhatArrived();
     EXPECT_EQ(chanel.State(), csClosed);
     EXPECT_TRUE(sender.Said("Пакет потерян")) << Console();
+    EXPECT_FALSE(sender.Said(kRetriesOut)) << Console();
 }
 TEST_F(Ov02RelayGone, TransferEndsWithWhatArrived)
 {
     ExpectTransferEndsWithWhatArrived();
     EXPECT_EQ(chanel.State(), csClosed);
+    EXPECT_FALSE(sender.Said(kRetriesOut)) << Console();
 }

@@ -222,6 +222,68 @@ TEST_F(ArchiveTransfer, LossesAndCrcErrorsAtEachStep)
     EXPECT_EQ(view.filled, std::vector<TTableSet>{tsArchiveTables});
 }
 
+// A closed channel hands back what it was given as losses. In every state
+// that would repeat, such a loss ends the transfer at once: nothing more goes
+// out, what came stays, and only a read of records says it is incomplete
+// (the channel has said why it closed).
+TEST_F(ArchiveTransfer, ALossOnAClosedChanelEndsTheTransferAtOnce)
+{
+    const std::string archive = "Архив считан не полностью", journal = "Журнал считан не полностью";
+    struct Case {
+        const char* name;
+        TModbusExchange::TMultiRequest what;
+        bool period, identified;
+        size_t goodBefore;  // requests answered before the channel closed
+        TRequestId lost;
+        std::vector<std::string> console;
+        std::vector<TTableSet> filled;
+        size_t kept;  // records of the transfer's kind
+    } cases[] = {
+        {"search", TModbusExchange::mrArchive, true, true, 2, 69, {}, {tsArchiveTables}, 0},
+        {"second hour page", TModbusExchange::mrArchive, false, true, 5, 1004, {archive}, {tsArchiveTables}, 5},
+        {"second NS page", TModbusExchange::mrNotStaff, false, true, 2, 5000, {journal}, {tsNotStaffTable}, 15},
+        {"second journal page", TModbusExchange::mrJournal, false, true, 2, 15000, {journal}, {tsJournalTable}, 15},
+        {"bulk chunk", TModbusExchange::mrReadAll, false, true, 3, 60, {}, {}, 0},
+        {"bulk identification", TModbusExchange::mrReadAll, false, false, 0, 0, {}, {}, 0},
+    };
+    device.Month.push_back(Record(191, 24, 3, 1, 0, 1));
+    for (uint8_t d = 1; d <= 2; ++d) device.Day.push_back(Record(191, 24, 3, d, 0, d));
+    for (uint8_t h = 0; h < 4; ++h) device.Hour.push_back(Record(100, 24, 3, 1, h, h));
+    for (uint16_t i = 0; i < 20; ++i) device.NotStaff.push_back(Record(16, 24, 3, 1, 0, i));
+    for (uint16_t i = 0; i < 20; ++i) device.Journal.push_back(Record(16, 24, 3, 1, 0, i));
+    device.SetRings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sender.open = true;
+        if (c.identified)
+            Identify();
+        else
+            ex.ResetIdentification();
+        Clear();
+        view.period = c.period;
+        view.begin = {2024, 1, 1};
+        ex.MultiRequest(c.what);
+        Pump(c.goodBefore);
+        ASSERT_EQ(sender.queue.size(), 1u);
+        ASSERT_EQ(sender.queue.front().Id, c.lost);
+        sender.queue.clear();
+        sender.open = false;
+        ex.OnLostPacket(c.lost);
+        EXPECT_EQ(ex.TransferState, tsIdle);
+        EXPECT_TRUE(sender.queue.empty()) << "nothing is repeated";
+        EXPECT_EQ(sender.console, c.console);
+        EXPECT_EQ(view.filled, c.filled);
+        size_t kept = 0;
+        if (c.what == TModbusExchange::mrArchive)
+            kept = ex.MonthRecords.size() + ex.DayRecords.size() + ex.HourRecords.size();
+        else if (c.what == TModbusExchange::mrNotStaff)
+            kept = ex.NotStaffRecords.size();
+        else if (c.what == TModbusExchange::mrJournal)
+            kept = ex.JournalRecords.size();
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
 // Pages a faulty instrument might send: a count of records the answer does
 // not carry, no records at all, or a spoiled CRC. None may lose or invent a
 // record, and none may keep the transfer asking forever.

@@ -22,6 +22,7 @@ public:
     void Console(const std::string& text) override { console.push_back(text); }
     uint8_t NetAddress() override { return 1; }
     void ResetSaveFileName() override {}
+    bool IsChanelOpen() override { return chanel.State() == csOpen; }
     bool Said(const std::string& text) const
     {
         return std::find(console.begin(), console.end(), text) != console.end();

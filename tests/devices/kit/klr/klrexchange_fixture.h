@@ -32,11 +32,13 @@ public:
     void Console(const std::string& text) override { console.push_back(text); }
     uint8_t NetAddress() override { return 1; }
     void ResetSaveFileName() override { ++resets; }
+    bool IsChanelOpen() override { return open; }
 
     std::vector<Sent> sent;
     std::deque<Sent> queue;
     std::vector<std::string> console;
     int resets = 0;
+    bool open = true;  // whether the channel the requests go to is open
 };
 
 class TRecordingView : public devcommon::IExchangeView {

@@ -330,21 +330,38 @@ TYPED_TEST(RingTransfer, PagesOfOtherIdsOrStatesAreIgnored)
     EXPECT_EQ(f.Retries, 3);
 }
 
-// A closing channel hands back its pending requests as losses: the read ends
-// with what it has, says it is incomplete and sends nothing more.
+// A closing channel hands back its pending requests as losses: an archive or
+// journal read ends with what it has, says it is incomplete and sends nothing more.
 TYPED_TEST(RingTransfer, ALossAfterTheChannelClosedEndsTheRead)
 {
     using U = TypeParam;
     auto& f = *this->frame;
-    this->InDayPages(20, U::ArchiveFirst + 1);
-    this->Deliver(this->PageOf(U::Day, 16), U::ArchiveFirst + 1);
-    this->Clear();
-    this->host.pool.SetState(csClosed);
-    f.OnLostPacket(f.PageRequestId);
-    EXPECT_EQ(f.TransferState, 0);
-    EXPECT_TRUE(this->host.pool.sent.empty());
-    EXPECT_EQ(f.DayArchive->RowCount(), 16);
-    EXPECT_EQ(this->Lines(), std::vector<std::string>{"Архив считан не полностью"}) << "not by its repeats";
+    struct Case {
+        const char* name;
+        bool journal;
+        const char* line;
+    } cases[] = {
+        {"day pages", false, "Архив считан не полностью"},
+        {"journal pages", true, "Журнал считан не полностью"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRequestId id = (c.journal ? U::JournalFirst : U::ArchiveFirst) + 1;
+        this->host.pool.SetState(csOpen);
+        this->InDayPages(20, id);
+        if (c.journal) {
+            f.TransferState = U::JournalState;
+            f.TransferKind = U::Journal;
+        }
+        this->Deliver(this->PageOf(c.journal ? U::Journal : U::Day, 16), id);
+        this->Clear();
+        this->host.pool.SetState(csClosed);
+        f.OnLostPacket(f.PageRequestId);
+        EXPECT_EQ(f.TransferState, 0);
+        EXPECT_TRUE(this->host.pool.sent.empty());
+        EXPECT_EQ((c.journal ? f.JournalListView : f.DayArchive)->RowCount(), 16);
+        EXPECT_EQ(this->Lines(), std::vector<std::string>{c.line}) << "not by its repeats";
+    }
 }
 
 // The channel may end its read with a page instead of waiting out the byte
