@@ -29,9 +29,11 @@ void NameHeader(TPageBuilder& b, int column, const char* name)
 
 QString N(const char* pattern, int n) { return TPageBuilder::NameOf(pattern, n); }
 
-QLineEdit* NewEdit(const QString& name)
+// widest: the widest value the edit shows, when narrower than the default.
+QLineEdit* NewEdit(const QString& name, const QString& widest = {})
 {
     QLineEdit* e = klr::NamedEdit(name);
+    if (!widest.isEmpty()) SetWidestValue(e, widest);
     KeepValueWhole(e);
     return e;
 }
@@ -163,6 +165,8 @@ void PressurePage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Каналы давления", "GroupBox4");
+    // Eight columns across: a short caption keeps close to its own control.
+    b.Grid()->setHorizontalSpacing(4);
     b.Columns({"", "Канал P1", "", "Канал P2", "", "Канал P3", "", "Канал P4"});
     NameHeader(b, 6, "Label87");
     NameHeader(b, 8, "Label89");
@@ -176,10 +180,12 @@ void PressurePage(QWidget* page)
     // The thresholds carry their short names; those of channels 3 and 4 hide with them.
     const char* const hiLabels[4] = {nullptr, nullptr, "Label166", "Label164"};
     const char* const loLabels[4] = {nullptr, nullptr, "Label169", "Label170"};
+    // A threshold is a 16-bit register in thousandths: "65.535" at the most.
+    const QString threshold = "00.000";
     std::vector<TCell> hi, lo;
     for (int n = 1; n <= 4; ++n) {
-        hi.push_back({N("P_вп%d", n), hiLabels[n - 1], NewEdit(N("Hi_P%d", n))});
-        lo.push_back({N("P_нп%d", n), loLabels[n - 1], NewEdit(N("Lo_P%d", n))});
+        hi.push_back({N("P_вп%d", n), hiLabels[n - 1], NewEdit(N("Hi_P%d", n), threshold)});
+        lo.push_back({N("P_нп%d", n), loLabels[n - 1], NewEdit(N("Lo_P%d", n), threshold)});
     }
     CellRow(b, "Верхний порог (кгс/см2)", nullptr, hi);
     CellRow(b, "Нижний порог (кгс/см2)", nullptr, lo);
@@ -254,7 +260,9 @@ void OutputsPage(QWidget* page)
     NameRowLabel(b.Combo("Режим выхода DOUT3", "ModeDOUT3"), "Label39");
     b.Bits("Маска аппаратных НС", "OutSysNotStaffMask");
     b.Bits("Маска флагов внешних событий", "OutSystemFlagsMask");
-    b.Bits("Маска канальных НС", "OutNotStaffChanelMask");
+    // The channel events in rows of sixteen, as the КЛР pages show them: all
+    // thirty-two in one row beside these captions leave the page too wide.
+    klr::Mask(b, "Маска канальных НС", "OutNotStaffChanelMask", 32);
     b.Group("Условия выхода");
     b.Columns({"Условие 1", "Условие 2"});
     b.ComboRow("Условие", QStringList{"ComboCondition1", "ComboCondition2"});
@@ -338,7 +346,7 @@ void SchedulePage(QWidget* page)
     b.Group("События выхода в интернет");
     b.Bits("Маска аппаратных НС", "GprsSysNotStaffMask");
     b.Bits("Маска флагов внешних событий", "GprsSystemFlagsMask");
-    b.Bits("Маска канальных НС", "GprsNotStaffChanelMask");
+    klr::Mask(b, "Маска канальных НС", "GprsNotStaffChanelMask", 32);
     b.Check("Реакция на входящий звонок", "IncomingRingSense");
     b.Button("Установить", "SetPollEventButton");
     b.NewRow();
@@ -434,7 +442,7 @@ void SmsPage(QWidget* page)
     b.Edit("Интервал отправки", "SmsSendInterval");
     b.Bits("Маска аппаратных НС", "SmsSysNotStaffMask");
     b.Bits("Маска флагов внешних событий", "SmsSystemFlagsMask");
-    b.Bits("Маска канальных НС", "SmsNotStaffChanelMask");
+    klr::Mask(b, "Маска канальных НС", "SmsNotStaffChanelMask", 32);
     klr::SetButtons(b, "SetSmsParamsButton", "BitBtn1");
     b.Finish();
 }

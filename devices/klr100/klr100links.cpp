@@ -78,21 +78,15 @@ void TKLR100_Frame::BuildLinkPages(const std::vector<QWidget*>& pages)
             k->setObjectName(Nth("Koef1Condition", c));
             b.Row(QString("Условие %1").arg(c), {cond, p1, p2, k});
         }
+        // A column per output: five values side by side make the page a
+        // little wider than the default window leaves beside the page tree.
         b.Group("Частотные выходы");
-        b.Columns({"Формула", "П1", "П2", "K1", "K2"});
-        for (int f : {3, 6}) {
-            auto* formula = new QComboBox;
-            formula->setObjectName(Nth("FreqFormula", f));
-            auto* p1 = new QComboBox;
-            p1->setObjectName(Nth("Param1Freq", f));
-            auto* p2 = new QComboBox;
-            p2->setObjectName(Nth("Param2Freq", f));
-            auto* k1 = new QLineEdit;
-            k1->setObjectName(Nth("Koef1Freq", f));
-            auto* k2 = new QLineEdit;
-            k2->setObjectName(Nth("Koef2Freq", f));
-            b.Row(QString("DOUT%1").arg(f), {formula, p1, p2, k1, k2});
-        }
+        b.Columns({"DOUT3", "DOUT6"});
+        b.ComboRow("Формула", QStringList{"FreqFormula3", "FreqFormula6"});
+        b.ComboRow("П1", QStringList{"Param1Freq3", "Param1Freq6"});
+        b.ComboRow("П2", QStringList{"Param2Freq3", "Param2Freq6"});
+        b.EditRow("K1", QStringList{"Koef1Freq3", "Koef1Freq6"});
+        b.EditRow("K2", QStringList{"Koef2Freq3", "Koef2Freq6"});
         SetButtons(b, "SetOutputCondFreq", nullptr);
         ReadFooter(b, "GetOutputs1");
     }

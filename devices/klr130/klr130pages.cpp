@@ -21,13 +21,15 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
         TPageBuilder b(inner[pgOutputs]);
         OutputControls(b, 3, 13, "Маска аппартных НС");
         OutputConditions(b, 2);
+        // A column per output: five values side by side under their long
+        // captions make the page a little wider than the default window holds.
         b.Group("Частотные выходы");
-        b.Columns({"Формула", "Параметр 1 (П1)", "Параметр 2 (П2)", "Коэффициент 1 (К1)", "Коэффициент 2 (К2)"});
-        for (int n = 1; n <= 2; ++n)
-            b.Row(QString("DOUT%1").arg(n),
-                  {NamedCombo(QString("FreqFormula%1").arg(n)), NamedCombo(QString("Param1Freq%1").arg(n)),
-                   NamedCombo(QString("Param2Freq%1").arg(n)), NamedEdit(QString("Koef1Freq%1").arg(n)),
-                   NamedEdit(QString("Koef2Freq%1").arg(n))});
+        b.Columns({"DOUT1", "DOUT2"});
+        b.ComboRow("Формула", "FreqFormula%d", 1, 2);
+        b.ComboRow("Параметр 1 (П1)", "Param1Freq%d", 1, 2);
+        b.ComboRow("Параметр 2 (П2)", "Param2Freq%d", 1, 2);
+        b.EditRow("Коэффициент 1 (К1)", "Koef1Freq%d", 1, 2);
+        b.EditRow("Коэффициент 2 (К2)", "Koef2Freq%d", 1, 2);
         b.NewRow();
         b.Group("");
         SetButtons(b, "SetOutputSetup", "GetOutputSetup");

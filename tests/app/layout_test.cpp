@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -136,6 +137,10 @@ void ExpectItemsWhole(QComboBox* combo) {
             << combo->objectName().toStdString() << " cuts item " << combo->itemText(i).toStdString();
 }
 
+// Sideways scrolling by less than this at the default size is a near miss.
+// A page of wide tables overflows by far more and keeps its bar.
+constexpr int kNearMiss = 60;
+
 // The pages of a frame: one per entry of its page tree, or the frame itself.
 std::vector<QTreeWidgetItem*> Pages(QTreeWidget* tree) {
     std::vector<QTreeWidgetItem*> pages;
@@ -150,8 +155,9 @@ std::vector<QTreeWidgetItem*> Pages(QTreeWidget* tree) {
 // Every page of every model in the device table, at the default 1000 x 720:
 // each value edit shows its widest value whole, each bit editor keeps its
 // cells clear of its button, tree captions are whole, grid columns hold their
-// captions and values, list and combo items read whole, and the window did
-// not grow to make room (the pages scroll instead).
+// captions and values, list and combo items read whole, no page scrolls
+// sideways by a near miss, and the window did not grow to make room (the
+// pages scroll instead).
 TEST(Layout, EveryModelPageAtTheDefaultSize) {
     test::ResetSettings();
     Window w;
@@ -176,6 +182,15 @@ TEST(Layout, EveryModelPageAtTheDefaultSize) {
             w.Settle();
             SCOPED_TRACE(page ? page->text(0).toStdString() : std::string("page"));
             EXPECT_EQ(w.form->size(), size);
+            // A page a few pixels too wide hides the right edge of its last
+            // column behind a scroll bar for nothing: it should fit instead.
+            if (size == QSize(1000, 720))
+                for (auto* area : frame->findChildren<QScrollArea*>()) {
+                    if (!area->isVisible()) continue;
+                    const int overflow = area->horizontalScrollBar()->maximum();
+                    EXPECT_TRUE(overflow <= 0 || overflow >= kNearMiss)
+                        << "the page scrolls sideways by only " << overflow << " px";
+                }
             if (page) {
                 const int need = (Depth(page) + 1) * tree->indentation() +
                                  tree->fontMetrics().horizontalAdvance(page->text(0));

@@ -366,20 +366,26 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         b.Finish();
     }
 
-    // 17: temperature and pressure channels, service.
+    // 17: temperature and pressure channels, service, a row per channel: four
+    // channels side by side, each state wide enough for "Аппаратная ошибка",
+    // make the page wider than the default window holds.
     {
         TPageBuilder b(inner[pgTabSheet1]);
+        const auto chanels = [&b](const char* chanel, const char* value1, const char* value2, const char* state) {
+            for (int n = 1; n <= 4; ++n) {
+                QLineEdit* first = NamedEdit(TPageBuilder::NameOf(value1, n), true);
+                QLineEdit* second = NamedEdit(TPageBuilder::NameOf(value2, n), true);
+                for (QLineEdit* e : {first, second}) KeepValueWhole(e);
+                b.Row(QString::fromUtf8(chanel).arg(n), {first, second, NamedCombo(TPageBuilder::NameOf(state, n))});
+            }
+        };
         b.Group("Каналы температуры");
-        b.Columns(Headers("Канал t%d", 4));
-        b.EditRow("Сопротивление (Ом)", "Resistance%d", 1, 4, true);
-        b.EditRow("Температура (°C)", "Temperature%d", 1, 4, true);
-        b.ComboRow("Состояние", "t_Error%d", 1, 4);
+        b.Columns({"Сопротивление (Ом)", "Температура (°C)", "Состояние"});
+        chanels("Канал t%1", "Resistance%d", "Temperature%d", "t_Error%d");
         b.NewRow();
         b.Group("Каналы давления");
-        b.Columns(Headers("Канал P%d", 4));
-        b.EditRow("Ток (мА)", "Current%d", 1, 4, true);
-        b.EditRow("Давление (кгс/см2)", "Pressure%d", 1, 4, true);
-        b.ComboRow("Состояние", "P_Error%d", 1, 4);
+        b.Columns({"Ток (мА)", "Давление (кгс/см2)", "Состояние"});
+        chanels("Канал P%1", "Current%d", "Pressure%d", "P_Error%d");
         b.NewRow();
         b.Group("");
         b.Buttons({{"Считать внутреннюю температуру", "GetInternalTemperature"}, {ReadCaption, "GetServiceButton1"}});
