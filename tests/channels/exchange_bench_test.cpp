@@ -40,6 +40,11 @@ TEST(ExchangeBenchmark, DISABLED_RequestTimeOverLeastTime) {
         TComPortQueueIDChanel chanel;
         uint16_t answered = 0;
         QEventLoop loop;
+        // One guard for every request, started anew with each: a guard left
+        // over from an earlier request would end a later wait early.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
         chanel.SetOnRecvPacketEvent([&](const uint8_t*, uint16_t n, TRequestId) {
             answered = n;
             loop.quit();
@@ -80,7 +85,7 @@ TEST(ExchangeBenchmark, DISABLED_RequestTimeOverLeastTime) {
             for (Size& z : sizes) {
                 const auto t0 = std::chrono::steady_clock::now();
                 ASSERT_TRUE(chanel.Send(z.request, uint16_t(z.requestLength), 1, false));
-                QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+                guard.start(5000);
                 loop.exec();
                 const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
                 // A cut answer took its time like any other: it stays in the figures.

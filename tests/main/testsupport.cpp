@@ -1,11 +1,14 @@
 #include "tests/main/testsupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include "platform/settings.h"
@@ -77,6 +80,22 @@ bool WaitFor(const std::function<bool()>& pred, int ms) {
         QThread::msleep(1);
     }
     return true;
+}
+
+bool WaitWoken(const std::function<bool()>& pred, int ms) {
+    if (pred()) return true;
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // The dispatcher says when it is about to sleep: everything that came has
+    // been handled by then.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (pred()) loop.quit();
+    });
+    guard.start(ms);
+    loop.exec();
+    return pred();
 }
 
 void ResetSettings() {

@@ -37,6 +37,12 @@ TScriptedPrompts& Prompts();
 
 // Runs the event loop until pred holds or ms pass; returns pred().
 bool WaitFor(const std::function<bool()>& pred, int ms = 3000);
+// The same, asleep until an event comes instead of looking every
+// millisecond: pred is asked whenever the loop has handled what came, so it
+// must turn true while an event of this thread is handled (a queued answer,
+// a timer), not on another thread alone. A timed read waits with it, as the
+// polling wait would add its sleeps to every request.
+bool WaitWoken(const std::function<bool()>& pred, int ms);
 // Processes pending events once (queued calls included).
 void Pump();
 

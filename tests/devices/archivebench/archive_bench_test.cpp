@@ -49,15 +49,23 @@ constexpr uint32_t kBaud = 115200;
 constexpr double kByteMs = 10000.0 / kBaud;
 constexpr int kReadMs = 120000;
 
+using Clock = std::chrono::steady_clock;
+
 // The paced line to one simulated unit, counting what crosses it.
 class TCountedLine {
 public:
     using Answer = std::function<std::optional<Bytes>(const Bytes&)>;
     explicit TCountedLine(Answer answer)
         : port_([this, answer = std::move(answer)](const Bytes& q) {
+              const auto heard = Clock::now();
               auto a = answer(q);
+              // The channel's read ends no sooner than the answer's last byte
+              // and the pause after it, or than its whole time-out.
+              const double readMs = a ? double(a->size()) * kByteMs + 20.0 : kTotalTimeoutMs;
               std::lock_guard<std::mutex> g(lock_);
-              requests_.push_back({q.size(), a ? a->size() : 0, a.has_value()});
+              requests_.push_back({q.size(), a ? a->size() : 0, a.has_value(),
+                                   heard + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double, std::milli>(readMs))});
               return a;
           })
     {
@@ -70,18 +78,26 @@ public:
     {
         std::lock_guard<std::mutex> g(lock_);
         requests_.clear();
+        stopped_.reset();
     }
-    // The least a read of what crossed since Restart can take. The channel
-    // pauses 1 ms per request byte before it reads, but the line runs on
-    // meanwhile: the answer may come in during the pause, so a request costs
-    // the longer of that pause and the wire time of it and its answer, then
-    // the 20 ms after the answer. A request the unit leaves unanswered costs
-    // the channel its whole read time-out instead.
+    // The clock stopped at: a request whose read had not ended by then (a
+    // closing command sent as the read ends) is not part of the read.
+    void Stop(Clock::time_point at)
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        stopped_ = at;
+    }
+    // The least a read of what crossed since Restart (until Stop) can take.
+    // The channel pauses 1 ms per request byte before it reads, but the line
+    // runs on meanwhile: the answer may come in during the pause, so a
+    // request costs the longer of that pause and the wire time of it and its
+    // answer, then the 20 ms after the answer. A request the unit leaves
+    // unanswered costs the channel its whole read time-out instead.
     double LeastMs()
     {
         std::lock_guard<std::mutex> g(lock_);
         double least = 0;
-        for (const auto& r : requests_)
+        for (const auto& r : Charged())
             least += r.answered ? std::max(double(r.bytes), double(r.bytes + r.answer) * kByteMs) + 20.0
                                 : std::max(double(r.bytes), double(r.bytes) * kByteMs) + kTotalTimeoutMs;
         return least;
@@ -93,7 +109,7 @@ public:
     {
         std::lock_guard<std::mutex> g(lock_);
         double least = 0;
-        for (const auto& r : requests_)
+        for (const auto& r : Charged())
             least += std::max(double(r.bytes) * kByteMs, double(r.bytes)) + double(r.answer) * kByteMs +
                      (r.answered ? 20.0 : kTotalTimeoutMs);
         return least;
@@ -101,12 +117,13 @@ public:
     size_t Requests()
     {
         std::lock_guard<std::mutex> g(lock_);
-        return requests_.size();
+        return Charged().size();
     }
     size_t Unanswered()
     {
         std::lock_guard<std::mutex> g(lock_);
-        return size_t(std::count_if(requests_.begin(), requests_.end(), [](const auto& r) { return !r.answered; }));
+        const auto charged = Charged();
+        return size_t(std::count_if(charged.begin(), charged.end(), [](const auto& r) { return !r.answered; }));
     }
     sim::TPtyInstrument& Pty() { return port_.pty; }
 
@@ -114,9 +131,19 @@ private:
     struct TRequest {
         size_t bytes, answer;
         bool answered;
+        Clock::time_point readEnd;
     };
+    // The requests whose reads ended before the clock stopped; the caller holds lock_.
+    std::vector<TRequest> Charged() const
+    {
+        std::vector<TRequest> charged;
+        for (const auto& r : requests_)
+            if (!stopped_ || r.readEnd <= *stopped_) charged.push_back(r);
+        return charged;
+    }
     std::mutex lock_;
     std::vector<TRequest> requests_;
+    std::optional<Clock::time_point> stopped_;
     sim::TPtyPort port_;
 };
 
@@ -126,15 +153,18 @@ struct TRead {
     std::string fault;  // empty when the read ended as it should
 };
 
-// Times what start() sets off until done() holds, on a line restarted just before.
+// Times what start() sets off until done() holds, on a line restarted just
+// before. done() turns true while the answer that ends the read is handled.
 TRead Timed(TCountedLine& line, const std::function<void()>& start, const std::function<bool()>& done)
 {
     TRead r;
     line.Restart();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     start();
-    if (!test::WaitFor(done, kReadMs)) r.fault = "the read did not end";
-    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!test::WaitWoken(done, kReadMs)) r.fault = "the read did not end";
+    const auto t1 = Clock::now();
+    line.Stop(t1);
+    r.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
     r.leastMs = line.LeastMs();
     r.pauseThenAnswerMs = line.PauseThenAnswerMs();
     r.requests = line.Requests();

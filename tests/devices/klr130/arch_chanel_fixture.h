@@ -108,12 +108,13 @@ protected:
         chanel.Close();
         test::WaitFor([&] { return chanel.State() == csClosed; }, 2000);
     }
-    // Starts a transfer and waits for its end (and its closing line, if any).
+    // Starts a transfer and waits for its end (and its closing line, if any),
+    // woken by the channel's events: the benchmark times this wait.
     bool Run(TModbusExchange::TMultiRequest what, const char* until = nullptr, int ms = 20000)
     {
         sender.console.clear();
         ex.MultiRequest(what);
-        return test::WaitFor([&] { return ex.TransferState == tsIdle && (!until || sender.Said(until)); }, ms);
+        return test::WaitWoken([&] { return ex.TransferState == tsIdle && (!until || sender.Said(until)); }, ms);
     }
 
     QWidget owner;
