@@ -23,6 +23,15 @@
 #include "tests/main/testsupport.h"
 #include "tests/sim/fakepool.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARVOLITE_CLANG_ASAN 1
+#endif
+#endif
+#ifndef PARVOLITE_CLANG_ASAN
+#define PARVOLITE_CLANG_ASAN 0
+#endif
+
 namespace {
 
 const char* const kChoose = "Необходимо выбрать тип прибора";
@@ -267,7 +276,7 @@ TEST(FileActions, OpenRefusesWhatIsNotARegularFile) {
 // The address space is limited for the open, so the machine's overcommit
 // policy makes no difference.
 TEST(FileActions, OpenOfAFileTooLargeSaysSo) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || PARVOLITE_CLANG_ASAN
     GTEST_SKIP() << "the address sanitizer aborts on an allocation this size";
 #else
     Fixture f;
