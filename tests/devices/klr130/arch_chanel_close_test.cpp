@@ -67,9 +67,11 @@ protected:
         EXPECT_EQ(qobject_cast<QProgressBar*>(this->controls.value("ArchiveProgressBar"))->value(), 0);
         EXPECT_FALSE(this->sender.Said("Архив считан"));
         EXPECT_EQ(std::count(this->sender.console.begin(), this->sender.console.end(), kIncomplete), 1) << Console();
-        // Nothing is left waiting on the channel.
-        test::Pump();
-        EXPECT_LE(this->chanel.GetCount(), 0);
+        // Nothing is left waiting on the channel. A channel that closed
+        // itself counts as closed at once; its worker may still be running
+        // the close it queued, which is gone soon after.
+        EXPECT_TRUE(test::WaitFor([this] { return this->chanel.GetCount() <= 0; }, 5000))
+            << this->chanel.GetCount() << " left waiting";
     }
 
     std::string Console() const
