@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace test {
+
+// The texts that stand beside a control on its page, as an engineer reads them:
+// its own text (a check box, a button, a group around it alone), the label
+// naming it (a buddy, the first cell of its grid row, a form row's label, the
+// label just before it in a row of controls) and the heading of its grid column.
+// Empty when the control is missing.
+std::vector<std::string> LabelsBeside(QWidget* control);
+
+// One quoted label for one control: the control's objectName and the text
+// that must stand beside it exactly.
+struct TQuotedLabel {
+    const char* control;
+    const char* label;
+};
+
+// Checks every row of the table against the frame: the control exists and
+// the quoted label is one of the texts beside it (a label split over a row
+// and a column does not say it).
+void ExpectLabelsBeside(QWidget* frame, const std::vector<TQuotedLabel>& table);
+
+}  // namespace test
