@@ -56,6 +56,29 @@ void FromGrid(QGridLayout* grid, QWidget* control, std::vector<std::string>& out
     }
 }
 
+// The controls of a group that are neither labels nor buttons nor boxes of
+// buttons only.
+int ValuesIn(QGroupBox* g)
+{
+    int values = 0;
+    for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || w->isWindow()) continue;
+        const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const bool buttons = !inside.isEmpty() && std::all_of(inside.begin(), inside.end(), [](QWidget* c) {
+            return qobject_cast<QAbstractButton*>(c) != nullptr;
+        });
+        if (!buttons) ++values;
+    }
+    return values;
+}
+
+// A plain unnamed widget holding controls side by side inside a group.
+bool IsBareBox(QWidget* w)
+{
+    return w->metaObject() == &QWidget::staticMetaObject && w->objectName().isEmpty() &&
+           qobject_cast<QGroupBox*>(w->parentWidget());
+}
+
 }  // namespace
 
 std::vector<std::string> LabelsBeside(QWidget* control)
@@ -84,7 +107,13 @@ std::vector<std::string> LabelsBeside(QWidget* control)
         for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!qobject_cast<QLabel*>(w) && !w->isWindow()) ++fields;
         if (fields == 1) out.push_back(Text(g->title()));
+        // So is the one value of a group whose other controls are its buttons.
+        if (fields > 1 && !qobject_cast<QAbstractButton*>(control) && ValuesIn(g) == 1)
+            out.push_back(Text(g->title()));
     }
+    // An edit and its arrows share an unnamed box, which their label names.
+    if (IsBareBox(parent))
+        for (const std::string& s : LabelsBeside(parent)) out.push_back(s);
     return out;
 }
 

@@ -9,7 +9,9 @@ namespace test {
 // The texts that stand beside a control on its page, as an engineer reads them:
 // its own text (a check box, a button, a group around it alone), the label
 // naming it (a buddy, the first cell of its grid row, a form row's label, the
-// label just before it in a row of controls) and the heading of its grid column.
+// label just before it in a row of controls) and the heading of its grid column;
+// a group names also the one value among its buttons, and an edit boxed with
+// its arrows has the texts beside the box.
 // Empty when the control is missing.
 std::vector<std::string> LabelsBeside(QWidget* control);
 
