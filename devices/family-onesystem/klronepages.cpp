@@ -74,8 +74,12 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
         b.Finish();
     }
 
-    BuildMainSettingsPage(inner[opMainAdjust], {.Version = false, .FrequencyOutput = o.FrequencyOutput,
-                                                .DateFormat = "dd/MM/yyyy", .ClearMaximum = o.ClearProgressMaximum});
+    BuildMainSettingsPage(inner[opMainAdjust], {.Version = false,
+                                                .FrequencyOutput = o.FrequencyOutput,
+                                                .DateFormat = "dd/MM/yyyy",
+                                                .ClearMaximum = o.ClearProgressMaximum,
+                                                .ClearCaption = "Очистка",
+                                                .StartInOneRow = true});
     BuildFlowChanelsPage(inner[opImpulseAdjust], 3, 4, o.RowNames);
     BuildChanelsTPPage(inner[opTemperatureAdjust], 2, o.MeasurePeriod, o.RowNames);
     BuildMeasurePage(inner[opMainMeasurePage], o.SeasonFormat);

@@ -318,6 +318,11 @@ struct TMainSettingsPage {
     bool FrequencyOutput;    // the FOUT switch beside the time correction
     const char* DateFormat;  // of the clock and the start of work
     int ClearMaximum;        // steps of an archive clearing; 0: the bar's own
+    // The clear button's caption until the instrument first reports its
+    // clearing; null: the caption a report gives it.
+    const char* ClearCaption = nullptr;
+    // The start of work's time and date side by side under one label.
+    bool StartInOneRow = false;
 };
 void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& options);
 // rowNames: the short names of the thresholds right of their rows ("g_дог1" ...).

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QDateEdit>
+#include <QTimeEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
@@ -42,11 +43,21 @@ void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& o)
     b.Check("Автоперевод времени", "AutoTranslationTime");
     b.Button("Корректировка", "TimeCorrectionButton");
     b.GroupBelow("Очистка архива и текущих параметров");
-    b.Date("Дата начала работы", "InitDatePicker", o.DateFormat);
-    b.Time("Время начала работы", "InitTimePicker");
+    if (o.StartInOneRow) {
+        auto* time = new QTimeEdit;
+        time->setObjectName("InitTimePicker");
+        time->setDisplayFormat("HH:mm:ss");
+        auto* date = new QDateEdit;
+        date->setObjectName("InitDatePicker");
+        date->setDisplayFormat(o.DateFormat);
+        b.Row("Время начала работы", {time, date});
+    } else {
+        b.Date("Дата начала работы", "InitDatePicker", o.DateFormat);
+        b.Time("Время начала работы", "InitTimePicker");
+    }
     QProgressBar* clearing = b.Progress("Очистка", "ClaerArchiveProgressBar");
     if (o.ClearMaximum > 0) clearing->setRange(0, o.ClearMaximum);
-    b.Button(frame_text::ClearArchive, "ClearArchiveButton");
+    b.Button(o.ClearCaption ? o.ClearCaption : frame_text::ClearArchive, "ClearArchiveButton");
     ReadFooter(b, "GetMainAdjustButton");
 }
 
