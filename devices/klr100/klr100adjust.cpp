@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimeEdit>
 #include <cstring>
 
@@ -22,20 +24,68 @@ namespace KLR_100_namespace {
 using namespace devcommon;
 using namespace devcommon::klr;
 
+namespace {
+
+// The delays stand in the ports' rows under this heading: their range
+// message names the heading, not the port.
+constexpr char PacketDelayCaption[] = "Задержка таймаута (мс)";
+
+// An edit with its arrows, for one cell of a row of controls.
+QWidget* UpDownBox(const char* editName, const char* upDownName, int min, int max)
+{
+    auto* box = new QWidget;
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(editName);
+    edit->setMaximumWidth(70);
+    const QString low = QString::number(min), high = QString::number(max);
+    SetWidestValue(edit, low.size() > high.size() ? low : high);
+    KeepValueWhole(edit);
+    auto* upDown = new TUpDown(edit, min, max, box);
+    upDown->setObjectName(upDownName);
+    h->addWidget(edit);
+    h->addWidget(upDown);
+    h->addStretch(1);
+    return box;
+}
+
+QPushButton* SetButton(const char* name)
+{
+    auto* b = new QPushButton(SetCaption);
+    b->setObjectName(name);
+    return b;
+}
+
+}  // namespace
+
 void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
 {
     {
         TPageBuilder b(pages[pgImpulseAdjust]);
+        // A row per channel: six channels side by side do not fit the page.
         b.Group("Каналы расхода");
-        b.Columns({"V1", "V2", "V3", "V4", "V5", "V6"});
-        b.ComboRow("Вес импульса (м3/имп)", "ImpulseWeight%d", 1, 6, true);
-        b.EditRow("Минимальный расход (м3/ч)", "Gmin%d", 1, 6);
+        b.Columns({"Вес импульса", "Минимальный расход"});
+        for (int n = 1; n <= 6; ++n) {
+            auto* weight = new QComboBox;
+            weight->setObjectName(Nth("ImpulseWeight", n));
+            weight->setEditable(true);
+            auto* gmin = new QLineEdit;
+            gmin->setObjectName(Nth("Gmin", n));
+            KeepValueWhole(gmin);
+            b.Row(QString("V%1").arg(n), {weight, gmin});
+        }
         Mask(b, "Тест линии", "LineTestBits", 6);
         Mask(b, "Контроль питания", "PowerControlBits", 6);
         SetButtons(b, "SetImpulseChanelSetup", nullptr);
         b.Group("Заводские номера преобразователей расхода");
         b.Columns({"V1", "V2", "V3", "V4", "V5", "V6"});
-        b.EditRow("Заводской номер", "Serial_V%d", 1, 6);
+        // Each edit as wide as the longest serial number, so the six fit side by side.
+        for (QLineEdit* e : b.EditRow("Заводской номер", "Serial_V%d", 1, 6)) {
+            e->setMinimumWidth(0);
+            SetWidestValue(e, "4294967295");
+        }
         SetButtons(b, "SetSerialChanelSetup", nullptr);
         ReadFooter(b, "GetImpulseAdjust");
     }
@@ -66,15 +116,15 @@ void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
         b.Combo("Единица измерения тепловой энергии", "UnitOfMeasure");
         b.Combo("Канал tхв", "ColdWaterTChanel");
         b.Combo("Канал Pхв", "ColdWaterPChanel");
-        b.Edit("tхв летнее дог. (°C)", "ColdWaterTSummer");
-        b.Edit("tхв зимнее дог. (°C)", "ColdWaterTWinter");
-        b.Edit("Pхв летнее дог. (кгс/см2)", "ColdWaterPSummer");
-        b.Edit("Pхв зимнее дог. (кгс/см2)", "ColdWaterPWinter");
+        b.Edit("tхв летнее дог.", "ColdWaterTSummer");
+        b.Edit("tхв зимнее дог.", "ColdWaterTWinter");
+        b.Edit("Pхв летнее дог.", "ColdWaterPSummer");
+        b.Edit("Pхв зимнее дог.", "ColdWaterPWinter");
         b.Combo("Канал tвозд", "AirTemperatureChanel");
         b.Edit("День формирования месячного архива", "DayMonthArchiveCreation");
         b.Check("Восстановление архива", "ReconstructionArchive");
-        b.GroupBelow("Период");
-        b.Combo("Текущий период", "CurrentPeriod");
+        b.GroupBelow("Летний-зимний период");
+        b.Combo("Текущий", "CurrentPeriod");
         b.Check("Автоматическая смена периода", "AutoChangePeriod");
         b.Date("Начало летнего периода", "SummerPeriodStart", "ddMMMM");
         b.Date("Начало зимнего периода", "WinterPeriodStart", "ddMMMM");
@@ -83,23 +133,24 @@ void TKLR100_Frame::BuildAdjustPages(const std::vector<QWidget*>& pages)
     }
     {
         TPageBuilder b(pages[pgSetupPage]);
-        b.Group("Порт 1");
-        b.UpDownEdit("Сетевой адрес", "NetAddress", "UpDownNetAddress", 1, 255);
-        b.Combo("Режим интерфейса", "InterfaseMode");
-        b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay", "UpDownPacketDelay", 0, 255);
-        SetButtons(b, "UartButton1", nullptr);
-        b.GroupBelow("Порт 2");
-        b.UpDownEdit("Сетевой адрес", "NetAddress2", "UpDownNetAddress2", 1, 255);
-        b.UpDownEdit("Задержка таймаута (мс)", "PacketDelay2", "UpDownPacketDelay2", 0, 255);
-        SetButtons(b, "UartButton2", nullptr);
+        // A row per port, each with its own write.
+        b.Group("Порты");
+        b.Columns({"Сетевой адрес", "Режим интерфейса", PacketDelayCaption});
+        auto* mode = new QComboBox;
+        mode->setObjectName("InterfaseMode");
+        b.Row("Порт 1", {UpDownBox("NetAddress", "UpDownNetAddress", 1, 255), mode,
+                         UpDownBox("PacketDelay", "UpDownPacketDelay", 0, 255), SetButton("UartButton1")});
+        b.Row("Порт 2", {UpDownBox("NetAddress2", "UpDownNetAddress2", 1, 255), nullptr,
+                         UpDownBox("PacketDelay2", "UpDownPacketDelay2", 0, 255), SetButton("UartButton2")});
+        b.NewRow();
         b.Group("Модем");
         b.Edit("Строка инициализации", "ModemInitString");
         b.UpDownEdit("Число звонков", "RingCount", "UpDownRingCount", 0, 255);
-        b.Time("Начало захвата линии", "StartLineCapture", "HH:mm");
-        b.Time("Конец захвата линии", "StopLineCapture", "HH:mm");
+        b.Time("Время захвата", "StartLineCapture", "HH:mm");
+        b.Time("Время освобождения", "StopLineCapture", "HH:mm");
         SetButtons(b, "ModemSetupButton", nullptr);
         b.GroupBelow("Фильтр расхода");
-        b.UpDownEdit("Постоянная фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 16);
+        b.UpDownEdit("Глубина фильтра", "ExpenseFilter", "UpDownExpenseFilter", 1, 16);
         b.Edit("Коэффициент сброса", "ResetFilterKoef");
         SetButtons(b, "FilterSetupButton", nullptr);
         ReadFooter(b, "GetSetupPage");
@@ -301,11 +352,11 @@ TRequestId TKLR100_Frame::WriteAdjust(const QString& button, THoldingWriter& w)
         if (first) {
             w.U16(40592, address);
             w.U16(40593, w.Index("InterfaseMode"));
-            StorePacketDelay(w, 40594, "PacketDelay");
+            w.Ranged(40594, w.UInt("PacketDelay"), 0, 255, 16, PacketDelayCaption);
             return 74;
         }
         w.U16(40595, address);
-        StorePacketDelay(w, 40596, "PacketDelay2");
+        w.Ranged(40596, w.UInt("PacketDelay2"), 0, 255, 16, PacketDelayCaption);
         return 75;
     }
     if (button == "ModemSetupButton") {

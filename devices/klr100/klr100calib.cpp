@@ -27,10 +27,9 @@ constexpr uint16_t MeasureRegister = 30435;  // the flag, then t1..t8 and P1..P6
 void TKLR100_Frame::BuildCalibrationPage(QWidget* page)
 {
     TPageBuilder b(page);
-    b.Group("Калибровка АЦП");
+    b.Group("Измерение");
     Mask(b, "Каналы калибровки t", "CalibrationChanel", 8);
     b.Combo("Сопротивление (Ом)", "CalibrationResistence", true);
-    b.Group("Измерение");
     b.Columns({"Средний код", "Уход при измерении", "Шум"});
     for (int n = 1; n <= 6; ++n)
         b.EditRow(QString("P%1").arg(n), QStringList{Nth("PCode", n), Nth("DriftCodeP", n), Nth("NoiseP", n)}, true)[0]
@@ -39,11 +38,11 @@ void TKLR100_Frame::BuildCalibrationPage(QWidget* page)
     b.GroupBelow("");
     b.Edit("Циклы измерений АЦП", "MeasureCount", 0, true);
     b.Edit("Разброс между каналами t", "DeltaTChanels", 0, true);
-    b.Group("Калибровочные коэффициенты АЦП");
-    b.Edit("AT100", "KT_100");
-    b.Edit("BT100", "BT_100");
-    b.Edit("AT500", "KT_500");
-    b.Edit("BT500", "BT_500");
+    b.Group("Калибровка АЦП");
+    b.Edit("AT_100", "KT_100");
+    b.Edit("BT_100", "BT_100");
+    b.Edit("AT_500", "KT_500");
+    b.Edit("BT_500", "BT_500");
     for (int n = 1; n <= 6; ++n) b.Edit(QString("AP_%1").arg(n), qPrintable(Nth("KP_", n)));
     SetButtons(b, "SetCalibrationButton", nullptr);
     b.NewRow();

@@ -6,7 +6,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,6 +71,25 @@ const char* const ReadButtonNames[] = {
     "GetServiceButton1", "GetDiagnosticButton", "GetCalibrationButton", "GetOutputs", "GetOutputs1",
     "GetSetupPage1", "GetSetupPage2", "GetSmsParams",
 };
+
+// Values side by side in one row of the current group, each with its own
+// caption before it; a caption names its edit alone.
+void CaptionedRow(TPageBuilder& b, const std::vector<std::pair<QString, QString>>& cells)
+{
+    const int row = b.NextRow();
+    int column = 0;
+    for (const auto& [caption, name] : cells) {
+        auto* edit = new QLineEdit(b.CurrentGroup());
+        edit->setObjectName(name);
+        edit->setReadOnly(true);
+        KeepValueWhole(edit);
+        auto* label = new QLabel(caption, b.CurrentGroup());
+        label->setBuddy(edit);
+        b.Grid()->addWidget(label, row, column);
+        b.Grid()->addWidget(edit, row, column + 1);
+        column += 2;
+    }
+}
 
 template <class T>
 T Field(const std::array<uint16_t, ContourCurrentWords>& block, int offset)
@@ -206,16 +227,15 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
 {
     {
         TPageBuilder b(pages[pgCurrentParam]);
-        b.Group("Текущие параметры");
-        b.Edit("Время работы", "TotalWorkTime", 0, true);
-        b.Edit("Время отключения питания", "TotalOffPowerTime", 0, true);
-        b.Edit("tхв (°C)", "t_ColdWaterCurrent", 0, true);
-        b.Edit("Pхв (кгс/см2)", "P_ColdWaterCurrent", 0, true);
-        b.Edit("hхв (ккал/кг)", "h_ColdWaterCurrent", 0, true);
-        b.Edit("tвозд (°C)", "t_AirCurrent", 0, true);
-        b.Group("НС и события");
+        b.Group("Общие текущие параметры");
+        b.Edit("Tвкл (Время наличия питания)", "TotalWorkTime", 0, true);
+        b.Edit("Tвыкл (Время отсутствия питания)", "TotalOffPowerTime", 0, true);
+        b.Edit("tхв (°C) Темпратура холодной воды", "t_ColdWaterCurrent", 0, true);
+        b.Edit("Pхв (кгс/см2) Давление холодной воды", "P_ColdWaterCurrent", 0, true);
+        b.Edit("hхв  (ккал/кг) Энтальпия холодной воды", "h_ColdWaterCurrent", 0, true);
+        b.Edit("tвозд (°C) Темпратура воздуха", "t_AirCurrent", 0, true);
         Mask(b, "Аппаратные НС", "SystemErrors", 14);
-        Mask(b, "Флаги внешних событий", "SystemFlags", 16);
+        Mask(b, "Флаги внеш.событий", "SystemFlags", 16);
         Mask(b, "Флаги событий ТС", "TotalNotStaff", 16);
         Mask(b, "Флаги дискретных выходов", "DiscretteOutput", 6);
         ReadFooter(b, "GetCurrentParams");
@@ -223,33 +243,29 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
     {
         TPageBuilder b(pages[pgContureCurrentParam]);
         b.Group("Текущие параметры тепловой ситемы 1", "ContureGroupBox");
-        b.Edit("Qсумм", "QsummCurrent", 0, true);
-        b.Edit("Qотопл", "QotoplCurrent", 0, true);
-        b.Edit("Qгвс", "QgvsCurrent", 0, true);
-        b.Columns({"1", "2", "3"});
-        b.EditRow("G (т)", "G%dCurrent", 1, 3, true);
-        b.EditRow("V (м3)", "V%dCurrent", 1, 3, true);
-        b.EditRow("g (т/ч)", "g%d_Current", 1, 3, true);
-        b.EditRow("v (м3/ч)", "v%d_Current", 1, 3, true);
-        b.EditRow("t (°C)", "t%dCurrent", 1, 3, true);
-        b.EditRow("P (кгс/см2)", "P%dCurrent", 1, 3, true);
-        b.EditRow("ρ (кг/м3)", "ro%dCurrent", 1, 3, true);
-        b.EditRow("h (ккал/кг)", "h%dCurrent", 1, 3, true);
-        b.EditRow("dt (°C)", "dt%dCurrent", 1, 2, true);
+        // Every value of a channel carries its own caption, the channels side by side.
+        CaptionedRow(b, {{"Qотопл", "QotoplCurrent"}, {"Qгвс", "QgvsCurrent"}, {"Qсумм", "QsummCurrent"}});
+        const std::pair<const char*, const char*> perChannel[] = {
+            {"G%d (т)", "G%dCurrent"},          {"V%d (м3)", "V%dCurrent"},
+            {"g%d (т/ч)", "g%d_Current"},       {"g%d (м3/ч)", "v%d_Current"},
+            {"t%d (°C)", "t%dCurrent"},         {"P%d (кгс/см2)", "P%dCurrent"},
+            {"ρ%d (кг/м3)", "ro%dCurrent"},     {"h%d (ккал/кг)", "h%dCurrent"},
+        };
+        for (auto [caption, name] : perChannel) {
+            std::vector<std::pair<QString, QString>> cells;
+            for (int j = 1; j <= 3; ++j) cells.push_back({QString::asprintf(caption, j), QString::asprintf(name, j)});
+            CaptionedRow(b, cells);
+        }
+        CaptionedRow(b, {{"dt1 (°С)", "dt1Current"}, {"dt2 (°С)", "dt2Current"}});
         b.GroupBelow("Мощность и время");
-        b.Edit("Wотопл", "WotoplCurrent", 0, true);
-        b.Edit("Wгвс", "WgvsCurrent", 0, true);
-        b.Edit("Wсумм", "WsummCurrent", 0, true);
-        b.Edit("Tраб.ТС", "TostCurrent", 0, true);
-        b.Edit("Tсоб.1", "Tns1Current", 0, true);
-        b.Edit("Tсоб.2", "Tns2Current", 0, true);
-        b.Edit("Tсоб.3", "Tns3Current", 0, true);
-        b.Edit("Схема", "ShemeCurrent", 0, true);
+        CaptionedRow(b, {{"Wотопл", "WotoplCurrent"}, {"Wгвс", "WgvsCurrent"}, {"Wсумм", "WsummCurrent"}});
+        CaptionedRow(b, {{"Tсоб.1", "Tns1Current"}, {"Tсоб.2", "Tns2Current"}, {"Tсоб.3", "Tns3Current"}});
+        CaptionedRow(b, {{"Tраб.ТС", "TostCurrent"}, {"Схема", "ShemeCurrent"}});
         b.Check("Повышенная разрядность значений счетчиков", "ExtendedPrecision");
         b.NewRow();
         b.Group("НС");
         Mask(b, "Канальные НС", "NotStaffChanelCurrent", 30);
-        Mask(b, "НС ТС", "notStaffContureCurrent", 16);
+        Mask(b, "НС тепловой системы", "notStaffContureCurrent", 16);
         ReadFooter(b, "GetContureCurrentParams");
     }
     {
@@ -292,18 +308,19 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
     }
     {
         TPageBuilder b(pages[pgMainAdjust]);
-        b.Group("Прибор");
+        b.Group("Идентификация");
         b.Edit("Версия", "VersionFirmware", 0, true);
         b.Edit("Заводской номер", "SerialNumber");
         b.Button("Заводской номер", "SetSerialNumButton");
         b.Edit("Имя объекта", "ObjectName");
         b.Button("Имя объекта", "SetNameObjectButton");
-        b.Group("Пароль");
+        b.Group("Режим НАСТРОЙКА");
         b.Edit("Пароль", "Password");
         b.Check("Разрешить использование пароля", "EnablePassword");
         b.Check("Защита установок", "ProtectSetup");
         b.Buttons({{"Установить", "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
-        b.Group("Время");
+        b.NewRow();
+        b.Group("Время и дата");
         b.Date("Дата", "CurrentDatePicker");
         b.Time("Время", "CurrentTimePicker");
         b.Buttons({{"Время и дата", "SetDataTimeButton"}, {"Текущее время", "SetCurrentDataTimeButton"}});
@@ -311,11 +328,16 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
         b.Check("Выход FOUT", "FTOutBox");
         b.Check("Автоперевод времени", "AutoTranslationTime");
         b.Button("Корректировка", "TimeCorrectionButton");
-        b.Group("Начало работы");
-        b.Date("Дата", "InitDatePicker");
-        b.Time("Время", "InitTimePicker");
-        b.Group("Архив");
-        b.Button(frame_text::ClearArchive, "ClearArchiveButton");
+        b.Group("Очистка архива и текущих параметров");
+        auto* initDate = new QDateEdit;
+        initDate->setObjectName("InitDatePicker");
+        initDate->setDisplayFormat("dd.MM.yyyy");
+        auto* initTime = new QTimeEdit;
+        initTime->setObjectName("InitTimePicker");
+        initTime->setDisplayFormat("HH:mm:ss");
+        b.Row("Время начала работы", {initDate, initTime});
+        // Its plain caption until a read tells whether a clearing is pending.
+        b.Button("Очистка", "ClearArchiveButton");
         b.Progress("Очистка", "ClaerArchiveProgressBar");
         ReadFooter(b, "GetMainAdjustButton");
     }

@@ -48,12 +48,13 @@ void TKLR100_Frame::BuildLinkPages(const std::vector<QWidget*>& pages)
 {
     {
         TPageBuilder b(pages[pgOutputs]);
-        b.Group("Дискретные выходы");
-        Mask(b, "Регистр управления", "OutputRegister", 6);
+        b.Group("Регистр управления дискретными выходами");
+        Mask(b, "", "OutputRegister", 6);
         SetButtons(b, "SetOutputRegs", nullptr);
-        b.Group("Режимы и маски");
+        b.GroupBelow("Режимы дискретных выходов");
         Mask(b, "Инверсия выходов", "OutputPolarity", 6);
         for (int n = 1; n <= 6; ++n) b.Combo(QString("Режим DOUT%1").arg(n), qPrintable(Nth("ModeDOUT", n)));
+        b.Group("Маски дискретных выходов");
         Mask(b, "Маска 1 аппартных НС", "OutSysNotStaffMask1", 14);
         Mask(b, "Маска 2 аппартных НС", "OutSysNotStaffMask2", 14);
         Mask(b, "Маска 1 фл.внеш.событий", "OutSystemFlagsMask1", 16);
@@ -65,7 +66,7 @@ void TKLR100_Frame::BuildLinkPages(const std::vector<QWidget*>& pages)
     }
     {
         TPageBuilder b(pages[pgOutputs1]);
-        b.Group("Условия");
+        b.Group("Условия дискретных выходов");
         b.Columns({"Условие", "П1", "П2", "К"});
         for (int c = 1; c <= 4; ++c) {
             auto* cond = new QComboBox;
@@ -78,21 +79,26 @@ void TKLR100_Frame::BuildLinkPages(const std::vector<QWidget*>& pages)
             k->setObjectName(Nth("Koef1Condition", c));
             b.Row(QString("Условие %1").arg(c), {cond, p1, p2, k});
         }
-        // A column per output: five values side by side make the page a
-        // little wider than the default window leaves beside the page tree.
-        b.Group("Частотные выходы");
-        b.Columns({"DOUT3", "DOUT6"});
-        b.ComboRow("Формула", QStringList{"FreqFormula3", "FreqFormula6"});
-        b.ComboRow("П1", QStringList{"Param1Freq3", "Param1Freq6"});
-        b.ComboRow("П2", QStringList{"Param2Freq3", "Param2Freq6"});
-        b.EditRow("K1", QStringList{"Koef1Freq3", "Koef1Freq6"});
-        b.EditRow("K2", QStringList{"Koef2Freq3", "Koef2Freq6"});
-        SetButtons(b, "SetOutputCondFreq", nullptr);
-        ReadFooter(b, "GetOutputs1");
+        // The values of an output one under another: five side by side make
+        // the page wider than the default window leaves beside the page tree.
+        b.NewRow();
+        for (int out : {3, 6}) {
+            b.Group(QString("Частота дискретного выхода DOUT%1").arg(out));
+            b.Combo("Формула", qPrintable(Nth("FreqFormula", out)));
+            b.Combo("П1", qPrintable(Nth("Param1Freq", out)));
+            b.Combo("П2", qPrintable(Nth("Param2Freq", out)));
+            b.Edit("K1", qPrintable(Nth("Koef1Freq", out)));
+            b.Edit("K2", qPrintable(Nth("Koef2Freq", out)));
+        }
+        // One write sets the conditions and both outputs' frequencies.
+        b.NewRow();
+        b.Group("");
+        SetButtons(b, "SetOutputCondFreq", "GetOutputs1");
+        b.Finish();
     }
     {
         TPageBuilder b(pages[pgSetupPage1]);
-        b.Group("Интернет");
+        b.Group("Подключение к интернету");
         b.Combo("Оператор", "ProviderNames", QStringList{"МТС", "Билайн", "Мегафон"});
         b.Edit("APN (точка входа)", "ApnString");
         b.Edit("Телефон провайдера", "ProviderNumber");

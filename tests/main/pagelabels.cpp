@@ -4,8 +4,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -79,6 +81,24 @@ bool IsBareBox(QWidget* w)
            qobject_cast<QGroupBox*>(w->parentWidget());
 }
 
+// A push button, or a box that holds push buttons and nothing else.
+bool OnlyPushButtons(QWidget* w)
+{
+    if (qobject_cast<QPushButton*>(w)) return true;
+    const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (inside.isEmpty() || w->metaObject() != &QWidget::staticMetaObject) return false;
+    return std::all_of(inside.begin(), inside.end(), [](QWidget* c) { return qobject_cast<QPushButton*>(c) != nullptr; });
+}
+
+// Whether the box holds the arrows of an up-down edit (known by name: the
+// helper links no page library).
+bool HoldsArrows(QWidget* box)
+{
+    for (QObject* o : box->children())
+        if (o->inherits("devcommon::TUpDown")) return true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> LabelsBeside(QWidget* control)
@@ -101,19 +121,21 @@ std::vector<std::string> LabelsBeside(QWidget* control)
         if (i > 0)
             if (const QLabel* l = LabelIn(holder->itemAt(i - 1))) out.push_back(Text(l->text()));
     }
-    // A control alone in its group is named by the group.
+    // A control alone in its group is named by the group; the group's push
+    // buttons (its write, its read) are no fields of their own.
     if (auto* g = qobject_cast<QGroupBox*>(parent)) {
         int fields = 0;
         for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!qobject_cast<QLabel*>(w) && !w->isWindow()) ++fields;
+            if (!qobject_cast<QLabel*>(w) && !w->isWindow() && !OnlyPushButtons(w)) ++fields;
         if (fields == 1) out.push_back(Text(g->title()));
         // So is the one value of a group whose other controls are its buttons.
         if (fields > 1 && !qobject_cast<QAbstractButton*>(control) && ValuesIn(g) == 1)
             out.push_back(Text(g->title()));
     }
     // An edit and its arrows share an unnamed box, which their label names.
-    if (IsBareBox(parent))
-        for (const std::string& s : LabelsBeside(parent)) out.push_back(s);
+    if (IsBareBox(parent) || (!qobject_cast<QGroupBox*>(parent) && parent->objectName().isEmpty() &&
+                              qobject_cast<QHBoxLayout*>(parent->layout()) && HoldsArrows(parent)))
+        for (std::string& s : LabelsBeside(parent)) out.push_back(std::move(s));
     return out;
 }
 
