@@ -78,6 +78,12 @@ std::vector<std::string> LabelsBeside(QWidget* control)
         if (i > 0)
             if (const QLabel* l = LabelIn(holder->itemAt(i - 1))) out.push_back(Text(l->text()));
     }
+    // An edit boxed with the arrows that step it is named as its box is: the
+    // box stands in the group's row where the edit alone would.
+    if (!qobject_cast<QAbstractButton*>(control) && parent->metaObject() == &QWidget::staticMetaObject &&
+        qobject_cast<QGroupBox*>(parent->parentWidget()) &&
+        parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).isEmpty())
+        for (std::string& s : LabelsBeside(parent)) out.push_back(std::move(s));
     // A control alone in its group is named by the group.
     if (auto* g = qobject_cast<QGroupBox*>(parent)) {
         int fields = 0;
