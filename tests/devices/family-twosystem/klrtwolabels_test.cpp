@@ -186,6 +186,7 @@ void Znt9(TLabelTable& t)
     t.Add("ClearEffectButton", "Обнулить показатели");
     t.Add("SetEffectParams", "Установить");
     t.Add("GetEffectParams", "Считать");
+    t.Add("GetInternalTemperature", "Считать внутреннюю температуру");
     t.Add("TS1ArchiveCheck", "ТС 1");
 
     // "Общие": the captions the unit and the channel types rename, as they
