@@ -71,7 +71,7 @@ void BuildTwoArchivePage(QWidget* page)
         c->setChecked(true);
         choice->addWidget(c);
     }
-    for (auto [name, caption] : {std::pair{"TS1ArchiveCheck", "ТС1"}, std::pair{"TS2ArchiveCheck", "ТС2"}}) {
+    for (auto [name, caption] : {std::pair{"TS1ArchiveCheck", "ТС 1"}, std::pair{"TS2ArchiveCheck", "ТС 2"}}) {
         auto* c = new QCheckBox(caption, panel);
         c->setObjectName(name);
         c->setChecked(true);

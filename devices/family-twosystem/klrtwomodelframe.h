@@ -34,8 +34,10 @@ struct TTwoModelTables {
     std::vector<const char*> PulseWeights;
     double PulseWeightLo, PulseWeightHi;
     const char* PulseWeightMessage;
-    // The pulse weights' column on the flow-channel page, in their unit.
+    // The pulse weights' column on the flow-channel page, in their unit, and
+    // the cut-off flows' column, each as the model names it.
     const char* PulseWeightCaption;
+    const char* CutOffCaption;
     TJournalUnits JournalUnits;
     // The battery write; the counters' zeroing write and its button, 0 and
     // null where the model has none.

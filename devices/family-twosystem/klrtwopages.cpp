@@ -1,14 +1,17 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimeEdit>
+#include <algorithm>
+#include <vector>
 
 #include "devices/kit/frame/heatscheme.h"
-#include "devices/kit/klr/klrframe.h"
 #include "devices/kit/pages/pagebuilder.h"
 #include "devices/family-twosystem/klrtwomodelframe.h"
 #include "devices/family-twosystem/klrtwovocab.h"
@@ -28,7 +31,9 @@ void GeneralPage(QWidget* page)
     NameRowLabel(b.Edit("Woбщ (Гкал/ч)", "WgenCurrent", 0, true), "WgenLabel");
     b.Edit("Tвкл", "TotalWorkTime", 0, true);
     b.Edit("Tэп", "TotalOffPowerTime", 0, true);
-    b.EditRow("tхв, Pхв, tвозд", {"t_ColdWaterCurrent", "P_ColdWaterCurrent", "t_AirCurrent"}, true);
+    b.Edit("tхв (°C)", "t_ColdWaterCurrent", 0, true);
+    b.Edit("Pхв (МПа)", "P_ColdWaterCurrent", 0, true);
+    b.Edit("tвозд (°C)", "t_AirCurrent", 0, true);
     b.Bits("Аппаратные НС", "SystemNotStaff");
     b.Bits("Общие НС", "GeneralNotStaff");
     b.Bits("Флаги дискретного выхода", "DiscretteOutput");
@@ -38,7 +43,7 @@ void GeneralPage(QWidget* page)
         NameRowLabel(b.Edit("V" + k + " (м3)", ("V" + k + "_Current").constData(), 0, true), ("VE" + k + "Label").constData());
         NameRowLabel(b.Edit("Gv" + k + " (м3/ч)", ("Gv" + k + "_Current").constData(), 0, true),
                      ("GP" + k + "Label").constData());
-        b.Edit("Tраб." + k, ("TWork" + k + "_Current").constData(), 0, true);
+        b.Edit("Траб." + k, ("TWork" + k + "_Current").constData(), 0, true);
     }
     b.Bits("Дополнительные НС", "AdditionallNotStaff");
     b.NewRow();
@@ -49,32 +54,91 @@ void GeneralPage(QWidget* page)
     b.Finish();
 }
 
+// A value of the heat-system page with the caption that names it; LabelName
+// names a caption that the energy unit rewrites.
+struct TCaptioned {
+    const char* Caption;
+    const char* Name;
+    const char* LabelName = nullptr;
+};
+
+// Read-only values in columns side by side, each after its own caption: the
+// page names every value, and one column of them would run far below the panel.
+void CaptionedColumns(TPageBuilder& b, const std::vector<std::vector<TCaptioned>>& columns)
+{
+    size_t rows = 0;
+    for (const auto& column : columns) rows = std::max(rows, column.size());
+    const int top = b.NextRow();
+    for (size_t r = 1; r < rows; ++r) b.NextRow();
+    QWidget* group = b.CurrentGroup();
+    for (size_t c = 0; c < columns.size(); ++c)
+        for (size_t r = 0; r < columns[c].size(); ++r) {
+            const TCaptioned& v = columns[c][r];
+            auto* edit = new QLineEdit(group);
+            edit->setObjectName(v.Name);
+            edit->setReadOnly(true);
+            KeepValueWhole(edit);
+            auto* caption = new QLabel(v.Caption, group);
+            caption->setBuddy(edit);
+            if (v.LabelName) caption->setObjectName(v.LabelName);
+            b.Grid()->addWidget(caption, top + int(r), 2 * int(c));
+            b.Grid()->addWidget(edit, top + int(r), 2 * int(c) + 1);
+        }
+}
+
 void TsCurrentPage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Текущие параметры тепловой ситемы 1", "ContureGroupBox");
-    NameRowLabel(b.Edit("Qo (Гкал)", "Qo_total", 0, true), "QoLabel");
-    NameRowLabel(b.Edit("Qгвс (Гкал)", "Qgvs_total", 0, true), "QgvsLabel");
-    b.EditRow("M (накоп.)", {"M1_total", "M2_total", "M3_total"}, true);
-    b.EditRow("M реверс", {"M1R_total", "M2R_total", "M3R_total"}, true);
-    b.EditRow("dM, dV", {"dM_total", "dV_total"}, true);
-    b.EditRow("V (накоп.)", {"V1_total", "V2_total", "V3_total"}, true);
-    b.EditRow("V реверс", {"V1R_total", "V2R_total", "V3R_total"}, true);
-    NameRowLabel(b.Edit("Wo (Гкал/ч)", "WoCurrent", 0, true), "WoLabel");
-    NameRowLabel(b.Edit("Wгвс (Гкал/ч)", "WgvsCurrent", 0, true), "WgvsLabel");
-    b.EditRow("Gm", {"Gm1_Current", "Gm2_Current", "Gm3_Current", "dGm_Current"}, true);
-    b.EditRow("Gv", {"Gv1_Current", "Gv2_Current", "Gv3_Current", "dGv_Current"}, true);
-    b.EditRow("T", {"TworkTS", "TstopTS"}, true);
-    // Three to a row, as the channels above: six side by side would push the
-    // page past the right edge.
-    b.EditRow("Tнс", "Tns%d", 1, 3, true);
-    b.EditRow("", "Tns%d", 4, 3, true);
-    b.Bits("НС каналов", "NotStaffChanelCurrent");
-    b.Bits("НС ТС", "NotStaffTSCurrent");
-    b.EditRow("t", {"t1Current", "t2Current", "t3Current"}, true);
-    b.EditRow("dt", {"dt1Current", "dt2Current", "dt3Current"}, true);
-    b.EditRow("P", {"P1Current", "P2Current", "P3Current"}, true);
-    b.Edit("Схема", "ShemeCurrent", 0, true);
+    // Totals, then flows and temperatures, then times and pressures.
+    CaptionedColumns(b, {
+                            {{"Qo (Гкал)", "Qo_total", "QoLabel"},
+                             {"Qгвс (Гкал)", "Qgvs_total", "QgvsLabel"},
+                             {"M1 (т)", "M1_total"},
+                             {"M2 (т)", "M2_total"},
+                             {"M3 (т)", "M3_total"},
+                             {"M1R (т)", "M1R_total"},
+                             {"M2R (т)", "M2R_total"},
+                             {"M3R (т)", "M3R_total"},
+                             {"dM (т)", "dM_total"},
+                             {"V1 (м3)", "V1_total"},
+                             {"V2 (м3)", "V2_total"},
+                             {"V3 (м3)", "V3_total"},
+                             {"V1R (м3)", "V1R_total"},
+                             {"V2R (м3)", "V2R_total"},
+                             {"V3R (м3)", "V3R_total"},
+                             {"dV (м3)", "dV_total"}},
+                            {{"Wo (Гкал/ч)", "WoCurrent", "WoLabel"},
+                             {"Wгвс (Гкал/ч)", "WgvsCurrent", "WgvsLabel"},
+                             {"Gm1 (т/ч)", "Gm1_Current"},
+                             {"Gm2 (т/ч)", "Gm2_Current"},
+                             {"Gm3 (т/ч)", "Gm3_Current"},
+                             {"dGm (т/ч)", "dGm_Current"},
+                             {"Gv1 (м3/ч)", "Gv1_Current"},
+                             {"Gv2 (м3/ч)", "Gv2_Current"},
+                             {"Gv3 (м3/ч)", "Gv3_Current"},
+                             {"dGv (м3/ч)", "dGv_Current"},
+                             {"t1 (°C)", "t1Current"},
+                             {"t2 (°C)", "t2Current"},
+                             {"t3 (°C)", "t3Current"},
+                             {"dt1 (°С)", "dt1Current"},
+                             {"dt2 (°С)", "dt2Current"},
+                             {"dt3 (°С)", "dt3Current"}},
+                            {{"Tраб.ТС", "TworkTS"},
+                             {"Tост.ТС", "TstopTS"},
+                             {"Траб.шт", "Tns1"},
+                             {"Тmin", "Tns2"},
+                             {"Тmax", "Tns3"},
+                             {"Тdt", "Tns4"},
+                             {"Тф", "Tns5"},
+                             {"Тпуст.тр", "Tns6"},
+                             {"P1 (МПа)", "P1Current"},
+                             {"P2 (МПа)", "P2Current"},
+                             {"P3 (МПа)", "P3Current"},
+                             {"Схема", "ShemeCurrent"}},
+                        });
+    b.Bits("Канальные НС", "NotStaffChanelCurrent");
+    b.Bits("НС_ТС", "NotStaffTSCurrent");
     b.Check("Повышенная точность", "ExtendedPrecision");
     b.Check("Показывать сутки во времени", "ShowDayInTimes");
     b.Button("Считать", "GetMainParamContureButton");
@@ -107,7 +171,19 @@ void MainAdjustPage(QWidget* page)
     b.Edit("Пароль", "Password");
     b.Check("Разрешить использование пароля", "EnablePassword");
     b.Buttons({{"Установить", "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
-    klr::ArchiveStartGroup(b);
+    b.Group("Очистка архива и текущих параметров");
+    // The date and the time of one moment, in one row under one caption.
+    auto* start = new QDateEdit;
+    start->setObjectName("InitDatePicker");
+    start->setDisplayFormat("dd.MM.yyyy");
+    auto* startTime = new QTimeEdit;
+    startTime->setObjectName("InitTimePicker");
+    startTime->setDisplayFormat("HH:mm:ss");
+    b.Row("Время начала работы", {start, startTime});
+    b.Progress("Очистка", "ClaerArchiveProgressBar");
+    // Until the first read tells it to set or cancel the clearing.
+    b.Button("Очистка", "ClearArchiveButton");
+    b.Button("Считать", "GetMainAdjustButton");
     b.Finish();
 }
 
@@ -188,57 +264,91 @@ struct TChanelColumn {
     int Rows = 99;
 };
 
+// The control of a column in row n, or null where the column has none.
+QWidget* ChanelCell(const TChanelColumn& c, int n)
+{
+    if (n < c.FromRow || n >= c.FromRow + c.Rows) return nullptr;
+    QWidget* w;
+    if (c.Kind == ckCombo || c.Kind == ckEditableCombo) {
+        auto* combo = new QComboBox;
+        combo->setEditable(c.Kind == ckEditableCombo);
+        w = combo;
+    } else {
+        auto* e = new QLineEdit;
+        e->setReadOnly(c.Kind == ckValue);
+        KeepValueWhole(e);
+        w = e;
+    }
+    w->setObjectName(TPageBuilder::NameOf(c.Pattern, c.First + n - c.FromRow));
+    return w;
+}
+
 void ChanelRows(TPageBuilder& b, const QStringList& chanels, const std::vector<TChanelColumn>& columns)
 {
     for (int n = 0; n < chanels.size(); ++n) {
         std::vector<QWidget*> row;
-        for (const TChanelColumn& c : columns) {
-            if (n < c.FromRow || n >= c.FromRow + c.Rows) {
-                row.push_back(nullptr);
-                continue;
-            }
-            QWidget* w;
-            if (c.Kind == ckCombo || c.Kind == ckEditableCombo) {
-                auto* combo = new QComboBox;
-                combo->setEditable(c.Kind == ckEditableCombo);
-                w = combo;
-            } else {
-                auto* e = new QLineEdit;
-                e->setReadOnly(c.Kind == ckValue);
-                KeepValueWhole(e);
-                w = e;
-            }
-            w->setObjectName(TPageBuilder::NameOf(c.Pattern, c.First + n - c.FromRow));
-            row.push_back(w);
-        }
+        for (const TChanelColumn& c : columns) row.push_back(ChanelCell(c, n));
         b.Row(chanels[n], row);
     }
+}
+
+// The same as a table of its own inside the current group, with its own
+// column headings; returns the headings.
+std::vector<QLabel*> ChanelTable(TPageBuilder& b, const QStringList& headers, const QStringList& chanels,
+                                 const std::vector<TChanelColumn>& columns)
+{
+    QWidget* group = b.CurrentGroup();
+    auto* table = new QGridLayout;
+    table->setContentsMargins(0, 0, 0, 0);
+    table->setHorizontalSpacing(6);
+    table->setVerticalSpacing(3);
+    // The spare width goes past the last column, not into the controls.
+    table->setColumnStretch(int(headers.size()) + 1, 1);
+    b.Grid()->addLayout(table, b.NextRow(), 0, 1, -1);
+    std::vector<QLabel*> labels;
+    for (int i = 0; i < headers.size(); ++i) {
+        auto* label = new QLabel(headers[i], group);
+        label->setAlignment(Qt::AlignCenter);
+        table->addWidget(label, 0, i + 1);
+        labels.push_back(label);
+    }
+    for (int n = 0; n < chanels.size(); ++n) {
+        table->addWidget(new QLabel(chanels[n], group), n + 1, 0);
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (QWidget* w = ChanelCell(columns[i], n)) {
+                w->setParent(group);
+                table->addWidget(w, n + 1, int(i) + 1);
+            }
+    }
+    return labels;
 }
 
 const QStringList FlowChanels{"ТС1.V1", "ТС1.V2", "ТС1.V3", "ТС2.V1", "ТС2.V2", "ТС2.V3", "V7", "V8", "V9"};
 const QStringList TemperatureChanels{"ТС1.t1", "ТС1.t2", "ТС1.t3", "ТС2.t1", "ТС2.t2", "ТС2.t3", "t7", "t8"};
 const QStringList PressureChanels{"ТС1.P1", "ТС1.P2", "ТС1.P3", "ТС2.P1", "ТС2.P2", "ТС2.P3"};
 
-void ImpulsePage(QWidget* page, const char* weightCaption)
+void ImpulsePage(QWidget* page, const char* weightCaption, const char* cutOffCaption)
 {
     TPageBuilder b(page);
     b.Group("Каналы расхода");
-    const std::vector<QLabel*> headers =
-        b.Columns({weightCaption, "G_дог(м3/ч)", "G_вп(м3/ч)", "G_нп(м3/ч)", "G_отс(м3/ч)", "Контр.питания",
-                   "Сигнал реверс", "Пустая труба"});
+    // The values of the nine channels, then their signals under them: side by
+    // side they would run past the panel's right edge.
+    ChanelTable(b, {weightCaption, "G_дог(м3/ч)", "G_вп(м3/ч)", "G_нп(м3/ч)", cutOffCaption}, FlowChanels,
+                {{"ImpulseWeight%d", 1, ckEditableCombo},
+                 {"Contract_G%d", 1, ckEdit},
+                 {"Hi_G%d", 1, ckEdit},
+                 {"Lo_G%d", 1, ckEdit},
+                 {"Gots%d", 1, ckEdit}});
+    // The heat systems' channels have a reverse and an empty-pipe signal, the
+    // additional channels a type instead.
+    const std::vector<QLabel*> signalHeaders =
+        ChanelTable(b, {"Контр.питания", "Сигнал реверс", "Пустая труба", "Тип канала"}, FlowChanels,
+                    {{"PowCtrlSygnal%d", 1, ckCombo},
+                     {"ReverseCtrlSygnal%d", 1, ckCombo, 0, 6},
+                     {"EmptyPipeCtrlSygnal%d", 1, ckCombo, 0, 6},
+                     {"AddChanelType%d", 1, ckCombo, 6, 3}});
     // Hidden with its column where the firmware has no empty-pipe signals.
-    headers.back()->setObjectName("EmptyPipeLabel");
-    ChanelRows(b, FlowChanels.mid(0, 6),
-               {{"ImpulseWeight%d", 1, ckEditableCombo}, {"Contract_G%d", 1, ckEdit}, {"Hi_G%d", 1, ckEdit},
-                {"Lo_G%d", 1, ckEdit}, {"Gots%d", 1, ckEdit}, {"PowCtrlSygnal%d", 1, ckCombo},
-                {"ReverseCtrlSygnal%d", 1, ckCombo}, {"EmptyPipeCtrlSygnal%d", 1, ckCombo}});
-    // The additional channels have a type of their own and no reverse or
-    // empty-pipe signal, so they come under a header of their own.
-    b.Columns({"Тип канала", "Вес импульса", "G_дог", "G_вп", "G_нп", "G_отс", "Контр.питания"});
-    ChanelRows(b, FlowChanels.mid(6),
-               {{"AddChanelType%d", 1, ckCombo}, {"ImpulseWeight%d", 7, ckEditableCombo}, {"Contract_G%d", 7, ckEdit},
-                {"Hi_G%d", 7, ckEdit}, {"Lo_G%d", 7, ckEdit}, {"Gots%d", 7, ckEdit},
-                {"PowCtrlSygnal%d", 7, ckCombo}});
+    signalHeaders[2]->setObjectName("EmptyPipeLabel");
     b.Button("Установить", "SetImpulseChanelSetup");
     b.NewRow();
     b.Group("Фильтр расхода");
@@ -537,7 +647,7 @@ void TTwoModelFrame::BuildPages(const std::vector<QWidget*>& pages)
     BuildTwoJournalPage(pages[pgJournal], false);
     TsCurrentPage(pages[pgTsCurrent]);
     MainAdjustPage(pages[pgMainAdjust]);
-    ImpulsePage(pages[pgImpulseAdjust], ModelTables.PulseWeightCaption);
+    ImpulsePage(pages[pgImpulseAdjust], ModelTables.PulseWeightCaption, ModelTables.CutOffCaption);
     TemperaturePage(pages[pgTemperatureAdjust]);
     PressurePage(pages[pgPressureAdjust]);
     DiagnosticPage(pages[pgDiagnostic]);

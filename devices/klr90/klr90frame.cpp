@@ -40,6 +40,7 @@ const TTwoModelTables& KLR90ModelTables()
         .PulseWeightHi = 100,
         .PulseWeightMessage = "Вес импульса должен быть в диапазоне 0.00001...100 м3/имп",
         .PulseWeightCaption = "Вес (м3/имп)",
+        .CutOffCaption = "G_отс",
         .JournalUnits = {" м3/имп", " м3(кВт*ч)/имп"},
         .BatteryWrite = idWriteBatteryCapacity,
         .ZeroCountersWrite = idWriteZeroCounters,

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -705,7 +706,15 @@ TShownCaptions ShownCaptions(QWidget* control)
         control = control->parentWidget();
     auto* group = qobject_cast<QGroupBox*>(control->parentWidget());
     if (group) c.Group = group->title().toStdString();
-    auto* grid = qobject_cast<QGridLayout*>(control->parentWidget()->layout());
+    // The table the control stands in, which may be one of several in its group.
+    std::function<QGridLayout*(QLayout*)> holder = [&](QLayout* layout) -> QGridLayout* {
+        if (!layout) return nullptr;
+        if (layout->indexOf(control) >= 0) return qobject_cast<QGridLayout*>(layout);
+        for (int i = 0; i < layout->count(); ++i)
+            if (QGridLayout* g = holder(layout->itemAt(i)->layout())) return g;
+        return nullptr;
+    };
+    QGridLayout* grid = holder(control->parentWidget()->layout());
     if (!grid) return c;
     int row, column, rows, columns;
     grid->getItemPosition(grid->indexOf(control), &row, &column, &rows, &columns);
@@ -800,11 +809,10 @@ TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
         {"EnablePassword", {"Пароль", "Разрешить использование пароля", ""}},
         {"ObjectIdent", {"Идентификация", "Идентификатор объекта", ""}},
         {"Contract_G1", {"Каналы расхода", "ТС1.V1", "G_дог(м3/ч)"}},
-        {"Gots6", {"Каналы расхода", "ТС2.V3", "G_отс(м3/ч)"}},
         {"ReverseCtrlSygnal4", {"Каналы расхода", "ТС2.V1", "Сигнал реверс"}},
         {"EmptyPipeCtrlSygnal6", {"Каналы расхода", "ТС2.V3", "Пустая труба"}},
         {"AddChanelType1", {"Каналы расхода", "V7", "Тип канала"}},
-        {"ImpulseWeight9", {"Каналы расхода", "V9", "Вес импульса"}},
+        {"Lo_G9", {"Каналы расхода", "V9", "G_нп(м3/ч)"}},
         {"PowCtrlSygnal8", {"Каналы расхода", "V8", "Контр.питания"}},
         {"ExpenseFilter", {"Фильтр расхода", "Глубина фильтра", ""}},
         {"NSHTSP_t1", {"Каналы температуры", "ТС1.t1", "НСХ ТСП"}},
@@ -844,8 +852,12 @@ TEST_P(TwinFrame, ValuesCarryTheCaptionsTheInstrumentGivesThem)
     }
 
     // The pulse weights are given in the model's own unit.
-    EXPECT_EQ(ShownCaptions(frame->ControlWidget("ImpulseWeight1")).Column,
-              GetParam() ? "Вес (л/имп)" : "Вес (м3/имп)");
+    // The pulse weights are given in the model's own unit, the additional
+    // channels' as the others', and the cut-off flows as the model names them.
+    for (const char* weight : {"ImpulseWeight1", "ImpulseWeight9"})
+        EXPECT_EQ(ShownCaptions(frame->ControlWidget(weight)).Column, GetParam() ? "Вес (л/имп)" : "Вес (м3/имп)");
+    EXPECT_EQ(ShownCaptions(frame->ControlWidget("Gots6")),
+              (TShownCaptions{"Каналы расхода", "ТС2.V3", GetParam() ? "G_отс(м3/ч)" : "G_отс"}));
 
     // Winter and summer reactions are two sheets of one page control, the
     // winter sheet first.
