@@ -25,4 +25,12 @@ struct TQuotedLabel {
 // and a column does not say it).
 void ExpectLabelsBeside(QWidget* frame, const std::vector<TQuotedLabel>& table);
 
+// The titles of the group boxes the control stands in, the innermost first:
+// a group heading names every control of its group, not only a lone one.
+std::vector<std::string> GroupsAround(QWidget* control);
+
+// Checks every row of the table: the control stands inside a group box (at
+// any depth) titled exactly as quoted.
+void ExpectGroupsAround(QWidget* frame, const std::vector<TQuotedLabel>& table);
+
 }  // namespace test
