@@ -41,6 +41,9 @@ void FromGrid(QGridLayout* grid, QWidget* control, std::vector<std::string>& out
     if (col > 0)
         if (const QLabel* l = LabelIn(grid->itemAtPosition(row, 0))) out.push_back(Text(l->text()));
     if (col == 0) return;
+    // The unit after it: a bare label in the next cell of its row.
+    if (const QLabel* l = LabelIn(grid->itemAtPosition(row, col + colSpan)); l && !l->buddy())
+        out.push_back(Text(l->text()));
     // The heading: the topmost label standing in this column alone (a note
     // spanning the row from the first column heads nothing).
     for (int r = 0; r < row; ++r) {

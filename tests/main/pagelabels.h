@@ -9,7 +9,8 @@ namespace test {
 // The texts that stand beside a control on its page, as an engineer reads them:
 // its own text (a check box, a button, a group around it alone), the label
 // naming it (a buddy, the first cell of its grid row, a form row's label, the
-// label just before it in a row of controls) and the heading of its grid column.
+// label just before it in a row of controls), the unit just after it in its
+// grid row and the heading of its grid column.
 // Empty when the control is missing.
 std::vector<std::string> LabelsBeside(QWidget* control);
 
