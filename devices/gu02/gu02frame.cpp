@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -207,17 +206,6 @@ void TGU02_Frame::BuildPages(const std::vector<QWidget*>& page)
         else
             ButtonBar(b, {{kRead, get}});
     };
-    // A value with its unit after it, the caption naming the value alone.
-    auto withUnit = [](TPageBuilder& b, const QString& caption, QWidget* control, const char* name,
-                       const QString& unit) {
-        control->setObjectName(name);
-        b.Row(caption, {control, new QLabel(unit)});
-    };
-    auto unitEdit = [withUnit](TPageBuilder& b, const QString& caption, const char* name, const QString& unit) {
-        auto* edit = new QLineEdit;
-        withUnit(b, caption, edit, name, unit);
-        KeepValueWhole(edit);
-    };
     auto bitList = [](TPageBuilder& b, const char* name) {
         auto* list = b.Add("", new TBitEditListBox, name);
         list->SetFirstBitSym('1');
@@ -287,19 +275,19 @@ void TGU02_Frame::BuildPages(const std::vector<QWidget*>& page)
         weight->setEditable(true);
         weight->addItems(kWeights);
         weight->setCurrentIndex(-1);
-        withUnit(b, "Вес импульса", weight, "ImpulseWeight", "м3/имп");
-        unitEdit(b, "g_min", "Gmin", "м3/ч");
-        unitEdit(b, "g_нп", "Gkr1", "м3/ч");
-        unitEdit(b, "g_вп", "Gkr2", "м3/ч");
-        unitEdit(b, "Ду прибора", "Du", "мм");
+        UnitRow(b, "Вес импульса", weight, "ImpulseWeight", "м3/имп");
+        UnitEdit(b, "g_min", "Gmin", "м3/ч");
+        UnitEdit(b, "g_нп", "Gkr1", "м3/ч");
+        UnitEdit(b, "g_вп", "Gkr2", "м3/ч");
+        UnitEdit(b, "Ду прибора", "Du", "мм");
         b.Check("Тест линии", "TestLine");
         buttons(b, "GetImpulseAdjustButton", "SetImpulseAdjustButton");
     }
     {
         TPageBuilder b(page[5]);
         b.Group("Давление");
-        unitEdit(b, "P_нп", "Pkr1", "кгс/см2");
-        unitEdit(b, "P_вп", "Pkr2", "кгс/см2");
+        UnitEdit(b, "P_нп", "Pkr1", "кгс/см2");
+        UnitEdit(b, "P_вп", "Pkr2", "кгс/см2");
         b.Combo("Pmax датчика", "TypePressureSensorCombo", Items(PressureRangeNames));
         b.Combo("Ток датчика", "CurrentPressureSensorCombo", Items(SensorCurrentNames));
         buttons(b, "GetPressureAdjustButton", "SetPressureAdjustButton");
