@@ -248,9 +248,13 @@ void TGU02_Frame::BuildPages(const std::vector<QWidget*>& page)
         b.Edit("", "SerialNumber");
         b.Button("Заводской номер", "SetSerialNumButton");
         b.Group("Очистка архива и текущих параметров");
-        b.Note("Время начала работы");
-        b.Date("", "InitDatePicker", "dd/MM/yyyy");
-        b.Time("", "InitTimePicker", "HH:mm:ss");
+        auto* initDate = new QDateEdit;
+        initDate->setObjectName("InitDatePicker");
+        initDate->setDisplayFormat("dd/MM/yyyy");
+        auto* initTime = new QTimeEdit;
+        initTime->setObjectName("InitTimePicker");
+        initTime->setDisplayFormat("HH:mm:ss");
+        b.Row("Время начала работы", {initDate, initTime});
         // The bar shows the unit's 16-bit clearing progress as it is: a range
         // narrower than the register would drop the positions beyond it.
         b.Progress("", "ClaerArchiveProgressBar")->setRange(0, 0xFFFF);
@@ -267,19 +271,23 @@ void TGU02_Frame::BuildPages(const std::vector<QWidget*>& page)
     {
         TPageBuilder b(page[4]);
         b.Group("Импульсный вход");
-        b.Combo("Вес импульса, м3/имп", "ImpulseWeight", kWeights)->setEditable(true);
-        b.Edit("g_min, м3/ч", "Gmin");
-        b.Edit("g_нп, м3/ч", "Gkr1");
-        b.Edit("g_вп, м3/ч", "Gkr2");
-        b.Edit("Ду прибора, мм", "Du");
+        auto* weight = new QComboBox;
+        weight->setEditable(true);
+        weight->addItems(kWeights);
+        weight->setCurrentIndex(-1);
+        UnitRow(b, "Вес импульса", weight, "ImpulseWeight", "м3/имп");
+        UnitEdit(b, "g_min", "Gmin", "м3/ч");
+        UnitEdit(b, "g_нп", "Gkr1", "м3/ч");
+        UnitEdit(b, "g_вп", "Gkr2", "м3/ч");
+        UnitEdit(b, "Ду прибора", "Du", "мм");
         b.Check("Тест линии", "TestLine");
         buttons(b, "GetImpulseAdjustButton", "SetImpulseAdjustButton");
     }
     {
         TPageBuilder b(page[5]);
         b.Group("Давление");
-        b.Edit("P_нп, кгс/см2", "Pkr1");
-        b.Edit("P_вп, кгс/см2", "Pkr2");
+        UnitEdit(b, "P_нп", "Pkr1", "кгс/см2");
+        UnitEdit(b, "P_вп", "Pkr2", "кгс/см2");
         b.Combo("Pmax датчика", "TypePressureSensorCombo", Items(PressureRangeNames));
         b.Combo("Ток датчика", "CurrentPressureSensorCombo", Items(SensorCurrentNames));
         buttons(b, "GetPressureAdjustButton", "SetPressureAdjustButton");
@@ -566,7 +574,8 @@ bool TGU02_Frame::TakeWrite(const QString& name, THoldingWriter& w)
         w.EditFloat(40021, "Gmin");
         w.EditFloat(40023, "Gkr1");
         w.EditFloat(40025, "Gkr2");
-        w.EditU16(40027, "Du");
+        // The refusal names the field as it always has, caption and unit.
+        w.U16(40027, w.UInt("Du"), "Ду прибора, мм");
         w.U16(40028, w.Check("TestLine"));
     } else if (name == "SetPressureAdjustButton") {
         const double p1 = real("Pkr1"), p2 = real("Pkr2");

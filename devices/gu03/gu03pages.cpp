@@ -45,7 +45,8 @@ QComboBox* NewCombo(const QString& name, bool editable)
     return c;
 }
 
-// One channel's cell: its short caption (named when the model may hide it) and its control.
+// One channel's cell: its short caption (named when the model may hide it),
+// which names the control it stands before, and the control.
 struct TCell {
     QString Caption;
     const char* Label;
@@ -59,6 +60,7 @@ void CellRow(TPageBuilder& b, const QString& caption, const char* rowLabel, cons
     for (const TCell& c : cells) {
         auto* label = new QLabel(c.Caption);
         if (c.Label) label->setObjectName(c.Label);
+        if (!c.Caption.isEmpty()) label->setBuddy(c.Control);
         widgets.push_back(label);
         widgets.push_back(c.Control);
     }
@@ -109,10 +111,10 @@ void MainAdjustPage(QWidget* page)
     b.Edit("Версия", "VersionFirmware", 0, true);
     b.Edit("Имя объекта", "ObjectName");
     b.Button("Имя объекта", "SetNameObjectButton");
-    b.Group("Пароль");
+    b.Group("Режим НАСТРОЙКА");
     b.Edit("Пароль", "Password");
-    b.Check("Пароль включен", "EnablePassword");
-    b.Check("Защита настроек", "ProtectSetup");
+    b.Check("Разрешить использование пароля", "EnablePassword");
+    b.Check("Защита установок", "ProtectSetup");
     b.Buttons({{"Установить", "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
     b.Group("Дата и время");
     b.Date("Дата", "CurrentDatePicker");
@@ -124,6 +126,8 @@ void MainAdjustPage(QWidget* page)
     b.Button("Корректировка", "TimeCorrectionButton");
     b.NewRow();
     klr::ArchiveStartGroup(b);
+    // The form's caption; the unit's clearing flag changes it once read.
+    if (auto* clear = b.Page()->findChild<QPushButton*>("ClearArchiveButton")) clear->setText("Очистка");
     b.Finish();
 }
 
@@ -175,8 +179,8 @@ void PressurePage(QWidget* page)
         types.push_back({"", nullptr, NewCombo(N("TypePressureSensor%d", n), false)});
         currents.push_back({"", nullptr, NewCombo(N("CurrentPressureSensor%d", n), false)});
     }
-    CellRow(b, "Диапазон датчика", nullptr, types);
-    CellRow(b, "Токовый диапазон", nullptr, currents);
+    CellRow(b, "Pmax датчика", nullptr, types);
+    CellRow(b, "Ток датчика", nullptr, currents);
     // The thresholds carry their short names; those of channels 3 and 4 hide with them.
     const char* const hiLabels[4] = {nullptr, nullptr, "Label166", "Label164"};
     const char* const loLabels[4] = {nullptr, nullptr, "Label169", "Label170"};

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "widgets/biteditlistbox.h"
 #include "widgets/goodtable.h"
@@ -196,19 +197,33 @@ TWOGU_Frame::TWOGU_Frame(QWidget* owner) : TRingUnitFrame(owner, UnitProfile(), 
 
 TWOGU_Frame::~TWOGU_Frame() = default;
 
+namespace {
+// A group inside the current one, filled by its own builder.
+void SubGroup(TPageBuilder& b, const QString& caption, const std::function<void(TPageBuilder&)>& fill)
+{
+    auto* holder = new QWidget;
+    TPageBuilder s(holder);
+    holder->layout()->setContentsMargins(0, 0, 0, 0);
+    s.Group(caption);
+    fill(s);
+    s.Finish();
+    b.Add("", holder, nullptr);
+}
+}  // namespace
+
 void TWOGU_Frame::BuildPages(const std::vector<QWidget*>& page)
 {
     auto readBar = [](TPageBuilder& b, const char* button) { ButtonBar(b, {{kRead, button}}); };
     {
         TPageBuilder b(page[0]);
         b.Group("Текущие параметры");
-        b.Edit("Расход  G, м3/ч", "CurrentExpense", 0, true);
-        b.Edit("Объем  в прямом направлении V+, м3", "Vd", 0, true);
-        b.Edit("Объем в обратном направлении V -, м3", "Vr", 0, true);
+        UnitEdit(b, "Расход  G", "CurrentExpense", "м3/ч", true);
+        UnitEdit(b, "Объем  в прямом направлении V+", "Vd", "м3", true);
+        UnitEdit(b, "Объем в обратном направлении V -", "Vr", "м3", true);
         b.Edit("Время работы Tраб", "TotalWorkTime", 0, true);
         b.Edit("Время НС Tнс", "TotalOffTime", 0, true);
         b.Edit("Время включения Твкл", "Twork", 0, true);
-        b.Edit("Давление, МПа", "Pressure", 0, true);
+        UnitEdit(b, "Давление", "Pressure", "МПа", true);
         QGroupBox* ns = b.Group("Нештатные ситуации", "NotStaffGroup");
         auto* list = b.Add("", new TBitEditListBox, "NotStaffCurrent");
         list->SetReadOnly(true);
@@ -224,10 +239,10 @@ void TWOGU_Frame::BuildPages(const std::vector<QWidget*>& page)
         auto* du = b.Combo("Ду", "Du", kDu);
         du->setEditable(true);
         du->setInsertPolicy(QComboBox::NoInsert);
-        b.Edit("Вес импульса, м3", "ImpulseWeight", 0, true);
-        b.Edit("Длительность импульса, мс", "ImpulseLength", 0, true);
-        b.Edit("g_пор, м3/ч", "Gmin", 0, true);
-        b.Edit("g_макс, м3/ч", "Gmax", 0, true);
+        UnitEdit(b, "Вес импульса", "ImpulseWeight", "м3", true);
+        UnitEdit(b, "Длительность импульса", "ImpulseLength", "мс", true);
+        UnitEdit(b, "g_пор", "Gmin", "м3/ч", true);
+        UnitEdit(b, "g_макс", "Gmax", "м3/ч", true);
         b.Group("Версия ПО ВО-Г");
         b.Edit("", "VersionFirmware", 0, true);
         readBar(b, "BitBtn7");
@@ -271,10 +286,15 @@ void TWOGU_Frame::BuildPages(const std::vector<QWidget*>& page)
     {
         TPageBuilder b(page[5]);
         b.Group("Очистка архива");
-        b.Note("Время начала работы");
-        b.Time("", "InitTimePicker", "HH:mm:ss");
-        b.Date("", "InitDatePicker", "dd/MM/yyyy");
-        b.Button("Очистить", "ClearArchiveButton");
+        auto* initTime = new QTimeEdit;
+        initTime->setObjectName("InitTimePicker");
+        initTime->setDisplayFormat("HH:mm:ss");
+        auto* initDate = new QDateEdit;
+        initDate->setObjectName("InitDatePicker");
+        initDate->setDisplayFormat("dd/MM/yyyy");
+        b.Row("Время начала работы", {initTime, initDate});
+        // The form's caption; the unit's clearing flag changes it once read.
+        b.Button("Очистка", "ClearArchiveButton");
         b.Group("Время и дата");
         b.Date("", "CurrentDatePicker", "dd/MM/yyyy");
         b.Time("", "CurrentTimePicker", "HH:mm:ss");
@@ -285,22 +305,26 @@ void TWOGU_Frame::BuildPages(const std::vector<QWidget*>& page)
     {
         TPageBuilder b(page[6]);
         b.Group("Токовый вход");
-        b.Note("Показания");
-        b.Edit("Код АЦП", "AdcCode", 0, true);
-        b.Edit("Ток, мА", "PressureCurrent", 0, true);
-        b.Note("Калибровка");
-        b.Edit("KP_A", "KP_A");
-        b.Edit("KP_B", "KP_B");
-        b.Button(kSet, "SetCalibrationCurrentIn");
+        SubGroup(b, "Показания", [](TPageBuilder& s) {
+            s.Edit("Код АЦП", "AdcCode", 0, true);
+            UnitEdit(s, "Ток", "PressureCurrent", "мА", true);
+        });
+        SubGroup(b, "Калибровка", [](TPageBuilder& s) {
+            s.Edit("KP_A", "KP_A");
+            s.Edit("KP_B", "KP_B");
+            s.Button(kSet, "SetCalibrationCurrentIn");
+        });
         b.Group("Токовый выход");
-        b.Edit("Значение тока, мА", "CurrentValue", 0, true);
-        b.Note("Тест");
-        b.SpinEdit("Тестовый код", "TestCode", "TestCodeUpDown", 0, 16383);
-        b.Combo("Тестовый режим", "TestMode", kTestModes);
-        b.Button(kSet, "SetTestCurrentOut");
-        b.Note("Калибровка");
-        b.SpinEdit("Код 20 мА (KI_A)", "CalibrationCode", "CalibrationCodeUpDown", 0, 16383);
-        b.Button(kSet, "SetCalibrationCurrentOut");
+        UnitEdit(b, "Значение тока", "CurrentValue", "мА", true);
+        SubGroup(b, "Тест", [](TPageBuilder& s) {
+            s.SpinEdit("Тестовый код", "TestCode", "TestCodeUpDown", 0, 16383);
+            s.Combo("Тестовый режим", "TestMode", kTestModes);
+            s.Button(kSet, "SetTestCurrentOut");
+        });
+        SubGroup(b, "Калибровка", [](TPageBuilder& s) {
+            s.SpinEdit("Код 20 мА (KI_A)", "CalibrationCode", "CalibrationCodeUpDown", 0, 16383);
+            s.Button(kSet, "SetCalibrationCurrentOut");
+        });
         b.Group("Заводской номер ГУ");
         b.Edit("Заводской номер", "WOGUSerial");
         b.Button(kSet, "SetSerialGU");

@@ -1,6 +1,7 @@
 #include "tests/main/pagelabels.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,6 +43,9 @@ void FromGrid(QGridLayout* grid, QWidget* control, std::vector<std::string>& out
     if (col > 0)
         if (const QLabel* l = LabelIn(grid->itemAtPosition(row, 0))) out.push_back(Text(l->text()));
     if (col == 0) return;
+    // The unit after it: a bare label in the next cell of its row.
+    if (const QLabel* l = LabelIn(grid->itemAtPosition(row, col + colSpan)); l && !l->buddy())
+        out.push_back(Text(l->text()));
     // The heading: the topmost label standing in this column alone (a note
     // spanning the row from the first column heads nothing).
     for (int r = 0; r < row; ++r) {
@@ -121,6 +125,15 @@ std::vector<std::string> LabelsBeside(QWidget* control)
         if (i > 0)
             if (const QLabel* l = LabelIn(holder->itemAt(i - 1))) out.push_back(Text(l->text()));
     }
+    // A control that leads a plain box of its own (an edit with its arrows)
+    // is named by whatever names the box: the label stands beside the box.
+    if (auto* box = qobject_cast<QBoxLayout*>(holder);
+        box && holder == parent->layout() && parent->metaObject() == &QWidget::staticMetaObject) {
+        QWidget* first = nullptr;
+        for (int i = 0; i < box->count() && !first; ++i) first = box->itemAt(i)->widget();
+        if (first == control)
+            for (const std::string& s : LabelsBeside(parent)) out.push_back(s);
+    }
     // A control alone in its group is named by the group; the group's push
     // buttons (its write, its read) are no fields of their own.
     if (auto* g = qobject_cast<QGroupBox*>(parent)) {
@@ -152,6 +165,30 @@ void ExpectLabelsBeside(QWidget* frame, const std::vector<TQuotedLabel>& table)
         for (const std::string& s : beside) seen += " \"" + s + "\"";
         EXPECT_NE(std::find(beside.begin(), beside.end(), std::string(row.label)), beside.end())
             << row.control << " should stand beside \"" << row.label << "\"; beside it:" << seen;
+    }
+}
+
+std::vector<std::string> GroupsAround(QWidget* control)
+{
+    std::vector<std::string> out;
+    for (QWidget* p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* g = qobject_cast<QGroupBox*>(p)) out.push_back(Text(g->title()));
+    return out;
+}
+
+void ExpectGroupsAround(QWidget* frame, const std::vector<TQuotedLabel>& table)
+{
+    for (const TQuotedLabel& row : table) {
+        auto* w = frame->findChild<QWidget*>(row.control);
+        if (!w) {
+            ADD_FAILURE() << "no control " << row.control;
+            continue;
+        }
+        const std::vector<std::string> around = GroupsAround(w);
+        std::string seen;
+        for (const std::string& s : around) seen += " \"" + s + "\"";
+        EXPECT_NE(std::find(around.begin(), around.end(), std::string(row.label)), around.end())
+            << row.control << " should stand in the group \"" << row.label << "\"; groups around it:" << seen;
     }
 }
 

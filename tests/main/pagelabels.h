@@ -9,9 +9,10 @@ namespace test {
 // The texts that stand beside a control on its page, as an engineer reads them:
 // its own text (a check box, a button, a group around it alone), the label
 // naming it (a buddy, the first cell of its grid row, a form row's label, the
-// label just before it in a row of controls) and the heading of its grid column;
-// a group names also the one value among its buttons, and an edit boxed with
-// its arrows has the texts beside the box.
+// label just before it in a row of controls), the unit just after it in its
+// grid row and the heading of its grid column; a group names also the one
+// value among its buttons, and an edit boxed with its arrows has the texts
+// beside the box.
 // Empty when the control is missing.
 std::vector<std::string> LabelsBeside(QWidget* control);
 
@@ -26,5 +27,13 @@ struct TQuotedLabel {
 // the quoted label is one of the texts beside it (a label split over a row
 // and a column does not say it).
 void ExpectLabelsBeside(QWidget* frame, const std::vector<TQuotedLabel>& table);
+
+// The titles of the group boxes the control stands in, the innermost first:
+// a group heading names every control of its group, not only a lone one.
+std::vector<std::string> GroupsAround(QWidget* control);
+
+// Checks every row of the table: the control stands inside a group box (at
+// any depth) titled exactly as quoted.
+void ExpectGroupsAround(QWidget* frame, const std::vector<TQuotedLabel>& table);
 
 }  // namespace test

@@ -181,6 +181,23 @@ void TSmallUnitFrame::ButtonBar(TPageBuilder& b, const std::vector<std::pair<QSt
     b.Finish();
 }
 
+void TSmallUnitFrame::UnitRow(TPageBuilder& b, const QString& caption, QWidget* control, const char* name,
+                              const QString& unit)
+{
+    control->setObjectName(name);
+    b.Row(caption, {control, new QLabel(unit)});
+}
+
+QLineEdit* TSmallUnitFrame::UnitEdit(TPageBuilder& b, const QString& caption, const char* name, const QString& unit,
+                                     bool readOnly)
+{
+    auto* edit = new QLineEdit;
+    edit->setReadOnly(readOnly);
+    UnitRow(b, caption, edit, name, unit);
+    KeepValueWhole(edit);
+    return edit;
+}
+
 void TSmallUnitFrame::SetColumns(TGoodTable* grid, const char* const* titles, const int* widths, int count)
 {
     grid->SetColCount(count);

@@ -20,6 +20,7 @@
 #include "devices/kit/exchange/registerrows.h"
 
 class QDateEdit;
+class QLineEdit;
 class QProgressBar;
 class QStackedWidget;
 class QTimeEdit;
@@ -210,6 +211,13 @@ protected:
     TGoodTable* BuildJournalPage(QWidget* page);
     // A closing row of buttons below the groups of a page.
     static void ButtonBar(TPageBuilder& b, const std::vector<std::pair<QString, const char*>>& buttons);
+    // A row of the current group: the caption naming the control, the control
+    // (named here) and its unit after it.
+    static void UnitRow(TPageBuilder& b, const QString& caption, QWidget* control, const char* name,
+                        const QString& unit);
+    // The same for a value edit, which keeps its value whole.
+    static QLineEdit* UnitEdit(TPageBuilder& b, const QString& caption, const char* name, const QString& unit,
+                               bool readOnly = false);
     // Titles, widths and read-only columns of a grid.
     static void SetColumns(TGoodTable* grid, const char* const* titles, const int* widths, int count);
     // The data document of one save or load; emptied when the scope ends.
