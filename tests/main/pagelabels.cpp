@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -31,6 +32,18 @@ QLayout* HolderOf(QLayout* top, QWidget* w)
     for (int i = 0; i < top->count(); ++i)
         if (QLayout* found = HolderOf(top->itemAt(i)->layout(), w)) return found;
     return nullptr;
+}
+
+// A push button, or a bare box of push buttons side by side.
+bool OnlyButtons(QWidget* w)
+{
+    if (qobject_cast<QPushButton*>(w)) return true;
+    if (!w->objectName().isEmpty() || !w->layout()) return false;
+    const auto children = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (children.isEmpty()) return false;
+    for (QWidget* c : children)
+        if (!qobject_cast<QPushButton*>(c)) return false;
+    return true;
 }
 
 void FromGrid(QGridLayout* grid, QWidget* control, std::vector<std::string>& out)
@@ -78,13 +91,18 @@ std::vector<std::string> LabelsBeside(QWidget* control)
         if (i > 0)
             if (const QLabel* l = LabelIn(holder->itemAt(i - 1))) out.push_back(Text(l->text()));
     }
-    // A control alone in its group is named by the group.
+    // A control alone in its group is named by the group; the buttons that
+    // act on it (its write, the page's read) do not make it less alone.
     if (auto* g = qobject_cast<QGroupBox*>(parent)) {
         int fields = 0;
         for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!qobject_cast<QLabel*>(w) && !w->isWindow()) ++fields;
+            if (!qobject_cast<QLabel*>(w) && !w->isWindow() && !OnlyButtons(w)) ++fields;
         if (fields == 1) out.push_back(Text(g->title()));
     }
+    // A control boxed with its arrows (an edit and its up-down) is named as
+    // the box is.
+    if (out.empty() && parent->objectName().isEmpty() && !qobject_cast<QGroupBox*>(parent) && !parent->isWindow())
+        out = LabelsBeside(parent);
     return out;
 }
 
