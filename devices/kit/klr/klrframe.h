@@ -343,6 +343,9 @@ void BuildSmsPage(QWidget* page, int systemErrorBits, const TEventMaskBits& mask
 // A group below the last with the device's and the client's addresses, the
 // session and total counters of the internet connection and their resets.
 void InternetStatistics(TPageBuilder& b);
+// The group of the twelve system error counters SysError0..SysError11, each
+// under the name of the event it counts.
+void SystemErrorCounters(TPageBuilder& b);
 
 // A time of day given as minutes after midnight; false for none.
 bool MinutesTime(uint16_t minutes, QTime& t);
@@ -421,6 +424,10 @@ struct TFamilyPages {
     bool OneChanelWrite;          // one write for the temperature and pressure channels
     bool ArchiveKindsTicked;      // the archive-kind boxes start ticked
     const char* SeasonFormat;     // of the season start pickers
+    // The captions of the reactions' conditions, one per combo (32 channel,
+    // 22 heat-system); null: the names of the events themselves.
+    const char* const* ChanelReactionCaptions = nullptr;
+    const char* const* ContureReactionCaptions = nullptr;
 };
 
 // ---- the frame -------------------------------------------------------------------
