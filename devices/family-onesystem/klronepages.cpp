@@ -78,8 +78,7 @@ void TOneSystemFrame::BuildOnePages(const std::vector<QWidget*>& inner, const TO
                                                 .FrequencyOutput = o.FrequencyOutput,
                                                 .DateFormat = "dd/MM/yyyy",
                                                 .ClearMaximum = o.ClearProgressMaximum,
-                                                .ClearCaption = "Очистка",
-                                                .StartInOneRow = true});
+                                                .ClearCaption = "Очистка"});
     BuildFlowChanelsPage(inner[opImpulseAdjust], 3, 4, o.RowNames);
     BuildChanelsTPPage(inner[opTemperatureAdjust], 2, o.MeasurePeriod, o.RowNames);
     BuildMeasurePage(inner[opMainMeasurePage], o.SeasonFormat);

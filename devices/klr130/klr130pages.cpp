@@ -45,9 +45,7 @@ void TKLR130_Frame::BuildPages(const std::vector<QWidget*>& inner)
     // 18: error counters, frequency outputs, Internet statistics.
     {
         TPageBuilder b(inner[pgDiagnostic]);
-        b.Group("Счетчики системных ошибок");
-        for (int i = 0; i < 12; ++i)
-            b.Edit(QString("Ошибка %1").arg(i), qPrintable(QString("SysError%1").arg(i)), 90, true);
+        SystemErrorCounters(b);
         b.Group("Частоты дискретных выходов");
         b.Edit("DOUT1 (Гц)", "FreqOut1", 110, true);
         b.Edit("DOUT2 (Гц)", "FreqOut2", 110, true);

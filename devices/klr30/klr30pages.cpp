@@ -11,10 +11,35 @@ namespace KLR_30_namespace {
 using devcommon::TPageBuilder;
 using namespace devcommon::klr;
 
+namespace {
+// The reaction pages name each condition in short, in the order of the
+// combos (the endings 0..9, A..V).
+const char* const ChanelReactionCaptions[32] = {
+    "Отказ ПР1", "Отказ ПР2", "Отказ ПР3", "Отказ ПР4",
+    "g1>g_вп1", "g2>g_вп2", "g3>g_вп3", "g4>g_вп4",
+    "gмин1<g1<gнп1", "gмин<g2<gнп2", "gмин3<g3<gнп3", "gмин<g4<gнп4",
+    "g1<g_мин1", "g2<g_мин2", "g3<g_мин3", "g4<g_мин4",
+    "Отказ ПТ1", "Отказ ПТ2", "Отказ ПТ3", "Отказ ПТ4",
+    "t1>tвп1,<tнп1", "t2>tвп2,<tнп2", "t3>tвп3,<tнп3", "t4>tвп4,<tнп4",
+    "Отказ ПД1", "Отказ ПД2", "Отказ ПД3", "Отказ ПД4",
+    "P1>Pвп1,<Pнп1", "P2>Pвп2,<Pнп2", "P3>Pвп3,<Pнп3", "P4>Pвп4,<Pнп4",
+};
+const char* const ContureReactionCaptions[22] = {
+    "Внеш.событие 1", "Внеш.событие 2", "t1 < tх", "t2 < tх",
+    "t3 < tх", "t4 < tх", "dt1 < 0", "dt1 < dt_нп",
+    "dt2 < 0", "dt2 < dt_нп", "g1*K>=g2>g1", "g2 > g1*K",
+    "g2*K>=g1>g2", "g1 > g2*K", "g3*K>=g4>g3", "g4 > g3*K",
+    "g4*K>=g3>g4", "g3 > g4*K", "Отказ ПР5", "g5 > g_вп5",
+    "gмин5<g5<gнп5", "g5 < g_мин5",
+};
+}  // namespace
+
 void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
 {
     BuildFamilyPages(inner, {.SystemErrorBits = 15, .Outputs = 1, .FrequencyOutput = false, .OneChanelWrite = true,
-                             .ArchiveKindsTicked = true, .SeasonFormat = "dd MMMM"});
+                             .ArchiveKindsTicked = true, .SeasonFormat = "dd MMMM",
+                             .ChanelReactionCaptions = ChanelReactionCaptions,
+                             .ContureReactionCaptions = ContureReactionCaptions});
 
     // 12: the output.
     {
@@ -24,10 +49,10 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
         b.NewRow();
         b.Group("Таймер");
         b.Combo("Режим", "DoutTimetableMode");
-        Mask(b, "Недельное расписание", "WeekDoutComboBox", 7);
+        Mask(b, "Недельное  расписание", "WeekDoutComboBox", 7);
         Mask(b, "Месячное расписание", "MonthDoutComboBox", 31);
-        b.Time("Включение", "StartDoutTime", "HH:mm");
-        b.Time("Выключение", "StopDoutTime", "HH:mm");
+        b.Time("Начало", "StartDoutTime", "HH:mm");
+        b.Time("Окончание", "StopDoutTime", "HH:mm");
         b.NewRow();
         b.Group("");
         SetButtons(b, "SetOutputSetup", "GetOutputSetup");
@@ -54,19 +79,12 @@ void TKLR30_Frame::BuildPages(const std::vector<QWidget*>& inner)
 
     // 18: error counters and battery.
     {
-        static const char* const captions[12] = {
-            "Сброс по питанию",          "Системный сброс (WATCHDOG)", "Отказ АЦП",
-            "Отказ RTC",                 "Востановление данных в EEPROM", "Сбой данных в EEPROM",
-            "Вост-е данных в DATAFLASH", "Сбой данных в DATAFLASH",    "Сбой данных во FLASH",
-            "Вход в режим \"ПОВЕРКА\"",  "Вход в режим \"НАСТРОЙКА\"",  "Вход в режим \"КАЛИБРОВКА\"",
-        };
         TPageBuilder b(inner[pgDiagnostic]);
-        b.Group("Счетчики системных ошибок");
-        for (int i = 0; i < 12; ++i) b.Edit(captions[i], qPrintable(QString("SysError%1").arg(i)), 90, true);
+        SystemErrorCounters(b);
         b.Group("Напряжение батареи");
-        b.Edit("Без нагрузки (В)", "BatteryNotLoad", 90, true);
-        b.Edit("Под нагрузкой (В)", "BatteryOnLoad", 90, true);
-        b.Edit("Минимальное (В)", "BatteryMin", 90, true);
+        b.Edit("Без нагрузки", "BatteryNotLoad", 90, true);
+        b.Edit("С нагрузкой", "BatteryOnLoad", 90, true);
+        b.Edit("Минимальное", "BatteryMin", 90, true);
         ReadFooter(b, "GetDiagnosticButton");
     }
 }

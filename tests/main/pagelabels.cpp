@@ -149,6 +149,10 @@ std::vector<std::string> LabelsBeside(QWidget* control)
     if (IsBareBox(parent) || (!qobject_cast<QGroupBox*>(parent) && parent->objectName().isEmpty() &&
                               qobject_cast<QHBoxLayout*>(parent->layout()) && HoldsArrows(parent)))
         for (std::string& s : LabelsBeside(parent)) out.push_back(std::move(s));
+    // A control boxed with its arrows (an edit and its up-down) is named as
+    // the box is.
+    if (out.empty() && parent->objectName().isEmpty() && !qobject_cast<QGroupBox*>(parent) && !parent->isWindow())
+        out = LabelsBeside(parent);
     return out;
 }
 

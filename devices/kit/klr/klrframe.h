@@ -321,8 +321,6 @@ struct TMainSettingsPage {
     // The clear button's caption until the instrument first reports its
     // clearing; null: the caption a report gives it.
     const char* ClearCaption = nullptr;
-    // The start of work's time and date side by side under one label.
-    bool StartInOneRow = false;
 };
 void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& options);
 // rowNames: the short names of the thresholds right of their rows ("g_дог1" ...).
@@ -348,6 +346,9 @@ void BuildSmsPage(QWidget* page, int systemErrorBits, const TEventMaskBits& mask
 // A group below the last with the device's and the client's addresses, the
 // session and total counters of the internet connection and their resets.
 void InternetStatistics(TPageBuilder& b);
+// The group of the twelve system error counters SysError0..SysError11, each
+// under the name of the event it counts.
+void SystemErrorCounters(TPageBuilder& b);
 
 // A time of day given as minutes after midnight; false for none.
 bool MinutesTime(uint16_t minutes, QTime& t);
@@ -426,6 +427,10 @@ struct TFamilyPages {
     bool OneChanelWrite;          // one write for the temperature and pressure channels
     bool ArchiveKindsTicked;      // the archive-kind boxes start ticked
     const char* SeasonFormat;     // of the season start pickers
+    // The captions of the reactions' conditions, one per combo (32 channel,
+    // 22 heat-system); null: the names of the events themselves.
+    const char* const* ChanelReactionCaptions = nullptr;
+    const char* const* ContureReactionCaptions = nullptr;
 };
 
 // ---- the frame -------------------------------------------------------------------

@@ -9,6 +9,9 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPainter>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "widgets/biteditcombobox.h"
 #include "devices/kit/klr/klrframe.h"
@@ -43,18 +46,14 @@ void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& o)
     b.Check("Автоперевод времени", "AutoTranslationTime");
     b.Button("Корректировка", "TimeCorrectionButton");
     b.GroupBelow("Очистка архива и текущих параметров");
-    if (o.StartInOneRow) {
-        auto* time = new QTimeEdit;
-        time->setObjectName("InitTimePicker");
-        time->setDisplayFormat("HH:mm:ss");
-        auto* date = new QDateEdit;
-        date->setObjectName("InitDatePicker");
-        date->setDisplayFormat(o.DateFormat);
-        b.Row("Время начала работы", {time, date});
-    } else {
-        b.Date("Дата начала работы", "InitDatePicker", o.DateFormat);
-        b.Time("Время начала работы", "InitTimePicker");
-    }
+    // One caption names the start of work, its date and its time side by side.
+    auto* initDate = new QDateEdit;
+    initDate->setObjectName("InitDatePicker");
+    initDate->setDisplayFormat(o.DateFormat);
+    auto* initTime = new QTimeEdit;
+    initTime->setObjectName("InitTimePicker");
+    initTime->setDisplayFormat("HH:mm:ss");
+    b.Row("Время начала работы", {initDate, initTime});
     QProgressBar* clearing = b.Progress("Очистка", "ClaerArchiveProgressBar");
     if (o.ClearMaximum > 0) clearing->setRange(0, o.ClearMaximum);
     b.Button(o.ClearCaption ? o.ClearCaption : frame_text::ClearArchive, "ClearArchiveButton");
@@ -250,49 +249,112 @@ void InternetStatistics(TPageBuilder& b)
     b.Edit("IP адрес клиента", "IPAddressClient", 130, true);
     b.Edit("Принято за сессию", "GPRSSessionRx", 110, true);
     b.Edit("Передано за сессию", "GPRSSessionTx", 110, true);
-    b.Edit("Принято всего", "GPRSTotalRx", 110, true);
-    b.Edit("Передано всего", "GPRSTotalTx", 110, true);
+    b.Edit("Принято итого", "GPRSTotalRx", 110, true);
+    b.Edit("Передано итого", "GPRSTotalTx", 110, true);
     b.Buttons({{"Сброс счетчиков сессии", "ResetSessionGPRS"}, {"Сброс полных счетчиков", "ResetTotalGPRS"}});
 }
 
+void SystemErrorCounters(TPageBuilder& b)
+{
+    static const char* const captions[12] = {
+        "Сброс по питанию",          "Системный сброс (WATCHDOG)",    "Отказ АЦП",
+        "Отказ RTC",                 "Востановление данных в EEPROM", "Сбой данных в EEPROM",
+        "Вост-е данных в DATAFLASH", "Сбой данных в DATAFLASH",       "Сбой данных во FLASH",
+        "Вход в режим \"ПОВЕРКА\"",  "Вход в режим \"НАСТРОЙКА\"",    "Вход в режим \"КАЛИБРОВКА\"",
+    };
+    b.Group("Счетчики системных ошибок");
+    for (int i = 0; i < 12; ++i) b.Edit(captions[i], qPrintable(QString("SysError%1").arg(i)), 90, true);
+}
+
+namespace {
+
+// Read-only values in columns side by side, each under the caption of its
+// own: a caption and its value take two columns of the group's grid. The
+// value edits are wide enough for a counter or a scheme with its unit.
+using TCaptioned = std::pair<const char*, const char*>;  // caption, control
+void ValueColumns(TPageBuilder& b, const std::vector<std::vector<TCaptioned>>& columns)
+{
+    size_t rows = 0;
+    for (const auto& c : columns) rows = std::max(rows, c.size());
+    QGridLayout* grid = b.Grid();
+    QWidget* group = b.CurrentGroup();
+    for (size_t i = 0; i < rows; ++i) {
+        const int r = b.NextRow();
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (i >= columns[k].size()) continue;
+            QLineEdit* e = NamedEdit(columns[k][i].second, true);
+            e->setParent(group);
+            e->setMinimumWidth(120);
+            KeepValueWhole(e);
+            auto* l = new QLabel(QString::fromUtf8(columns[k][i].first), group);
+            l->setBuddy(e);
+            grid->addWidget(l, r, int(2 * k));
+            grid->addWidget(e, r, int(2 * k + 1));
+        }
+    }
+}
+
+// One row per measuring channel ("Канал V1" ...): its read-only values, then
+// the combo of its state, under the headings of the group's columns.
+void ChanelRows(TPageBuilder& b, const char* chanel, int count, std::initializer_list<const char*> values,
+                const char* state)
+{
+    for (int n = 1; n <= count; ++n) {
+        std::vector<QWidget*> row;
+        for (const char* pattern : values) {
+            QLineEdit* e = NamedEdit(TPageBuilder::NameOf(pattern, n), true);
+            KeepValueWhole(e);
+            row.push_back(e);
+        }
+        row.push_back(NamedCombo(TPageBuilder::NameOf(state, n)));
+        b.Row(QString::fromUtf8(chanel).arg(n), row);
+    }
+}
+
+// A reaction: the letter that names its condition in the lists of the
+// settings, the condition's caption and the combo of the reaction.
+void ReactionRow(TPageBuilder& b, QChar letter, const QString& caption, const QString& name)
+{
+    QWidget* group = b.CurrentGroup();
+    QComboBox* combo = NamedCombo(name);
+    combo->setParent(group);
+    auto* label = new QLabel(caption, group);
+    label->setBuddy(combo);
+    const int r = b.NextRow();
+    b.Grid()->addWidget(new QLabel(QString(letter), group), r, 0);
+    b.Grid()->addWidget(label, r, 1);
+    b.Grid()->addWidget(combo, r, 2);
+}
+
+}  // namespace
+
 void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TFamilyPages& o)
 {
-    // 0: current values.
+    // 0: current values, each under its own caption: the heat systems and
+    // the times, the masses and volumes, the volume flows, temperatures and
+    // pressures; then the abnormal situations and flags.
     {
         TPageBuilder b(inner[pgCurrentParam]);
-        // Read-only values wide enough for a counter or a scheme with its unit.
-        auto Value = [&b](const char* label, const char* name) { b.Edit(label, name, 0, true)->setMinimumWidth(120); };
         b.Group("Текущие параметры", "ContureGroupBox");
-        Value("Схема ТС1", "Sheme1Current");
-        Value("Схема ТС2", "Sheme2Current");
-        Value("Q1", "Q1Current");
-        Value("Q2", "Q2Current");
-        Value("W1", "W1Current");
-        Value("W2", "W2Current");
-        Value("Время работы ТС1", "TworkConture1");
-        Value("Время работы ТС2", "TworkConture2");
-        Value("Время работы V5", "TworkV5");
-        Value("Общее время работы", "TotalWorkTime");
-        Value("Время отключения питания", "TotalOffPowerTime");
-        b.GroupBelow("Холодная вода");
-        Value("tхв (°C)", "t_ColdWaterCurrent");
-        Value("Pхв (кгс/см2)", "P_ColdWaterCurrent");
-        Value("dt1 (°C)", "dt1Current");
-        Value("dt2 (°C)", "dt2Current");
-        b.Group("Каналы");
-        b.Columns({"1", "2", "3", "4", "5"});
-        b.EditRow("G (т)", "G%dCurrent", 1, 4, true);
-        b.EditRow("V (м3)", "V%dCurrent", 1, 5, true);
-        b.EditRow("g (т/ч)", "g%d_Current", 1, 4, true);
-        b.EditRow("v (м3/ч)", "v%d_Current", 1, 5, true);
-        b.EditRow("t (°C)", "t%dCurrent", 1, 4, true);
-        b.EditRow("P (кгс/см2)", "P%dCurrent", 1, 4, true);
-        b.EditRow("Время событий", "Tns%dCurrent", 1, 4, true);
-        b.NewRow();
-        b.Group("НС и флаги");
+        ValueColumns(b, {
+            {{"Схема 1", "Sheme1Current"}, {"Схема 2", "Sheme2Current"}, {"Q1", "Q1Current"}, {"Q2", "Q2Current"},
+             {"W1", "W1Current"}, {"W2", "W2Current"}, {"dt1 (°С)", "dt1Current"}, {"dt2 (°С)", "dt2Current"},
+             {"Tраб.ТС1", "TworkConture1"}, {"Tраб.ТС2", "TworkConture2"}, {"Tвкл", "TotalWorkTime"},
+             {"Tвыкл", "TotalOffPowerTime"}, {"Tсоб.1", "Tns1Current"}, {"Tсоб.2", "Tns2Current"},
+             {"Tсоб.3", "Tns3Current"}, {"Tсоб.4", "Tns4Current"}},
+            {{"G1 (т)", "G1Current"}, {"G2 (т)", "G2Current"}, {"G3 (т)", "G3Current"}, {"G4 (т)", "G4Current"},
+             {"g1 (т/ч)", "g1_Current"}, {"g2 (т/ч)", "g2_Current"}, {"g3 (т/ч)", "g3_Current"},
+             {"g4 (т/ч)", "g4_Current"}, {"V1 (м3)", "V1Current"}, {"V2 (м3)", "V2Current"}, {"V3 (м3)", "V3Current"},
+             {"V4 (м3)", "V4Current"}, {"V5 (м3)", "V5Current"}, {"Tраб.V5", "TworkV5"}},
+            {{"g1 (м3/ч)", "v1_Current"}, {"g2 (м3/ч)", "v2_Current"}, {"g3 (м3/ч)", "v3_Current"},
+             {"g4 (м3/ч)", "v4_Current"}, {"g5 (м3/ч)", "v5_Current"}, {"t1 (°C)", "t1Current"},
+             {"t2 (°C)", "t2Current"}, {"t3 (°C)", "t3Current"}, {"t4 (°C)", "t4Current"},
+             {"tхв (°C)", "t_ColdWaterCurrent"}, {"P1 (кгс/см2)", "P1Current"}, {"P2 (кгс/см2)", "P2Current"},
+             {"P3 (кгс/см2)", "P3Current"}, {"P4 (кгс/см2)", "P4Current"}, {"Pхв(кгс/см2)", "P_ColdWaterCurrent"}},
+        });
         Mask(b, "Аппаратные НС", "SystemErrors", o.SystemErrorBits);
         Mask(b, "Флаги внешних событий", "SystemFlags", 8);
-        Mask(b, o.Outputs > 1 ? "Дискретные выходы" : "Дискретный выход", "DiscretteOutput", o.Outputs);
+        Mask(b, o.Outputs > 1 ? "Флаги дискретных выходов" : "Флаг дискретного выхода", "DiscretteOutput", o.Outputs);
         Mask(b, "Канальные НС", "NotStaffChanelCurrent", 32);
         Mask(b, "НС ТС", "notStaffContureCurrent", 32);
         b.Check("Повышенная разрядность значений счетчиков", "ExtendedPrecision");
@@ -335,14 +397,17 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         b.Finish();
     }
 
-    // 9, 10: reactions, one combo per event, labelled with the event.
+    // 9, 10: reactions, one combo per condition under the condition's caption.
     {
         const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+        const auto caption = [this](const char* const* captions, int first, int k) {
+            return captions ? QString::fromUtf8(captions[k]) : QString::fromStdString(Family.Vocabulary(first + k));
+        };
         TPageBuilder b(inner[pgChanelReaction]);
         for (int k = 0; k < 32; ++k) {
             if (k % 16 == 0) b.Group(k == 0 ? "Канальные реакции" : "");
-            b.Combo(QString("%1  %2").arg(QChar(digits[k])).arg(QString::fromStdString(Family.Vocabulary(ChanelNsFirst + k))),
-                    qPrintable("ChanelReaction" + QString(QChar(digits[k]))));
+            ReactionRow(b, QChar(digits[k]), caption(o.ChanelReactionCaptions, ChanelNsFirst, k),
+                        "ChanelReaction" + QString(QChar(digits[k])));
         }
         b.NewRow();
         b.Group("");
@@ -352,8 +417,8 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
         TPageBuilder c(inner[pgContureReaction]);
         for (int k = 0; k < 22; ++k) {
             if (k % 11 == 0) c.Group(k == 0 ? "Реакции ТС" : "");
-            c.Combo(QString("%1  %2").arg(QChar(digits[k])).arg(QString::fromStdString(Family.Vocabulary(ContureNsFirst + k))),
-                    qPrintable("ContureReaction" + QString(QChar(digits[k]))));
+            ReactionRow(c, QChar(digits[k]), caption(o.ContureReactionCaptions, ContureNsFirst, k),
+                        "ContureReaction" + QString(QChar(digits[k])));
         }
         c.NewRow();
         c.Group("");
@@ -364,39 +429,26 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
     // 11: event masks.
     EventMasksPage(inner[pgNotStaffConture], 4, 32, "НС ТС", 32, 3);
 
-    // 16: pulse channels, service.
+    // 16: pulse channels, service: a row per channel, the quantities in columns.
     {
         TPageBuilder b(inner[pgServicePage]);
         b.Group("Каналы расхода");
-        b.Columns(Headers("Канал V%d", 5));
-        b.EditRow("Частота (Гц)", "FreqImpulse%d", 1, 5, true);
-        b.EditRow("Счетчик импульсов", "ImpulseCounter%d", 1, 5, true);
-        b.EditRow("Расход (м3/ч)", "Expense%d", 1, 5, true);
-        b.ComboRow("Состояние", "V_Error%d", 1, 5);
+        b.Columns({"Частота, Гц", "Счетчик импульсов", "Расход, м3/ч", "Диагностика"});
+        ChanelRows(b, "Канал V%1", 5, {"FreqImpulse%d", "ImpulseCounter%d", "Expense%d"}, "V_Error%d");
         b.Buttons({{"Сброс счетчиков", "ImpulseCounterButton"}, {ReadCaption, "GetServiceButton"}});
         b.Finish();
     }
 
-    // 17: temperature and pressure channels, service, a row per channel: four
-    // channels side by side, each state wide enough for "Аппаратная ошибка",
-    // make the page wider than the default window holds.
+    // 17: temperature and pressure channels, service, a row per channel.
     {
         TPageBuilder b(inner[pgTabSheet1]);
-        const auto chanels = [&b](const char* chanel, const char* value1, const char* value2, const char* state) {
-            for (int n = 1; n <= 4; ++n) {
-                QLineEdit* first = NamedEdit(TPageBuilder::NameOf(value1, n), true);
-                QLineEdit* second = NamedEdit(TPageBuilder::NameOf(value2, n), true);
-                for (QLineEdit* e : {first, second}) KeepValueWhole(e);
-                b.Row(QString::fromUtf8(chanel).arg(n), {first, second, NamedCombo(TPageBuilder::NameOf(state, n))});
-            }
-        };
         b.Group("Каналы температуры");
-        b.Columns({"Сопротивление (Ом)", "Температура (°C)", "Состояние"});
-        chanels("Канал t%1", "Resistance%d", "Temperature%d", "t_Error%d");
+        b.Columns({"Сопротивление, Ом", "Температура, °С", "Диагностика"});
+        ChanelRows(b, "Канал t%1", 4, {"Resistance%d", "Temperature%d"}, "t_Error%d");
         b.NewRow();
         b.Group("Каналы давления");
-        b.Columns({"Ток (мА)", "Давление (кгс/см2)", "Состояние"});
-        chanels("Канал P%1", "Current%d", "Pressure%d", "P_Error%d");
+        b.Columns({"Ток, мА", "Давление, кгс/cм2", "Диагностика"});
+        ChanelRows(b, "Канал P%1", 4, {"Current%d", "Pressure%d"}, "P_Error%d");
         b.NewRow();
         b.Group("");
         b.Buttons({{"Считать внутреннюю температуру", "GetInternalTemperature"}, {ReadCaption, "GetServiceButton1"}});
