@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +117,56 @@ TEST(ReplaceFile, ALoopOfLinksFailsTheSave) {
     ASSERT_EQ(::lstat(a.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+// A save follows links to a regular file or to nothing yet; whatever else
+// stands there (a FIFO, a folder, a device node, as root a link to /dev/null)
+// is refused and stays, and nothing is made beside it. The device node is a
+// copy of /dev/null made in the scratch folder, so a save that wrongly went
+// ahead would replace only the copy.
+TEST(ReplaceFile, WhatIsNotARegularFileIsRefusedAndStays) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const bool asRoot = ::geteuid() == 0;
+    ASSERT_EQ(::mkfifo((root + "/fifo.xml").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((root + "/folder.xml").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("fifo.xml", (root + "/link-to-fifo.xml").c_str()), 0);
+    if (asRoot) {
+        ASSERT_EQ(::mknod((root + "/null.xml").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+        ASSERT_EQ(::symlink("null.xml", (root + "/link-to-null.xml").c_str()), 0);
+    }
+    const auto entries = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    const QStringList before = entries();
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        mode_t kind;  // of what the path names after its links
+    };
+    const Case cases[] = {
+        {"fifo.xml", false, S_IFIFO},
+        {"folder.xml", false, S_IFDIR},
+        {"link-to-fifo.xml", false, S_IFIFO},
+        {"null.xml", true, S_IFCHR},
+        {"link-to-null.xml", true, S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !asRoot) continue;  // only root may make a device node
+        const std::string path = root + "/" + c.name;
+        EXPECT_FALSE(platform::ReplaceFile(path, "new"));
+        {
+            platform::TReplacingFile file(path);
+            EXPECT_FALSE(file.Ok());
+            EXPECT_TRUE(file.TempPath().empty());
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        if (c.kind == S_IFCHR) {
+            EXPECT_EQ(st.st_rdev, ::makedev(1, 3));
+        }
+        EXPECT_EQ(entries(), before);
+    }
 }
 
 // Renaming over a file needs only the folder's permission: a save must not
