@@ -152,7 +152,12 @@ std::optional<std::string> RunInChild(const std::function<std::string()>& body, 
         if (asNobody && ::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(3);
-        const std::string text = body();
+        std::string text;
+        try {
+            text = body();
+        } catch (...) {
+            ::_exit(5);  // never back into the test program's own run
+        }
         for (size_t done = 0; done < text.size();) {
             const ssize_t n = ::write(out[1], text.data() + done, text.size() - done);
             if (n < 0 && errno == EINTR) continue;

@@ -227,9 +227,9 @@ TEST(ReplaceFile, SettingsStoreKeepsTheOldFileAndSays) {
     auto& prompts = test::Prompts();
     platform::TRegistry r;
     ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite", true));
-    r.WriteString("Padding", std::string(20000, 'p'));  // the store outgrows the limit
     const std::string path = platform::SettingsFilePath();
-    test::ExpectFailedWriteKeepsOldFile(path, [&] { r.WriteInteger("AutoRequest", 1); });
+    // A value that outgrows the limit.
+    test::ExpectFailedWriteKeepsOldFile(path, [&] { r.WriteString("Padding", std::string(20000, 'p')); });
     test::Pump();
     EXPECT_EQ(prompts.errors, std::vector<std::string>{"Невозможно записать файл настроек " + path});
 }
