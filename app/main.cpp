@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     platform::TApplication app(argc, argv);
-    platform::CloseOnEndSignals();
+    platform::SetUpSignals();
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TSaveSelectForm> saveSelect;
     std::unique_ptr<TKlrPowerForm> klrPower;

@@ -69,6 +69,14 @@ void CloseOnEndSignals() {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
 }
 
+void SetUpSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+    CloseOnEndSignals();
+}
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     PinNumericLocale();
     // Month and day names in date pickers follow the program's language, not

@@ -16,6 +16,13 @@ public:
 // close saves is saved; a second such signal ends the program at once.
 void CloseOnEndSignals();
 
+// The signals the program takes over at its start: the end signals as
+// above, and SIGXFSZ ignored. A write past the user's file-size limit
+// (ulimit -f) would otherwise end the program half way through a save and
+// leave its temporary file; ignored, the write fails with EFBIG, and the save
+// says so and removes what it began.
+void SetUpSignals();
+
 // Qt's own texts (standard buttons, file dialogs) in Russian, as the rest of
 // the program speaks; false when the packaged translation is not installed.
 bool LoadQtTranslation();

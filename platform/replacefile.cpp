@@ -61,13 +61,23 @@ std::optional<std::string> FollowLinks(std::string path) {
 bool MayReplace(const std::string& path) {
     return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
 }
+
+// A save replaces a regular file or makes a new one. A FIFO, a device node or
+// a folder at the end of the links would be swapped for a regular file by the
+// rename, and a program run as root saving through a link to /dev/null would
+// replace /dev/null itself.
+bool IsFileOrAbsent(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    return errno == ENOENT;
+}
 }  // namespace
 
 TReplacingFile::TReplacingFile(std::string path) {
     std::optional<std::string> target = FollowLinks(std::move(path));
     if (!target) return;
     path_ = std::move(*target);
-    if (!MayReplace(path_)) return;
+    if (!IsFileOrAbsent(path_) || !MayReplace(path_)) return;
     const size_t slash = path_.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
@@ -102,8 +112,9 @@ bool TReplacingFile::Commit() {
     bool ok = ::fsync(fd_) == 0;
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
-    // The file may have been made read-only while this one was written.
-    if (ok) ok = MayReplace(path_);
+    // The file may have been made read-only, or put aside for something that
+    // is not a file, while this one was written.
+    if (ok) ok = IsFileOrAbsent(path_) && MayReplace(path_);
     if (ok) ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
     failed_ = !ok;
     committed_ = ok;

@@ -12,7 +12,9 @@ class TReplacingFile {
 public:
     // Creates the temporary file in the target's folder; Ok() tells whether it
     // could. A path that is a symbolic link names its target: the link stays.
-    // Only the permission bits of a file replaced are kept.
+    // Only the permission bits of a file replaced are kept. A target that is
+    // not a regular file (a FIFO, a device node, a folder) is refused before
+    // anything is made beside it.
     explicit TReplacingFile(std::string path);
     ~TReplacingFile();  // removes the temporary file unless committed
     TReplacingFile(const TReplacingFile&) = delete;

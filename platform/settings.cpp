@@ -1,13 +1,23 @@
 #include "platform/settings.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QLockFile>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/exception.h"
 #include "platform/prompts.h"
@@ -76,12 +86,203 @@ std::string Unescape(const std::string& s) {
     return r;
 }
 
+using TKeys = std::map<std::string, Key>;  // by lower-case normalized path
+
+// Creating a key creates its ancestors too, as the registry does.
+Key& Create(TKeys& keys, const std::string& path) {
+    std::string p = Normalize(path);
+    for (size_t pos = p.find('\\'); pos != std::string::npos; pos = p.find('\\', pos + 1)) {
+        Key& a = keys[Lower(p.substr(0, pos))];
+        if (a.path.empty()) a.path = p.substr(0, pos);
+    }
+    Key& k = keys[Lower(p)];
+    if (k.path.empty()) k.path = p;
+    return k;
+}
+
+// The value keeps the name it was first written with.
+void Set(Key& key, Value v) {
+    auto it = key.values.find(Lower(v.name));
+    if (it != key.values.end()) v.name = it->second.name;
+    key.values[Lower(v.name)] = std::move(v);
+}
+
+// The key at prefix and every key under it.
+bool IsUnder(const std::string& lowerPath, const std::string& lowerPrefix) {
+    return lowerPath == lowerPrefix || lowerPath.rfind(lowerPrefix + "\\", 0) == 0;
+}
+
+TKeys Parse(const std::string& text) {
+    TKeys keys;
+    std::istringstream in(text);
+    std::string line;
+    Key* current = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            std::string p = Normalize(line.substr(1, line.size() - 2));
+            current = &keys[Lower(p)];
+            if (current->path.empty()) current->path = p;
+            continue;
+        }
+        if (!current || line[0] != '"') continue;
+        size_t close = 1;
+        while (close < line.size() && !(line[close] == '"' && line[close - 1] != '\\')) ++close;
+        if (close >= line.size() || close + 1 >= line.size() || line[close + 1] != '=') continue;
+        Value v;
+        v.name = Unescape(line.substr(1, close - 1));
+        std::string data = line.substr(close + 2);
+        if (data.rfind("dword:", 0) == 0) {
+            v.kind = TValueKind::Integer;
+            v.integer = int32_t(std::strtoul(data.c_str() + 6, nullptr, 16));
+        } else if (data.rfind("hex:", 0) == 0) {
+            v.kind = TValueKind::Binary;
+            std::stringstream ss(data.substr(4));
+            std::string byte;
+            while (std::getline(ss, byte, ','))
+                if (!byte.empty()) v.binary.push_back(uint8_t(std::strtoul(byte.c_str(), nullptr, 16)));
+        } else if (data.size() >= 2 && data.front() == '"' && data.back() == '"') {
+            v.kind = TValueKind::Text;
+            v.text = Unescape(data.substr(1, data.size() - 2));
+        } else {
+            continue;
+        }
+        current->values[Lower(v.name)] = v;
+    }
+    return keys;
+}
+
+std::string Serialize(const TKeys& keys) {
+    std::ostringstream out;
+    out << "; parvolite settings\n";
+    for (const auto& [lk, key] : keys) {
+        out << "\n[" << key.path << "]\n";
+        for (const auto& [ln, v] : key.values) {
+            out << '"' << Escape(v.name) << "\"=";
+            if (v.kind == TValueKind::Integer) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "dword:%08x", uint32_t(v.integer));
+                out << buf;
+            } else if (v.kind == TValueKind::Binary) {
+                out << "hex:";
+                for (size_t i = 0; i < v.binary.size(); ++i) {
+                    char buf[4];
+                    std::snprintf(buf, sizeof buf, "%02x", v.binary[i]);
+                    out << (i ? "," : "") << buf;
+                }
+            } else {
+                out << '"' << Escape(v.text) << '"';
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+// A settings file holds a few hundred values; anything this large is not one,
+// and reading on would only fill memory.
+constexpr size_t kMaxFileSize = size_t(16) << 20;  // 16 MiB
+
+enum class TFileRead { Absent, Read, Refused };
+
+// Reads the settings file, after its links, when that is a regular file. What
+// else may stand there is never opened for reading: a FIFO would block the
+// open, a device node would be set going by it (a serial port raises its
+// lines), a link to /dev/zero never ends. why says what stood in the way.
+TFileRead ReadFile(const std::string& path, TKeys& keys, std::string& why) {
+    keys.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return TFileRead::Absent;
+        why = std::strerror(errno);
+        return TFileRead::Refused;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "это не обычный файл";
+        return TFileRead::Refused;
+    }
+    // Not blocking and checked again once open: the file may have been
+    // swapped for something else since it was looked at.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return TFileRead::Absent;
+        why = std::strerror(errno);
+        return TFileRead::Refused;
+    }
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) why = "это не обычный файл";
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + size_t(n) > kMaxFileSize) {
+            why = "файл слишком велик";
+            ok = false;
+        } else {
+            text.append(buf, size_t(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) return TFileRead::Refused;
+    keys = Parse(text);
+    return TFileRead::Read;
+}
+
+// What this program changed since it last read or wrote the file. A save
+// takes the file as it is now (another program may have changed it) and
+// makes these changes again on it, in an order that keeps their meaning: a
+// key deleted before a value was set under it comes back with that value.
+struct Changes {
+    std::set<std::string> deletedKeys;                 // lower-case paths, with their subkeys
+    std::map<std::string, std::string> createdKeys;    // lower-case path -> path as written
+    struct Change {
+        std::string path;            // of the key, as written
+        std::optional<Value> value;  // nothing: deleted
+    };
+    std::map<std::pair<std::string, std::string>, Change> values;  // by lower-case key path and name
+
+    void DeleteKey(const std::string& lowerPrefix) {
+        deletedKeys.insert(lowerPrefix);
+        std::erase_if(createdKeys, [&](const auto& k) { return IsUnder(k.first, lowerPrefix); });
+        std::erase_if(values, [&](const auto& v) { return IsUnder(v.first.first, lowerPrefix); });
+    }
+    void CreateKey(const std::string& path) { createdKeys[Lower(path)] = path; }
+    void SetValue(const std::string& path, const Value& v) { values[{Lower(path), Lower(v.name)}] = {path, v}; }
+    void DeleteValue(const std::string& path, const std::string& name) {
+        values[{Lower(path), Lower(name)}] = {path, std::nullopt};
+    }
+
+    void ApplyTo(TKeys& keys) const {
+        for (const std::string& prefix : deletedKeys)
+            std::erase_if(keys, [&](const auto& k) { return IsUnder(k.first, prefix); });
+        for (const auto& [lk, path] : createdKeys) Create(keys, path);
+        for (const auto& [id, change] : values) {
+            if (change.value) {
+                Set(Create(keys, change.path), *change.value);
+            } else if (auto k = keys.find(id.first); k != keys.end()) {
+                k->second.values.erase(id.second);
+            }
+        }
+    }
+};
+
 class Store {
 public:
     std::mutex mutex;
-    std::map<std::string, Key> keys;  // by lower-case normalized path
+    TKeys keys;
+    Changes changes;
     std::string root;
     bool loaded = false;
+    // The file at the start could not be read: this run goes on with the
+    // defaults and what it sets in memory, and never writes over that file.
+    bool keepFile = false;
 
     std::string DefaultRoot() const {
         const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -101,87 +302,42 @@ public:
     void EnsureLoaded() {
         if (loaded) return;
         loaded = true;
-        keys.clear();
-        std::ifstream in(File(), std::ios::binary);
-        if (!in) return;
-        std::string line;
-        Key* current = nullptr;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty() || line[0] == ';') continue;
-            if (line.front() == '[' && line.back() == ']') {
-                std::string p = Normalize(line.substr(1, line.size() - 2));
-                current = &keys[Lower(p)];
-                if (current->path.empty()) current->path = p;
-                continue;
-            }
-            if (!current || line[0] != '"') continue;
-            size_t close = 1;
-            while (close < line.size() && !(line[close] == '"' && line[close - 1] != '\\')) ++close;
-            if (close >= line.size() || close + 1 >= line.size() || line[close + 1] != '=') continue;
-            Value v;
-            v.name = Unescape(line.substr(1, close - 1));
-            std::string data = line.substr(close + 2);
-            if (data.rfind("dword:", 0) == 0) {
-                v.kind = TValueKind::Integer;
-                v.integer = int32_t(std::strtoul(data.c_str() + 6, nullptr, 16));
-            } else if (data.rfind("hex:", 0) == 0) {
-                v.kind = TValueKind::Binary;
-                std::stringstream ss(data.substr(4));
-                std::string byte;
-                while (std::getline(ss, byte, ','))
-                    if (!byte.empty()) v.binary.push_back(uint8_t(std::strtoul(byte.c_str(), nullptr, 16)));
-            } else if (data.size() >= 2 && data.front() == '"' && data.back() == '"') {
-                v.kind = TValueKind::Text;
-                v.text = Unescape(data.substr(1, data.size() - 2));
-            } else {
-                continue;
-            }
-            current->values[Lower(v.name)] = v;
-        }
+        changes = {};
+        std::string why;
+        keepFile = ReadFile(File(), keys, why) == TFileRead::Refused;
+        if (!keepFile) return;
+        // Said once, queued: the store's lock is held here.
+        std::string text = "Невозможно прочитать файл настроек " + File() + ": " + why +
+                           ". Используются настройки по умолчанию, файл не будет изменен";
+        RunOnUiThread([text] { Prompts::Instance().ShowError(text); });
     }
 
-    // Written to a temporary file and renamed, so a crash or a full disk never
-    // leaves half a file. False when the old file had to stay.
+    // Under a lock shared with every other program of this user: the file is
+    // read again, this program's changes are made on what it holds now, and
+    // the result is written to a temporary file and renamed, so a crash or a
+    // full disk never leaves half a file. False when the old file had to stay;
+    // the changes are then kept for the next save.
     bool Save() {
+        if (keepFile) return true;
         std::error_code ec;
         std::filesystem::create_directories(Root(), ec);
-        std::ostringstream out;
-        out << "; parvolite settings\n";
-        for (const auto& [lk, key] : keys) {
-            out << "\n[" << key.path << "]\n";
-            for (const auto& [ln, v] : key.values) {
-                out << '"' << Escape(v.name) << "\"=";
-                if (v.kind == TValueKind::Integer) {
-                    char buf[16];
-                    std::snprintf(buf, sizeof buf, "dword:%08x", uint32_t(v.integer));
-                    out << buf;
-                } else if (v.kind == TValueKind::Binary) {
-                    out << "hex:";
-                    for (size_t i = 0; i < v.binary.size(); ++i) {
-                        char buf[4];
-                        std::snprintf(buf, sizeof buf, "%02x", v.binary[i]);
-                        out << (i ? "," : "") << buf;
-                    }
-                } else {
-                    out << '"' << Escape(v.text) << '"';
-                }
-                out << "\n";
-            }
-        }
-        return ReplaceFile(File(), out.str());
+        QLockFile lock(QFile::decodeName(QByteArray::fromStdString(File() + ".lock")));
+        // A program holds the lock for one read and one write of a small file;
+        // one that died holding it is found out by QLockFile at once.
+        if (!lock.tryLock(10000)) return false;
+        TKeys latest;
+        std::string why;
+        if (ReadFile(File(), latest, why) == TFileRead::Refused) return false;
+        changes.ApplyTo(latest);
+        if (!ReplaceFile(File(), Serialize(latest))) return false;
+        keys = std::move(latest);
+        changes = {};
+        return true;
     }
 
-    // Creating a key creates its ancestors too, as the registry does.
     Key& Create(const std::string& path) {
-        std::string p = Normalize(path);
-        for (size_t pos = p.find('\\'); pos != std::string::npos; pos = p.find('\\', pos + 1)) {
-            Key& a = keys[Lower(p.substr(0, pos))];
-            if (a.path.empty()) a.path = p.substr(0, pos);
-        }
-        Key& k = keys[Lower(p)];
-        if (k.path.empty()) k.path = p;
-        return k;
+        changes.CreateKey(Normalize(path));
+        return platform::Create(keys, path);
     }
 
     Key* Find(const std::string& path) {
@@ -237,17 +393,10 @@ bool TRegistry::DeleteKey(const std::string& path) {
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
     std::string prefix = Lower(Normalize(path));
-    bool any = false;
-    for (auto it = s.keys.begin(); it != s.keys.end();) {
-        if (it->first == prefix || it->first.rfind(prefix + "\\", 0) == 0) {
-            it = s.keys.erase(it);
-            any = true;
-        } else {
-            ++it;
-        }
-    }
-    if (any) SaveOrReport(s);
-    return any;
+    if (!std::erase_if(s.keys, [&](const auto& k) { return IsUnder(k.first, prefix); })) return false;
+    s.changes.DeleteKey(prefix);
+    SaveOrReport(s);
+    return true;
 }
 
 namespace {
@@ -277,6 +426,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
     s.EnsureLoaded();
     Key* k = s.Find(path_);
     if (!k || !k->values.erase(Lower(name))) return false;
+    s.changes.DeleteValue(k->path, name);
     SaveOrReport(s);
     return true;
 }
@@ -321,9 +471,8 @@ void Put(const std::string& path, bool open, Value v) {
     s.EnsureLoaded();
     Key* k = s.Find(path);
     if (!k) k = &s.Create(path);
-    auto it = k->values.find(Lower(v.name));
-    if (it != k->values.end()) v.name = it->second.name;
-    k->values[Lower(v.name)] = std::move(v);
+    s.changes.SetValue(k->path, v);
+    Set(*k, std::move(v));
     SaveOrReport(s);
 }
 }  // namespace
@@ -358,6 +507,7 @@ void SetSettingsRoot(const std::string& dir) {
     s.root = dir;
     s.loaded = false;
     s.keys.clear();
+    s.changes = {};
 }
 
 std::string SettingsRoot() {

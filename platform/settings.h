@@ -11,6 +11,11 @@ enum class TValueKind { None, Integer, Text, Binary };
 // ("\Software\Kestrane\Parvolite\ChanelSetup"), names compare without case,
 // and the kind a value was stored with is kept: a switch "counts only when
 // stored as an integer" stays a real distinction.
+// Several programs of the user share the file: each save reads it again under
+// a lock beside it and writes back only what this program set or deleted, so
+// what another program changed meanwhile stays. A file that cannot be read at
+// the start (not a regular file, not readable) is said once and left alone
+// for the whole run, which goes on with the defaults.
 class TRegistry {
 public:
     TRegistry() = default;

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -13,8 +14,14 @@
 
 #include "platform/settings.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +135,59 @@ TFileSizeLimit::~TFileSizeLimit() {
     r.rlim_cur = oldSoft_;
     ::setrlimit(RLIMIT_FSIZE, &r);
     std::signal(SIGXFSZ, oldHandler_);
+}
+
+std::optional<std::string> RunInChild(const std::function<std::string()>& body, bool asNobody) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(out[0]);
+        constexpr uid_t kNobody = 65534;
+        if (asNobody && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(3);
+        std::string text;
+        try {
+            text = body();
+        } catch (...) {
+            ::_exit(5);  // never back into the test program's own run
+        }
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(out[1], text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ::_exit(4);
+            done += size_t(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    bool ended = false;
+    QDeadlineTimer guard(30000);
+    while (!ended) {
+        pollfd p{out[0], POLLIN, 0};
+        const int r = ::poll(&p, 1, int(guard.remainingTime()));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        char buf[4096];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ended = true;
+        else text.append(buf, size_t(n));
+    }
+    ::close(out[0]);
+    if (!ended) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
 }
 
 std::string StrictXmlError(const std::string& text) {

@@ -68,6 +68,14 @@ private:
     void (*oldHandler_)(int);
 };
 
+// Runs body in a forked child, as another program of the user would run, and
+// returns what body returned. Nothing when the child was ended by a signal or
+// had not ended when a generous guard ran out (it is killed then: a child
+// that blocks or reads without end must not hang the test). asNobody: when
+// the test runs as root, the child first becomes the user nobody, for a case
+// root's rights would hide. body runs in the child: no gtest assertions there.
+std::optional<std::string> RunInChild(const std::function<std::string()>& body, bool asNobody = false);
+
 // What a strict XML 1.0 reader (Qt's stream reader, which refuses characters
 // XML cannot hold) says of text: "" when it reads to the end without error.
 std::string StrictXmlError(const std::string& text);

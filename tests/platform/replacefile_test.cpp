@@ -1,18 +1,28 @@
 #include "platform/replacefile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/exception.h"
+#include "platform/protect.h"
 #include "platform/settings.h"
 #include "platform/spreadsheet.h"
 #include "tests/main/testsupport.h"
@@ -118,6 +128,56 @@ TEST(ReplaceFile, ALoopOfLinksFailsTheSave) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
+// A save follows links to a regular file or to nothing yet; whatever else
+// stands there (a FIFO, a folder, a device node, as root a link to /dev/null)
+// is refused and stays, and nothing is made beside it. The device node is a
+// copy of /dev/null made in the scratch folder, so a save that wrongly went
+// ahead would replace only the copy.
+TEST(ReplaceFile, WhatIsNotARegularFileIsRefusedAndStays) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const bool asRoot = ::geteuid() == 0;
+    ASSERT_EQ(::mkfifo((root + "/fifo.xml").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((root + "/folder.xml").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("fifo.xml", (root + "/link-to-fifo.xml").c_str()), 0);
+    if (asRoot) {
+        ASSERT_EQ(::mknod((root + "/null.xml").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+        ASSERT_EQ(::symlink("null.xml", (root + "/link-to-null.xml").c_str()), 0);
+    }
+    const auto entries = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    const QStringList before = entries();
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        mode_t kind;  // of what the path names after its links
+    };
+    const Case cases[] = {
+        {"fifo.xml", false, S_IFIFO},
+        {"folder.xml", false, S_IFDIR},
+        {"link-to-fifo.xml", false, S_IFIFO},
+        {"null.xml", true, S_IFCHR},
+        {"link-to-null.xml", true, S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !asRoot) continue;  // only root may make a device node
+        const std::string path = root + "/" + c.name;
+        EXPECT_FALSE(platform::ReplaceFile(path, "new"));
+        {
+            platform::TReplacingFile file(path);
+            EXPECT_FALSE(file.Ok());
+            EXPECT_TRUE(file.TempPath().empty());
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        if (c.kind == S_IFCHR) {
+            EXPECT_EQ(st.st_rdev, ::makedev(1, 3));
+        }
+        EXPECT_EQ(entries(), before);
+    }
+}
+
 // Renaming over a file needs only the folder's permission: a save must not
 // replace a file its user may not write. Root may write any file, so the
 // saves run in a child that is an ordinary user.
@@ -176,9 +236,104 @@ TEST(ReplaceFile, SettingsStoreKeepsTheOldFileAndSays) {
     auto& prompts = test::Prompts();
     platform::TRegistry r;
     ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite", true));
-    r.WriteString("Padding", std::string(20000, 'p'));  // the store outgrows the limit
     const std::string path = platform::SettingsFilePath();
-    test::ExpectFailedWriteKeepsOldFile(path, [&] { r.WriteInteger("AutoRequest", 1); });
+    // A value that outgrows the limit.
+    test::ExpectFailedWriteKeepsOldFile(path, [&] { r.WriteString("Padding", std::string(20000, 'p')); });
     test::Pump();
     EXPECT_EQ(prompts.errors, std::vector<std::string>{"Невозможно записать файл настроек " + path});
+}
+
+// A user's file-size limit (ulimit -f) ends a program that does not ignore
+// SIGXFSZ at its first write past it. The test harness ignores the signal, so
+// each save runs in a child that takes signals as the program does at its
+// start: the write fails, the child goes on to say so and ends normally, the
+// old file stays and no temporary or lock file is left. The key file is
+// written whole in one call, so the limit cuts it short without a signal; its
+// temporary file must go all the same.
+TEST(ReplaceFile, EveryWriterPastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string settingsRoot = root + "/settings";
+    ASSERT_EQ(::mkdir(settingsRoot.c_str(), 0755), 0);
+    struct Writer {
+        const char* name;
+        std::string path;
+        unsigned long limit;
+        std::function<std::string()> save;  // what the save said
+    };
+    const std::string data = root + "/data.xml", book = root + "/book.xlsx";
+    const std::string settings = settingsRoot + "/settings.reg", key = settingsRoot + "/userkey.bin";
+    const Writer writers[] = {
+        {"data file", data, 1024,
+         [&] { return std::string(platform::ReplaceFile(data, std::string(4000, 'n')) ? "saved" : "failed"); }},
+        {"workbook", book, 1024,
+         [&] {
+             platform::TWorkbook w(1);
+             for (int r = 1; r <= 400; ++r) w.Sheet(1).SetValue({r, 1, 1, 1}, "текст " + std::to_string(r));
+             try {
+                 w.SaveAs(book);
+                 return std::string("saved");
+             } catch (const Exception& e) {
+                 return std::string(e.what());
+             }
+         }},
+        {"settings", settings, 1024,
+         [&] {
+             auto& prompts = test::Prompts();
+             platform::SetSettingsRoot(settingsRoot);
+             platform::TRegistry r;
+             if (!r.OpenKey("\\Software\\Kestrane\\Parvolite", false)) return std::string("no key");
+             r.WriteString("Padding", std::string(20000, 'p'));
+             QCoreApplication::sendPostedEvents();
+             return prompts.errors.empty() ? std::string("saved") : prompts.errors.back();
+         }},
+        // A key file of the wrong size is replaced by a new key.
+        {"key file", key, 16,
+         [&] {
+             platform::SetSettingsRoot(settingsRoot);
+             try {
+                 platform::ProtectData("secret");
+                 return std::string("saved");
+             } catch (const Exception& e) {
+                 return std::string(e.what());
+             }
+         }},
+    };
+    const std::map<std::string, std::string> said = {
+        {"data file", "failed"},
+        {"workbook", "Невозможно записать файл " + book},
+        {"settings", "Невозможно записать файл настроек " + settings},
+        {"key file", "Нет доступа к файлу ключа защиты данных: " + key},
+    };
+    // The settings store finds its key in it; to the others it is just bytes.
+    std::string old = "[Software\\Kestrane\\Parvolite]\r\n";
+    for (int i = 0; old.size() < 10000; ++i) old += "line " + std::to_string(i) + "\r\n";
+    old.resize(10000);
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        std::ofstream(w.path, std::ios::binary | std::ios::trunc) << old;
+        const QString folder = QString::fromStdString(w.path).section('/', 0, -2);
+        const auto names = [&] {
+            return QDir(folder)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .join(' ')
+                .toStdString();
+        };
+        const std::string before = names();
+        const std::optional<std::string> run = test::RunInChild([&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            platform::SetUpSignals();
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = w.limit;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+            return w.save();
+        });
+        EXPECT_TRUE(run) << "the save ended the program";
+        if (run) {
+            EXPECT_EQ(*run, said.at(w.name));
+        }
+        EXPECT_TRUE(Slurp(w.path) == old) << "the old file changed";
+        EXPECT_EQ(names(), before) << "something was left beside the file";
+    }
 }
