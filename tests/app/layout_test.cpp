@@ -137,10 +137,6 @@ void ExpectItemsWhole(QComboBox* combo) {
             << combo->objectName().toStdString() << " cuts item " << combo->itemText(i).toStdString();
 }
 
-// Sideways scrolling by less than this at the default size is a near miss.
-// A page of wide tables overflows by far more and keeps its bar.
-constexpr int kNearMiss = 60;
-
 // The pages of a frame: one per entry of its page tree, or the frame itself.
 std::vector<QTreeWidgetItem*> Pages(QTreeWidget* tree) {
     std::vector<QTreeWidgetItem*> pages;
@@ -156,8 +152,10 @@ std::vector<QTreeWidgetItem*> Pages(QTreeWidget* tree) {
 // each value edit shows its widest value whole, each bit editor keeps its
 // cells clear of its button, tree captions are whole, grid columns hold their
 // captions and values, list and combo items read whole, no page scrolls
-// sideways by a near miss, and the window did not grow to make room (the
-// pages scroll instead).
+// sideways, and the window did not grow to make room (the pages scroll
+// instead). The true grids (archives, journals, calibration tables) are as
+// wide as they need and scroll sideways inside their own frame, with their
+// captions and values whole: a page around them never does.
 TEST(Layout, EveryModelPageAtTheDefaultSize) {
     test::ResetSettings();
     Window w;
@@ -182,14 +180,13 @@ TEST(Layout, EveryModelPageAtTheDefaultSize) {
             w.Settle();
             SCOPED_TRACE(page ? page->text(0).toStdString() : std::string("page"));
             EXPECT_EQ(w.form->size(), size);
-            // A page a few pixels too wide hides the right edge of its last
-            // column behind a scroll bar for nothing: it should fit instead.
+            // A form page wider than the window hides its right-hand fields
+            // behind a scroll bar far below them.
             if (size == QSize(1000, 720))
                 for (auto* area : frame->findChildren<QScrollArea*>()) {
                     if (!area->isVisible()) continue;
-                    const int overflow = area->horizontalScrollBar()->maximum();
-                    EXPECT_TRUE(overflow <= 0 || overflow >= kNearMiss)
-                        << "the page scrolls sideways by only " << overflow << " px";
+                    EXPECT_LE(area->horizontalScrollBar()->maximum(), 0)
+                        << "the page scrolls sideways by " << area->horizontalScrollBar()->maximum() << " px";
                 }
             if (page) {
                 const int need = (Depth(page) + 1) * tree->indentation() +
