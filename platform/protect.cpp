@@ -39,7 +39,9 @@ void InitSodium() {
 // Reads an existing key file: false when there is none; throws when it cannot be read.
 bool ReadKey(const std::string& path, TKey& key, bool& damaged) {
     damaged = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Not blocking: a FIFO in the key's place would otherwise hold the open
+    // until some writer came; fstat below refuses it instead.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return false;
         KeyFileError();

@@ -104,6 +104,26 @@ TEST(Protect, KeyFileIsTheUsersOnly) {
     EXPECT_EQ(ModeOf(key), mode_t(0600));
 }
 
+// A key file that is no file (a FIFO nobody writes to) is refused at once:
+// opening it for reading must not wait for a writer that never comes.
+TEST(Protect, AKeyFileThatIsNoFileIsRefusedAtOnce) {
+    test::ResetSettings();
+    const std::string key = platform::ProtectKeyPath();
+    std::filesystem::create_directories(std::filesystem::path(key).parent_path());
+    ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+    const std::optional<std::string> said = test::RunInChild([] {
+        try {
+            platform::ProtectData(kSecret);
+        } catch (const Exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("sealed");
+    });
+    ASSERT_TRUE(said.has_value()) << "the read of the key file never ended";
+    EXPECT_EQ(*said, "Нет доступа к файлу ключа защиты данных: " + key);
+    EXPECT_TRUE(std::filesystem::is_fifo(key));
+}
+
 TEST(Protect, ValuesThatDoNotOpen) {
     test::ResetSettings();
     TRegistry r;
