@@ -324,9 +324,10 @@ struct TMainSettingsPage {
 };
 void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& options);
 // rowNames: the short names of the thresholds right of their rows ("g_дог1" ...).
-void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames = false);
+// hints: each threshold edit shows its short name ("g_дог1" ...) as its hint.
+void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames = false, bool hints = false);
 // oneWrite: one write for temperatures, pressures and their measuring period.
-void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite, bool rowNames = false);
+void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite, bool rowNames = false, bool hints = false);
 // seasonFormat: the display format of the two season start pickers.
 void BuildMeasurePage(QWidget* page, const char* seasonFormat);
 

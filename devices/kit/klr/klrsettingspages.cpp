@@ -77,9 +77,15 @@ void NamesRightOf(TPageBuilder& b, const std::vector<QLineEdit*>& row, const cha
     }
     grid->addWidget(names, r, c + 1);
 }
+
+// The same short names as the hints of the edits themselves.
+void Hint(const std::vector<QLineEdit*>& row, const char* pattern)
+{
+    for (int n = 1; n <= int(row.size()); ++n) row[size_t(n - 1)]->setToolTip(QString::fromUtf8(pattern).arg(n));
+}
 }  // namespace
 
-void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames)
+void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames, bool hints)
 {
     TPageBuilder b(page);
     b.Group("Каналы расхода");
@@ -88,6 +94,7 @@ void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames)
     const auto named = [&](const QString& label, const char* pattern, const char* names) {
         const auto row = b.EditRow(label, pattern, 1, chanels);
         if (rowNames) NamesRightOf(b, row, names);
+        if (hints) Hint(row, names);
     };
     named("Договор. расход  (м3/ч)", "Contract_g%d", "g_дог%1");
     named("Верхний порог (м3/ч)", "Hi_g%d", "g_вп%1");
@@ -103,12 +110,13 @@ void BuildFlowChanelsPage(QWidget* page, int chanels, int inputs, bool rowNames)
     b.Finish();
 }
 
-void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite, bool rowNames)
+void BuildChanelsTPPage(QWidget* page, int chanels, bool oneWrite, bool rowNames, bool hints)
 {
     TPageBuilder b(page);
     const auto named = [&](const QString& label, const char* pattern, const char* names) {
         const auto row = b.EditRow(label, pattern, 1, chanels);
         if (rowNames) NamesRightOf(b, row, names);
+        if (hints) Hint(row, names);
     };
     b.Group("Каналы температуры");
     b.Columns(Headers("Канал t%d", chanels));
@@ -364,8 +372,8 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
 
     BuildMainSettingsPage(inner[pgMainAdjust], {.Version = true, .FrequencyOutput = o.FrequencyOutput,
                                                 .DateFormat = "dd.MM.yyyy", .ClearMaximum = 0});
-    BuildFlowChanelsPage(inner[pgImpulseAdjust], 5, 6);
-    BuildChanelsTPPage(inner[pgTemperatureAdjust], 4, o.OneChanelWrite);
+    BuildFlowChanelsPage(inner[pgImpulseAdjust], 5, 6, false, true);
+    BuildChanelsTPPage(inner[pgTemperatureAdjust], 4, o.OneChanelWrite, false, true);
     BuildMeasurePage(inner[pgMainMeasurePage], o.SeasonFormat);
 
     // 8: heat systems and their scheme picture.

@@ -2,6 +2,7 @@
 // control on its page, exactly as quoted. The two models share their pages, so
 // one table holds both; a row names the model it belongs to when only that
 // model's pages carry it or the two quote it differently.
+#include <QWidget>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -420,6 +421,30 @@ TYPED_TEST_SUITE(QuotedLabelsTest, Models);
 TYPED_TEST(QuotedLabelsTest, StandBesideTheirControls)
 {
     test::ExpectLabelsBeside(this->frame.get(), QuotedLabels(ModelOf<TypeParam>));
+}
+
+// The threshold edits of the channels name their quantity only as a hint.
+TYPED_TEST(QuotedLabelsTest, ThresholdsHintTheirShortNames)
+{
+    const struct {
+        const char* control;
+        const char* hint;
+        int last;
+    } hints[] = {
+        {"Contract_g%d", "g_дог%d", 5}, {"Hi_g%d", "g_вп%d", 5}, {"Lo_g%d", "g_нп%d", 5},
+        {"Gmin%d", "g_мин%d", 5},       {"Contract_t%d", "t_дог%d", 4}, {"Hi_t%d", "t_вп%d", 4},
+        {"Lo_t%d", "t_нп%d", 4},        {"Contract_P%d", "P_дог%d", 4}, {"Hi_P%d", "P_вп%d", 4},
+        {"Lo_P%d", "P_нп%d", 4},
+    };
+    for (const auto& h : hints)
+        for (int n = 1; n <= h.last; ++n) {
+            char control[32], hint[32];
+            std::snprintf(control, sizeof control, h.control, n);
+            std::snprintf(hint, sizeof hint, h.hint, n);
+            auto* edit = this->frame->template findChild<QWidget*>(control);
+            ASSERT_NE(edit, nullptr) << control;
+            EXPECT_EQ(edit->toolTip().toStdString(), hint) << control;
+        }
 }
 
 }  // namespace
