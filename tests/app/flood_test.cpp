@@ -90,19 +90,17 @@ TEST(AsyncFlood, BytesComeInBoundedHelpingsWithTheLoopTurningBetween) {
         });
         // Fires once a turn of the event loop.
         QTimer turn;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longestGap = 0;
         QObject::connect(&turn, &QTimer::timeout, [&] {
             mostInATurn = std::max(mostInATurn, sinceTurn);
             sinceTurn = 0;
-        });
-        turn.start(0);
-        QElapsedTimer clock;
-        qint64 last = 0, longestGap = 0;
-        QObject::connect(&turn, &QTimer::timeout, [&] {
             longestGap = std::max(longestGap, clock.elapsed() - last);
             last = clock.elapsed();
         });
+        turn.start(0);
         form->ConnectButtonClick();
-        clock.start();
         {
             QEventLoop loop;
             QTimer guard;
