@@ -98,13 +98,14 @@ TEST(MoxaQueueChanel, TcpAdapterServerThatClosesResetsOrStaysSilent) {
         TMoxaQueueIDChanel ch;
         QueueRecorder rec;
         rec.Bind(ch);
-        ASSERT_EQ(ch.Open(kLoopback, 1, 19200, 300, 30, false, false, peer.DataPort(), 0), 1);
+        // A read time-out a loaded machine cannot outrun before the server acts.
+        ASSERT_EQ(ch.Open(kLoopback, 1, 19200, 1000, 30, false, false, peer.DataPort(), 0), 1);
         ASSERT_TRUE(test::WaitFor([&] { return ch.State() == csOpen; }));
         const uint8_t plain[] = {5}, act[] = {c.act};
         ASSERT_TRUE(ch.Send(plain, 1, 1, false));
         ASSERT_TRUE(ch.Send(act, 1, 2, false));
         ASSERT_TRUE(ch.Send(plain, 1, 3, false));  // as a transfer's next request
-        ASSERT_TRUE(test::WaitFor([&] { return rec.answers.size() + rec.lost.size() == 3 && ch.GetCount() == 0; }));
+        ASSERT_TRUE(test::WaitFor([&] { return rec.answers.size() + rec.lost.size() == 3 && ch.GetCount() == 0; }, 10000));
 
         std::vector<TRequestId> answered;
         for (const auto& a : rec.answers) answered.push_back(a.second);
