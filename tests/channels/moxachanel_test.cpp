@@ -105,7 +105,8 @@ TEST(MoxaQueueChanel, TcpAdapterServerThatClosesResetsOrStaysSilent) {
         ASSERT_TRUE(ch.Send(plain, 1, 1, false));
         ASSERT_TRUE(ch.Send(act, 1, 2, false));
         ASSERT_TRUE(ch.Send(plain, 1, 3, false));  // as a transfer's next request
-        ASSERT_TRUE(test::WaitFor([&] { return rec.answers.size() + rec.lost.size() == 3 && ch.GetCount() == 0; }, 10000));
+        ASSERT_TRUE(test::WaitFor(
+            [&] { return rec.answers.size() + rec.lost.size() == 3 && ch.GetCount() == 0; }, 10000));
 
         std::vector<TRequestId> answered;
         for (const auto& a : rec.answers) answered.push_back(a.second);
