@@ -476,6 +476,14 @@ void TMainForm::AddConsoleLine(const std::string& line) {
     ConsoleMemo->appendPlainText(QString::fromStdString(line));
 }
 
+void TMainForm::AddConsoleLines(const std::vector<std::string>& lines) {
+    // One append: the pane lays out and scrolls once instead of once a line.
+    if (lines.empty()) return;
+    std::string text = lines.front();
+    for (size_t i = 1; i < lines.size(); ++i) (text += '\n') += lines[i];
+    ConsoleMemo->appendPlainText(QString::fromStdString(text));
+}
+
 bool TMainForm::AutoRequestOn() { return AutoRequest->isChecked(); }
 bool TMainForm::DataLogOn() { return DataProtocolAction->isChecked(); }
 bool TMainForm::ChanelLogOn() { return ChanelProtocolAction->isChecked(); }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/chanelpoolintf.h"
 #include "services/services.h"
@@ -95,6 +96,7 @@ public:
 
     // TServiceHost
     void AddConsoleLine(const std::string& line) override;
+    void AddConsoleLines(const std::vector<std::string>& lines) override;
     TChanelPoolIntf* Pool() override { return pool_.get(); }
     bool AutoRequestOn() override;
     bool DataLogOn() override;

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "services/services.h"
 #include "util/sysutil.h"
@@ -258,12 +260,20 @@ void TChanelPoolForm::LostPacketRelay(TRequestId id) {
 }
 
 void TChanelPoolForm::RecvDataRelay() {
-    while (async_) {
-        int32_t count = async_->GetCount();
+    // A peer that sends without pause would keep one event reading for as
+    // long as it sends, and the window would stop answering. One event takes
+    // a few chunks; what still waits brings the channel's next read event (it
+    // comes once the channel has been read), so the window answers between.
+    // The data log lines of the event reach the console in one step.
+    std::vector<uint8_t> buffer(kRelayChunk);
+    TConsoleBatch batch;
+    for (int32_t handled = 0; handled < kRelayPerEvent;) {
+        if (!async_) return;
+        const int32_t count = async_->GetCount();
         if (count <= 0) return;
-        std::vector<uint8_t> buffer(static_cast<size_t>(count));
-        int32_t got = async_->Receive(buffer.data(), count);
-        if (got <= 0) return;
-        RecvPacketRelay(buffer.data(), uint16_t(got), 0);
+        const int32_t got = async_->Receive(buffer.data(), std::min(count, kRelayChunk));
+        if (got <= 0 || got > kRelayChunk) return;
+        RecvPacketRelay(buffer.data(), static_cast<uint16_t>(got), 0);
+        handled += got;
     }
 }

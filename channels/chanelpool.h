@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,10 @@ class TChanelPoolForm : public QDialog, public TChanelPoolIntf {
 public:
     static constexpr const char* kKey = "\\Software\\Kestrane\\Parvolite\\ChanelSetup";
     static constexpr int kQueueKinds = 6;
+    // What one event of the asynchronous channel reads at most: each Receive
+    // (and so each data log line) at most one chunk.
+    static constexpr int32_t kRelayChunk = 4096;
+    static constexpr int32_t kRelayPerEvent = 4 * kRelayChunk;
 
     TChanelPoolForm(QWidget* owner, QWidget* rxPanel, QWidget* txPanel);
     ~TChanelPoolForm() override;

@@ -58,7 +58,8 @@ struct ChanelCommonStruct {
     uint8_t Dtr = 0;
     uint8_t Rts = 0;
     uint8_t Adapter = 0;
-    // Set by the worker when the request found the port's device gone.
+    // Set by the worker when the request found the port's device gone, or
+    // the server's connection closed or reset.
     uint8_t PortGone = 0;
     char ServerAddress[kServerAddressSize + 1] = {};
     char PortName[kServerAddressSize + 1] = {};

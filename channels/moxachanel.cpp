@@ -53,12 +53,16 @@ void TMoxaQueueIDChanel::ExecuteCommand(int32_t command, ChanelCommonStruct& d) 
             break;
         case qcMoxaRequest:
         case qcSilentMoxaRequest: {
+            d.PortGone = 0;
             Worker().PostMessage(kMsgActivity, 1);
             port_.DiscardInput();
-            TMoxaPort::Check(port_.Write(d.Request, d.RequestLength));
+            const int sent = port_.Write(d.Request, d.RequestLength);
+            if (sent == MOXA_NO_LINK) ConnectionGone(d);
+            TMoxaPort::Check(sent);
             int n = port_.Read(d.Answer, kAnswerSize, [&d](const uint8_t* a, int got) {
                 return ModbusAnswerComplete(d.Request, d.RequestLength, a, size_t(got));
             });
+            if (n == MOXA_NO_LINK) ConnectionGone(d);
             if (n < 0) throw Exception("Ошибка при чтении");
             if (n == 0) throw Exception("Нет ответа");
             d.AnswerLength = uint16_t(n);
@@ -69,4 +73,12 @@ void TMoxaQueueIDChanel::ExecuteCommand(int32_t command, ChanelCommonStruct& d) 
             TQueueIDThreadChanel::ExecuteCommand(command, d);
             break;
     }
+}
+
+void TMoxaQueueIDChanel::ConnectionGone(ChanelCommonStruct& d) {
+    // As on a serial line whose device went: the port goes now, the requests
+    // queued behind this one fail at once, and the channel closes saying why.
+    d.PortGone = 1;
+    port_.Close();
+    throw Exception(TMoxaPort::ErrorText(MOXA_NO_LINK));
 }

@@ -28,5 +28,8 @@ public:
     void ExecuteCommand(int32_t command, ChanelCommonStruct& data) override;
 
 private:
+    // On the worker: the server closed or reset the connection.
+    [[noreturn]] void ConnectionGone(ChanelCommonStruct& d);
+
     TMoxaPort port_;  // used on the worker only
 };

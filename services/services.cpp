@@ -4,6 +4,8 @@
 #include <QTime>
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "services/chanelpoolintf.h"
 #include "platform/prompts.h"
@@ -15,6 +17,16 @@ std::map<TRequestId, TPacketSecrets> g_secrets;
 // Requests that are never answered leave their masks behind; past this many
 // an entry is dropped for each new one so the map cannot grow for ever.
 constexpr size_t kMaxPendingSecrets = 256;
+// Open console batches, and the lines they hold back.
+int g_batchDepth = 0;
+std::vector<std::string> g_batched;
+
+void AddLine(std::string line) {
+    if (g_batchDepth > 0)
+        g_batched.push_back(std::move(line));
+    else
+        g_host->AddConsoleLine(line);
+}
 
 bool Masked(size_t i, const std::vector<TSecretSpan>* secrets) {
     if (!secrets) return false;
@@ -44,10 +56,26 @@ const TPacketSecrets* PendingSecrets(TRequestId id) {
 }
 
 void SetServiceHost(TServiceHost* host) {
+    // Lines held back by a batch belong to the console they were written to.
+    if (g_host && !g_batched.empty()) {
+        std::vector<std::string> lines;
+        lines.swap(g_batched);
+        g_host->AddConsoleLines(lines);
+    }
     g_host = host;
     g_secrets.clear();
 }
 TServiceHost* ServiceHost() { return g_host; }
+
+TConsoleBatch::TConsoleBatch() { ++g_batchDepth; }
+
+TConsoleBatch::~TConsoleBatch() {
+    if (--g_batchDepth > 0) return;
+    std::vector<std::string> lines;
+    lines.swap(g_batched);
+    // The host may have gone meanwhile; its lines go with it, as they would have.
+    if (g_host && !lines.empty()) g_host->AddConsoleLines(lines);
+}
 
 std::string ConsoleTimePrefix() {
     return QTime::currentTime().toString("HH:mm:ss").toStdString() + " - ";
@@ -55,7 +83,7 @@ std::string ConsoleTimePrefix() {
 
 void ConsoleLine(const std::string& text, bool withTime) {
     if (!g_host) return;
-    g_host->AddConsoleLine(withTime ? ConsoleTimePrefix() + text : text);
+    AddLine(withTime ? ConsoleTimePrefix() + text : text);
 }
 
 void ConsoleMessage(const std::string& text) { ConsoleLine(text, true); }
@@ -99,13 +127,13 @@ void DataLog(const uint8_t* data, uint16_t length, TRequestId id, bool sent) {
         }
     }
     if (!g_host->DataLogOn()) return;
-    g_host->AddConsoleLine(FormatDataLogLine(data, length, id, sent, mask));
+    AddLine(FormatDataLogLine(data, length, id, sent, mask));
 }
 
 void ChanelLog(const uint8_t* data, uint16_t length, const std::string& tag, bool sent,
                const std::vector<TSecretSpan>* secrets) {
     if (!g_host || !g_host->ChanelLogOn()) return;
-    g_host->AddConsoleLine(FormatChanelLogLine(data, length, tag, sent, secrets));
+    AddLine(FormatChanelLogLine(data, length, tag, sent, secrets));
 }
 
 int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t silent,
@@ -117,7 +145,7 @@ int SendPacket(const uint8_t* data, uint16_t length, TRequestId id, uint8_t sile
         g_secrets[id] = *secrets;
     }
     if (g_host->DataLogOn())
-        g_host->AddConsoleLine(FormatDataLogLine(data, length, id, true, secrets ? &secrets->request : nullptr));
+        AddLine(FormatDataLogLine(data, length, id, true, secrets ? &secrets->request : nullptr));
     return p->SendPacket(data, length, id, silent);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "services/chaneltypes.h"
 
@@ -54,11 +55,27 @@ std::string SafeFileName(const std::string& name);
 // "hh:mm:ss - " style prefix of ConsoleMessage.
 std::string ConsoleTimePrefix();
 
+// While one lives, the console lines written (by any of the services above)
+// wait and reach the console together, in the order written, when the
+// outermost one goes. A console takes many lines at once far faster than one
+// by one, which matters when a peer floods the data log.
+class TConsoleBatch {
+public:
+    TConsoleBatch();
+    ~TConsoleBatch();
+    TConsoleBatch(const TConsoleBatch&) = delete;
+    TConsoleBatch& operator=(const TConsoleBatch&) = delete;
+};
+
 // What the main window offers the services.
 class TServiceHost {
 public:
     virtual ~TServiceHost() = default;
     virtual void AddConsoleLine(const std::string& line) = 0;
+    // Several lines in one step; a console that can, appends them at once.
+    virtual void AddConsoleLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) AddConsoleLine(line);
+    }
     virtual TChanelPoolIntf* Pool() = 0;
     virtual bool AutoRequestOn() = 0;
     virtual bool DataLogOn() = 0;

@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+
 #include "channels/transports/socketcore.h"
 #include "platform/exception.h"
 
@@ -29,6 +31,9 @@ const CodeText codeTexts[] = {
 
 const int kMaxAnswer = 20;
 const int kPortCount = 16;
+
+// The server closed or reset the data connection: nothing can pass any more.
+bool ConnectionLost(int error) { return error == ECONNRESET || error == EPIPE; }
 
 }  // namespace
 
@@ -68,7 +73,11 @@ void TMoxaPort::Close() {
 int TMoxaPort::Read(void* buffer, int size, const std::function<bool(const uint8_t*, int)>& complete) {
     if (!SocketsStarted()) return MOXA_SOCKET_INIT;
     if (!data_) return MOXA_NO_PORT;
-    return data_->RecvUntil(buffer, size, 0, complete);
+    const int n = data_->RecvUntil(buffer, size, 0, complete);
+    if (n > 0) return n;
+    // A receive of nothing means the server closed the connection.
+    if (n == 0 || ConnectionLost(SocketLastError())) return MOXA_NO_LINK;
+    return SocketLastError() == ETIMEDOUT ? 0 : -1;
 }
 
 void TMoxaPort::DiscardInput() {
@@ -81,7 +90,8 @@ void TMoxaPort::DiscardInput() {
 int TMoxaPort::Write(const void* data, int count) {
     if (!SocketsStarted()) return MOXA_SOCKET_INIT;
     if (!data_) return MOXA_NO_PORT;
-    return data_->Send(data, count, 0);
+    const int n = data_->Send(data, count, 0);
+    return n < 0 && ConnectionLost(SocketLastError()) ? MOXA_NO_LINK : n;
 }
 
 int TMoxaPort::SendCommand(const uint8_t* request, int length) {

@@ -45,11 +45,14 @@ public:
     void Close();
     bool IsOpen() const { return data_ != nullptr; }
 
+    // Bytes read; 0 when nothing came within the time-out; MOXA_NO_LINK when
+    // the server closed or reset the connection; other failures -1 or a code.
     // `complete`, when set, ends the read as soon as it holds for the bytes read.
     int Read(void* buffer, int size, const std::function<bool(const uint8_t*, int)>& complete = {});
     // Throws away bytes already waiting on the data connection, without waiting:
     // a late answer to a request given up must not pass for the next one's.
     void DiscardInput();
+    // Bytes written; MOXA_NO_LINK when the server closed or reset the connection.
     int Write(const void* data, int count);
     int SetSpeed(uint32_t speed);
     int SetLines(bool dtr, bool rts);

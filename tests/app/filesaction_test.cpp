@@ -271,10 +271,11 @@ TEST(FileActions, OpenRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(f.Last(), "Файл " + link + " загружен");
 }
 
-// A file larger than the program can hold says so and the program goes on,
-// with a model chosen (its reader) and without (the root element is sought).
-// The address space is limited for the open, so the machine's overcommit
-// policy makes no difference.
+// A file larger than the program can hold says so at once and the program
+// goes on, with a model chosen (its reader) and without (the root element is
+// sought). ЗНТ-9 and КЛР-Н60(Н90) look for their root name before their
+// reader runs. The address space is limited for the open, so the machine's
+// overcommit policy makes no difference.
 TEST(FileActions, OpenOfAFileTooLargeSaysSo) {
 #if defined(__SANITIZE_ADDRESS__) || PARVOLITE_CLANG_ASAN
     GTEST_SKIP() << "the address sanitizer aborts on an allocation this size";
@@ -285,7 +286,8 @@ TEST(FileActions, OpenOfAFileTooLargeSaysSo) {
         std::ofstream(path, std::ios::binary) << Xml(kModelRoot);
     }
     ASSERT_EQ(::truncate(path.c_str(), off_t(64) << 30), 0) << "no sparse file here";
-    for (int model : {0, kModel}) {
+    constexpr int kZnt9 = 6, kKlr90 = 9;
+    for (int model : {0, kModel, kZnt9, kKlr90}) {
         SCOPED_TRACE(model);
         if (model) f.Choose(model);
         rlimit old {};

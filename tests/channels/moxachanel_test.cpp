@@ -46,7 +46,7 @@ TEST(MoxaQueueChanel, NPortOpenSetsSpeedAndLinesThenCarriesRequests) {
     EXPECT_EQ(rec.answers[0].first, (Bytes{1, 3, 0, 0, 0, 1, 0x5A}));
     EXPECT_EQ(rec.answers[0].second, 41);
     EXPECT_EQ(rec.lost, (std::vector<TRequestId>{42, 43}));
-    EXPECT_EQ(rec.console, (std::vector<std::string>{"Ошибка при чтении"}));
+    EXPECT_EQ(rec.console, (std::vector<std::string>{"Нет ответа"}));
 
     c.Close();
     ASSERT_TRUE(test::WaitFor([&] { return c.State() == csClosed; }));
@@ -67,6 +67,59 @@ TEST(MoxaQueueChanel, TcpAdapterUsesTheDataPortOnly) {
     EXPECT_EQ(rec.answers[0].first, (Bytes{5, 0x5A}));
     EXPECT_EQ(peer.CommandConnections(), 0);
     EXPECT_TRUE(peer.Commands().empty());
+}
+
+// The TCP adapter's server ends the connection while a request waits for
+// its answer, or stays silent. A closed or reset connection closes the
+// channel with one line saying why: the request queued behind is lost
+// without a line of its own and never sent. A silent server costs the request
+// its answer and nothing more.
+TEST(MoxaQueueChanel, TcpAdapterServerThatClosesResetsOrStaysSilent) {
+    const std::vector<std::string> noLink = {"Нет связи с адаптером"};
+    struct Case {
+        const char* name;
+        uint8_t act;  // the request the server closes, resets or leaves unanswered
+        std::vector<std::string> console;
+        ChanelState state;
+        std::vector<TRequestId> answered, lost;
+    } cases[] = {
+        {"closed", 0xC1, noLink, csClosed, {1}, {2, 3}},
+        {"reset", 0xC2, noLink, csClosed, {1}, {2, 3}},
+        {"silent", 0xAA, {"Нет ответа"}, csOpen, {1, 3}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::TMoxaPeer* server = nullptr;
+        sim::TMoxaPeer peer([&server](const Bytes& r) {
+            if (r[0] == 0xC1 || r[0] == 0xC2) server->HangUp(r[0] == 0xC2);
+            return Instrument(r);
+        });
+        server = &peer;
+        TMoxaQueueIDChanel ch;
+        QueueRecorder rec;
+        rec.Bind(ch);
+        // A read time-out a loaded machine cannot outrun before the server acts.
+        ASSERT_EQ(ch.Open(kLoopback, 1, 19200, 1000, 30, false, false, peer.DataPort(), 0), 1);
+        ASSERT_TRUE(test::WaitFor([&] { return ch.State() == csOpen; }));
+        const uint8_t plain[] = {5}, act[] = {c.act};
+        ASSERT_TRUE(ch.Send(plain, 1, 1, false));
+        ASSERT_TRUE(ch.Send(act, 1, 2, false));
+        ASSERT_TRUE(ch.Send(plain, 1, 3, false));  // as a transfer's next request
+        ASSERT_TRUE(test::WaitFor(
+            [&] { return rec.answers.size() + rec.lost.size() == 3 && ch.GetCount() == 0; }, 10000));
+
+        std::vector<TRequestId> answered;
+        for (const auto& a : rec.answers) answered.push_back(a.second);
+        EXPECT_EQ(answered, c.answered);
+        EXPECT_EQ(rec.lost, c.lost);
+        EXPECT_EQ(rec.console, c.console);
+        EXPECT_EQ(ch.State(), c.state);
+        if (c.state == csClosed) {
+            EXPECT_EQ(rec.states, (std::vector<int>{1, 2, 0}));
+            EXPECT_FALSE(ch.Send(plain, 1, 4, false));
+            EXPECT_EQ(peer.Requests().size(), 2u);
+        }
+    }
 }
 
 TEST(MoxaQueueChanel, FailedOpens) {

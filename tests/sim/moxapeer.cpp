@@ -46,6 +46,14 @@ void TMoxaPeer::Serve(int fd, bool command) {
             (command ? commands_ : requests_).push_back(request);
         }
         Bytes answer = command ? commandAnswer_(request) : (responder_ ? responder_(request) : request);
+        if (const int how = command ? kNone : hangUp_.exchange(kNone); how != kNone) {
+            if (how == kReset) {
+                // No orderly close: the client's next read or write fails with a reset.
+                linger l{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            }
+            return;  // the server closes the connection
+        }
         if (!answer.empty()) net::WriteAll(fd, answer);
     }
 }

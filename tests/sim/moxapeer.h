@@ -27,6 +27,11 @@ public:
     int DataBaseFor(int n) const { return DataPort() - (n - 1); }
     int CommandBaseFor(int n) const { return CommandPort() - (n - 1); }
 
+    // The data connection ends instead of the answer to the request being
+    // answered (or the next one): closed, or reset when reset is set. May be
+    // called from the responder.
+    void HangUp(bool reset = false) { hangUp_ = reset ? kReset : kClose; }
+
     std::vector<Bytes> Commands();
     std::vector<Bytes> Requests();
     int DataConnections() const { return data_->Accepted(); }
@@ -39,6 +44,8 @@ private:
     CommandAnswer commandAnswer_;
     std::mutex mutex_;
     std::vector<Bytes> commands_, requests_;
+    enum { kNone, kClose, kReset };
+    std::atomic<int> hangUp_{kNone};
     std::atomic<bool> stop_{false};
     std::unique_ptr<TTcpPeer> data_, command_;
 };

@@ -361,7 +361,9 @@ pugi::xml_node LoadDataDocument(pugi::xml_document& doc, std::istream& in, const
 
 std::string PeekRootName(std::istream& in) {
     const std::streampos start = in.tellg();
-    const std::string text = ReadAll(in);
+    // Sized and taken in one read, as the readers take a file: one too large
+    // to hold is refused at once instead of being read a character at a time.
+    TStreamText text(in);
     in.clear();
     in.seekg(start);
     pugi::xml_document doc;

@@ -1,9 +1,9 @@
 // The line dies in the middle of a read, for every family of Modbus heat
 // computers: the instrument's end of the pseudo-terminal closes when the
-// second page is asked for, the serial queue channel closes itself saying
-// why, and the exchange ends the read at once with the records of the first
-// page, saying the read is incomplete; nothing is repeated into the closed
-// channel.
+// second page is asked for (or, on the TCP adapter, its server closes the
+// connection), the queue channel closes itself saying why, and the exchange
+// ends the read at once with the records of the first page, saying the read
+// is incomplete; nothing is repeated into the closed channel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "channels/comchanels.h"
+#include "channels/moxachanel.h"
 #include "devices/gu03/gu03exchange.h"
 #include "devices/klr100/klr100exchange.h"
 #include "devices/klr120/klr120exchange.h"
@@ -28,6 +29,7 @@
 #include "tests/sim/klr100instrument.h"
 #include "tests/sim/klroneinstrument.h"
 #include "tests/sim/klrtwoinstrument.h"
+#include "tests/sim/moxapeer.h"
 
 using namespace devcommon;
 using sim::Bytes;
@@ -137,17 +139,21 @@ const std::vector<TFamily>& Families()
 struct TCase {
     const TFamily* family;
     TArchiveKind kind;  // the hour archive or a journal
+    bool tcpAdapter;    // the TCP adapter channel instead of the serial one
 };
 std::vector<TCase> Cases()
 {
     std::vector<TCase> cases;
     for (const TFamily& f : Families())
-        for (TArchiveKind kind : {akHour, akNotStaff, akJournal}) cases.push_back({&f, kind});
+        for (TArchiveKind kind : {akHour, akNotStaff, akJournal}) cases.push_back({&f, kind, false});
+    // The channel's part is the same for every family.
+    for (TArchiveKind kind : {akHour, akNotStaff, akJournal}) cases.push_back({&Families().front(), kind, true});
     return cases;
 }
 std::string CaseText(const TCase& c)
 {
-    return std::string(c.family->name) + (c.kind == akHour ? "Archive" : c.kind == akNotStaff ? "NotStaff" : "Journal");
+    return std::string(c.tcpAdapter ? "TcpAdapter" : "") + c.family->name +
+           (c.kind == akHour ? "Archive" : c.kind == akNotStaff ? "NotStaff" : "Journal");
 }
 std::string CaseName(const ::testing::TestParamInfo<TCase>& info) { return CaseText(info.param); }
 void PrintTo(const TCase& c, std::ostream* out) { *out << CaseText(c); }
@@ -156,42 +162,55 @@ void PrintTo(const TCase& c, std::ostream* out) { *out << CaseText(c); }
 // share one console.
 class TSender : public IExchangeSender {
 public:
-    explicit TSender(TComPortQueueIDChanel& c) : chanel(c) {}
     void Send(const uint8_t* data, uint16_t length, TRequestId id, bool silent, const TPacketSecrets*) override
     {
         ids.push_back(id);
-        chanel.SendOrLose(data, length, id, silent);
+        chanel->SendOrLose(data, length, id, silent);
     }
     void Console(const std::string& text) override { console.push_back(text); }
     uint8_t NetAddress() override { return 1; }
     void ResetSaveFileName() override {}
-    bool IsChanelOpen() override { return chanel.State() == csOpen; }
+    bool IsChanelOpen() override { return chanel->State() == csOpen; }
     size_t Count(const std::string& text) const { return size_t(std::count(console.begin(), console.end(), text)); }
 
-    TComPortQueueIDChanel& chanel;
+    TQueueIDChanel* chanel = nullptr;
     std::vector<TRequestId> ids;
     std::vector<std::string> console;
 };
 
 constexpr uint8_t kFnPage = 65;
 const char* const kPortGone = "Устройство порта отключено. Системная ошибка. Код: 5. Input/output error";
+const char* const kServerGone = "Нет связи с адаптером";
 
 class LineGone : public ::testing::TestWithParam<TCase> {
 protected:
     void SetUp() override
     {
+        tcp = GetParam().tcpAdapter;
         unit = GetParam().family->make(sender);
-        chanel.SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { Ex().OnRecvPacket(d, n, id); });
-        chanel.SetOnLostPacketEvent([this](TRequestId id) { Ex().OnLostPacket(id); });
-        chanel.SetConsoleFunction([this](const std::string& t) { sender.console.push_back(t); });
-        ASSERT_TRUE(line.Open(chanel));
+        if (tcp)
+            chanel = std::make_unique<TMoxaQueueIDChanel>();
+        else
+            chanel = std::make_unique<TComPortQueueIDChanel>();
+        sender.chanel = chanel.get();
+        chanel->SetOnRecvPacketEvent([this](const uint8_t* d, uint16_t n, TRequestId id) { Ex().OnRecvPacket(d, n, id); });
+        chanel->SetOnLostPacketEvent([this](TRequestId id) { Ex().OnLostPacket(id); });
+        chanel->SetConsoleFunction([this](const std::string& t) { sender.console.push_back(t); });
+        if (tcp) {
+            auto& c = static_cast<TMoxaQueueIDChanel&>(*chanel);
+            ASSERT_EQ(c.Open("127.0.0.1", 1, 19200, 1000, 50, false, false, server.DataPort(), 0), kOpenConnecting);
+            ASSERT_TRUE(test::WaitFor([&] { return c.State() == csOpen; }, 3000));
+        } else {
+            ASSERT_TRUE(line.Open(static_cast<TComPortQueueIDChanel&>(*chanel)));
+        }
         Ex().SendSlaveIdRequest(false);
         ASSERT_TRUE(test::WaitFor([&] { return Ex().IdentificationState == 2; }, 5000)) << Console();
     }
     void TearDown() override
     {
-        chanel.Close();
-        test::WaitFor([&] { return chanel.State() == csClosed && chanel.GetCount() == 0; }, 3000);
+        if (!chanel) return;
+        chanel->Close();
+        test::WaitFor([&] { return chanel->State() == csClosed && chanel->GetCount() == 0; }, 3000);
     }
     TModbusExchange& Ex() { return unit->Ex(); }
     // The first page is answered; the line goes when the second is asked for.
@@ -199,7 +218,10 @@ protected:
     {
         std::lock_guard<std::mutex> g(lock);
         if (request.size() > 1 && request[1] == kFnPage && ++pages == 2) {
-            line.pty.HangUp();
+            if (tcp)
+                server.HangUp();
+            else
+                line.pty.HangUp();
             return std::nullopt;
         }
         auto answer = unit->Answer(request);
@@ -216,10 +238,12 @@ protected:
     std::mutex lock;
     int pages = 0;
     size_t firstPage = 0;
+    bool tcp = false;
     std::unique_ptr<TUnit> unit;
     sim::TPtyPort line{[this](const Bytes& request) { return Answer(request); }};
-    TComPortQueueIDChanel chanel;
-    TSender sender{chanel};
+    sim::TMoxaPeer server{[this](const Bytes& request) { return Answer(request).value_or(Bytes{}); }};
+    TSender sender;
+    std::unique_ptr<TQueueIDThreadChanel> chanel;
 };
 
 }  // namespace
@@ -241,7 +265,7 @@ TEST_P(LineGone, TheReadEndsAtOnceWithWhatCame)
     Ex().MultiRequest(archive ? TModbusExchange::mrArchive
                               : kind == akNotStaff ? TModbusExchange::mrNotStaff : TModbusExchange::mrJournal);
     ASSERT_TRUE(test::WaitFor(
-        [&] { return Ex().TransferState == tsIdle && chanel.State() == csClosed && chanel.GetCount() == 0; }, 10000))
+        [&] { return Ex().TransferState == tsIdle && chanel->State() == csClosed && chanel->GetCount() == 0; }, 10000))
         << Console();
     test::Pump();
 
@@ -253,12 +277,13 @@ TEST_P(LineGone, TheReadEndsAtOnceWithWhatCame)
     EXPECT_EQ(sender.ids, (std::vector<TRequestId>{pointers, firstId, archive ? firstId + 1 : firstId})) << Console();
     // Why the channel closed, then that the read is incomplete, each once.
     const std::string incomplete = archive ? "Архив считан не полностью" : "Журнал считан не полностью";
-    EXPECT_EQ(sender.Count(kPortGone), 1u) << Console();
+    EXPECT_EQ(sender.Count(tcp ? kServerGone : kPortGone), 1u) << Console();
     EXPECT_EQ(sender.Count(incomplete), 1u) << Console();
     ASSERT_FALSE(sender.console.empty());
     EXPECT_EQ(sender.console.back(), incomplete) << Console();
     EXPECT_EQ(sender.Count("Истекли попытки запроса"), 0u) << Console();
     EXPECT_EQ(sender.Count("COM-порт не открыт"), 0u) << Console();
+    EXPECT_EQ(sender.Count("Нет порта или порт не открыт"), 0u) << Console();
     // The first page's records stay.
     std::lock_guard<std::mutex> g(lock);
     EXPECT_GT(firstPage, 0u);
