@@ -202,11 +202,15 @@ TEST_F(PtyClosed, TransferEndsWithWhatArrived)
         << Console();
     EXPECT_FALSE(sender.Said(kRetriesOut)) << Console();
 }
-// A reset connection leaves the channel open: the transfer runs out of repeats.
+// A reset connection closes the channel with its cause said once; the closed
+// channel ends the transfer at once, with no repeat into it.
 TEST_F(TcpReset, TransferEndsWithWhatArrived)
 {
     ExpectTransferEndsWithWhatArrived();
-    EXPECT_TRUE(sender.Said(kRetriesOut)) << Console();
+    EXPECT_EQ(chanel.State(), csClosed);
+    EXPECT_EQ(std::count(sender.console.begin(), sender.console.end(), std::string("Нет связи с адаптером")), 1)
+        << Console();
+    EXPECT_FALSE(sender.Said(kRetriesOut)) << Console();
 }
 TEST_F(GprsRelayGone, TransferEndsWithWhatArrived)
 {
