@@ -30,27 +30,6 @@ namespace {
 // message names the heading, not the port.
 constexpr char PacketDelayCaption[] = "Задержка таймаута (мс)";
 
-// An edit with its arrows, for one cell of a row of controls.
-QWidget* UpDownBox(const char* editName, const char* upDownName, int min, int max)
-{
-    auto* box = new QWidget;
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
-    auto* edit = new QLineEdit(box);
-    edit->setObjectName(editName);
-    edit->setMaximumWidth(70);
-    const QString low = QString::number(min), high = QString::number(max);
-    SetWidestValue(edit, low.size() > high.size() ? low : high);
-    KeepValueWhole(edit);
-    auto* upDown = new TUpDown(edit, min, max, box);
-    upDown->setObjectName(upDownName);
-    h->addWidget(edit);
-    h->addWidget(upDown);
-    h->addStretch(1);
-    return box;
-}
-
 QPushButton* SetButton(const char* name)
 {
     auto* b = new QPushButton(SetCaption);

@@ -479,8 +479,7 @@ QProgressBar* TPageBuilder::Progress(const QString& label, const char* name)
     return Add(label, bar, name);
 }
 
-TUpDown* TPageBuilder::UpDownEdit(const QString& label, const char* editName, const char* upDownName, int min,
-                                  int max)
+QWidget* UpDownBox(const char* editName, const char* upDownName, int min, int max)
 {
     auto* box = new QWidget;
     auto* h = new QHBoxLayout(box);
@@ -497,8 +496,15 @@ TUpDown* TPageBuilder::UpDownEdit(const QString& label, const char* editName, co
     h->addWidget(edit);
     h->addWidget(upDown);
     h->addStretch(1);
+    return box;
+}
+
+TUpDown* TPageBuilder::UpDownEdit(const QString& label, const char* editName, const char* upDownName, int min,
+                                  int max)
+{
+    QWidget* box = UpDownBox(editName, upDownName, min, max);
     Add(label, box, nullptr);
-    return upDown;
+    return box->findChild<TUpDown*>(upDownName);
 }
 
 TUpDown* TPageBuilder::SpinEdit(const QString& label, const char* editName, const char* upDownName, int min, int max)

@@ -88,6 +88,10 @@ private:
     bool holdsRange_ = false;
 };
 
+// An edit named editName with arrows named upDownName, side by side in a box
+// of their own, for a cell of a row of controls.
+QWidget* UpDownBox(const char* editName, const char* upDownName, int min, int max);
+
 // Columns of groups side by side, carried over to a new line when the width
 // runs out, so a narrow work area stacks them instead of cutting them off.
 class TFlowLayout : public QLayout {
