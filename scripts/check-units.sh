@@ -18,9 +18,10 @@ dir=build-units
 bash scripts/deps.sh
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARVOLITE_TESTS=ON -DPARVOLITE_FUZZERS=ON \
       -DPARVOLITE_PCH=OFF -DCMAKE_UNITY_BUILD=OFF >/dev/null
-# moc's output is needed only by a unit that includes it.
+# moc's output is needed only by a unit that includes it; CMake builds the
+# libraries a target links before its moc, so this costs a build.
 if grep -rqE --include='*.cpp' --exclude-dir='build*' '^#include "(moc_[^"]*|[^"]*\.moc)"' .; then
-  cmake --build "$dir" --target $(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*_autogen\): phony$/\1/p')
+  cmake --build "$dir" --target $(ninja -C "$dir" -t targets all | sed -n 's/^\([^:/]*_autogen\): phony$/\1/p')
 fi
 
 # One line per unit: its path, a tab and its compile command. Units the build
