@@ -44,7 +44,6 @@ const TFunctionItem kFunctions[] = {
     {"06 - PRESET_SINGLE_REGISTER", 6},   {"08 - LOOPBACK_DIAGNOSTIC_TEST", 8},
     {"10 - FORCE_MULTIPLE_REGISTERS", 16}, {"11 - REPORT_SLAVE_ID", 17},
 };
-constexpr uint8_t kFnReadHolding = 3;
 constexpr uint8_t kFnPresetSingle = 6;
 constexpr uint8_t kFnLoopback = 8;
 constexpr uint8_t kFnForceMultiple = 16;
@@ -125,7 +124,7 @@ void TTest_Frame::BuildControls() {
     RtuFunction->setEditable(true);
     for (const TFunctionItem& f : kFunctions) RtuFunction->addItem(U(f.text));
     RtuFunction->setCurrentIndex(0);
-    auto edit = [this](QWidget* parent, const char* name, const char* text) {
+    auto edit = [](QWidget* parent, const char* name, const char* text) {
         auto* e = new QLineEdit(U(text), parent);
         e->setObjectName(name);
         return e;

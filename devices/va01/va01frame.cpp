@@ -312,7 +312,7 @@ void TGU01_Frame::BuildPages(const std::vector<QWidget*>& page)
         // colon and two of minutes; seven digits of cubic metres and five of
         // their fraction.
         static const QRegularExpression clock("\\d{0,5}(:\\d{0,2})?"), volume("\\d{0,7}([.,]\\d{0,5})?");
-        auto held = [this](QLineEdit* e, const QRegularExpression& shape) {
+        auto held = [](QLineEdit* e, const QRegularExpression& shape) {
             e->setValidator(new QRegularExpressionValidator(shape, e));
         };
         held(b.Edit("Время работы", "IniTotalTime"), clock);
