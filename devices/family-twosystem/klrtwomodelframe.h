@@ -38,6 +38,8 @@ struct TTwoModelTables {
     // the cut-off flows' column, each as the model names it.
     const char* PulseWeightCaption;
     const char* CutOffCaption;
+    // Steps of an archive clearing as the instrument counts them; 0: the bar's own.
+    int ClearSteps = 0;
     TJournalUnits JournalUnits;
     // The battery write; the counters' zeroing write and its button, 0 and
     // null where the model has none.

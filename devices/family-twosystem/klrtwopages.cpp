@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QProgressBar>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -145,7 +146,7 @@ void TsCurrentPage(QWidget* page)
     b.Finish();
 }
 
-void MainAdjustPage(QWidget* page)
+void MainAdjustPage(QWidget* page, int clearSteps)
 {
     TPageBuilder b(page);
     b.Group("Заводской номер", "IdentGroupBox");
@@ -180,7 +181,8 @@ void MainAdjustPage(QWidget* page)
     startTime->setObjectName("InitTimePicker");
     startTime->setDisplayFormat("HH:mm:ss");
     b.Row("Время начала работы", {start, startTime});
-    b.Progress("Очистка", "ClaerArchiveProgressBar");
+    QProgressBar* clearing = b.Progress("Очистка", "ClaerArchiveProgressBar");
+    if (clearSteps > 0) clearing->setRange(0, clearSteps);
     // Until the first read tells it to set or cancel the clearing.
     b.Button("Очистка", "ClearArchiveButton");
     b.Button("Считать", "GetMainAdjustButton");
@@ -646,7 +648,7 @@ void TTwoModelFrame::BuildPages(const std::vector<QWidget*>& pages)
     BuildTwoJournalPage(pages[pgNotStaffArchive], true);
     BuildTwoJournalPage(pages[pgJournal], false);
     TsCurrentPage(pages[pgTsCurrent]);
-    MainAdjustPage(pages[pgMainAdjust]);
+    MainAdjustPage(pages[pgMainAdjust], ModelTables.ClearSteps);
     ImpulsePage(pages[pgImpulseAdjust], ModelTables.PulseWeightCaption, ModelTables.CutOffCaption);
     TemperaturePage(pages[pgTemperatureAdjust]);
     PressurePage(pages[pgPressureAdjust]);

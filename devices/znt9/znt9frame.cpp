@@ -126,6 +126,7 @@ const TTwoModelTables& ZNT9ModelTables()
         .PulseWeightMessage = "Вес импульса должен быть в диапазоне 0,001...10000 л/имп",
         .PulseWeightCaption = "Вес (л/имп)",
         .CutOffCaption = "G_отс(м3/ч)",
+        .ClearSteps = 8,
         .JournalUnits = {" л/имп", " л(Вт*ч)/имп"},
         .BatteryWrite = idWriteBatteryCapacity,
         .ZeroCountersWrite = 0,

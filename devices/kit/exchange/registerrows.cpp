@@ -1,5 +1,6 @@
 #include "devices/kit/exchange/registerrows.h"
 
+#include <QProgressBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,6 +105,8 @@ void ShowRows(const std::vector<TShowRow>& rows, TRequestId id, const TControlLo
             break;
         case saPlaced:
             if (auto* u = qobject_cast<TUpDown*>(w)) u->SetPosition(int(std::clamp<int64_t>(raw, u->Min(), u->Max())));
+            else if (auto* bar = qobject_cast<QProgressBar*>(w))
+                bar->setValue(int(std::clamp<int64_t>(raw, bar->minimum(), bar->maximum())));
             break;
         case saDotted:
             if (auto* e = qobject_cast<QLineEdit*>(w)) SetControlText(e, 0, Dotted(raw));

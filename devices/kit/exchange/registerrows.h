@@ -36,7 +36,7 @@ enum TShowAs : uint8_t {
     saBits,      // BitFlags of a bit editor
     saTicked,    // check box ticked when not 0
     saPosition,  // an up-down's position, shown in its edit unless the engineer is typing there
-    saPlaced,    // an up-down's position, placed whatever the focus
+    saPlaced,    // an up-down's position or a progress bar's, placed whatever the focus
     saDotted,    // IPv4 address, first part in the lowest byte
 };
 

@@ -340,6 +340,10 @@ TEST_P(TwinFrame, MainSettingsAndMeasurement)
     dev.Reg(40333) = 0x0096;           // two bits a term: 2, 1, 1, 2
     dev.Reg(40336) = 4, dev.Reg(40337) = 15;
     dev.Reg(40338) = 10, dev.Reg(40339) = 1;
+    // The start of work, then the clearing steps done.
+    for (auto [reg, v] : {std::pair<uint16_t, uint16_t>{30001, 23}, {30002, 5}, {30003, 17}, {30004, 10}})
+        dev.Reg(reg) = v;
+    dev.Reg(30007) = 4;
     Select("Настройки");
     EXPECT_EQ(Text("SerialNumber"), "04321");
     EXPECT_EQ(Text("Password"), "********");
@@ -347,6 +351,10 @@ TEST_P(TwinFrame, MainSettingsAndMeasurement)
     EXPECT_EQ(Text("ObjectIdent"), "TEOBJ1") << "a bad clock still shows the rest";
     EXPECT_EQ(frame->Control<QPushButton>("ClearArchiveButton")->text().toStdString(), "Отменить");
     EXPECT_TRUE(frame->ArchiveClearFlag);
+    // The clearing's progress shows; the ЗНТ-9 counts it in eight steps.
+    auto* clearing = frame->Control<QProgressBar>("ClaerArchiveProgressBar");
+    EXPECT_EQ(clearing->value(), 4);
+    EXPECT_EQ(clearing->maximum(), znt ? 8 : 100);
     ASSERT_EQ(host.console.size(), 1u);
     EXPECT_NE(host.console[0].find("Некоректное время"), std::string::npos);
 
