@@ -1,14 +1,13 @@
 #include "tests/main/pagelabels.h"
 
 #include <QAbstractButton>
-#include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QString>
 #include <QWidget>
 #include <algorithm>
 
@@ -62,29 +61,6 @@ void FromGrid(QGridLayout* grid, QWidget* control, std::vector<std::string>& out
     }
 }
 
-// The controls of a group that are neither labels nor buttons nor boxes of
-// buttons only.
-int ValuesIn(QGroupBox* g)
-{
-    int values = 0;
-    for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || w->isWindow()) continue;
-        const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        const bool buttons = !inside.isEmpty() && std::all_of(inside.begin(), inside.end(), [](QWidget* c) {
-            return qobject_cast<QAbstractButton*>(c) != nullptr;
-        });
-        if (!buttons) ++values;
-    }
-    return values;
-}
-
-// A plain unnamed widget holding controls side by side inside a group.
-bool IsBareBox(QWidget* w)
-{
-    return w->metaObject() == &QWidget::staticMetaObject && w->objectName().isEmpty() &&
-           qobject_cast<QGroupBox*>(w->parentWidget());
-}
-
 // A push button, or a box that holds push buttons and nothing else.
 bool OnlyPushButtons(QWidget* w)
 {
@@ -92,15 +68,6 @@ bool OnlyPushButtons(QWidget* w)
     const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     if (inside.isEmpty() || w->metaObject() != &QWidget::staticMetaObject) return false;
     return std::all_of(inside.begin(), inside.end(), [](QWidget* c) { return qobject_cast<QPushButton*>(c) != nullptr; });
-}
-
-// Whether the box holds the arrows of an up-down edit (known by name: the
-// helper links no page library).
-bool HoldsArrows(QWidget* box)
-{
-    for (QObject* o : box->children())
-        if (o->inherits("devcommon::TUpDown")) return true;
-    return false;
 }
 
 }  // namespace
@@ -125,15 +92,6 @@ std::vector<std::string> LabelsBeside(QWidget* control)
         if (i > 0)
             if (const QLabel* l = LabelIn(holder->itemAt(i - 1))) out.push_back(Text(l->text()));
     }
-    // A control that leads a plain box of its own (an edit with its arrows)
-    // is named by whatever names the box: the label stands beside the box.
-    if (auto* box = qobject_cast<QBoxLayout*>(holder);
-        box && holder == parent->layout() && parent->metaObject() == &QWidget::staticMetaObject) {
-        QWidget* first = nullptr;
-        for (int i = 0; i < box->count() && !first; ++i) first = box->itemAt(i)->widget();
-        if (first == control)
-            for (const std::string& s : LabelsBeside(parent)) out.push_back(s);
-    }
     // A control alone in its group is named by the group; the group's push
     // buttons (its write, its read) are no fields of their own.
     if (auto* g = qobject_cast<QGroupBox*>(parent)) {
@@ -141,22 +99,19 @@ std::vector<std::string> LabelsBeside(QWidget* control)
         for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!qobject_cast<QLabel*>(w) && !w->isWindow() && !OnlyPushButtons(w)) ++fields;
         if (fields == 1) out.push_back(Text(g->title()));
-        // So is the one value of a group whose other controls are its buttons.
-        if (fields > 1 && !qobject_cast<QAbstractButton*>(control) && ValuesIn(g) == 1)
-            out.push_back(Text(g->title()));
     }
-    // An edit and its arrows share an unnamed box, which their label names.
-    if (IsBareBox(parent) || (!qobject_cast<QGroupBox*>(parent) && parent->objectName().isEmpty() &&
-                              qobject_cast<QHBoxLayout*>(parent->layout()) && HoldsArrows(parent)))
+    // A control boxed with others (an edit with its arrows) in a plain unnamed
+    // widget is named by whatever names the box.
+    if (parent->metaObject() == &QWidget::staticMetaObject && parent->objectName().isEmpty() && !parent->isWindow())
         for (std::string& s : LabelsBeside(parent)) out.push_back(std::move(s));
-    // A control boxed with its arrows (an edit and its up-down) is named as
-    // the box is.
-    if (out.empty() && parent->objectName().isEmpty() && !qobject_cast<QGroupBox*>(parent) && !parent->isWindow())
-        out = LabelsBeside(parent);
     return out;
 }
 
-void ExpectLabelsBeside(QWidget* frame, const std::vector<TQuotedLabel>& table)
+namespace {
+
+// Checks that each row's text is among what texts() finds for its control.
+void ExpectAmong(QWidget* frame, const std::vector<TQuotedLabel>& table,
+                 std::vector<std::string> (*texts)(QWidget*), const char* should)
 {
     for (const TQuotedLabel& row : table) {
         auto* w = frame->findChild<QWidget*>(row.control);
@@ -164,12 +119,36 @@ void ExpectLabelsBeside(QWidget* frame, const std::vector<TQuotedLabel>& table)
             ADD_FAILURE() << "no control " << row.control;
             continue;
         }
-        const std::vector<std::string> beside = LabelsBeside(w);
+        const std::vector<std::string> found = texts(w);
         std::string seen;
-        for (const std::string& s : beside) seen += " \"" + s + "\"";
-        EXPECT_NE(std::find(beside.begin(), beside.end(), std::string(row.label)), beside.end())
-            << row.control << " should stand beside \"" << row.label << "\"; beside it:" << seen;
+        for (const std::string& s : found) seen += " \"" + s + "\"";
+        EXPECT_NE(std::find(found.begin(), found.end(), std::string(row.label)), found.end())
+            << row.control << " should " << should << " \"" << row.label << "\"; it has:" << seen;
     }
+}
+
+}  // namespace
+
+std::vector<TQuotedLabel> SpellOut(const std::vector<TLabelFamily>& families, std::deque<std::string>& store)
+{
+    std::vector<TQuotedLabel> out;
+    for (const TLabelFamily& f : families) {
+        if (f.last <= 0) {
+            out.push_back({f.control, f.label});
+            continue;
+        }
+        for (int n = f.first; n <= f.last; ++n) {
+            const std::string& control = store.emplace_back(QString::asprintf(f.control, n).toStdString());
+            const std::string& label = store.emplace_back(QString::asprintf(f.label, n).toStdString());
+            out.push_back({control.c_str(), label.c_str()});
+        }
+    }
+    return out;
+}
+
+void ExpectLabelsBeside(QWidget* frame, const std::vector<TQuotedLabel>& table)
+{
+    ExpectAmong(frame, table, LabelsBeside, "stand beside");
 }
 
 std::vector<std::string> GroupsAround(QWidget* control)
@@ -182,18 +161,7 @@ std::vector<std::string> GroupsAround(QWidget* control)
 
 void ExpectGroupsAround(QWidget* frame, const std::vector<TQuotedLabel>& table)
 {
-    for (const TQuotedLabel& row : table) {
-        auto* w = frame->findChild<QWidget*>(row.control);
-        if (!w) {
-            ADD_FAILURE() << "no control " << row.control;
-            continue;
-        }
-        const std::vector<std::string> around = GroupsAround(w);
-        std::string seen;
-        for (const std::string& s : around) seen += " \"" + s + "\"";
-        EXPECT_NE(std::find(around.begin(), around.end(), std::string(row.label)), around.end())
-            << row.control << " should stand in the group \"" << row.label << "\"; groups around it:" << seen;
-    }
+    ExpectAmong(frame, table, GroupsAround, "stand in the group");
 }
 
 }  // namespace test

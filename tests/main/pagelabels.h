@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ struct TQuotedLabel {
     const char* control;
     const char* label;
 };
+
+// A quoted label for a control, or for a family of them: with last > 0, "%d"
+// in the control's name and in its label stands for each of first..last.
+struct TLabelFamily {
+    const char* control;
+    const char* label;
+    int first = 0, last = 0;
+};
+
+// The families spelled out, a row per control; store keeps the texts made.
+std::vector<TQuotedLabel> SpellOut(const std::vector<TLabelFamily>& families, std::deque<std::string>& store);
 
 // Checks every row of the table against the frame: the control exists and
 // the quoted label is one of the texts beside it (a label split over a row

@@ -2,8 +2,6 @@
 // own group, letter for letter.
 #include <gtest/gtest.h>
 
-#include <QGroupBox>
-#include <QString>
 #include <QTimer>
 #include <deque>
 #include <memory>
@@ -17,15 +15,7 @@ using namespace KLR_100_namespace;
 
 namespace {
 
-// A control and its label, or a family of them: "%d" in both is the channel
-// number, first to last.
-struct TLabelRow {
-    const char* control;
-    const char* label;
-    int first = 0, last = 0;
-};
-
-const TLabelRow LabelTable[] = {
+const std::vector<test::TLabelFamily> LabelTable = {
     // General current values.
     {"TotalWorkTime", "Tвкл (Время наличия питания)"},
     {"TotalOffPowerTime", "Tвыкл (Время отсутствия питания)"},
@@ -251,7 +241,7 @@ const TLabelRow LabelTable[] = {
 };
 
 // A control and the caption of a group box around it.
-const TLabelRow GroupTable[] = {
+const std::vector<test::TLabelFamily> GroupTable = {
     {"TotalWorkTime", "Общие текущие параметры"},
     {"DiscretteOutput", "Общие текущие параметры"},
     {"SerialNumber", "Идентификация"},
@@ -290,25 +280,6 @@ const TLabelRow GroupTable[] = {
     {"ProviderNames", "Подключение к интернету"},
 };
 
-// The rows with every family spelled out; the texts live in store.
-template <size_t N>
-std::vector<test::TQuotedLabel> Expand(const TLabelRow (&rows)[N], std::deque<std::string>& store)
-{
-    std::vector<test::TQuotedLabel> out;
-    for (const TLabelRow& r : rows) {
-        if (r.first == 0) {
-            out.push_back({r.control, r.label});
-            continue;
-        }
-        for (int n = r.first; n <= r.last; ++n) {
-            const std::string& control = store.emplace_back(QString::asprintf(r.control, n).toStdString());
-            const std::string& label = store.emplace_back(QString::asprintf(r.label, n).toStdString());
-            out.push_back({control.c_str(), label.c_str()});
-        }
-    }
-    return out;
-}
-
 class Klr100Labels : public ::testing::Test {
 protected:
     void SetUp() override
@@ -324,22 +295,11 @@ protected:
 TEST_F(Klr100Labels, EveryQuotedLabelStandsBesideItsControl)
 {
     std::deque<std::string> store;
-    test::ExpectLabelsBeside(frame.get(), Expand(LabelTable, store));
+    test::ExpectLabelsBeside(frame.get(), test::SpellOut(LabelTable, store));
 }
 
 TEST_F(Klr100Labels, EveryQuotedGroupHoldsItsControls)
 {
     std::deque<std::string> store;
-    for (const test::TQuotedLabel& row : Expand(GroupTable, store)) {
-        auto* w = frame->findChild<QWidget*>(row.control);
-        ASSERT_NE(w, nullptr) << row.control;
-        std::string groups;
-        bool found = false;
-        for (QWidget* p = w->parentWidget(); p && p != frame.get(); p = p->parentWidget())
-            if (auto* g = qobject_cast<QGroupBox*>(p)) {
-                found = found || g->title().toStdString() == row.label;
-                groups += " \"" + g->title().toStdString() + "\"";
-            }
-        EXPECT_TRUE(found) << row.control << " should stand in \"" << row.label << "\"; it stands in:" << groups;
-    }
+    test::ExpectGroupsAround(frame.get(), test::SpellOut(GroupTable, store));
 }
