@@ -57,42 +57,12 @@ void GeneralPage(QWidget* page)
 
 // A value of the heat-system page with the caption that names it; LabelName
 // names a caption that the energy unit rewrites.
-struct TCaptioned {
-    const char* Caption;
-    const char* Name;
-    const char* LabelName = nullptr;
-};
-
-// Read-only values in columns side by side, each after its own caption: the
-// page names every value, and one column of them would run far below the panel.
-void CaptionedColumns(TPageBuilder& b, const std::vector<std::vector<TCaptioned>>& columns)
-{
-    size_t rows = 0;
-    for (const auto& column : columns) rows = std::max(rows, column.size());
-    const int top = b.NextRow();
-    for (size_t r = 1; r < rows; ++r) b.NextRow();
-    QWidget* group = b.CurrentGroup();
-    for (size_t c = 0; c < columns.size(); ++c)
-        for (size_t r = 0; r < columns[c].size(); ++r) {
-            const TCaptioned& v = columns[c][r];
-            auto* edit = new QLineEdit(group);
-            edit->setObjectName(v.Name);
-            edit->setReadOnly(true);
-            KeepValueWhole(edit);
-            auto* caption = new QLabel(v.Caption, group);
-            caption->setBuddy(edit);
-            if (v.LabelName) caption->setObjectName(v.LabelName);
-            b.Grid()->addWidget(caption, top + int(r), 2 * int(c));
-            b.Grid()->addWidget(edit, top + int(r), 2 * int(c) + 1);
-        }
-}
-
 void TsCurrentPage(QWidget* page)
 {
     TPageBuilder b(page);
     b.Group("Текущие параметры тепловой ситемы 1", "ContureGroupBox");
     // Totals, then flows and temperatures, then times and pressures.
-    CaptionedColumns(b, {
+    b.CaptionedColumns({
                             {{"Qo (Гкал)", "Qo_total", "QoLabel"},
                              {"Qгвс (Гкал)", "Qgvs_total", "QgvsLabel"},
                              {"M1 (т)", "M1_total"},

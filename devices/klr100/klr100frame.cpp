@@ -72,25 +72,6 @@ const char* const ReadButtonNames[] = {
     "GetSetupPage1", "GetSetupPage2", "GetSmsParams",
 };
 
-// Values side by side in one row of the current group, each with its own
-// caption before it; a caption names its edit alone.
-void CaptionedRow(TPageBuilder& b, const std::vector<std::pair<QString, QString>>& cells)
-{
-    const int row = b.NextRow();
-    int column = 0;
-    for (const auto& [caption, name] : cells) {
-        auto* edit = new QLineEdit(b.CurrentGroup());
-        edit->setObjectName(name);
-        edit->setReadOnly(true);
-        KeepValueWhole(edit);
-        auto* label = new QLabel(caption, b.CurrentGroup());
-        label->setBuddy(edit);
-        b.Grid()->addWidget(label, row, column);
-        b.Grid()->addWidget(edit, row, column + 1);
-        column += 2;
-    }
-}
-
 template <class T>
 T Field(const std::array<uint16_t, ContourCurrentWords>& block, int offset)
 {
@@ -244,7 +225,7 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
         TPageBuilder b(pages[pgContureCurrentParam]);
         b.Group("Текущие параметры тепловой ситемы 1", "ContureGroupBox");
         // Every value of a channel carries its own caption, the channels side by side.
-        CaptionedRow(b, {{"Qотопл", "QotoplCurrent"}, {"Qгвс", "QgvsCurrent"}, {"Qсумм", "QsummCurrent"}});
+        b.CaptionedRow({{"Qотопл", "QotoplCurrent"}, {"Qгвс", "QgvsCurrent"}, {"Qсумм", "QsummCurrent"}});
         const std::pair<const char*, const char*> perChannel[] = {
             {"G%d (т)", "G%dCurrent"},          {"V%d (м3)", "V%dCurrent"},
             {"g%d (т/ч)", "g%d_Current"},       {"g%d (м3/ч)", "v%d_Current"},
@@ -252,15 +233,15 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
             {"ρ%d (кг/м3)", "ro%dCurrent"},     {"h%d (ккал/кг)", "h%dCurrent"},
         };
         for (auto [caption, name] : perChannel) {
-            std::vector<std::pair<QString, QString>> cells;
+            std::vector<TCaptionedValue> cells;
             for (int j = 1; j <= 3; ++j) cells.push_back({QString::asprintf(caption, j), QString::asprintf(name, j)});
-            CaptionedRow(b, cells);
+            b.CaptionedRow(cells);
         }
-        CaptionedRow(b, {{"dt1 (°С)", "dt1Current"}, {"dt2 (°С)", "dt2Current"}});
+        b.CaptionedRow({{"dt1 (°С)", "dt1Current"}, {"dt2 (°С)", "dt2Current"}});
         b.GroupBelow("Мощность и время");
-        CaptionedRow(b, {{"Wотопл", "WotoplCurrent"}, {"Wгвс", "WgvsCurrent"}, {"Wсумм", "WsummCurrent"}});
-        CaptionedRow(b, {{"Tсоб.1", "Tns1Current"}, {"Tсоб.2", "Tns2Current"}, {"Tсоб.3", "Tns3Current"}});
-        CaptionedRow(b, {{"Tраб.ТС", "TostCurrent"}, {"Схема", "ShemeCurrent"}});
+        b.CaptionedRow({{"Wотопл", "WotoplCurrent"}, {"Wгвс", "WgvsCurrent"}, {"Wсумм", "WsummCurrent"}});
+        b.CaptionedRow({{"Tсоб.1", "Tns1Current"}, {"Tсоб.2", "Tns2Current"}, {"Tсоб.3", "Tns3Current"}});
+        b.CaptionedRow({{"Tраб.ТС", "TostCurrent"}, {"Схема", "ShemeCurrent"}});
         b.Check("Повышенная разрядность значений счетчиков", "ExtendedPrecision");
         b.NewRow();
         b.Group("НС");

@@ -276,32 +276,6 @@ void SystemErrorCounters(TPageBuilder& b)
 
 namespace {
 
-// Read-only values in columns side by side, each under the caption of its
-// own: a caption and its value take two columns of the group's grid. The
-// value edits are wide enough for a counter or a scheme with its unit.
-using TCaptioned = std::pair<const char*, const char*>;  // caption, control
-void ValueColumns(TPageBuilder& b, const std::vector<std::vector<TCaptioned>>& columns)
-{
-    size_t rows = 0;
-    for (const auto& c : columns) rows = std::max(rows, c.size());
-    QGridLayout* grid = b.Grid();
-    QWidget* group = b.CurrentGroup();
-    for (size_t i = 0; i < rows; ++i) {
-        const int r = b.NextRow();
-        for (size_t k = 0; k < columns.size(); ++k) {
-            if (i >= columns[k].size()) continue;
-            QLineEdit* e = NamedEdit(columns[k][i].second, true);
-            e->setParent(group);
-            e->setMinimumWidth(120);
-            KeepValueWhole(e);
-            auto* l = new QLabel(QString::fromUtf8(columns[k][i].first), group);
-            l->setBuddy(e);
-            grid->addWidget(l, r, int(2 * k));
-            grid->addWidget(e, r, int(2 * k + 1));
-        }
-    }
-}
-
 // One row per measuring channel ("Канал V1" ...): its read-only values, then
 // the combo of its state, under the headings of the group's columns.
 void ChanelRows(TPageBuilder& b, const char* chanel, int count, std::initializer_list<const char*> values,
@@ -344,7 +318,8 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
     {
         TPageBuilder b(inner[pgCurrentParam]);
         b.Group("Текущие параметры", "ContureGroupBox");
-        ValueColumns(b, {
+        // Wide enough for a counter or a scheme with its unit.
+        b.CaptionedColumns({
             {{"Схема 1", "Sheme1Current"}, {"Схема 2", "Sheme2Current"}, {"Q1", "Q1Current"}, {"Q2", "Q2Current"},
              {"W1", "W1Current"}, {"W2", "W2Current"}, {"dt1 (°С)", "dt1Current"}, {"dt2 (°С)", "dt2Current"},
              {"Tраб.ТС1", "TworkConture1"}, {"Tраб.ТС2", "TworkConture2"}, {"Tвкл", "TotalWorkTime"},
@@ -359,7 +334,7 @@ void TFamilyFrame::BuildFamilyPages(const std::vector<QWidget*>& inner, const TF
              {"t2 (°C)", "t2Current"}, {"t3 (°C)", "t3Current"}, {"t4 (°C)", "t4Current"},
              {"tхв (°C)", "t_ColdWaterCurrent"}, {"P1 (кгс/см2)", "P1Current"}, {"P2 (кгс/см2)", "P2Current"},
              {"P3 (кгс/см2)", "P3Current"}, {"P4 (кгс/см2)", "P4Current"}, {"Pхв(кгс/см2)", "P_ColdWaterCurrent"}},
-        });
+        }, 120);
         Mask(b, "Аппаратные НС", "SystemErrors", o.SystemErrorBits);
         Mask(b, "Флаги внешних событий", "SystemFlags", 8);
         Mask(b, o.Outputs > 1 ? "Флаги дискретных выходов" : "Флаг дискретного выхода", "DiscretteOutput", o.Outputs);

@@ -588,6 +588,36 @@ void TPageBuilder::Row(const QString& label, const std::vector<QWidget*>& widget
     }
 }
 
+void TPageBuilder::CaptionedColumns(const std::vector<std::vector<TCaptionedValue>>& columns, int minWidth)
+{
+    size_t rows = 0;
+    for (const auto& column : columns) rows = std::max(rows, column.size());
+    const int top = row_;
+    row_ += int(rows);
+    QWidget* group = CurrentGroup();
+    for (size_t c = 0; c < columns.size(); ++c)
+        for (size_t r = 0; r < columns[c].size(); ++r) {
+            const TCaptionedValue& v = columns[c][r];
+            auto* edit = new QLineEdit(group);
+            edit->setObjectName(v.Name);
+            edit->setReadOnly(true);
+            if (minWidth > 0) edit->setMinimumWidth(minWidth);
+            KeepValueWhole(edit);
+            auto* caption = new QLabel(v.Caption, group);
+            caption->setBuddy(edit);
+            if (v.LabelName) caption->setObjectName(v.LabelName);
+            grid_->addWidget(caption, top + int(r), 2 * int(c));
+            grid_->addWidget(edit, top + int(r), 2 * int(c) + 1);
+        }
+}
+
+void TPageBuilder::CaptionedRow(const std::vector<TCaptionedValue>& cells)
+{
+    std::vector<std::vector<TCaptionedValue>> columns;
+    for (const TCaptionedValue& cell : cells) columns.push_back({cell});
+    CaptionedColumns(columns);
+}
+
 std::vector<QPushButton*> TPageBuilder::Buttons(const std::vector<std::pair<QString, const char*>>& buttons)
 {
     auto* box = new QWidget(CurrentGroup());

@@ -119,6 +119,14 @@ private:
     std::vector<QLayoutItem*> items_;
 };
 
+// A read-only value after a caption of its own; LabelName names the caption
+// where the page hides or relabels it.
+struct TCaptionedValue {
+    QString Caption;
+    QString Name;
+    const char* LabelName = nullptr;
+};
+
 // Builds a settings page from rows: group boxes side by side in rows, each
 // group a grid of labelled controls, optionally with column headers so one
 // row carries a control per channel. Every control gets its name as objectName.
@@ -168,6 +176,14 @@ public:
     // One row of the current group holding the given controls in columns 1.. (named
     // beforehand); a null control leaves its column empty in this row.
     void Row(const QString& label, const std::vector<QWidget*>& widgets);
+
+    // Read-only values in columns side by side in the current group, each after
+    // its own caption (a caption and its value take two columns of the grid),
+    // so a page that names every value keeps them within the panel. minWidth:
+    // of every value edit; 0 leaves it to the value.
+    void CaptionedColumns(const std::vector<std::vector<TCaptionedValue>>& columns, int minWidth = 0);
+    // One row of such values.
+    void CaptionedRow(const std::vector<TCaptionedValue>& cells);
 
     // Buttons side by side in one row of the current group.
     std::vector<QPushButton*> Buttons(const std::vector<std::pair<QString, const char*>>& buttons);
