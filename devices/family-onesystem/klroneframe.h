@@ -117,8 +117,6 @@ std::vector<TListItems> OneFixedLists(const QStringList& dout);
 QStringList WeekDays();
 QStringList MonthDays();
 
-// The group of the twelve system error counters SysError0..SysError11.
-void ErrorCounters(TPageBuilder& b);
 
 // How the pages both models build differ between them.
 struct TOnePageOptions {

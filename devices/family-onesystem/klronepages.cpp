@@ -190,16 +190,6 @@ QStringList MonthDays()
     return days;
 }
 
-void ErrorCounters(TPageBuilder& b)
-{
-    b.Group("Счетчики системных ошибок");
-    const char* const labels[12] = {"Сброс по питанию", "Системный сброс (WATCHDOG)", "Отказ АЦП", "Отказ RTC",
-                                    "Востановление данных в EEPROM", "Сбой данных в EEPROM",
-                                    "Вост-е данных в DATAFLASH", "Сбой данных в DATAFLASH", "Сбой данных во FLASH",
-                                    "Вход в режим \"ПОВЕРКА\"", "Вход в режим \"НАСТРОЙКА\"",
-                                    "Вход в режим \"КАЛИБРОВКА\""};
-    for (int i = 0; i < 12; ++i) b.Edit(labels[i], qPrintable(QString("SysError%1").arg(i)), 90, true);
-}
 
 void OneEventMasks(TPageBuilder& b, const char* prefix, int systemErrorBits, const char* flagsCaption,
                    const char* contureCaption, const char* systemCaption)

@@ -18,11 +18,6 @@ using namespace devcommon;
 using namespace devcommon::klr;
 
 namespace {
-const char* const ErrorCaptions[12] = {
-    "Сброс по питанию", "Системный сброс (WATCHDOG)", "Отказ АЦП", "Отказ RTC", "Востановление данных в EEPROM",
-    "Сбой данных в EEPROM", "Вост-е данных в DATAFLASH", "Сбой данных в DATAFLASH", "Сбой данных во FLASH",
-    "Вход в режим \"ПОВЕРКА\"", "Вход в режим \"НАСТРОЙКА\"", "Вход в режим \"КАЛИБРОВКА\"",
-};
 QString DottedQuad(uint32_t v)
 {
     return QString("%1.%2.%3.%4").arg(v & 0xFF).arg(v >> 8 & 0xFF).arg(v >> 16 & 0xFF).arg(v >> 24);
@@ -76,8 +71,7 @@ void TKLR100_Frame::BuildServicePages(const std::vector<QWidget*>& pages)
     }
     {
         TPageBuilder b(pages[pgDiagnostic]);
-        b.Group("Счетчики системных ошибок");
-        for (int n = 0; n < 12; ++n) b.Edit(ErrorCaptions[n], qPrintable(Nth("SysError", n)), 0, true);
+        SystemErrorCounters(b);
         b.Group("Частоты дискретных выходов");
         b.Edit("DOUT3 (Гц)", "FreqOut3", 0, true);
         b.Edit("DOUT6 (Гц)", "FreqOut6", 0, true);

@@ -57,7 +57,7 @@ void TKLR120_Frame::BuildPages(const std::vector<QWidget*>& inner)
     // 16: error counters, the frequency output, internet statistics.
     {
         TPageBuilder b(inner[opDiagnostic]);
-        ErrorCounters(b);
+        SystemErrorCounters(b);
         b.Group("Частота дискретного выхода");
         b.Edit("DOUT1 (Гц)", "FreqOut1", 110, true);
         InternetStatistics(b);

@@ -220,7 +220,7 @@ void TKLR20_Frame::BuildPages(const std::vector<QWidget*>& inner)
     // 16: error counters and the battery.
     {
         TPageBuilder b(inner[opDiagnostic]);
-        klrone::ErrorCounters(b);
+        klr::SystemErrorCounters(b);
         // The counters are the instrument's: shown, never edited nor focused.
         b.CurrentGroup()->setEnabled(false);
         b.Group("Напряжение батареи");
