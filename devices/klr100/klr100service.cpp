@@ -30,16 +30,7 @@ void TKLR100_Frame::BuildServicePages(const std::vector<QWidget*>& pages)
         TPageBuilder b(pages[pgServicePage]);
         b.Group("Каналы расхода");
         b.Columns({"Частота, Гц", "Счетчик импульсов", "Расход, м3/ч", "Диагностика"});
-        for (int n = 1; n <= 6; ++n) {
-            auto* f = new QLineEdit;
-            auto* c = new QLineEdit;
-            auto* e = new QLineEdit;
-            auto* d = new QComboBox;
-            f->setObjectName(Nth("FreqImpulse", n)), c->setObjectName(Nth("ImpulseCounter", n));
-            e->setObjectName(Nth("Expense", n)), d->setObjectName(Nth("V_Error", n));
-            for (QLineEdit* x : {f, c, e}) x->setReadOnly(true);
-            b.Row(QString("Канал V%1").arg(n), {f, c, e, d});
-        }
+        ChanelRows(b, "Канал V%1", 6, {"FreqImpulse%d", "ImpulseCounter%d", "Expense%d"}, "V_Error%d");
         b.Button("Сброс счетчиков", "ImpulseCounterButton");
         ReadFooter(b, "GetServiceButton");
     }
@@ -47,26 +38,10 @@ void TKLR100_Frame::BuildServicePages(const std::vector<QWidget*>& pages)
         TPageBuilder b(pages[pgServicePage1]);
         b.Group("Каналы температуры");
         b.Columns({"Сопротивление, Ом", "Температура, °С", "Диагностика"});
-        for (int n = 1; n <= 8; ++n) {
-            auto* r = new QLineEdit;
-            auto* t = new QLineEdit;
-            auto* d = new QComboBox;
-            r->setObjectName(Nth("Resistance", n)), t->setObjectName(Nth("Temperature", n));
-            d->setObjectName(Nth("t_Error", n));
-            r->setReadOnly(true), t->setReadOnly(true);
-            b.Row(QString("Канал t%1").arg(n), {r, t, d});
-        }
+        ChanelRows(b, "Канал t%1", 8, {"Resistance%d", "Temperature%d"}, "t_Error%d");
         b.Group("Каналы давления");
         b.Columns({"Ток, мА", "Давление, кгс/cм2", "Диагностика"});
-        for (int n = 1; n <= 6; ++n) {
-            auto* c = new QLineEdit;
-            auto* p = new QLineEdit;
-            auto* d = new QComboBox;
-            c->setObjectName(Nth("Current", n)), p->setObjectName(Nth("Pressure", n));
-            d->setObjectName(Nth("P_Error", n));
-            c->setReadOnly(true), p->setReadOnly(true);
-            b.Row(QString("Канал P%1").arg(n), {c, p, d});
-        }
+        ChanelRows(b, "Канал P%1", 6, {"Current%d", "Pressure%d"}, "P_Error%d");
         ReadFooter(b, "GetServiceButton1");
     }
     {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -347,6 +348,11 @@ void BuildSmsPage(QWidget* page, int systemErrorBits, const TEventMaskBits& mask
 // A group below the last with the device's and the client's addresses, the
 // session and total counters of the internet connection and their resets.
 void InternetStatistics(TPageBuilder& b);
+// One row per measuring channel ("Канал V1" ...: chanel has %1 for its
+// number): its read-only values (name patterns with %d), then the combo of
+// its state, under the headings of the group's columns.
+void ChanelRows(TPageBuilder& b, const char* chanel, int count, std::initializer_list<const char*> values,
+                const char* state);
 // The group of the twelve system error counters SysError0..SysError11, each
 // under the name of the event it counts.
 void SystemErrorCounters(TPageBuilder& b);

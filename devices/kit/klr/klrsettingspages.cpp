@@ -274,10 +274,6 @@ void SystemErrorCounters(TPageBuilder& b)
     for (int i = 0; i < 12; ++i) b.Edit(captions[i], qPrintable(QString("SysError%1").arg(i)), 90, true);
 }
 
-namespace {
-
-// One row per measuring channel ("Канал V1" ...): its read-only values, then
-// the combo of its state, under the headings of the group's columns.
 void ChanelRows(TPageBuilder& b, const char* chanel, int count, std::initializer_list<const char*> values,
                 const char* state)
 {
@@ -292,6 +288,8 @@ void ChanelRows(TPageBuilder& b, const char* chanel, int count, std::initializer
         b.Row(QString::fromUtf8(chanel).arg(n), row);
     }
 }
+
+namespace {
 
 // A reaction: the letter that names its condition in the lists of the
 // settings, the condition's caption and the combo of the reaction.
