@@ -143,14 +143,7 @@ void MainAdjustPage(QWidget* page, int clearSteps)
     b.Check("Разрешить использование пароля", "EnablePassword");
     b.Buttons({{"Установить", "SetPassword"}, {"Ввести пароль", "EnterPassword"}});
     b.Group("Очистка архива и текущих параметров");
-    // The date and the time of one moment, in one row under one caption.
-    auto* start = new QDateEdit;
-    start->setObjectName("InitDatePicker");
-    start->setDisplayFormat("dd.MM.yyyy");
-    auto* startTime = new QTimeEdit;
-    startTime->setObjectName("InitTimePicker");
-    startTime->setDisplayFormat("HH:mm:ss");
-    b.Row("Время начала работы", {start, startTime});
+    b.DateTimeRow("Время начала работы", "InitDatePicker", "InitTimePicker", "dd.MM.yyyy");
     QProgressBar* clearing = b.Progress("Очистка", "ClaerArchiveProgressBar");
     if (clearSteps > 0) clearing->setRange(0, clearSteps);
     // Until the first read tells it to set or cancel the clearing.

@@ -248,13 +248,7 @@ void TGU02_Frame::BuildPages(const std::vector<QWidget*>& page)
         b.Edit("", "SerialNumber");
         b.Button("Заводской номер", "SetSerialNumButton");
         b.Group("Очистка архива и текущих параметров");
-        auto* initDate = new QDateEdit;
-        initDate->setObjectName("InitDatePicker");
-        initDate->setDisplayFormat("dd/MM/yyyy");
-        auto* initTime = new QTimeEdit;
-        initTime->setObjectName("InitTimePicker");
-        initTime->setDisplayFormat("HH:mm:ss");
-        b.Row("Время начала работы", {initDate, initTime});
+        b.DateTimeRow("Время начала работы", "InitDatePicker", "InitTimePicker", "dd/MM/yyyy");
         // The bar shows the unit's 16-bit clearing progress as it is: a range
         // narrower than the register would drop the positions beyond it.
         b.Progress("", "ClaerArchiveProgressBar")->setRange(0, 0xFFFF);

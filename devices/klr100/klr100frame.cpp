@@ -310,13 +310,7 @@ void TKLR100_Frame::BuildPages(const std::vector<QWidget*>& pages)
         b.Check("Автоперевод времени", "AutoTranslationTime");
         b.Button("Корректировка", "TimeCorrectionButton");
         b.Group("Очистка архива и текущих параметров");
-        auto* initDate = new QDateEdit;
-        initDate->setObjectName("InitDatePicker");
-        initDate->setDisplayFormat("dd.MM.yyyy");
-        auto* initTime = new QTimeEdit;
-        initTime->setObjectName("InitTimePicker");
-        initTime->setDisplayFormat("HH:mm:ss");
-        b.Row("Время начала работы", {initDate, initTime});
+        b.DateTimeRow("Время начала работы", "InitDatePicker", "InitTimePicker", "dd.MM.yyyy");
         // Its plain caption until a read tells whether a clearing is pending.
         b.Button("Очистка", "ClearArchiveButton");
         b.Progress("Очистка", "ClaerArchiveProgressBar");

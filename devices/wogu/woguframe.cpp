@@ -286,13 +286,7 @@ void TWOGU_Frame::BuildPages(const std::vector<QWidget*>& page)
     {
         TPageBuilder b(page[5]);
         b.Group("Очистка архива");
-        auto* initTime = new QTimeEdit;
-        initTime->setObjectName("InitTimePicker");
-        initTime->setDisplayFormat("HH:mm:ss");
-        auto* initDate = new QDateEdit;
-        initDate->setObjectName("InitDatePicker");
-        initDate->setDisplayFormat("dd/MM/yyyy");
-        b.Row("Время начала работы", {initTime, initDate});
+        b.DateTimeRow("Время начала работы", "InitDatePicker", "InitTimePicker", "dd/MM/yyyy", true);
         // The form's caption; the unit's clearing flag changes it once read.
         b.Button("Очистка", "ClearArchiveButton");
         b.Group("Время и дата");

@@ -46,14 +46,7 @@ void BuildMainSettingsPage(QWidget* page, const TMainSettingsPage& o)
     b.Check("Автоперевод времени", "AutoTranslationTime");
     b.Button("Корректировка", "TimeCorrectionButton");
     b.GroupBelow("Очистка архива и текущих параметров");
-    // One caption names the start of work, its date and its time side by side.
-    auto* initDate = new QDateEdit;
-    initDate->setObjectName("InitDatePicker");
-    initDate->setDisplayFormat(o.DateFormat);
-    auto* initTime = new QTimeEdit;
-    initTime->setObjectName("InitTimePicker");
-    initTime->setDisplayFormat("HH:mm:ss");
-    b.Row("Время начала работы", {initDate, initTime});
+    b.DateTimeRow("Время начала работы", "InitDatePicker", "InitTimePicker", o.DateFormat);
     QProgressBar* clearing = b.Progress("Очистка", "ClaerArchiveProgressBar");
     if (o.ClearMaximum > 0) clearing->setRange(0, o.ClearMaximum);
     b.Button(o.ClearCaption ? o.ClearCaption : frame_text::ClearArchive, "ClearArchiveButton");

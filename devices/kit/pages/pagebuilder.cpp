@@ -588,6 +588,21 @@ void TPageBuilder::Row(const QString& label, const std::vector<QWidget*>& widget
     }
 }
 
+void TPageBuilder::DateTimeRow(const QString& label, const char* dateName, const char* timeName,
+                               const QString& dateFormat, bool timeFirst)
+{
+    auto* date = new QDateEdit;
+    date->setObjectName(dateName);
+    date->setDisplayFormat(dateFormat);
+    auto* time = new QTimeEdit;
+    time->setObjectName(timeName);
+    time->setDisplayFormat("HH:mm:ss");
+    if (timeFirst)
+        Row(label, {time, date});
+    else
+        Row(label, {date, time});
+}
+
 void TPageBuilder::CaptionedColumns(const std::vector<std::vector<TCaptionedValue>>& columns, int minWidth)
 {
     size_t rows = 0;

@@ -151,6 +151,10 @@ public:
     QDateEdit* Date(const QString& label, const char* name, const QString& format = "dd.MM.yyyy");
     QTimeEdit* Time(const QString& label, const char* name, const QString& format = "HH:mm:ss");
     QProgressBar* Progress(const QString& label, const char* name);
+    // A date and a time of day side by side in one row under one label, the
+    // date first unless timeFirst; the time shows "HH:mm:ss".
+    void DateTimeRow(const QString& label, const char* dateName, const char* timeName, const QString& dateFormat,
+                     bool timeFirst = false);
     // An edit named editName with arrows named upDownName.
     TUpDown* UpDownEdit(const QString& label, const char* editName, const char* upDownName, int min, int max);
     // The same as a spin edit, which holds its value within min..max.
