@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "widgets/biteditcombobox.h"
 #include "widgets/goodtable.h"
@@ -126,8 +125,6 @@ void MainAdjustPage(QWidget* page)
     b.Button("Корректировка", "TimeCorrectionButton");
     b.NewRow();
     klr::ArchiveStartGroup(b);
-    // The form's caption; the unit's clearing flag changes it once read.
-    if (auto* clear = b.Page()->findChild<QPushButton*>("ClearArchiveButton")) clear->setText("Очистка");
     b.Finish();
 }
 

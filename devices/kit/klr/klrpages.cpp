@@ -480,7 +480,8 @@ void ArchiveStartGroup(TPageBuilder& b)
     b.Date("Начало работы", "InitDatePicker");
     b.Time("", "InitTimePicker");
     b.Progress("Очистка", "ClaerArchiveProgressBar");
-    b.Button("Очистить", "ClearArchiveButton");
+    // Until the instrument's clearing flag, once read, names it.
+    b.Button("Очистка", "ClearArchiveButton");
     b.Button("Считать", "GetMainAdjustButton");
 }
 
