@@ -6,6 +6,7 @@
 #include "services/saveselect.h"
 #include "channels/chanelpool.h"
 #include "platform/application.h"
+#include "platform/settings.h"
 #include "platform/uithread.h"
 
 int main(int argc, char** argv) {
@@ -38,5 +39,8 @@ int main(int argc, char** argv) {
     SaveSelectForm = nullptr;
     saveSelect.reset();
     mainForm.reset();
+    // The close and the windows going wrote their settings after the event
+    // loop ended, and a batch of the last turn may not have been saved.
+    platform::SaveSettings();
     return rc;
 }

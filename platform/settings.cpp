@@ -4,20 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLockFile>
+#include <QMetaObject>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "platform/exception.h"
 #include "platform/prompts.h"
@@ -34,6 +40,10 @@ struct Value {
     int32_t integer = 0;
     std::string text;
     std::vector<uint8_t> binary;
+
+    bool SameData(const Value& o) const {
+        return kind == o.kind && integer == o.integer && text == o.text && binary == o.binary;
+    }
 };
 
 struct Key {
@@ -253,6 +263,7 @@ struct Changes {
         std::erase_if(createdKeys, [&](const auto& k) { return IsUnder(k.first, lowerPrefix); });
         std::erase_if(values, [&](const auto& v) { return IsUnder(v.first.first, lowerPrefix); });
     }
+    bool Empty() const { return deletedKeys.empty() && createdKeys.empty() && values.empty(); }
     void CreateKey(const std::string& path) { createdKeys[Lower(path)] = path; }
     void SetValue(const std::string& path, const Value& v) { values[{Lower(path), Lower(v.name)}] = {path, v}; }
     void DeleteValue(const std::string& path, const std::string& name) {
@@ -273,16 +284,37 @@ struct Changes {
     }
 };
 
+using TValueId = std::pair<std::string, std::string>;  // lower-case key path and name
+
+constexpr char kTempPrefix[] = ".settings.reg.";
+constexpr size_t kTempSuffixSize = 6;  // mkostemp's XXXXXX
+
+enum class TSaveResult { Saved, LockBusy, Failed };
+
 class Store {
 public:
     std::mutex mutex;
     TKeys keys;
     Changes changes;
+    // What this program last read or wrote of each value (nothing: absent).
+    // On its way out the program writes back every switch and channel value
+    // it shows; writing what it read is no change, and must not undo what
+    // another program set meanwhile.
+    std::map<TValueId, std::optional<Value>> seen;
     std::string root;
     bool loaded = false;
     // The file at the start could not be read: this run goes on with the
     // defaults and what it sets in memory, and never writes over that file.
     bool keepFile = false;
+    bool saveQueued = false;
+    // A wait for the lock ran out: later batches only try it, so a program
+    // hung holding the lock freezes this one once, not on every batch.
+    bool lockBusy = false;
+    int lockWaitMs = 10000;
+    TSettingsSaves counts;
+    // Failures are said once per run and cause; texts not yet shown wait here.
+    std::set<std::string> said;
+    std::vector<std::string> unshown;
 
     std::string DefaultRoot() const {
         const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -303,46 +335,131 @@ public:
         if (loaded) return;
         loaded = true;
         changes = {};
+        seen.clear();
         std::string why;
         keepFile = ReadFile(File(), keys, why) == TFileRead::Refused;
+        for (const auto& [lk, key] : keys)
+            for (const auto& [ln, v] : key.values) seen[{lk, ln}] = v;
         if (!keepFile) return;
-        // Said once, queued: the store's lock is held here.
-        std::string text = "Невозможно прочитать файл настроек " + File() + ": " + why +
-                           ". Используются настройки по умолчанию, файл не будет изменен";
-        RunOnUiThread([text] { Prompts::Instance().ShowError(text); });
+        Report("Невозможно прочитать файл настроек " + File() + ": " + why +
+               ". Используются настройки по умолчанию, файл не будет изменен");
+    }
+
+    // The text goes to the error box later, from the event loop: the store's
+    // lock is held here, and a modal box that ran the event loop under it
+    // could re-enter the store.
+    void Report(const std::string& text) {
+        if (!said.insert(text).second) return;
+        unshown.push_back(text);
+        RunOnUiThread(ShowUnshown);
+    }
+
+    static void ShowUnshown();
+
+    // Removes the temporary files of saves that were killed half way. Called
+    // under the file lock, so no other program is writing one now.
+    void RemoveLeftovers() const {
+        DIR* dir = ::opendir(Root().c_str());
+        if (!dir) return;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() != sizeof kTempPrefix - 1 + kTempSuffixSize || name.rfind(kTempPrefix, 0) != 0)
+                continue;
+            const std::string path = Root() + "/" + name;
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+        }
+        ::closedir(dir);
     }
 
     // Under a lock shared with every other program of this user: the file is
     // read again, this program's changes are made on what it holds now, and
     // the result is written to a temporary file and renamed, so a crash or a
-    // full disk never leaves half a file. False when the old file had to stay;
-    // the changes are then kept for the next save.
-    bool Save() {
-        if (keepFile) return true;
+    // full disk never leaves half a file. The changes stay for the next save
+    // when this one fails. last: the program is on its way out, so this is
+    // the last chance and waits for the lock even after earlier waits ran out.
+    TSaveResult Save(bool last) {
+        if (keepFile || changes.Empty()) return TSaveResult::Saved;
+        ++counts.attempts;
         std::error_code ec;
         std::filesystem::create_directories(Root(), ec);
         QLockFile lock(QFile::decodeName(QByteArray::fromStdString(File() + ".lock")));
-        // A program holds the lock for one read and one write of a small file;
-        // one that died holding it is found out by QLockFile at once.
-        if (!lock.tryLock(10000)) return false;
+        // A lock left by a program that died is taken at once; one a live
+        // program holds is waited for, never taken from it, however old.
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            if (lock.error() != QLockFile::LockFailedError) return TSaveResult::Failed;
+            const int wait = lockBusy && !last ? 0 : lockWaitMs;
+            if (wait > 0) ++counts.lockWaits;
+            // A program holds the lock for one read and one write of a small file.
+            if (wait == 0 || !lock.tryLock(wait)) {
+                lockBusy = true;
+                return TSaveResult::LockBusy;
+            }
+        }
+        lockBusy = false;
+        RemoveLeftovers();
         TKeys latest;
         std::string why;
-        if (ReadFile(File(), latest, why) == TFileRead::Refused) return false;
+        if (ReadFile(File(), latest, why) == TFileRead::Refused) return TSaveResult::Failed;
         changes.ApplyTo(latest);
-        if (!ReplaceFile(File(), Serialize(latest))) return false;
+        if (!ReplaceFile(File(), Serialize(latest))) return TSaveResult::Failed;
         keys = std::move(latest);
         changes = {};
-        return true;
+        return TSaveResult::Saved;
     }
+
+    void SaveAndReport(bool last) {
+        const TSaveResult r = Save(last);
+        if (r == TSaveResult::LockBusy)
+            Report("Невозможно записать файл настроек " + File() + ": файл занят другой программой");
+        else if (r == TSaveResult::Failed)
+            Report("Невозможно записать файл настроек " + File());
+    }
+
+    // The writes of one turn of the event loop (a close, a settings frame's
+    // values, the keys a start creates) go to the file in one save.
+    void ScheduleSave() {
+        if (saveQueued) return;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            SaveAndReport(false);
+            return;
+        }
+        saveQueued = true;
+        QMetaObject::invokeMethod(app, SaveBatch, Qt::QueuedConnection);
+    }
+
+    static void SaveBatch();
 
     Key& Create(const std::string& path) {
         changes.CreateKey(Normalize(path));
+        ScheduleSave();
         return platform::Create(keys, path);
     }
 
     Key* Find(const std::string& path) {
         auto it = keys.find(Lower(Normalize(path)));
         return it == keys.end() ? nullptr : &it->second;
+    }
+
+    const Value* FindValue(const std::string& path, const std::string& name) {
+        Key* k = Find(path);
+        if (!k) return nullptr;
+        auto it = k->values.find(Lower(name));
+        return it == k->values.end() ? nullptr : &it->second;
+    }
+
+    // Looks a value up for the program, which has then seen it.
+    const Value* ReadValue(const std::string& path, const std::string& name) {
+        const Value* v = FindValue(path, name);
+        seen[{Lower(Normalize(path)), Lower(name)}] = v ? std::optional<Value>(*v) : std::nullopt;
+        return v;
+    }
+
+    bool Seen(const std::string& path, const Value& v) const {
+        auto it = seen.find({Lower(Normalize(path)), Lower(v.name)});
+        return it != seen.end() && it->second && it->second->SameData(v);
     }
 };
 
@@ -351,12 +468,28 @@ Store& TheStore() {
     return s;
 }
 
-// The error box is queued: the store's lock is held here, and a modal box
-// that ran the event loop under it could re-enter the store.
-void SaveOrReport(Store& s) {
-    if (s.Save()) return;
-    std::string text = "Невозможно записать файл настроек " + s.File();
-    RunOnUiThread([text] { Prompts::Instance().ShowError(text); });
+void Store::ShowUnshown() {
+    std::vector<std::string> texts;
+    {
+        Store& s = TheStore();
+        std::lock_guard lock(s.mutex);
+        texts.swap(s.unshown);
+    }
+    const bool box = IsUiThread();
+    for (const std::string& text : texts) {
+        if (box) Prompts::Instance().ShowError(text);
+        else std::cerr << text << '\n';
+    }
+}
+
+void Store::SaveBatch() {
+    {
+        Store& s = TheStore();
+        std::lock_guard lock(s.mutex);
+        s.saveQueued = false;
+        s.SaveAndReport(false);
+    }
+    ShowUnshown();
 }
 
 }  // namespace
@@ -369,7 +502,6 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
     if (!s.Find(p)) {
         if (!canCreate) return false;
         s.Create(p);
-        SaveOrReport(s);
     }
     path_ = p;
     open_ = true;
@@ -394,19 +526,11 @@ bool TRegistry::DeleteKey(const std::string& path) {
     s.EnsureLoaded();
     std::string prefix = Lower(Normalize(path));
     if (!std::erase_if(s.keys, [&](const auto& k) { return IsUnder(k.first, prefix); })) return false;
+    std::erase_if(s.seen, [&](const auto& v) { return IsUnder(v.first.first, prefix); });
     s.changes.DeleteKey(prefix);
-    SaveOrReport(s);
+    s.ScheduleSave();
     return true;
 }
-
-namespace {
-const Value* FindValue(const std::string& path, const std::string& name) {
-    Key* k = TheStore().Find(path);
-    if (!k) return nullptr;
-    auto it = k->values.find(Lower(name));
-    return it == k->values.end() ? nullptr : &it->second;
-}
-}  // namespace
 
 bool TRegistry::ValueExists(const std::string& name) const { return GetDataType(name) != TValueKind::None; }
 
@@ -415,7 +539,7 @@ TValueKind TRegistry::GetDataType(const std::string& name) const {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
-    const Value* v = FindValue(path_, name);
+    const Value* v = s.ReadValue(path_, name);
     return v ? v->kind : TValueKind::None;
 }
 
@@ -426,8 +550,9 @@ bool TRegistry::DeleteValue(const std::string& name) {
     s.EnsureLoaded();
     Key* k = s.Find(path_);
     if (!k || !k->values.erase(Lower(name))) return false;
+    s.seen[{Lower(path_), Lower(name)}] = std::nullopt;
     s.changes.DeleteValue(k->path, name);
-    SaveOrReport(s);
+    s.ScheduleSave();
     return true;
 }
 
@@ -435,7 +560,7 @@ int32_t TRegistry::ReadInteger(const std::string& name) const {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
-    const Value* v = open_ ? FindValue(path_, name) : nullptr;
+    const Value* v = open_ ? s.ReadValue(path_, name) : nullptr;
     if (!v || v->kind != TValueKind::Integer) throw Exception("Неверный тип данных для '" + name + "'");
     return v->integer;
 }
@@ -448,7 +573,7 @@ std::string TRegistry::ReadString(const std::string& name) const {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
-    const Value* v = open_ ? FindValue(path_, name) : nullptr;
+    const Value* v = open_ ? s.ReadValue(path_, name) : nullptr;
     if (!v) return {};  // a missing text reads as empty, as the registry does
     if (v->kind != TValueKind::Text) throw Exception("Неверный тип данных для '" + name + "'");
     return v->text;
@@ -458,7 +583,7 @@ std::vector<uint8_t> TRegistry::ReadBinary(const std::string& name) const {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
-    const Value* v = open_ ? FindValue(path_, name) : nullptr;
+    const Value* v = open_ ? s.ReadValue(path_, name) : nullptr;
     if (!v || v->kind != TValueKind::Binary) throw Exception("Неверный тип данных для '" + name + "'");
     return v->binary;
 }
@@ -471,9 +596,11 @@ void Put(const std::string& path, bool open, Value v) {
     s.EnsureLoaded();
     Key* k = s.Find(path);
     if (!k) k = &s.Create(path);
+    if (s.Seen(path, v)) return;
+    s.seen[{Lower(Normalize(path)), Lower(v.name)}] = v;
     s.changes.SetValue(k->path, v);
     Set(*k, std::move(v));
-    SaveOrReport(s);
+    s.ScheduleSave();
 }
 }  // namespace
 
@@ -501,13 +628,26 @@ void TRegistry::WriteBinary(const std::string& name, const std::vector<uint8_t>&
     Put(path_, open_, std::move(v));
 }
 
+void SaveSettings() {
+    {
+        Store& s = TheStore();
+        std::lock_guard lock(s.mutex);
+        s.SaveAndReport(true);
+    }
+    Store::ShowUnshown();
+}
+
 void SetSettingsRoot(const std::string& dir) {
+    SaveSettings();
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     s.root = dir;
     s.loaded = false;
     s.keys.clear();
     s.changes = {};
+    s.seen.clear();
+    s.said.clear();
+    s.lockBusy = false;
 }
 
 std::string SettingsRoot() {
@@ -520,6 +660,18 @@ std::string SettingsFilePath() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     return s.File();
+}
+
+void SetSettingsLockWait(int milliseconds) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    s.lockWaitMs = milliseconds;
+}
+
+TSettingsSaves SettingsSaveCounts() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.counts;
 }
 
 }  // namespace platform

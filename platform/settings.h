@@ -12,8 +12,11 @@ enum class TValueKind { None, Integer, Text, Binary };
 // and the kind a value was stored with is kept: a switch "counts only when
 // stored as an integer" stays a real distinction.
 // Several programs of the user share the file: each save reads it again under
-// a lock beside it and writes back only what this program set or deleted, so
-// what another program changed meanwhile stays. A file that cannot be read at
+// a lock beside it and writes back only what this program changed, so what
+// another program changed meanwhile stays. Writing the value this program last
+// read or wrote is no change. The writes of one turn of the event loop are
+// saved together, and a failure is said once per run and cause, with the
+// changes kept for the next save. A file that cannot be read at
 // the start (not a regular file, not readable) is said once and left alone
 // for the whole run, which goes on with the defaults.
 class TRegistry {
@@ -54,5 +57,19 @@ private:
 void SetSettingsRoot(const std::string& dir);
 std::string SettingsRoot();
 std::string SettingsFilePath();
+
+// Saves every change not yet saved, waiting for the lock if another program
+// holds it: the program calls it on its way out, after its last window went.
+void SaveSettings();
+
+// How long a save waits for another program to let go of the lock (10 s).
+void SetSettingsLockWait(int milliseconds);
+
+// Saves tried, and those of them that had to wait for the lock, in this run.
+struct TSettingsSaves {
+    int attempts = 0;
+    int lockWaits = 0;
+};
+TSettingsSaves SettingsSaveCounts();
 
 }  // namespace platform

@@ -466,6 +466,7 @@ TEST(FileActions, FailedWriteKeepsTheFileAndTheSectionChoice) {
     Fixture f;
     const std::string path = f.Path("keep.xml");
     auto storedChoices = [] {
+        test::Pump();  // the settings a save writes reach the file at the next turn of the loop
         const std::string text = Fixture::Read(platform::SettingsFilePath());
         size_t n = 0;
         for (size_t p = text.find("\"SaveParams\""); p != std::string::npos; p = text.find("\"SaveParams\"", p + 1)) ++n;

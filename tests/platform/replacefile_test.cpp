@@ -236,9 +236,13 @@ TEST(ReplaceFile, SettingsStoreKeepsTheOldFileAndSays) {
     auto& prompts = test::Prompts();
     platform::TRegistry r;
     ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite", true));
+    QCoreApplication::processEvents();  // the key is saved
     const std::string path = platform::SettingsFilePath();
     // A value that outgrows the limit.
-    test::ExpectFailedWriteKeepsOldFile(path, [&] { r.WriteString("Padding", std::string(20000, 'p')); });
+    test::ExpectFailedWriteKeepsOldFile(path, [&] {
+        r.WriteString("Padding", std::string(20000, 'p'));
+        QCoreApplication::sendPostedEvents();
+    });
     test::Pump();
     EXPECT_EQ(prompts.errors, std::vector<std::string>{"Невозможно записать файл настроек " + path});
 }

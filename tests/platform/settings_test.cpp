@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -179,6 +183,7 @@ TEST(Settings, TwoProgramsKeepEachOthersChanges) {
     b.WriteInteger("AutoRequest", 0);
     b.WriteString("CurrentChanel", "COM1");
     b.WriteInteger("DataProtocol", 1);
+    QCoreApplication::processEvents();  // the batch is saved at the turn of the loop
     const std::string root = platform::SettingsRoot();
 
     const std::optional<std::string> a = test::RunInChild([&] {
@@ -189,12 +194,14 @@ TEST(Settings, TwoProgramsKeepEachOthersChanges) {
         r.DeleteValue("CurrentChanel");
         if (!r.OpenKey(kProgramKey + "\\KLR130", true)) return std::string("no subkey");
         r.WriteInteger("SaveParams", 5);
+        platform::SaveSettings();  // as the program does on its way out
         return std::string("done");
     });
     ASSERT_EQ(a, "done");
 
     b.WriteInteger("DataProtocol", 2);
     b.WriteString("Port", "127.0.0.1:4001");
+    QCoreApplication::processEvents();
     // What B reads after its save is what both programs left.
     EXPECT_EQ(b.ReadIntegerOr("AutoRequest", -1), 1);
 
@@ -208,4 +215,194 @@ TEST(Settings, TwoProgramsKeepEachOthersChanges) {
     EXPECT_TRUE(r.OpenKey(kProgramKey + "\\KLR130", false));
     EXPECT_EQ(r.ReadIntegerOr("SaveParams", -1), 5);
     EXPECT_EQ(FolderEntries(QString::fromStdString(root)), QStringList{"settings.reg"}) << "a lock or temporary file was left";
+}
+
+// The program writes back on its way out every switch and channel value it
+// shows, changed or not. Program B reads its values at the start; A and C,
+// started later, change some and end; B then writes back what it read, as its
+// close does, and changes one value of its own. Only real changes count: what
+// A and C set stays, and so does B's own change, also where B changed a value
+// and then set it back to what it read.
+TEST(Settings, WritingBackWhatWasReadKeepsOtherProgramsChanges) {
+    test::ResetSettings();
+    const std::string root = platform::SettingsRoot();
+    std::filesystem::create_directories(root);
+    std::ofstream(platform::SettingsFilePath())
+        << "[Software\\Kestrane\\Parvolite]\n\"AutoRequest\"=dword:00000000\n\"DataProtocol\"=dword:00000001\n"
+           "\"ChanelProtocol\"=dword:00000000\n\"CurrentChanel\"=dword:00000002\n"
+           "[Software\\Kestrane\\Parvolite\\ChanelSetup]\n\"Port\"=\"127.0.0.1\"\n\"Speed\"=\"9600\"\n";
+    platform::SetSettingsRoot(root);
+
+    TRegistry b;
+    ASSERT_TRUE(b.OpenKey(kProgramKey, false));
+    const int autoRequest = b.ReadIntegerOr("AutoRequest", -1), dataProtocol = b.ReadIntegerOr("DataProtocol", -1),
+              chanel = b.ReadIntegerOr("CurrentChanel", -1);
+    TRegistry bSetup;
+    ASSERT_TRUE(bSetup.OpenKey(kProgramKey + "\\ChanelSetup", false));
+    const std::string port = bSetup.ReadString("Port"), speed = bSetup.ReadString("Speed");
+    // B changes its channel and goes back to the one it read: its write is the
+    // last word on that value, not another program's.
+    b.WriteInteger("CurrentChanel", 5);
+    QCoreApplication::processEvents();
+
+    const auto another = [&](const std::function<void(TRegistry&, TRegistry&)>& change) {
+        return test::RunInChild([&] {
+            platform::SetSettingsRoot(root);
+            TRegistry r, setup;
+            if (!r.OpenKey(kProgramKey, false) || !setup.OpenKey(kProgramKey + "\\ChanelSetup", false)) return "no key";
+            change(r, setup);
+            platform::SaveSettings();
+            return "done";
+        });
+    };
+    ASSERT_EQ(another([](TRegistry& r, TRegistry& setup) {
+                  r.WriteInteger("AutoRequest", 1);
+                  setup.WriteString("Speed", "19200");
+              }),
+              "done");
+    ASSERT_EQ(another([](TRegistry& r, TRegistry& setup) {
+                  r.WriteInteger("DataProtocol", 0);
+                  r.WriteInteger("CurrentChanel", 3);
+                  setup.WriteString("Port", "127.0.0.1:4001");
+              }),
+              "done");
+
+    // B's close.
+    b.WriteInteger("AutoRequest", autoRequest);
+    b.WriteInteger("DataProtocol", dataProtocol);
+    b.WriteInteger("ChanelProtocol", 1);
+    b.WriteInteger("CurrentChanel", chanel);
+    bSetup.WriteString("Port", port);
+    bSetup.WriteString("Speed", speed);
+    platform::SaveSettings();
+
+    platform::SetSettingsRoot(root);  // a program started now
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(kProgramKey, false));
+    EXPECT_EQ(r.ReadIntegerOr("AutoRequest", -1), 1);
+    EXPECT_EQ(r.ReadIntegerOr("DataProtocol", -1), 0);
+    EXPECT_EQ(r.ReadIntegerOr("ChanelProtocol", -1), 1);
+    EXPECT_EQ(r.ReadIntegerOr("CurrentChanel", -1), 2);
+    ASSERT_TRUE(r.OpenKey(kProgramKey + "\\ChanelSetup", false));
+    EXPECT_EQ(r.ReadString("Port"), "127.0.0.1:4001");
+    EXPECT_EQ(r.ReadString("Speed"), "19200");
+}
+
+// A batch of writes (one turn of the event loop) is one save: one try, at
+// most one wait for the lock and one message, whatever stands in the way.
+// Later batches that meet the same cause do not wait or say it again, and
+// keep their changes; once the cause is gone the next save writes them all.
+// Each case runs as a program of its own; the read-only folder as an
+// ordinary user, since root may write anywhere.
+TEST(Settings, OneSaveOneWaitAndOneMessagePerBatchAndNothingLost) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    struct Cause {
+        const char* name;
+        std::function<bool(const std::string& root)> make, remove;
+        std::string said;  // after the file's path
+        int waits;         // of the first batch
+        bool asNobody;
+    };
+    std::unique_ptr<QLockFile> holder;
+    rlimit limit{};
+    const Cause causes[] = {
+        {"lock held by a live program",
+         [&](const std::string& root) {
+             holder = std::make_unique<QLockFile>(QString::fromStdString(root + "/settings.reg.lock"));
+             holder->setStaleLockTime(0);
+             return holder->tryLock(0);
+         },
+         [&](const std::string&) {
+             holder.reset();
+             return true;
+         },
+         ": файл занят другой программой", 1, false},
+        {"read-only folder", [](const std::string& root) { return ::chmod(root.c_str(), 0555) == 0; },
+         [](const std::string& root) { return ::chmod(root.c_str(), 0755) == 0; }, "", 0, true},
+        {"file-size limit",
+         [&](const std::string&) {
+             ::getrlimit(RLIMIT_FSIZE, &limit);
+             rlimit low = limit;
+             low.rlim_cur = 0;
+             std::signal(SIGXFSZ, SIG_IGN);
+             return ::setrlimit(RLIMIT_FSIZE, &low) == 0;
+         },
+         [&](const std::string&) { return ::setrlimit(RLIMIT_FSIZE, &limit) == 0; }, "", 0, false},
+    };
+    const std::string seeded = "[Software\\Kestrane\\Parvolite]\n\"Old\"=\"x\"\n";
+    for (const Cause& c : causes) {
+        SCOPED_TRACE(c.name);
+        const std::string root = (dir.path() + "/" + QString::number(&c - causes)).toStdString();
+        ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+        std::ofstream(root + "/settings.reg") << seeded;
+        ASSERT_EQ(::chown(root.c_str(), user, gid_t(-1)), 0);
+        ASSERT_EQ(::chown((root + "/settings.reg").c_str(), user, gid_t(-1)), 0);
+        const std::string file = root + "/settings.reg";
+
+        const std::optional<std::string> run = test::RunInChild(
+            [&] {
+                auto& prompts = test::Prompts();
+                platform::SetSettingsRoot(root);
+                platform::SetSettingsLockWait(300);
+                TRegistry r;
+                if (!r.OpenKey(kProgramKey, false)) return std::string("no key");
+                if (!c.make(root)) return std::string("no cause");
+                std::string seen;
+                const auto batch = [&](const std::function<void()>& writes) {
+                    const platform::TSettingsSaves before = platform::SettingsSaveCounts();
+                    writes();
+                    QCoreApplication::sendPostedEvents();
+                    const platform::TSettingsSaves after = platform::SettingsSaveCounts();
+                    seen += std::to_string(after.attempts - before.attempts) + " try " +
+                            std::to_string(after.lockWaits - before.lockWaits) + " wait " +
+                            std::to_string(prompts.errors.size()) + " said\n";
+                };
+                batch([&] {
+                    r.WriteInteger("AutoRequest", 1);
+                    r.WriteString("Port", "127.0.0.1:4001");
+                    r.DeleteValue("Old");
+                    TRegistry sub;
+                    if (sub.OpenKey(kProgramKey + "\\KLR130", true)) sub.WriteInteger("SaveParams", 5);
+                });
+                batch([&] { r.WriteInteger("AutoRequest", 0); });
+                if (!c.remove(root)) return std::string("cause stays");
+                batch([&] { r.WriteInteger("DataProtocol", 1); });
+                for (const std::string& e : prompts.errors) seen += e + "\n";
+                return seen;
+            },
+            c.asNobody);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(*run, "1 try " + std::to_string(c.waits) + " wait 1 said\n" + "1 try 0 wait 1 said\n" +
+                            "1 try 0 wait 1 said\n" + "Невозможно записать файл настроек " + file + c.said + "\n");
+
+        platform::SetSettingsRoot(root);
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(kProgramKey, false));
+        EXPECT_EQ(r.ReadIntegerOr("AutoRequest", -1), 0);
+        EXPECT_EQ(r.ReadIntegerOr("DataProtocol", -1), 1);
+        EXPECT_EQ(r.ReadString("Port"), "127.0.0.1:4001");
+        EXPECT_FALSE(r.ValueExists("Old"));
+        ASSERT_TRUE(r.OpenKey(kProgramKey + "\\KLR130", false));
+        EXPECT_EQ(r.ReadIntegerOr("SaveParams", -1), 5);
+        EXPECT_EQ(FolderEntries(QString::fromStdString(root)), QStringList{"settings.reg"});
+    }
+}
+
+// A program killed during its save leaves its temporary file; the next save
+// of any program removes it, and nothing else beside the file.
+TEST(Settings, ASaveRemovesTemporaryFilesLeftByKilledSaves) {
+    test::ResetSettings();
+    const std::string root = platform::SettingsRoot();
+    std::filesystem::create_directories(root);
+    for (const char* name : {".settings.reg.a1B2c3", ".settings.reg.XyZ789", ".settings.reg.short", ".other.reg.a1B2c3",
+                             "notes.txt"})
+        std::ofstream(root + "/" + name) << "half";
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(kProgramKey, true));
+    r.WriteInteger("AutoRequest", 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FolderEntries(QString::fromStdString(root)),
+              (QStringList{".other.reg.a1B2c3", ".settings.reg.short", "notes.txt", "settings.reg"}));
 }
