@@ -77,7 +77,9 @@ int TMoxaPort::Read(void* buffer, int size, const std::function<bool(const uint8
     if (n > 0) return n;
     // A receive of nothing means the server closed the connection.
     if (n == 0 || ConnectionLost(SocketLastError())) return MOXA_NO_LINK;
-    return SocketLastError() == ETIMEDOUT ? 0 : -1;
+    // Nothing within the time-out fails as the receive does; the worker says
+    // so as a read error.
+    return -1;
 }
 
 void TMoxaPort::DiscardInput() {

@@ -46,7 +46,7 @@ TEST(MoxaQueueChanel, NPortOpenSetsSpeedAndLinesThenCarriesRequests) {
     EXPECT_EQ(rec.answers[0].first, (Bytes{1, 3, 0, 0, 0, 1, 0x5A}));
     EXPECT_EQ(rec.answers[0].second, 41);
     EXPECT_EQ(rec.lost, (std::vector<TRequestId>{42, 43}));
-    EXPECT_EQ(rec.console, (std::vector<std::string>{"Нет ответа"}));
+    EXPECT_EQ(rec.console, (std::vector<std::string>{"Ошибка при чтении"}));
 
     c.Close();
     ASSERT_TRUE(test::WaitFor([&] { return c.State() == csClosed; }));
@@ -85,7 +85,7 @@ TEST(MoxaQueueChanel, TcpAdapterServerThatClosesResetsOrStaysSilent) {
     } cases[] = {
         {"closed", 0xC1, noLink, csClosed, {1}, {2, 3}},
         {"reset", 0xC2, noLink, csClosed, {1}, {2, 3}},
-        {"silent", 0xAA, {"Нет ответа"}, csOpen, {1, 3}, {2}},
+        {"silent", 0xAA, {"Ошибка при чтении"}, csOpen, {1, 3}, {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

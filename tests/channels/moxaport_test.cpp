@@ -133,7 +133,7 @@ TEST(MoxaPort, DataRequestAndAnswer) {
     EXPECT_EQ(answer[6], 0x99);
     const uint8_t quiet[] = {0xAA};
     EXPECT_EQ(port.Write(quiet, 1), 1);
-    EXPECT_EQ(port.Read(answer, sizeof answer), 0);  // nothing within the time-out
+    EXPECT_EQ(port.Read(answer, sizeof answer), -1);  // nothing within the time-out
     EXPECT_EQ(peer.Requests().size(), 2u);
 }
 
@@ -201,7 +201,7 @@ TEST(MoxaPort, LateAnswerIsDiscardedBeforeTheNextRequest) {
     uint8_t answer[512];
     const uint8_t slow[] = {0xBB};
     ASSERT_EQ(port.Write(slow, 1), 1);
-    EXPECT_EQ(port.Read(answer, sizeof answer), 0);
+    EXPECT_EQ(port.Read(answer, sizeof answer), -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the late answer is in
     port.DiscardInput();
     const uint8_t next[] = {0x11};
