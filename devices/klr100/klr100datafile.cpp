@@ -9,7 +9,6 @@
 #include "devices/kit/datafile/datafile.h"
 #include "devices/kit/datafile/datafilesections.h"
 #include "devices/klr100/klr100frame.h"
-#include "platform/exception.h"
 
 namespace KLR_100_namespace {
 
@@ -293,12 +292,7 @@ TBindingTable OutputAndLinkSettings()
 // convert, with what was read before it kept.
 void ReadValues(pugi::xml_node parent, const TBindingTable& table, QWidget* page)
 {
-    for (const TBinding& b : table) {
-        if (b.attribute.empty() && b.form != TValueForm::Hook)
-            if (const pugi::xml_node e = parent.child(b.element.c_str()); e && !*e.child_value())
-                throw EConvertError("Элемент \"" + b.element + "\" не содержит значения");
-        ReadBindings(parent, TBindingTable{b}, page);
-    }
+    ReadBindings(parent, table, page, TEmptyElement::NoValue);
 }
 
 TSectionFileLinks Links(TKLR100_Frame& f)

@@ -30,7 +30,9 @@ TBindingTable DeviceSettingBindings(const TKLR20DataLinks& links) {
 
 namespace {
 
-const TOneFileModel Model{{DataFileRoot, DataFileModelKey}, CurrentParamsBindings, DeviceSettingBindings};
+// A value element without text has no value, text elements included.
+const TOneFileModel Model{{DataFileRoot, DataFileModelKey, TEmptyElement::NoValue}, CurrentParamsBindings,
+                          DeviceSettingBindings};
 
 }  // namespace
 

@@ -53,7 +53,8 @@ TBindingTable DeviceSettingBindings(const TKLR30DataLinks& links) {
 
 namespace {
 
-const TSectionFileModel Model{DataFileRoot, DataFileModelKey};
+// A value element without text has no value, text elements included.
+const TSectionFileModel Model{DataFileRoot, DataFileModelKey, TEmptyElement::NoValue};
 
 TKLR30DataLinks LinksOf(TKLR30_Frame& f) {
     TKLR30DataLinks l;

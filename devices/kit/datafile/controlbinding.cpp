@@ -196,7 +196,7 @@ void WriteBindings(pugi::xml_node parent, const TBindingTable& table, const QWid
     }
 }
 
-void ReadBindings(pugi::xml_node parent, const TBindingTable& table, QWidget* page) {
+void ReadBindings(pugi::xml_node parent, const TBindingTable& table, QWidget* page, TEmptyElement empty) {
     const std::string* name = nullptr;
     pugi::xml_node element;
     for (const TBinding& b : table) {
@@ -210,6 +210,9 @@ void ReadBindings(pugi::xml_node parent, const TBindingTable& table, QWidget* pa
         }
         const bool group = !b.attribute.empty();
         if (group && !element) continue;
+        // The file is wrong whether or not the page has the control.
+        if (!group && element && empty == TEmptyElement::NoValue && !*element.child_value())
+            throw EConvertError("Элемент \"" + b.element + "\" не содержит значения");
         QWidget* w = Find(page, b.control);
         if (!w || !Suits(w, b.form)) continue;
         const char* value = nullptr;

@@ -37,6 +37,14 @@ enum class TMissing {
     Clear,  // Text: emptied; Index: no item selected
 };
 
+// What a value element that is there but holds no text reads as; the
+// models' files differ here. An attribute with an empty value is always an
+// empty text.
+enum class TEmptyElement {
+    Text,     // an empty text: a text form takes it, the other forms cannot convert it
+    NoValue,  // no value at all, not even an empty text: the read stops on it whatever the form
+};
+
 struct TBinding {
     std::string element;
     std::string attribute;  // empty: the value is the element's text
@@ -54,7 +62,8 @@ void WriteBindings(pugi::xml_node parent, const TBindingTable& table, const QWid
 // Reads the table's values from the first child of each element name, in
 // table order. A value that does not convert raises EConvertError there; the
 // controls set before it keep their new values.
-void ReadBindings(pugi::xml_node parent, const TBindingTable& table, QWidget* page);
+void ReadBindings(pugi::xml_node parent, const TBindingTable& table, QWidget* page,
+                  TEmptyElement empty = TEmptyElement::Text);
 // The controls of the table that the page lacks or that are of an unsuitable
 // kind (for tests of a model's table against its page).
 std::vector<std::string> UnboundControls(const TBindingTable& table, const QWidget* page);

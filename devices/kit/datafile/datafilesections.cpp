@@ -38,8 +38,8 @@ void LoadSectionFile(const TSectionFileModel& model, const TSectionFileLinks& li
             edit->setText(QString::fromStdString(*links.VersionText));
     }
     if (links.ReadRoot) links.ReadRoot(root);
-    if (const pugi::xml_node e = root.child("CurrentParams")) ReadBindings(e, current, links.Page);
-    if (const pugi::xml_node e = root.child("DeviceSetting")) ReadBindings(e, settings, links.Page);
+    if (const pugi::xml_node e = root.child("CurrentParams")) ReadBindings(e, current, links.Page, model.EmptyElement);
+    if (const pugi::xml_node e = root.child("DeviceSetting")) ReadBindings(e, settings, links.Page, model.EmptyElement);
     for (size_t i = 0; i < links.Records.size(); ++i) {
         if (links.Records[i].read) links.Records[i].read(root);
         if (links.FillTables[i]) links.FillTables[i]();

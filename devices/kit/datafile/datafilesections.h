@@ -68,6 +68,7 @@ void LinkSectionPage(TSectionFileLinks& l, Frame& f, Grids& grids)
 struct TSectionFileModel {
     const char* Root;      // "KLR30"
     const char* ModelKey;  // the last part of the registry key of the remembered choice
+    TEmptyElement EmptyElement = TEmptyElement::Text;  // what a value element without text reads as
 };
 
 // Asks the sections, builds the document and writes it to out in one step.

@@ -477,8 +477,7 @@ TGoodTable* NamedGrid(const char* name)
 void ArchiveStartGroup(TPageBuilder& b)
 {
     b.Group("Архив");
-    b.Date("Начало работы", "InitDatePicker");
-    b.Time("", "InitTimePicker");
+    b.DateTimeRow("Время начала работы", "InitDatePicker", "InitTimePicker", "dd.MM.yyyy");
     b.Progress("Очистка", "ClaerArchiveProgressBar");
     // Until the instrument's clearing flag, once read, names it.
     b.Button("Очистка", "ClearArchiveButton");

@@ -244,3 +244,31 @@ TEST_F(Gu03DataFile, SettingsReadUnderTheirConditions)
     EXPECT_THROW(Load(*b, modem), EConvertError);
     EXPECT_EQ(b->Control<QTimeEdit>("StartLineCapture")->time(), QTime(10, 15));
 }
+
+// A value element that is there but holds no text is an empty text to the
+// ГУ-03 file: a text element empties its edit and the load goes on; a flag
+// element cannot convert it.
+TEST_F(Gu03DataFile, AValueElementWithoutTextIsAnEmptyText)
+{
+    Edit(*a, "SerialNumber")->setText("00012345");
+    Edit(*a, "ResetFilterKoef")->setText("0.5");
+    Edit(*a, "ApnString")->setText("internet");
+    const std::string text = Save(*a);
+    auto emptied = [](std::string s, const std::string& element, bool selfClosing) {
+        const std::string open = "<" + element + ">", close = "</" + element + ">";
+        const size_t at = s.find(open);
+        EXPECT_NE(at, std::string::npos) << element;
+        s.replace(at, s.find(close, at) + close.size() - at, selfClosing ? "<" + element + "/>" : open + close);
+        return s;
+    };
+    for (bool selfClosing : {false, true}) {
+        Edit(*b, "SerialNumber")->setText("1");
+        Edit(*b, "ResetFilterKoef")->setText("2");
+        Edit(*b, "ApnString")->setText("3");
+        Load(*b, emptied(emptied(text, "SerialNumber", selfClosing), "ResetFilterKoef", selfClosing));
+        EXPECT_EQ(Edit(*b, "SerialNumber")->text(), "");
+        EXPECT_EQ(Edit(*b, "ResetFilterKoef")->text(), "");
+        EXPECT_EQ(Edit(*b, "ApnString")->text(), "internet");  // read after both
+        EXPECT_THROW(Load(*b, emptied(text, "EnablePassword", selfClosing)), EConvertError);
+    }
+}

@@ -224,4 +224,15 @@ TEST(Gu03Labels, EveryQuotedLabelStandsBesideItsControl)
     test::ExpectGroupsAround(frame.get(), kGroups);
 }
 
+// The unit's documentation quotes no label for the start of work on the
+// page; its date and time share one row under the label every other model
+// gives them, so neither stands alone.
+TEST(Gu03Labels, TheStartOfWorkIsOneRowUnderOneLabel)
+{
+    auto frame = std::make_unique<TGU03_Frame>(nullptr);
+    frame->InitTables();
+    test::ExpectLabelsBeside(frame.get(), {{"InitDatePicker", "Время начала работы"},
+                                           {"InitTimePicker", "Время начала работы"}});
+}
+
 }  // namespace

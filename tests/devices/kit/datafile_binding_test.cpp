@@ -14,6 +14,7 @@
 #include "devices/kit/datafile/datafile.h"
 #include "devices/kit/pages/pagebuilder.h"
 #include "platform/exception.h"
+#include "tests/devices/kit/klr/standin_controls.h"
 
 using namespace devcommon;
 
@@ -220,6 +221,66 @@ TEST(ControlBinding, ABadValueStopsTheReadThere)
         EXPECT_THROW(ReadBindings(doc.child("R"), p.Table(), &p.page), EConvertError);
         EXPECT_EQ(p.serial->text(), "1");              // before the bad value: read
         EXPECT_EQ(p.clock->time(), QTime(8, 5, 3));  // after it: untouched
+    }
+}
+
+// A value element that is there but holds no text. Read as an empty text it
+// suits only a text; read as no value it stops the read whatever the form,
+// with what came before it set and nothing after it. An attribute there with
+// an empty value is an empty text either way.
+TEST(ControlBinding, AValueElementWithoutText)
+{
+    TPage a;
+    a.Fill();
+    const std::string file = Written(a);
+    const std::vector<std::string> loaded = standin::FileForms(a.page, a.Table());
+    const auto fillOther = [](TPage& p) {
+        p.Fill();
+        p.serial->setText("99");
+        p.weight1->setText("7");
+        p.unit->setCurrentIndex(2);
+        p.flag->setChecked(false);
+        p.mask->SetBitFlags(6);
+        p.updown->setValue(12);
+        p.clock->setTime(QTime(23, 0, 1));
+    };
+    for (const char* element : {"SerialNumber", "UnitOfMeasure", "Flag", "Mask", "TimeCorrection", "Clock"})
+        for (bool selfClosing : {false, true})
+            for (TEmptyElement rule : {TEmptyElement::NoValue, TEmptyElement::Text}) {
+                SCOPED_TRACE(std::string(element) + (selfClosing ? " <E/>" : " <E></E>") +
+                             (rule == TEmptyElement::Text ? ", an empty text" : ", no value"));
+                TPage p;
+                fillOther(p);
+                const TBindingTable table = p.Table();
+                const std::vector<std::string> old = standin::FileForms(p.page, table);
+                const size_t at = standin::ValueRow(table, element);
+                pugi::xml_document doc;
+                ASSERT_TRUE(doc.load_string(standin::WithoutText(file, element, selfClosing).c_str()));
+                if (rule == TEmptyElement::Text && table[at].form == TValueForm::Text) {
+                    ReadBindings(doc.child("R"), table, &p.page, rule);
+                    EXPECT_EQ(p.serial->text(), "");
+                    standin::ExpectRowsAround(at, standin::FileForms(p.page, table), loaded, loaded);
+                    continue;
+                }
+                try {
+                    ReadBindings(doc.child("R"), table, &p.page, rule);
+                    ADD_FAILURE() << "read";
+                } catch (const EConvertError& e) {
+                    if (rule == TEmptyElement::NoValue)
+                        EXPECT_EQ(e.what(), "Элемент \"" + std::string(element) + "\" не содержит значения");
+                }
+                standin::ExpectRowsAround(at, standin::FileForms(p.page, table), loaded, old);
+            }
+
+    // An empty text attribute empties its control and the read goes on.
+    for (TEmptyElement rule : {TEmptyElement::NoValue, TEmptyElement::Text}) {
+        TPage p;
+        fillOther(p);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(standin::WithEmptyAttribute(file, "Weights", "V1").c_str()));
+        ReadBindings(doc.child("R"), p.Table(), &p.page, rule);
+        EXPECT_EQ(p.weight1->text(), "");
+        EXPECT_EQ(p.clock->time(), QTime(8, 5, 3));
     }
 }
 

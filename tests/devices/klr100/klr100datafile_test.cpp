@@ -327,39 +327,53 @@ TEST_F(Klr100DataFile, ChannelDiagnosesComeBackWithTheirColours)
 }
 
 // A value element with no text holds no value, not even an empty text: the
-// load stops on it with the conversion error; what came before it stays
-// applied and nothing after it is read.
+// load stops on it with the conversion error, whatever its form; what came
+// before it stays applied and nothing after it is read.
 TEST_F(Klr100DataFile, AnEmptyValueElementStopsTheLoad)
 {
     frame->Control<QLineEdit>("TotalWorkTime")->setText("120");
     frame->Control<QLineEdit>("t_ColdWaterCurrent")->setText("5.25");
     frame->Control<QLineEdit>("SerialNumber")->setText("00012345");
     frame->Control<QLineEdit>("ObjectName")->setText("Котельная");
+    frame->Control<QLineEdit>("KT_100")->setText("1.5");
     const std::string text = Save(*frame);
     struct Case {
-        const char* written;
-        const char* empty;
+        const char* element;
+        bool selfClosing;     // <X/> rather than <X></X>
         const char* applied;  // a value before it, read
         const char* skipped;  // a value after it, not read
     };
     const Case cases[] = {
-        {"<Ton>120</Ton>", "<Ton></Ton>", nullptr, "t_ColdWaterCurrent"},
-        {"<Ton>120</Ton>", "<Ton/>", nullptr, "t_ColdWaterCurrent"},
-        {"<SerialNumber>00012345</SerialNumber>", "<SerialNumber/>", "t_ColdWaterCurrent", "ObjectName"},
+        {"Ton", false, nullptr, "t_ColdWaterCurrent"},
+        {"Ton", true, nullptr, "t_ColdWaterCurrent"},
+        {"SerialNumber", true, "t_ColdWaterCurrent", "ObjectName"},
+        {"SerialNumber", false, "t_ColdWaterCurrent", "ObjectName"},
+        {"CurrentDate", false, "t_ColdWaterCurrent", "SerialNumber"},
+        {"CurrentDate", true, "t_ColdWaterCurrent", "SerialNumber"},
+        {"EnablePassword", false, "ObjectName", "KT_100"},
+        {"EnablePassword", true, "ObjectName", "KT_100"},
+        {"TimeCorrection", false, "ObjectName", "KT_100"},
+        {"TimeCorrection", true, "ObjectName", "KT_100"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + (c.selfClosing ? " <X/>" : " <X></X>"));
         std::string file = text;
-        const size_t at = file.find(c.written);
-        ASSERT_NE(at, std::string::npos) << c.written;
-        file.replace(at, std::strlen(c.written), c.empty);
+        const std::string open = std::string("<") + c.element + ">", close = std::string("</") + c.element + ">";
+        const size_t at = file.find(open);
+        ASSERT_NE(at, std::string::npos);
+        file.replace(at, file.find(close, at) + close.size() - at,
+                     c.selfClosing ? std::string("<") + c.element + "/>" : open + close);
         auto f = std::make_unique<TKLR100_Frame>(nullptr);
         f->PollTimer->stop();
         std::istringstream in(file);
-        EXPECT_THROW(f->LoadFromStream(in), EConvertError) << c.empty;
-        if (c.applied) {
-            EXPECT_EQ(f->Control<QLineEdit>(c.applied)->text(), frame->Control<QLineEdit>(c.applied)->text())
-                << c.empty;
+        try {
+            f->LoadFromStream(in);
+            ADD_FAILURE() << "loaded";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.what(), "Элемент \"" + std::string(c.element) + "\" не содержит значения");
         }
-        EXPECT_EQ(f->Control<QLineEdit>(c.skipped)->text(), "") << c.empty;
+        if (c.applied)
+            EXPECT_EQ(f->Control<QLineEdit>(c.applied)->text(), frame->Control<QLineEdit>(c.applied)->text());
+        EXPECT_EQ(f->Control<QLineEdit>(c.skipped)->text(), "");
     }
 }

@@ -41,6 +41,8 @@ struct TKLR30 {
     static constexpr size_t HoldingWords = 337;
     // Position values sit in up-downs (an edit "<name>Edit" beside each).
     static constexpr bool UpDowns = true;
+    // A text element without text has no value either.
+    static constexpr bool EmptyTextElementStops = true;
     static devcommon::TBindingTable Current(QWidget* page) { return KLR_30_namespace::CurrentParamsBindings(page); }
     static devcommon::TBindingTable Settings(const Links& l) { return KLR_30_namespace::DeviceSettingBindings(l); }
     static void Save(const Links& l, std::ostream& out) { KLR_30_namespace::SaveDataFile(l, out); }
@@ -57,6 +59,8 @@ struct TKLR130 {
     static constexpr size_t HoldingWords = 0;
     // Position values sit in the edits the up-downs are bound to.
     static constexpr bool UpDowns = false;
+    // A text element without text is an empty text.
+    static constexpr bool EmptyTextElementStops = false;
     static devcommon::TBindingTable Current(QWidget* page) { return KLR_130_namespace::CurrentParamsBindings(page); }
     static devcommon::TBindingTable Settings(const Links& l) { return KLR_130_namespace::DeviceSettingBindings(l); }
     static void Save(const Links& l, std::ostream& out) { KLR_130_namespace::SaveDataFile(l, out); }

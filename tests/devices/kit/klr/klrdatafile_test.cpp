@@ -3,6 +3,8 @@
 // stand-in page of each model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "services/saveselect.h"
 #include "devices/kit/datafile/datafile.h"
 #include "platform/exception.h"
@@ -228,4 +230,53 @@ TYPED_TEST(KlrDataFile, ABadValueEndsTheLoadThere) {
     EXPECT_EQ(b.days.size(), 1u);               // the pages before the bad one
     EXPECT_EQ(b.months.size(), months);         // not reached
     EXPECT_EQ(b.calls, (std::vector<std::string>{"scheme", "enable", "hour"}));  // the day grid is not refilled
+}
+
+// A value element that is there but holds no text: to the КЛР-Н30 it holds
+// no value whatever its form, and the load stops there; to the КЛР-Н130 a
+// text element holds an empty text and the load goes on, the other forms
+// stop it. An attribute there with an empty value is an empty text to both.
+TYPED_TEST(KlrDataFile, AValueElementWithoutText) {
+    using M = TypeParam;
+    TPage<M> a;
+    a.Fill(1);
+    const std::string file = Save(a);
+    devcommon::TBindingTable rows = a.current;
+    rows.insert(rows.end(), a.settings.begin(), a.settings.end());
+    const std::vector<std::string> loaded = standin::FileForms(a.page, rows);
+
+    const char* elements[] = {"SerialNumber",   "ObjectName", "AT_100",        "ResetFilterKoef",        // text
+                              "TimeCorrection", "LineTest",   "UnitOfMeasure",                           // number
+                              "EnablePassword", "ReconstructionArchive",                                 // Boolean
+                              "CurrentDate",    "InitArchiveTime"};                                       // date, time
+    for (const char* element : elements)
+        for (bool selfClosing : {false, true}) {
+            SCOPED_TRACE(std::string(element) + (selfClosing ? " <E/>" : " <E></E>"));
+            const size_t at = standin::ValueRow(rows, element);
+            ASSERT_LT(at, rows.size());
+            TPage<M> b;
+            b.Fill(2);
+            const std::vector<std::string> old = standin::FileForms(b.page, rows);
+            const std::string text = standin::WithoutText(file, element, selfClosing);
+            if (rows[at].form == devcommon::TValueForm::Text && !M::EmptyTextElementStops) {
+                Load(b, text);
+                EXPECT_EQ(b.template Find<QLineEdit>(rows[at].control.c_str())->text(), "");
+                standin::ExpectRowsAround(at, standin::FileForms(b.page, rows), loaded, loaded);
+                continue;
+            }
+            EXPECT_THROW(Load(b, text), EConvertError);
+            standin::ExpectRowsAround(at, standin::FileForms(b.page, rows), loaded, old);
+        }
+
+    // An attribute there with an empty value: a text one empties its control
+    // and the load goes on to the end; an index one does not convert.
+    TPage<M> b;
+    b.Fill(2);
+    Load(b, standin::WithEmptyAttribute(file, "G_hi", "V1"));
+    EXPECT_EQ(b.template Find<QLineEdit>("Hi_g1")->text(), "");
+    const size_t v1 = size_t(std::find_if(rows.begin(), rows.end(), [](const devcommon::TBinding& r) {
+                                 return r.element == "G_hi" && r.attribute == "V1";
+                             }) - rows.begin());
+    standin::ExpectRowsAround(v1, standin::FileForms(b.page, rows), loaded, loaded);
+    EXPECT_THROW(Load(b, standin::WithEmptyAttribute(file, "ThermoSensorType", "t1")), EConvertError);
 }

@@ -8,11 +8,16 @@
 #include <QTimeEdit>
 #include <QWidget>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
 #include "widgets/biteditcombobox.h"
 #include "devices/kit/datafile/controlbinding.h"
+#include "devices/kit/datafile/datafile.h"
 #include "devices/kit/pages/pagebuilder.h"
 
 namespace standin {
@@ -91,6 +96,72 @@ inline void Fill(QWidget& page, int seed)
     }
     int k = 0;
     for (auto* u : page.findChildren<devcommon::TUpDown*>()) u->SetPosition(seed % 7 - 3 + k++);
+}
+
+// The file form of each row's control, a hook's empty: what a load has set,
+// row by row.
+inline std::vector<std::string> FileForms(const QWidget& page, const devcommon::TBindingTable& rows)
+{
+    std::vector<std::string> out;
+    for (const devcommon::TBinding& b : rows) {
+        pugi::xml_document doc;
+        devcommon::WriteBindings(doc.append_child("R"), {b}, &page);
+        std::ostringstream text;
+        doc.print(text, "", pugi::format_raw);
+        out.push_back(text.str());
+    }
+    return out;
+}
+
+// The row of the value element `element`; rows.size() when there is none.
+inline size_t ValueRow(const devcommon::TBindingTable& rows, const std::string& element)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].element == element && rows[i].attribute.empty() && rows[i].form != devcommon::TValueForm::Hook)
+            return i;
+    return rows.size();
+}
+
+// file with the text of its value element `element` taken out: "<E></E>",
+// or "<E/>" when selfClosing.
+inline std::string WithoutText(std::string file, const std::string& element, bool selfClosing)
+{
+    const std::string open = "<" + element + ">", close = "</" + element + ">";
+    const size_t from = file.find(open);
+    const size_t to = file.find(close, from);
+    EXPECT_NE(to, std::string::npos) << element;
+    if (to == std::string::npos) return file;
+    file.replace(from, to + close.size() - from, selfClosing ? "<" + element + "/>" : open + close);
+    return file;
+}
+
+// file with the attribute `attribute` of the element `element` set empty.
+inline std::string WithEmptyAttribute(std::string file, const std::string& element, const std::string& attribute)
+{
+    const size_t tag = file.find("<" + element + " ");
+    const size_t from = file.find(" " + attribute + "=\"", tag);
+    EXPECT_TRUE(tag != std::string::npos && from < file.find('>', tag)) << element << " " << attribute;
+    if (tag == std::string::npos || from == std::string::npos) return file;
+    const size_t value = from + attribute.size() + 3;
+    file.erase(value, file.find('"', value) - value);
+    return file;
+}
+
+// The rows before row `at` hold what `before` says, the rows after it what
+// `after` says; the first row on each side that does not is reported.
+inline void ExpectRowsAround(size_t at, const std::vector<std::string>& now, const std::vector<std::string>& before,
+                             const std::vector<std::string>& after)
+{
+    for (size_t i = 0; i < at && i < now.size(); ++i)
+        if (now[i] != before[i]) {
+            EXPECT_EQ(now[i], before[i]) << "row " << i << " before row " << at;
+            break;
+        }
+    for (size_t i = at + 1; i < now.size(); ++i)
+        if (now[i] != after[i]) {
+            EXPECT_EQ(now[i], after[i]) << "row " << i << " after row " << at;
+            break;
+        }
 }
 
 }  // namespace standin
