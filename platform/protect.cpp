@@ -168,6 +168,9 @@ TProtectedRead ReadProtectedString(TRegistry& reg, const std::string& name, std:
 }
 
 void WriteProtectedString(TRegistry& reg, const std::string& name, const std::string& text) {
+    // The frame writes its password back on every close; sealing the same
+    // text again would count as a change and undo what another program set.
+    if (std::optional<std::vector<uint8_t>> seen = reg.SeenBinary(name); seen && UnprotectData(*seen) == text) return;
     reg.WriteBinary(name, ProtectData(text));
 }
 

@@ -588,6 +588,16 @@ std::vector<uint8_t> TRegistry::ReadBinary(const std::string& name) const {
     return v->binary;
 }
 
+std::optional<std::vector<uint8_t>> TRegistry::SeenBinary(const std::string& name) const {
+    if (!open_) return std::nullopt;
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    s.EnsureLoaded();
+    auto it = s.seen.find({Lower(path_), Lower(name)});
+    if (it == s.seen.end() || !it->second || it->second->kind != TValueKind::Binary) return std::nullopt;
+    return it->second->binary;
+}
+
 namespace {
 void Put(const std::string& path, bool open, Value v) {
     if (!open) throw Exception("Раздел реестра не открыт");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
 
     // Convenience: the integer when present and stored as one, else def.
     int32_t ReadIntegerOr(const std::string& name, int32_t def) const;
+
+    // The binary value as this program last read or wrote it; nothing when it
+    // has not, or saw it absent. A sealed value is new bytes at every write,
+    // so whether a write changes it is told by what those bytes hold.
+    std::optional<std::vector<uint8_t>> SeenBinary(const std::string& name) const;
 
     void WriteInteger(const std::string& name, int32_t value);
     void WriteString(const std::string& name, const std::string& value);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/exception.h"
 #include "platform/protect.h"
@@ -85,6 +87,43 @@ TEST(Protect, PlainValueIsReadAndRewrittenSealed) {
     std::string text;
     EXPECT_EQ(platform::ReadProtectedString(r, "Password", text), TProtectedRead::Protected);
     EXPECT_EQ(text, kSecret);
+}
+
+// The adapter's frame seals and writes its password back on every close. A
+// program that closes with the password it read leaves the one another
+// program set meanwhile; one whose engineer typed a new password saves it.
+TEST(Protect, APasswordWrittenBackAsReadKeepsAnotherProgramsPassword) {
+    test::ResetSettings();
+    TRegistry b;
+    ASSERT_TRUE(b.OpenKey(kKey, true));
+    platform::WriteProtectedString(b, "Password", "old");
+    platform::WriteProtectedString(b, "Other", "old");
+    platform::SaveSettings();
+    std::string password, other;
+    ASSERT_EQ(platform::ReadProtectedString(b, "Password", password), TProtectedRead::Protected);
+    ASSERT_EQ(platform::ReadProtectedString(b, "Other", other), TProtectedRead::Protected);
+
+    const std::string root = platform::SettingsRoot();
+    const std::optional<std::string> a = test::RunInChild([&] {
+        platform::SetSettingsRoot(root);
+        TRegistry r;
+        if (!r.OpenKey(kKey, false)) return std::string("no key");
+        platform::WriteProtectedString(r, "Password", "new");
+        platform::WriteProtectedString(r, "Other", "new");
+        platform::SaveSettings();
+        return std::string("done");
+    });
+    ASSERT_EQ(a, "done");
+
+    platform::WriteProtectedString(b, "Password", password);
+    platform::WriteProtectedString(b, "Other", "typed");
+    Reload();
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(kKey, false));
+    EXPECT_EQ(platform::ReadProtectedString(r, "Password", password), TProtectedRead::Protected);
+    EXPECT_EQ(password, "new");
+    EXPECT_EQ(platform::ReadProtectedString(r, "Other", other), TProtectedRead::Protected);
+    EXPECT_EQ(other, "typed");
 }
 
 TEST(Protect, KeyFileIsTheUsersOnly) {

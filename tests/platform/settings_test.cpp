@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -405,4 +407,48 @@ TEST(Settings, ASaveRemovesTemporaryFilesLeftByKilledSaves) {
     QCoreApplication::processEvents();
     EXPECT_EQ(FolderEntries(QString::fromStdString(root)),
               (QStringList{".other.reg.a1B2c3", ".settings.reg.short", "notes.txt", "settings.reg"}));
+}
+
+// A program that died holding the lock left it behind; the next save takes it
+// at once instead of waiting, and a live holder's lock is never taken, even
+// one held longer than a save ever takes (as by a program stopped in a
+// debugger).
+TEST(Settings, ALockLeftByADeadProgramIsTakenAtOnceAndALiveOnesNever) {
+    test::ResetSettings();
+    const std::string root = platform::SettingsRoot();
+    std::filesystem::create_directories(root);
+    const QString lockPath = QString::fromStdString(root + "/settings.reg.lock");
+    ASSERT_EQ(test::RunInChild([&] {
+                  auto* held = new QLockFile(lockPath);  // never let go: the child dies holding it
+                  return std::string(held->tryLock(0) ? "held" : "not held");
+              }),
+              "held");
+    ASSERT_TRUE(QFile::exists(lockPath));
+    platform::SetSettingsLockWait(60000);
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(kProgramKey, true));
+    r.WriteInteger("AutoRequest", 1);
+    const platform::TSettingsSaves before = platform::SettingsSaveCounts();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform::SettingsSaveCounts().attempts - before.attempts, 1);
+    EXPECT_EQ(platform::SettingsSaveCounts().lockWaits - before.lockWaits, 0);
+    EXPECT_EQ(FolderEntries(QString::fromStdString(root)), QStringList{"settings.reg"});
+
+    // A live holder whose lock file looks a day old.
+    QLockFile live(lockPath);
+    ASSERT_TRUE(live.tryLock(0));
+    QFile stamp(lockPath);
+    ASSERT_TRUE(stamp.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(stamp.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    stamp.close();
+    platform::SetSettingsLockWait(50);
+    r.WriteInteger("AutoRequest", 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(lockPath));
+    live.unlock();
+    platform::SetSettingsLockWait(10000);
+    platform::SaveSettings();
+    platform::SetSettingsRoot(root);
+    ASSERT_TRUE(r.OpenKey(kProgramKey, false));
+    EXPECT_EQ(r.ReadIntegerOr("AutoRequest", -1), 0);
 }
