@@ -286,6 +286,8 @@ struct Changes {
 
 using TValueId = std::pair<std::string, std::string>;  // lower-case key path and name
 
+TValueId IdOf(const std::string& path, const std::string& name) { return {Lower(Normalize(path)), Lower(name)}; }
+
 constexpr char kTempPrefix[] = ".settings.reg.";
 constexpr size_t kTempSuffixSize = 6;  // mkostemp's XXXXXX
 
@@ -427,10 +429,12 @@ public:
             return;
         }
         saveQueued = true;
-        QMetaObject::invokeMethod(app, SaveBatch, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { SaveNow(false, true); }, Qt::QueuedConnection);
     }
 
-    static void SaveBatch();
+    // Saves now and shows what failed, outside the store's lock. queued: the
+    // save queued for a batch, which a later write may queue again.
+    static void SaveNow(bool last, bool queued);
 
     Key& Create(const std::string& path) {
         changes.CreateKey(Normalize(path));
@@ -453,12 +457,12 @@ public:
     // Looks a value up for the program, which has then seen it.
     const Value* ReadValue(const std::string& path, const std::string& name) {
         const Value* v = FindValue(path, name);
-        seen[{Lower(Normalize(path)), Lower(name)}] = v ? std::optional<Value>(*v) : std::nullopt;
+        seen[IdOf(path, name)] = v ? std::optional<Value>(*v) : std::nullopt;
         return v;
     }
 
     bool Seen(const std::string& path, const Value& v) const {
-        auto it = seen.find({Lower(Normalize(path)), Lower(v.name)});
+        auto it = seen.find(IdOf(path, v.name));
         return it != seen.end() && it->second && it->second->SameData(v);
     }
 };
@@ -482,12 +486,12 @@ void Store::ShowUnshown() {
     }
 }
 
-void Store::SaveBatch() {
+void Store::SaveNow(bool last, bool queued) {
     {
         Store& s = TheStore();
         std::lock_guard lock(s.mutex);
-        s.saveQueued = false;
-        s.SaveAndReport(false);
+        if (queued) s.saveQueued = false;
+        s.SaveAndReport(last);
     }
     ShowUnshown();
 }
@@ -550,7 +554,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
     s.EnsureLoaded();
     Key* k = s.Find(path_);
     if (!k || !k->values.erase(Lower(name))) return false;
-    s.seen[{Lower(path_), Lower(name)}] = std::nullopt;
+    s.seen[IdOf(path_, name)] = std::nullopt;
     s.changes.DeleteValue(k->path, name);
     s.ScheduleSave();
     return true;
@@ -593,7 +597,7 @@ std::optional<std::vector<uint8_t>> TRegistry::SeenBinary(const std::string& nam
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     s.EnsureLoaded();
-    auto it = s.seen.find({Lower(path_), Lower(name)});
+    auto it = s.seen.find(IdOf(path_, name));
     if (it == s.seen.end() || !it->second || it->second->kind != TValueKind::Binary) return std::nullopt;
     return it->second->binary;
 }
@@ -607,7 +611,7 @@ void Put(const std::string& path, bool open, Value v) {
     Key* k = s.Find(path);
     if (!k) k = &s.Create(path);
     if (s.Seen(path, v)) return;
-    s.seen[{Lower(Normalize(path)), Lower(v.name)}] = v;
+    s.seen[IdOf(path, v.name)] = v;
     s.changes.SetValue(k->path, v);
     Set(*k, std::move(v));
     s.ScheduleSave();
@@ -638,14 +642,7 @@ void TRegistry::WriteBinary(const std::string& name, const std::vector<uint8_t>&
     Put(path_, open_, std::move(v));
 }
 
-void SaveSettings() {
-    {
-        Store& s = TheStore();
-        std::lock_guard lock(s.mutex);
-        s.SaveAndReport(true);
-    }
-    Store::ShowUnshown();
-}
+void SaveSettings() { Store::SaveNow(true, false); }
 
 void SetSettingsRoot(const std::string& dir) {
     SaveSettings();

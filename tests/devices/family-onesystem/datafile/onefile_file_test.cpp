@@ -186,41 +186,8 @@ TYPED_TEST(OneDataFile, AValueElementWithoutTextStopsTheLoad)
     using M = TypeParam;
     TPage<M> a;
     a.Fill(1);
-    const std::string file = Save(a);
-    TBindingTable rows = a.current;
-    rows.insert(rows.end(), a.settings.begin(), a.settings.end());
-    const std::vector<std::string> loaded = standin::FileForms(a.page, rows);
-
-    const char* elements[] = {"SerialNumber",   "ObjectName", "AT_100",        "ResetFilterKoef",  // text
-                              "TimeCorrection", "LineTest",   "UnitOfMeasure",                     // number
-                              "EnablePassword", "ReconstructionArchive",                           // Boolean
-                              "CurrentDate",    "InitArchiveTime"};                                 // date, time
-    for (const char* element : elements)
-        for (bool selfClosing : {false, true}) {
-            SCOPED_TRACE(std::string(element) + (selfClosing ? " <E/>" : " <E></E>"));
-            const size_t at = standin::ValueRow(rows, element);
-            ASSERT_LT(at, rows.size());
-            TPage<M> b;
-            b.Fill(2);
-            const std::vector<std::string> old = standin::FileForms(b.page, rows);
-            try {
-                Load(b, standin::WithoutText(file, element, selfClosing));
-                ADD_FAILURE() << "loaded";
-            } catch (const EConvertError& e) {
-                EXPECT_EQ(e.what(), "Элемент \"" + std::string(element) + "\" не содержит значения");
-            }
-            standin::ExpectRowsAround(at, standin::FileForms(b.page, rows), loaded, old);
-        }
-
-    TPage<M> b;
-    b.Fill(2);
-    Load(b, standin::WithEmptyAttribute(file, "G_hi", "V1"));
-    EXPECT_EQ(b.template Find<QLineEdit>("Hi_g1")->text(), "");
-    const size_t v1 = size_t(std::find_if(rows.begin(), rows.end(), [](const TBinding& r) {
-                                 return r.element == "G_hi" && r.attribute == "V1";
-                             }) - rows.begin());
-    standin::ExpectRowsAround(v1, standin::FileForms(b.page, rows), loaded, loaded);
-    EXPECT_THROW(Load(b, standin::WithEmptyAttribute(file, "ThermoSensorType", "t1")), EConvertError);
+    standin::ExpectValueElementsWithoutText(a, Save(a), /*textStops=*/true,
+                                            [](TPage<M>& p, const std::string& text) { Load(p, text); });
 }
 
 // Another model's file is refused before anything changes.

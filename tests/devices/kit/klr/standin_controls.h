@@ -19,6 +19,7 @@
 #include "devices/kit/datafile/controlbinding.h"
 #include "devices/kit/datafile/datafile.h"
 #include "devices/kit/pages/pagebuilder.h"
+#include "platform/exception.h"
 
 namespace standin {
 
@@ -162,6 +163,58 @@ inline void ExpectRowsAround(size_t at, const std::vector<std::string>& now, con
             EXPECT_EQ(now[i], after[i]) << "row " << i << " after row " << at;
             break;
         }
+}
+
+// Loads file, which the filled page a saved, with each value element of its
+// settings left without text ("<E></E>" and "<E/>"), into a fresh page filled
+// apart, and checks that the load stops on that row: the
+// rows before it loaded, the rows after it as they were. With textStops
+// false a text element reads as an empty text and the load goes to the end.
+// An element with no value at all says so by name. Then an attribute there
+// with an empty value: a text one empties its control and the load goes on;
+// an index one does not convert.
+template <class Page, class LoadFn>
+void ExpectValueElementsWithoutText(const Page& a, const std::string& file, bool textStops, const LoadFn& load)
+{
+    devcommon::TBindingTable rows = a.current;
+    rows.insert(rows.end(), a.settings.begin(), a.settings.end());
+    const std::vector<std::string> loaded = FileForms(a.page, rows);
+    const char* elements[] = {"SerialNumber",   "ObjectName", "AT_100",        "ResetFilterKoef",  // text
+                              "TimeCorrection", "LineTest",   "UnitOfMeasure",                     // number
+                              "EnablePassword", "ReconstructionArchive",                           // Boolean
+                              "CurrentDate",    "InitArchiveTime"};                                 // date, time
+    for (const char* element : elements)
+        for (bool selfClosing : {false, true}) {
+            SCOPED_TRACE(std::string(element) + (selfClosing ? " <E/>" : " <E></E>"));
+            const size_t at = ValueRow(rows, element);
+            ASSERT_LT(at, rows.size());
+            Page b;
+            b.Fill(2);
+            const std::vector<std::string> old = FileForms(b.page, rows);
+            const std::string text = WithoutText(file, element, selfClosing);
+            if (rows[at].form == devcommon::TValueForm::Text && !textStops) {
+                load(b, text);
+                EXPECT_EQ(b.template Find<QLineEdit>(rows[at].control.c_str())->text(), "");
+                ExpectRowsAround(at, FileForms(b.page, rows), loaded, loaded);
+                continue;
+            }
+            try {
+                load(b, text);
+                ADD_FAILURE() << "loaded";
+            } catch (const EConvertError& e) {
+                if (textStops) EXPECT_EQ(e.what(), "Элемент \"" + std::string(element) + "\" не содержит значения");
+            }
+            ExpectRowsAround(at, FileForms(b.page, rows), loaded, old);
+        }
+
+    Page b;
+    b.Fill(2);
+    load(b, WithEmptyAttribute(file, "G_hi", "V1"));
+    EXPECT_EQ(b.template Find<QLineEdit>("Hi_g1")->text(), "");
+    size_t v1 = 0;
+    while (v1 < rows.size() && !(rows[v1].element == "G_hi" && rows[v1].attribute == "V1")) ++v1;
+    ExpectRowsAround(v1, FileForms(b.page, rows), loaded, loaded);
+    EXPECT_THROW(load(b, WithEmptyAttribute(file, "ThermoSensorType", "t1")), EConvertError);
 }
 
 }  // namespace standin
