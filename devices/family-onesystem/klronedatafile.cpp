@@ -172,6 +172,11 @@ void BindOneFilter(TBindingTable& t, QWidget* page) {
 
 // ---- the file ---------------------------------------------------------------------
 
+TOneFileModel OneFileModel(const char* root, const char* modelKey, std::function<TBindingTable(QWidget*)> current,
+                           std::function<TBindingTable(const TOneDataLinks&)> settings) {
+    return {{root, modelKey, TEmptyElement::NoValue}, std::move(current), std::move(settings)};
+}
+
 void SaveOneDataFile(const TOneFileModel& model, const TOneDataLinks& links, std::ostream& out) {
     SaveSectionFile(model.File, links, model.Current(links.Page), model.Settings(links), out);
 }

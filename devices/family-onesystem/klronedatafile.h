@@ -95,6 +95,12 @@ struct TOneFileModel {
     std::function<TBindingTable(const TOneDataLinks& links)> Settings;
 };
 
+// A model's file from its root, its registry key part and the rows of its two
+// value sections. A value element without text has no value, text elements
+// included.
+TOneFileModel OneFileModel(const char* root, const char* modelKey, std::function<TBindingTable(QWidget*)> current,
+                           std::function<TBindingTable(const TOneDataLinks&)> settings);
+
 // Asks the sections, builds the document and writes it to out in one step.
 void SaveOneDataFile(const TOneFileModel& model, const TOneDataLinks& links, std::ostream& out);
 // Reads the whole stream; refuses malformed text and other models' files

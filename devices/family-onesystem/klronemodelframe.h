@@ -22,25 +22,26 @@ public:
     std::vector<Event> NotStaffEvents;
     std::vector<CalibrationDataType>& CalibrationPoints = CalibrationRecords;
 
-    void SaveToStream(std::ostream& out) override { SaveOneDataFile(DataFileModel(), OneFrameLinks(*this), out); }
-    void LoadFromStream(std::istream& in) override { LoadOneDataFile(DataFileModel(), OneFrameLinks(*this), in); }
+    void SaveToStream(std::ostream& out) override { SaveOneDataFile(File, OneFrameLinks(*this), out); }
+    void LoadFromStream(std::istream& in) override { LoadOneDataFile(File, OneFrameLinks(*this), in); }
     void ExportToExcel() override { ExportOneFrame(WorkbookModel(), *this, Flag); }
 
 protected:
     TOneModelFrame(QWidget* owner, std::unique_ptr<TOneSystemExchange> exchange, const TOneFrameTables& tables,
-                   uint8_t Event::*flag)
+                   const TOneFileModel& file, uint8_t Event::*flag)
         : TOneSystemFrame(owner, std::move(exchange), tables,
                           [this, &tables, flag](TGoodTable* grid, const std::vector<JournalStruct>& journal) {
                               FillOneNotStaffTable(grid, journal, NotStaffEvents, flag, tables.Records);
                           }),
+          File(file),
           Flag(flag)
     {
     }
 
-    virtual const TOneFileModel& DataFileModel() const = 0;
     virtual const TOneSheetModel& WorkbookModel() const = 0;
 
 private:
+    const TOneFileModel& File;
     uint8_t Event::*Flag;
 };
 

@@ -1,7 +1,5 @@
 #include "devices/klr120/klr120datafile.h"
 
-#include "devices/klr120/klr120frame.h"
-
 namespace KLR_120_namespace {
 
 using namespace devcommon;
@@ -35,18 +33,6 @@ TBindingTable DeviceSettingBindings(const TKLR120DataLinks& links) {
     return t;
 }
 
-namespace {
-
-// A value element without text has no value, text elements included.
-const TOneFileModel Model{{DataFileRoot, DataFileModelKey, TEmptyElement::NoValue}, CurrentParamsBindings,
-                          DeviceSettingBindings};
-
-}  // namespace
-
-void SaveDataFile(const TKLR120DataLinks& links, std::ostream& out) { SaveOneDataFile(Model, links, out); }
-
-void LoadDataFile(const TKLR120DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
-
-const TOneFileModel& TKLR120_Frame::DataFileModel() const { return Model; }
+const TOneFileModel DataFile = OneFileModel(DataFileRoot, DataFileModelKey, CurrentParamsBindings, DeviceSettingBindings);
 
 }  // namespace KLR_120_namespace

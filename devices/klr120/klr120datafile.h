@@ -19,10 +19,7 @@ using TKLR120DataLinks = devcommon::klrone::TOneDataLinks;
 devcommon::TBindingTable CurrentParamsBindings(QWidget* page);
 devcommon::TBindingTable DeviceSettingBindings(const TKLR120DataLinks& links);
 
-// Asks the sections, builds the document and writes it to out in one step.
-void SaveDataFile(const TKLR120DataLinks& links, std::ostream& out);
-// Reads the whole stream; refuses malformed text and other models' files
-// before anything changes, then fills the page section by section.
-void LoadDataFile(const TKLR120DataLinks& links, std::istream& in);
+// The file the family's data-file calls save and load.
+extern const devcommon::klrone::TOneFileModel DataFile;
 
 }  // namespace KLR_120_namespace

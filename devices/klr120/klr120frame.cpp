@@ -9,6 +9,7 @@
 #include "util/klrutil.h"
 #include "devices/family-onesystem/klronegrids.h"
 #include "devices/kit/pages/pagebuilder.h"
+#include "devices/klr120/klr120datafile.h"
 #include "devices/klr120/klr120vocab.h"
 #include "platform/uithread.h"
 
@@ -73,7 +74,8 @@ const klrone::TOneFrameTables& Tables()
 }  // namespace
 
 TKLR120_Frame::TKLR120_Frame(QWidget* owner)
-    : TOneModelFrame(owner, std::make_unique<TKLR120Exchange>(), Tables(), &NotStaffPreDecodedStruct::BitAndState)
+    : TOneModelFrame(owner, std::make_unique<TKLR120Exchange>(), Tables(), DataFile,
+                     &NotStaffPreDecodedStruct::BitAndState)
 {
     BuildFrame();
 }

@@ -23,7 +23,6 @@ public:
     bool& ClearArchiveActive = ArchiveResetFlag;
 
 protected:
-    const devcommon::klrone::TOneFileModel& DataFileModel() const override;
     const devcommon::klrone::TOneSheetModel& WorkbookModel() const override;
     void BuildPages(const std::vector<QWidget*>& pages) override;
     void BindHandlers() override;

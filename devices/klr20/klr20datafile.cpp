@@ -1,7 +1,5 @@
 #include "devices/klr20/klr20datafile.h"
 
-#include "devices/klr20/klr20frame.h"
-
 namespace KLR_20_namespace {
 
 using namespace devcommon;
@@ -28,18 +26,6 @@ TBindingTable DeviceSettingBindings(const TKLR20DataLinks& links) {
     return t;
 }
 
-namespace {
-
-// A value element without text has no value, text elements included.
-const TOneFileModel Model{{DataFileRoot, DataFileModelKey, TEmptyElement::NoValue}, CurrentParamsBindings,
-                          DeviceSettingBindings};
-
-}  // namespace
-
-void SaveDataFile(const TKLR20DataLinks& links, std::ostream& out) { SaveOneDataFile(Model, links, out); }
-
-void LoadDataFile(const TKLR20DataLinks& links, std::istream& in) { LoadOneDataFile(Model, links, in); }
-
-const TOneFileModel& TKLR20_Frame::DataFileModel() const { return Model; }
+const TOneFileModel DataFile = OneFileModel(DataFileRoot, DataFileModelKey, CurrentParamsBindings, DeviceSettingBindings);
 
 }  // namespace KLR_20_namespace

@@ -9,6 +9,7 @@
 #include "util/sysutil.h"
 #include "devices/family-onesystem/klronegrids.h"
 #include "devices/kit/pages/pagebuilder.h"
+#include "devices/klr20/klr20datafile.h"
 #include "devices/klr20/klr20vocab.h"
 
 namespace KLR_20_namespace {
@@ -68,7 +69,7 @@ const klrone::TOneFrameTables& Tables()
 }  // namespace
 
 TKLR20_Frame::TKLR20_Frame(QWidget* owner)
-    : TOneModelFrame(owner, std::make_unique<TKLR20Exchange>(), Tables(), &NotStaffPreDecodedStruct::BitState)
+    : TOneModelFrame(owner, std::make_unique<TKLR20Exchange>(), Tables(), DataFile, &NotStaffPreDecodedStruct::BitState)
 {
     BuildFrame();
 }

@@ -24,7 +24,6 @@ public:
     bool& ArchiveClearPending = ArchiveResetFlag;
 
 protected:
-    const devcommon::klrone::TOneFileModel& DataFileModel() const override;
     const devcommon::klrone::TOneSheetModel& WorkbookModel() const override;
     void BuildPages(const std::vector<QWidget*>& pages) override;
     void ShowTimeCorrection() override;

@@ -45,8 +45,8 @@ struct T120 {
     static constexpr uint8_t Event::*Flag = &Event::BitAndState;
     static devcommon::TBindingTable Current(QWidget* page) { return KLR_120_namespace::CurrentParamsBindings(page); }
     static devcommon::TBindingTable Settings(const TOneDataLinks& l) { return KLR_120_namespace::DeviceSettingBindings(l); }
-    static void Save(const TOneDataLinks& l, std::ostream& out) { KLR_120_namespace::SaveDataFile(l, out); }
-    static void Load(const TOneDataLinks& l, std::istream& in) { KLR_120_namespace::LoadDataFile(l, in); }
+    static void Save(const TOneDataLinks& l, std::ostream& out) { SaveOneDataFile(KLR_120_namespace::DataFile, l, out); }
+    static void Load(const TOneDataLinks& l, std::istream& in) { LoadOneDataFile(KLR_120_namespace::DataFile, l, in); }
     static const TOneSheetModel& Sheets() { return KLR_120_namespace::SheetModel(); }
 };
 
@@ -61,8 +61,8 @@ struct T20 {
     static constexpr uint8_t Event::*Flag = &Event::BitState;
     static devcommon::TBindingTable Current(QWidget* page) { return KLR_20_namespace::CurrentParamsBindings(page); }
     static devcommon::TBindingTable Settings(const TOneDataLinks& l) { return KLR_20_namespace::DeviceSettingBindings(l); }
-    static void Save(const TOneDataLinks& l, std::ostream& out) { KLR_20_namespace::SaveDataFile(l, out); }
-    static void Load(const TOneDataLinks& l, std::istream& in) { KLR_20_namespace::LoadDataFile(l, in); }
+    static void Save(const TOneDataLinks& l, std::ostream& out) { SaveOneDataFile(KLR_20_namespace::DataFile, l, out); }
+    static void Load(const TOneDataLinks& l, std::istream& in) { LoadOneDataFile(KLR_20_namespace::DataFile, l, in); }
     static const TOneSheetModel& Sheets() { return KLR_20_namespace::SheetModel(); }
 };
 
