@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -95,9 +96,36 @@ TMainForm::TMainForm(PoolFactory poolFactory, QWidget* parent)
     BuildActions();
     BuildControls();
     resize(1000, 720);
-    if (QScreen* s = QGuiApplication::primaryScreen())
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        resize(size().boundedTo(s->availableGeometry().size()));
         move(s->availableGeometry().center() - rect().center());
+    }
     FormCreate();
+}
+
+bool TMainForm::event(QEvent* e) {
+    const bool done = QMainWindow::event(e);
+    // A small screen (a laptop, a projector) with a title bar above the
+    // window would leave the console's last lines below its edge.
+    if (!frameFitted_ && (e->type() == QEvent::Show || e->type() == QEvent::Move)) FitToScreen();
+    return done;
+}
+
+void TMainForm::FitToScreen() {
+    QScreen* s = screen();
+    if (!s || !isVisible()) return;
+    const QRect free = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    if (!margins.isNull()) frameFitted_ = true;
+    const QSize fit = size().boundedTo(free.size().shrunkBy(margins));
+    if (fit != size()) resize(fit);
+    QRect whole = frameGeometry();
+    if (free.contains(whole)) return;
+    whole.moveLeft(std::clamp(whole.left(), free.left(), std::max(free.left(), free.right() - whole.width() + 1)));
+    whole.moveTop(std::clamp(whole.top(), free.top(), std::max(free.top(), free.bottom() - whole.height() + 1)));
+    move(whole.topLeft());
 }
 
 TMainForm::~TMainForm() {

@@ -133,8 +133,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
+    // Keeps the whole window, frame included, in its screen's free area.
+    void FitToScreen();
     void BuildControls();
     void BuildActions();
     void SetAutoRequestPicture();
@@ -148,6 +151,8 @@ private:
     QAction* MakeAction(const char* name, const char* caption);
 
     PoolFactory poolFactory_;
+    // The window manager's frame is known only once the window shows.
+    bool frameFitted_ = false;
     FrameFactory frameFactory_;
     std::unique_ptr<TChanelPoolIntf> pool_;
     TDeviceFrame* frame_ = nullptr;

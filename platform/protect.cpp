@@ -163,14 +163,20 @@ TProtectedRead ReadProtectedString(TRegistry& reg, const std::string& name, std:
         } catch (const Exception&) {
         }
         return TProtectedRead::Plain;
-    default: return TProtectedRead::Missing;
+    default:
+        // No secret: the program has seen the empty text, which no bytes hold.
+        reg.ReadBinaryOr(name, {});
+        return TProtectedRead::Missing;
     }
 }
 
 void WriteProtectedString(TRegistry& reg, const std::string& name, const std::string& text) {
     // The frame writes its password back on every close; sealing the same
     // text again would count as a change and undo what another program set.
-    if (std::optional<std::vector<uint8_t>> seen = reg.SeenBinary(name); seen && UnprotectData(*seen) == text) return;
+    // Writing the empty text over a secret seen missing is no change either.
+    if (std::optional<std::vector<uint8_t>> seen = reg.SeenBinary(name);
+        seen && (seen->empty() ? text.empty() : UnprotectData(*seen) == text))
+        return;
     reg.WriteBinary(name, ProtectData(text));
 }
 

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMetaObject>
+#include <QThread>
+#include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +48,30 @@ struct Value {
         return kind == o.kind && integer == o.integer && text == o.text && binary == o.binary;
     }
 };
+
+Value IntegerValue(const std::string& name, int32_t integer) {
+    Value v;
+    v.name = name;
+    v.kind = TValueKind::Integer;
+    v.integer = integer;
+    return v;
+}
+
+Value TextValue(const std::string& name, const std::string& text) {
+    Value v;
+    v.name = name;
+    v.kind = TValueKind::Text;
+    v.text = text;
+    return v;
+}
+
+Value BinaryValue(const std::string& name, const std::vector<uint8_t>& binary) {
+    Value v;
+    v.name = name;
+    v.kind = TValueKind::Binary;
+    v.binary = binary;
+    return v;
+}
 
 struct Key {
     std::string path;                   // as first written
@@ -293,6 +320,17 @@ constexpr size_t kTempSuffixSize = 6;  // mkostemp's XXXXXX
 
 enum class TSaveResult { Saved, LockBusy, Failed };
 
+// Why a save runs: the batch of a turn of the event loop, a try again of a
+// lock that was busy, or the program's way out after its last window.
+enum class TSaveKind { Batch, Retry, Last };
+
+// A busy lock is tried this often: another program holds it for one read and
+// one write of a small file, and doubling sleeps would lose every race among
+// many programs saving at once.
+constexpr int kRetryMs = 40;
+
+using TClock = std::chrono::steady_clock;
+
 class Store {
 public:
     std::mutex mutex;
@@ -309,10 +347,12 @@ public:
     // defaults and what it sets in memory, and never writes over that file.
     bool keepFile = false;
     bool saveQueued = false;
-    // A wait for the lock ran out: later batches only try it, so a program
-    // hung holding the lock freezes this one once, not on every batch.
-    bool lockBusy = false;
+    bool retryQueued = false;
+    // When the lock was first found busy since the last save that took it.
+    std::optional<TClock::time_point> busySince;
     int lockWaitMs = 10000;
+    // The event loop has ended: the windows are gone or going.
+    bool loopEnded = false;
     TSettingsSaves counts;
     // Failures are said once per run and cause; texts not yet shown wait here.
     std::set<std::string> said;
@@ -336,6 +376,7 @@ public:
     void EnsureLoaded() {
         if (loaded) return;
         loaded = true;
+        WatchTheLoopEnd();
         changes = {};
         seen.clear();
         std::string why;
@@ -353,10 +394,14 @@ public:
     void Report(const std::string& text) {
         if (!said.insert(text).second) return;
         unshown.push_back(text);
-        RunOnUiThread(ShowUnshown);
+        RunOnUiThread([] { ShowUnshown(); });
     }
 
-    static void ShowUnshown();
+    static void ShowUnshown(bool box = true);
+
+    // A save or a message queued before the loop ended may still run while
+    // the windows are destroyed; from then on nothing may show a box.
+    static void WatchTheLoopEnd();
 
     // Removes the temporary files of saves that were killed half way. Called
     // under the file lock, so no other program is writing one now.
@@ -378,28 +423,30 @@ public:
     // read again, this program's changes are made on what it holds now, and
     // the result is written to a temporary file and renamed, so a crash or a
     // full disk never leaves half a file. The changes stay for the next save
-    // when this one fails. last: the program is on its way out, so this is
-    // the last chance and waits for the lock even after earlier waits ran out.
-    TSaveResult Save(bool last) {
+    // when this one fails. Only the way out, with no window left to freeze,
+    // tries a busy lock more than once here.
+    TSaveResult Save(TSaveKind kind) {
         if (keepFile || changes.Empty()) return TSaveResult::Saved;
         ++counts.attempts;
         std::error_code ec;
         std::filesystem::create_directories(Root(), ec);
+        // Qt's stale time stays: a lock whose program died on this machine is
+        // taken at once, one that holds nothing to tell its owner by (left
+        // empty by a crash, written on another machine sharing the folder)
+        // once it is old. A live holder's is never taken, however old: it
+        // keeps an operating-system lock on the file, and a stale-looking
+        // lock goes only when that lock can be taken.
         QLockFile lock(QFile::decodeName(QByteArray::fromStdString(File() + ".lock")));
-        // A lock left by a program that died is taken at once; one a live
-        // program holds is waited for, never taken from it, however old.
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0)) {
+        const TClock::time_point giveUp = TClock::now() + std::chrono::milliseconds(lockWaitMs);
+        while (!lock.tryLock(0)) {
             if (lock.error() != QLockFile::LockFailedError) return TSaveResult::Failed;
-            const int wait = lockBusy && !last ? 0 : lockWaitMs;
-            if (wait > 0) ++counts.lockWaits;
-            // A program holds the lock for one read and one write of a small file.
-            if (wait == 0 || !lock.tryLock(wait)) {
-                lockBusy = true;
+            if (kind != TSaveKind::Last || TClock::now() >= giveUp) {
+                ++counts.busy;
                 return TSaveResult::LockBusy;
             }
+            QThread::msleep(kRetryMs);
         }
-        lockBusy = false;
+        busySince.reset();
         RemoveLeftovers();
         TKeys latest;
         std::string why;
@@ -411,12 +458,26 @@ public:
         return TSaveResult::Saved;
     }
 
-    void SaveAndReport(bool last) {
-        const TSaveResult r = Save(last);
-        if (r == TSaveResult::LockBusy)
-            Report("Невозможно записать файл настроек " + File() + ": файл занят другой программой");
-        else if (r == TSaveResult::Failed)
-            Report("Невозможно записать файл настроек " + File());
+    void SaveAndReport(TSaveKind kind) {
+        const TSaveResult r = Save(kind);
+        if (r == TSaveResult::Saved) return;
+        const std::string why = "Невозможно записать файл настроек " + File() +
+                                (r == TSaveResult::LockBusy ? ": файл занят другой программой" : "");
+        if (kind == TSaveKind::Last) {
+            // Whatever was said during the run, these changes are lost now:
+            // said in one line, the cause with it.
+            std::erase(unshown, why);
+            unshown.push_back("Изменения настроек не сохранены. " + why);
+            return;
+        }
+        if (r == TSaveResult::LockBusy) {
+            const TClock::time_point now = TClock::now();
+            if (!busySince) busySince = now;
+            if (now - *busySince >= std::chrono::milliseconds(lockWaitMs)) Report(why);
+            ScheduleRetry();
+            return;
+        }
+        Report(why);
     }
 
     // The writes of one turn of the event loop (a close, a settings frame's
@@ -425,16 +486,25 @@ public:
         if (saveQueued) return;
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) {
-            SaveAndReport(false);
+            // No event loop to try again from, and no window to freeze.
+            SaveAndReport(TSaveKind::Last);
             return;
         }
         saveQueued = true;
-        QMetaObject::invokeMethod(app, [] { SaveNow(false, true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { SaveNow(TSaveKind::Batch); }, Qt::QueuedConnection);
     }
 
-    // Saves now and shows what failed, outside the store's lock. queued: the
-    // save queued for a batch, which a later write may queue again.
-    static void SaveNow(bool last, bool queued);
+    // What a busy lock kept is saved as soon as the lock is free, while the
+    // program runs; the window's thread never waits for it.
+    void ScheduleRetry() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (retryQueued || !app) return;
+        retryQueued = true;
+        QTimer::singleShot(kRetryMs, app, [] { SaveNow(TSaveKind::Retry); });
+    }
+
+    // Saves now and shows what failed, outside the store's lock.
+    static void SaveNow(TSaveKind kind);
 
     Key& Create(const std::string& path) {
         changes.CreateKey(Normalize(path));
@@ -461,6 +531,18 @@ public:
         return v;
     }
 
+    // Looks a value of kind up; def when it is missing or of another kind.
+    // For a missing one the program has seen def: it writes its switches and
+    // channel values back on its way out, and a default written back must not
+    // undo what another program set meanwhile. One of another kind is still
+    // put right by writing the default back.
+    Value ReadOr(const std::string& path, Value def) {
+        const Value* v = ReadValue(path, def.name);
+        if (v && v->kind == def.kind) return *v;
+        if (!v) seen[IdOf(path, def.name)] = def;
+        return def;
+    }
+
     bool Seen(const std::string& path, const Value& v) const {
         auto it = seen.find(IdOf(path, v.name));
         return it != seen.end() && it->second && it->second->SameData(v);
@@ -472,28 +554,45 @@ Store& TheStore() {
     return s;
 }
 
-void Store::ShowUnshown() {
+// box: a window may still show them; after the last window they go to
+// standard error, since a box with no window behind it keeps the program
+// from ending until someone presses its button.
+void Store::ShowUnshown(bool box) {
     std::vector<std::string> texts;
     {
         Store& s = TheStore();
         std::lock_guard lock(s.mutex);
         texts.swap(s.unshown);
+        box = box && !s.loopEnded;
     }
-    const bool box = IsUiThread();
+    box = box && IsUiThread();
     for (const std::string& text : texts) {
         if (box) Prompts::Instance().ShowError(text);
-        else std::cerr << text << '\n';
+        else std::cerr << text << std::endl;
     }
 }
 
-void Store::SaveNow(bool last, bool queued) {
+void Store::WatchTheLoopEnd() {
+    static bool watching = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watching || !app) return;
+    watching = true;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+        Store& s = TheStore();
+        std::lock_guard lock(s.mutex);
+        s.loopEnded = true;
+    });
+}
+
+void Store::SaveNow(TSaveKind kind) {
     {
         Store& s = TheStore();
         std::lock_guard lock(s.mutex);
-        if (queued) s.saveQueued = false;
-        s.SaveAndReport(last);
+        if (kind == TSaveKind::Batch) s.saveQueued = false;
+        if (kind == TSaveKind::Retry) s.retryQueued = false;
+        s.SaveAndReport(kind);
     }
-    ShowUnshown();
+    ShowUnshown(kind != TSaveKind::Last);
 }
 
 }  // namespace
@@ -569,8 +668,26 @@ int32_t TRegistry::ReadInteger(const std::string& name) const {
     return v->integer;
 }
 
+namespace {
+Value Fallback(const std::string& path, bool open, Value def) {
+    if (!open) return def;
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    s.EnsureLoaded();
+    return s.ReadOr(path, std::move(def));
+}
+}  // namespace
+
 int32_t TRegistry::ReadIntegerOr(const std::string& name, int32_t def) const {
-    return GetDataType(name) == TValueKind::Integer ? ReadInteger(name) : def;
+    return Fallback(path_, open_, IntegerValue(name, def)).integer;
+}
+
+std::string TRegistry::ReadStringOr(const std::string& name, const std::string& def) const {
+    return Fallback(path_, open_, TextValue(name, def)).text;
+}
+
+std::vector<uint8_t> TRegistry::ReadBinaryOr(const std::string& name, const std::vector<uint8_t>& def) const {
+    return Fallback(path_, open_, BinaryValue(name, def)).binary;
 }
 
 std::string TRegistry::ReadString(const std::string& name) const {
@@ -618,31 +735,17 @@ void Put(const std::string& path, bool open, Value v) {
 }
 }  // namespace
 
-void TRegistry::WriteInteger(const std::string& name, int32_t value) {
-    Value v;
-    v.name = name;
-    v.kind = TValueKind::Integer;
-    v.integer = value;
-    Put(path_, open_, std::move(v));
-}
+void TRegistry::WriteInteger(const std::string& name, int32_t value) { Put(path_, open_, IntegerValue(name, value)); }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
-    Value v;
-    v.name = name;
-    v.kind = TValueKind::Text;
-    v.text = value;
-    Put(path_, open_, std::move(v));
+    Put(path_, open_, TextValue(name, value));
 }
 
 void TRegistry::WriteBinary(const std::string& name, const std::vector<uint8_t>& value) {
-    Value v;
-    v.name = name;
-    v.kind = TValueKind::Binary;
-    v.binary = value;
-    Put(path_, open_, std::move(v));
+    Put(path_, open_, BinaryValue(name, value));
 }
 
-void SaveSettings() { Store::SaveNow(true, false); }
+void SaveSettings() { Store::SaveNow(TSaveKind::Last); }
 
 void SetSettingsRoot(const std::string& dir) {
     SaveSettings();
@@ -654,7 +757,7 @@ void SetSettingsRoot(const std::string& dir) {
     s.changes = {};
     s.seen.clear();
     s.said.clear();
-    s.lockBusy = false;
+    s.busySince.reset();
 }
 
 std::string SettingsRoot() {

@@ -25,8 +25,7 @@ W* Named(W* w, const char* name) {
 
 // A stored string value; the default when it is missing or stored with another kind.
 inline QString TextOr(const platform::TRegistry& reg, const char* name, const char* def) {
-    if (reg.GetDataType(name) == platform::TValueKind::Text) return QString::fromStdString(reg.ReadString(name));
-    return U(def);
+    return QString::fromStdString(reg.ReadStringOr(name, def));
 }
 
 // Label and control rows from the top of the grid; returns the next free row.

@@ -174,7 +174,7 @@ void TTapi::Reload() {
             TModemEntry m;
             if (reg.OpenKey(ModemKey(i), false)) {
                 auto text = [&](const char* name, std::string& out) {
-                    if (reg.GetDataType(name) == platform::TValueKind::Text) out = reg.ReadString(name);
+                    out = reg.ReadStringOr(name, out);
                 };
                 text("Name", m.Name);
                 text("Device", m.Device);

@@ -461,9 +461,17 @@ TEST(FileActions, ChannelTestPacketFileRoundTrip) {
 }
 
 // A write that fails part way (a full disk) keeps the old file and the last
-// section choice, for every model; the same save that succeeds stores the choice.
+// section choice, for every model; the same save that succeeds stores the
+// choice. The engineer ticks only the first section, so the choice is not
+// the default, which would stay unstored.
 TEST(FileActions, FailedWriteKeepsTheFileAndTheSectionChoice) {
     Fixture f;
+    f.prompts.onDialog = [](QWidget* dialog) {
+        if (auto* choice = dynamic_cast<TSaveSelectForm*>(dialog)) {
+            const uint32_t offered = choice->VisibleMask();
+            choice->SetSelectedMask(offered & (~offered + 1));
+        }
+    };
     const std::string path = f.Path("keep.xml");
     auto storedChoices = [] {
         test::Pump();  // the settings a save writes reach the file at the next turn of the loop

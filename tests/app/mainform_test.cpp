@@ -5,8 +5,15 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLockFile>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "app/devicetable.h"
@@ -254,6 +261,7 @@ TEST(MainForm, ConnectButtonOpensAndClosesThroughThePool) {
 TEST(MainForm, ActionsAndCloseWritesSwitches) {
     test::ResetSettings();
     Store("TestChanel", 1);
+    Store("AutoRequest", 1);
     Fixture f;
     f.form->AutoRequestExecute();
     EXPECT_FALSE(f.form->AutoRequest->isChecked());
@@ -270,7 +278,8 @@ TEST(MainForm, ActionsAndCloseWritesSwitches) {
     f.form->ConsoleMemoDblClick();
     EXPECT_TRUE(f.Console().empty());
 
-    // Delete the switches so we see that unchanged ones are written too.
+    // Delete a switch so we see that unchanged ones are written too; one
+    // never stored and switched back to its default stays unstored.
     platform::TRegistry r;
     r.OpenKey(kKey, false);
     r.DeleteValue("AutoRequest");
@@ -278,17 +287,102 @@ TEST(MainForm, ActionsAndCloseWritesSwitches) {
     EXPECT_EQ(r.GetDataType("AutoRequest"), platform::TValueKind::Integer);
     EXPECT_EQ(r.ReadInteger("AutoRequest"), 1);
     EXPECT_EQ(r.ReadInteger("DataProtocol"), 1);
-    EXPECT_EQ(r.ReadInteger("ChanelProtocol"), 0);
+    EXPECT_FALSE(r.ValueExists("ChanelProtocol"));
     EXPECT_EQ(r.ReadInteger("TestChanel"), 1);  // untouched
 
+    // A first run shows the defaults; writing them back stores nothing, so
+    // another program's values are never undone by them.
     test::ResetSettings();
     Fixture g;
     g.form->FormClose();
     platform::TRegistry r2;
     ASSERT_TRUE(r2.OpenKey(kKey, false));
     EXPECT_FALSE(r2.ValueExists("TestChanel"));
-    EXPECT_EQ(r2.ReadInteger("AutoRequest"), 1);
-    EXPECT_EQ(r2.ReadInteger("DataProtocol"), 0);
+    EXPECT_FALSE(r2.ValueExists("AutoRequest"));
+    EXPECT_FALSE(r2.ValueExists("DataProtocol"));
+}
+
+// Beside another program that holds the settings lock, the window never
+// stalls: not at its start, not on a change, not on its close. The busy lock
+// is said once, when it has stayed busy for the lock wait, and what waited is
+// saved as soon as the holder lets go, while the program runs.
+TEST(MainForm, ABusySettingsLockNeverStallsTheWindow) {
+    test::ResetSettings();
+    auto& prompts = test::Prompts();
+    const std::string root = platform::SettingsRoot();
+    std::filesystem::create_directories(root);
+    QLockFile holder(QString::fromStdString(root + "/settings.reg.lock"));
+    ASSERT_TRUE(holder.tryLock(0));
+    constexpr int kLockWait = 1500;
+    platform::SetSettingsLockWait(kLockWait);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(10);
+    const auto run = [](int ms) { test::WaitFor([] { return false; }, ms); };
+    {
+        Fixture f;
+        f.form->show();
+        last = clock.elapsed();  // the loop's turns from here on: the start's save runs in them
+        run(300);
+        f.form->AutoRequest->trigger();
+        platform::TRegistry r;  // a settings frame's change
+        ASSERT_TRUE(r.OpenKey(kKey, true));
+        r.WriteInteger("TestChanel", 1);
+        run(300);
+        f.form->close();
+        run(kLockWait + 300 - int(clock.elapsed()));
+    }
+    run(100);
+    EXPECT_LT(longest, 500);
+    EXPECT_EQ(prompts.errors, std::vector<std::string>{"Невозможно записать файл настроек " +
+                                                       platform::SettingsFilePath() + ": файл занят другой программой"});
+    EXPECT_FALSE(std::filesystem::exists(platform::SettingsFilePath()));
+
+    holder.unlock();
+    const auto saved = [] {
+        QFile f(QString::fromStdString(platform::SettingsFilePath()));
+        const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return text.contains("\"AutoRequest\"=dword:00000000") && text.contains("\"TestChanel\"=dword:00000001");
+    };
+    EXPECT_TRUE(test::WaitFor(saved, 3000));
+    EXPECT_LT(longest, 500);
+    EXPECT_EQ(prompts.errors.size(), 1u);
+    platform::SetSettingsLockWait(10000);
+}
+
+// The window opens at 1000 x 720 where that fits; on a small laptop's screen
+// the whole window shows, its frame included, so the console's last lines
+// are not below the screen's edge.
+TEST(MainForm, TheFirstSizeFitsTheScreen) {
+    test::ResetSettings();
+    QScreen* laptop = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().size() == QSize(1280, 720)) laptop = s;
+    ASSERT_TRUE(laptop);
+    for (QScreen* screen : {QGuiApplication::primaryScreen(), laptop}) {
+        SCOPED_TRACE(screen->name().toStdString());
+        Fixture f;
+        f.form->setScreen(screen);
+        f.form->move(screen->availableGeometry().topLeft() + QPoint(100, 50));
+        f.form->show();
+        ASSERT_TRUE(test::WaitFor([&] { return f.form->isVisible(); }));
+        test::WaitFor([] { return false; }, 100);  // the frame's own events
+        const QRect free = screen->availableGeometry(), frame = f.form->frameGeometry();
+        EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height();
+        if (screen == laptop) {
+            EXPECT_EQ(frame.height(), 720);
+        } else {
+            EXPECT_EQ(f.form->size(), QSize(1000, 720));
+        }
+    }
 }
 
 TEST(MainForm, ReadAndWriteAllDispatch) {

@@ -265,7 +265,7 @@ TEST_F(ChanelPoolTest, Frame232DefaultsLoadAndSave) {
         EXPECT_FALSE(f.DTR->isChecked() || f.RTS->isChecked() || f.UseKAV->isChecked());
         EXPECT_EQ(f.property("HelpKeyword").toString(), "serial_chanel");
     }
-    EXPECT_EQ(StoredInt(TFrame232::kKey, "ComPort"), -1);
+    EXPECT_EQ(StoredInt(TFrame232::kKey, "ComPort"), -100) << "the default written back stays unstored";
 
     // Mistyped and out-of-list values fall back; the adapter rests four controls.
     Store(TFrame232::kKey, "TotalTimeout", 5000);

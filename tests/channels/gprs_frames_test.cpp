@@ -242,7 +242,7 @@ TEST_F(AdapterFrames, SerialOrModemLinkWritesNeitherAddressPair) {
         ASSERT_TRUE(reg.OpenKey(key, false));
         for (const char* name : {"GprsServerIPAddress", "GprsServerPort", "RealIPAddress", "RealIPPort"})
             EXPECT_FALSE(reg.ValueExists(name)) << key << " " << name;
-        EXPECT_EQ(reg.ReadString("GprsTimeout"), "6000");
+        EXPECT_FALSE(reg.ValueExists("GprsTimeout")) << key << ": the default written back stays unstored";
     }
     platform::TRegistry reg;
     reg.OpenKey(TFrameOv02::kKey, false);

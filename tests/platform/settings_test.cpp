@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/exception.h"
+#include "platform/protect.h"
 #include "platform/settings.h"
 #include "tests/main/testsupport.h"
 
@@ -290,21 +291,22 @@ TEST(Settings, WritingBackWhatWasReadKeepsOtherProgramsChanges) {
     EXPECT_EQ(r.ReadString("Speed"), "19200");
 }
 
-// A batch of writes (one turn of the event loop) is one save: one try, at
-// most one wait for the lock and one message, whatever stands in the way.
-// Later batches that meet the same cause do not wait or say it again, and
-// keep their changes; once the cause is gone the next save writes them all.
-// Each case runs as a program of its own; the read-only folder as an
-// ordinary user, since root may write anywhere.
-TEST(Settings, OneSaveOneWaitAndOneMessagePerBatchAndNothingLost) {
+// A batch of writes (one turn of the event loop) is one save: one try of the
+// lock, never a wait for it, and at most one message, whatever stands in the
+// way. A failure is said at once, and once; a busy lock is not said before it
+// has stayed busy for the lock wait. Later batches keep their changes; once
+// the cause is gone the next save writes them all. Each case runs as a
+// program of its own; the read-only folder as an ordinary user, since root
+// may write anywhere.
+TEST(Settings, OneSaveOneTryAndOneMessagePerBatchAndNothingLost) {
     QTemporaryDir dir;
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
     const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
     struct Cause {
         const char* name;
         std::function<bool(const std::string& root)> make, remove;
-        std::string said;  // after the file's path
-        int waits;         // of the first batch
+        std::optional<std::string> said;  // after the file's path
+        bool busy;
         bool asNobody;
     };
     std::unique_ptr<QLockFile> holder;
@@ -320,9 +322,9 @@ TEST(Settings, OneSaveOneWaitAndOneMessagePerBatchAndNothingLost) {
              holder.reset();
              return true;
          },
-         ": файл занят другой программой", 1, false},
+         std::nullopt, true, false},
         {"read-only folder", [](const std::string& root) { return ::chmod(root.c_str(), 0555) == 0; },
-         [](const std::string& root) { return ::chmod(root.c_str(), 0755) == 0; }, "", 0, true},
+         [](const std::string& root) { return ::chmod(root.c_str(), 0755) == 0; }, "", false, true},
         {"file-size limit",
          [&](const std::string&) {
              ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -331,7 +333,7 @@ TEST(Settings, OneSaveOneWaitAndOneMessagePerBatchAndNothingLost) {
              std::signal(SIGXFSZ, SIG_IGN);
              return ::setrlimit(RLIMIT_FSIZE, &low) == 0;
          },
-         [&](const std::string&) { return ::setrlimit(RLIMIT_FSIZE, &limit) == 0; }, "", 0, false},
+         [&](const std::string&) { return ::setrlimit(RLIMIT_FSIZE, &limit) == 0; }, "", false, false},
     };
     const std::string seeded = "[Software\\Kestrane\\Parvolite]\n\"Old\"=\"x\"\n";
     for (const Cause& c : causes) {
@@ -347,7 +349,7 @@ TEST(Settings, OneSaveOneWaitAndOneMessagePerBatchAndNothingLost) {
             [&] {
                 auto& prompts = test::Prompts();
                 platform::SetSettingsRoot(root);
-                platform::SetSettingsLockWait(300);
+                platform::SetSettingsLockWait(60000);
                 TRegistry r;
                 if (!r.OpenKey(kProgramKey, false)) return std::string("no key");
                 if (!c.make(root)) return std::string("no cause");
@@ -358,7 +360,7 @@ TEST(Settings, OneSaveOneWaitAndOneMessagePerBatchAndNothingLost) {
                     QCoreApplication::sendPostedEvents();
                     const platform::TSettingsSaves after = platform::SettingsSaveCounts();
                     seen += std::to_string(after.attempts - before.attempts) + " try " +
-                            std::to_string(after.lockWaits - before.lockWaits) + " wait " +
+                            std::to_string(after.busy - before.busy) + " busy " +
                             std::to_string(prompts.errors.size()) + " said\n";
                 };
                 batch([&] {
@@ -376,8 +378,9 @@ TEST(Settings, OneSaveOneWaitAndOneMessagePerBatchAndNothingLost) {
             },
             c.asNobody);
         ASSERT_TRUE(run);
-        EXPECT_EQ(*run, "1 try " + std::to_string(c.waits) + " wait 1 said\n" + "1 try 0 wait 1 said\n" +
-                            "1 try 0 wait 1 said\n" + "Невозможно записать файл настроек " + file + c.said + "\n");
+        const std::string busy = c.busy ? "1 busy " : "0 busy ", said = c.said ? "1 said\n" : "0 said\n";
+        EXPECT_EQ(*run, "1 try " + busy + said + "1 try " + busy + said + "1 try 0 busy " + said +
+                            (c.said ? "Невозможно записать файл настроек " + file + *c.said + "\n" : ""));
 
         platform::SetSettingsRoot(root);
         TRegistry r;
@@ -431,7 +434,7 @@ TEST(Settings, ALockLeftByADeadProgramIsTakenAtOnceAndALiveOnesNever) {
     const platform::TSettingsSaves before = platform::SettingsSaveCounts();
     QCoreApplication::processEvents();
     EXPECT_EQ(platform::SettingsSaveCounts().attempts - before.attempts, 1);
-    EXPECT_EQ(platform::SettingsSaveCounts().lockWaits - before.lockWaits, 0);
+    EXPECT_EQ(platform::SettingsSaveCounts().busy - before.busy, 0);
     EXPECT_EQ(FolderEntries(QString::fromStdString(root)), QStringList{"settings.reg"});
 
     // A live holder whose lock file looks a day old.
@@ -451,4 +454,102 @@ TEST(Settings, ALockLeftByADeadProgramIsTakenAtOnceAndALiveOnesNever) {
     platform::SetSettingsRoot(root);
     ASSERT_TRUE(r.OpenKey(kProgramKey, false));
     EXPECT_EQ(r.ReadIntegerOr("AutoRequest", -1), 0);
+}
+
+// A lock file that holds nothing to tell its owner by, left by a program
+// killed between making it and writing into it, by a crash or a power cut, or
+// made by another machine sharing the folder (in Qt's layout of today or its
+// old three lines), is taken once it is old; while it is new, its owner may
+// still be saving. (A live holder's lock is never taken, however old: above.)
+TEST(Settings, ALockWhoseOwnerCannotBeToldIsTakenOnceOld) {
+    struct Left {
+        const char* name;
+        const char* text;
+    };
+    const Left lefts[] = {
+        {"empty", ""},
+        {"another machine", "4242\nparvolite\nanother-machine\n0123456789abcdef0123456789abcdef\n"
+                            "1a89bbf7-99b9-4359-9b17-0f97a57e5e9e\n"},
+        {"old layout", "4242\nparvolite\nanother-machine\n"},
+    };
+    for (const Left& left : lefts) {
+        for (const int ageSeconds : {5, 300}) {
+            SCOPED_TRACE(std::string(left.name) + ", " + std::to_string(ageSeconds) + " s old");
+            test::ResetSettings();
+            const std::string root = platform::SettingsRoot();
+            std::filesystem::create_directories(root);
+            const QString lockPath = QString::fromStdString(root + "/settings.reg.lock");
+            {
+                QFile lock(lockPath);
+                ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+                lock.write(left.text);
+                ASSERT_TRUE(lock.flush());  // the time is set after the last write
+                ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                             QFileDevice::FileModificationTime));
+            }
+            TRegistry r;
+            ASSERT_TRUE(r.OpenKey(kProgramKey, true));
+            r.WriteInteger("AutoRequest", 0);
+            const platform::TSettingsSaves before = platform::SettingsSaveCounts();
+            QCoreApplication::sendPostedEvents();  // the batch, not the tries again
+            const bool taken = ageSeconds > 30;
+            EXPECT_EQ(platform::SettingsSaveCounts().busy - before.busy, taken ? 0 : 1);
+            EXPECT_EQ(FolderEntries(QString::fromStdString(root)),
+                      taken ? QStringList{"settings.reg"} : QStringList{"settings.reg.lock"});
+            QFile::remove(lockPath);
+        }
+    }
+}
+
+// On a first run no value is stored: the program shows its defaults and
+// writes them back on its way out. Program B starts on no file; A, started
+// later, changes switches, a channel value and the adapter's password and
+// ends; B then writes back the defaults it read, and one change of its own.
+// What A set stays, B's change is saved, and a default nobody changed is
+// still not stored.
+TEST(Settings, DefaultsWrittenBackOnAFirstRunUndoNothing) {
+    test::ResetSettings();
+    const std::string root = platform::SettingsRoot();
+    ASSERT_FALSE(std::filesystem::exists(platform::SettingsFilePath()));
+    TRegistry b;
+    ASSERT_TRUE(b.OpenKey(kProgramKey, true));
+    const int autoRequest = b.ReadIntegerOr("AutoRequest", 1), dataProtocol = b.ReadIntegerOr("DataProtocol", 0),
+              chanelProtocol = b.ReadIntegerOr("ChanelProtocol", 0), testChanel = b.ReadIntegerOr("TestChanel", 0);
+    const std::string port = b.ReadStringOr("Port", "COM1");
+    std::string password;
+    ASSERT_EQ(platform::ReadProtectedString(b, "Password", password), platform::TProtectedRead::Missing);
+    QCoreApplication::processEvents();  // the key the start made is saved
+
+    ASSERT_EQ(test::RunInChild([&] {
+                  platform::SetSettingsRoot(root);
+                  TRegistry r;
+                  if (!r.OpenKey(kProgramKey, false)) return "no key";
+                  r.WriteInteger("AutoRequest", 0);
+                  r.WriteInteger("DataProtocol", 1);
+                  r.WriteString("Port", "127.0.0.1:4001");
+                  platform::WriteProtectedString(r, "Password", "secret");
+                  platform::SaveSettings();
+                  return "done";
+              }),
+              "done");
+
+    // B's close.
+    b.WriteInteger("AutoRequest", autoRequest);
+    b.WriteInteger("DataProtocol", dataProtocol);
+    b.WriteInteger("ChanelProtocol", chanelProtocol);
+    b.WriteInteger("TestChanel", testChanel + 1);
+    b.WriteString("Port", port);
+    platform::WriteProtectedString(b, "Password", password);
+    platform::SaveSettings();
+
+    platform::SetSettingsRoot(root);  // a program started now
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(kProgramKey, false));
+    EXPECT_EQ(r.ReadIntegerOr("AutoRequest", -1), 0);
+    EXPECT_EQ(r.ReadIntegerOr("DataProtocol", -1), 1);
+    EXPECT_EQ(r.ReadString("Port"), "127.0.0.1:4001");
+    EXPECT_EQ(r.ReadIntegerOr("TestChanel", -1), 1);
+    EXPECT_FALSE(r.ValueExists("ChanelProtocol"));
+    EXPECT_EQ(platform::ReadProtectedString(r, "Password", password), platform::TProtectedRead::Protected);
+    EXPECT_EQ(password, "secret");
 }

@@ -74,7 +74,7 @@ TEST_F(Gu02DataFile, FileFromTheUnitLoadsIntoAFreshPageAndSavesTheSame)
     Identify();
     FillFromUnit();
     const std::string first = Save();
-    EXPECT_EQ(StoredSaveParams(), 271);
+    EXPECT_EQ(StoredSaveParams(), -12345);  // the default choice, confirmed, stays unstored
 
     frame = std::make_unique<TGU02_Frame>(nullptr);
     frame->PollTimer->stop();

@@ -51,7 +51,7 @@ TEST_F(Va01DataFile, WhatTheUnitGaveLoadsIntoAFreshPageAndSavesTheSame)
 {
     ReadEverything();
     const std::string first = Save();
-    EXPECT_EQ(smallunittest::StoredMask(Key, "SaveParams"), 271);
+    EXPECT_EQ(smallunittest::StoredMask(Key, "SaveParams"), std::nullopt);  // the default choice, confirmed, stays unstored
     pugi::xml_document doc;
     pugi::xml_node root = Root(doc, first);
     EXPECT_FALSE(root.first_attribute()) << "the root carries no attributes";

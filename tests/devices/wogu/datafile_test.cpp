@@ -102,7 +102,7 @@ TEST_F(WoguDataFile, SavedDocumentAndItsValueForms)
     EXPECT_STREQ(journal.attribute("Type").value(), "15");
     EXPECT_STREQ(journal.attribute("OldVal").value(), "-1");
     EXPECT_EQ(text.find("\r\n    <CurrentParams") != std::string::npos, true);
-    EXPECT_EQ(StoredSaveParams(), 287);
+    EXPECT_EQ(StoredSaveParams(), -12345);  // the default choice, confirmed, stays unstored
 }
 
 TEST_F(WoguDataFile, SaveLoadRoundTrip)

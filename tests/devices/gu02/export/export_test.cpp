@@ -43,7 +43,7 @@ TEST_F(Gu02Export, EveryOfferedSheetReadsBack)
     const std::string path = Export();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(LastLine(), "Данные экспортированы");
-    EXPECT_EQ(Stored("ExportParams"), 271);
+    EXPECT_EQ(Stored("ExportParams"), std::nullopt);  // the default choice, confirmed, stays unstored
     EXPECT_EQ(Stored("SaveParams"), std::nullopt) << "the save keeps its own choice";
     auto book = ReadBook(path);
     if (!book) GTEST_SKIP() << "unzip is missing";

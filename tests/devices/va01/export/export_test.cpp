@@ -50,7 +50,7 @@ TEST_F(Va01Export, EveryOfferedSheetReadsBack)
     const std::string path = Export();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(LastLine(), "Данные экспортированы");
-    EXPECT_EQ(Stored("ExportParams"), 271);
+    EXPECT_EQ(Stored("ExportParams"), std::nullopt);  // the default choice, confirmed, stays unstored
     EXPECT_EQ(Stored("SaveParams"), std::nullopt) << "the data file keeps its own choice";
     auto book = ReadBook(path);
     if (!book) GTEST_SKIP() << "unzip is missing";

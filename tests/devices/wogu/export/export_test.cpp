@@ -51,7 +51,7 @@ TEST_F(WoguExport, EveryOfferedSheet)
     const std::string path = Export();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(LastLine(), "Данные экспортированы");
-    EXPECT_EQ(Stored(), 287);
+    EXPECT_EQ(Stored(), std::nullopt);  // the default choice, confirmed, stays unstored
     auto book = ReadBook(path);
     if (!book) GTEST_SKIP() << "unzip is missing";
     EXPECT_EQ(book->names, (std::vector<std::string>{"Текущие параметры", "Настройки прибора", "Часовой архив",
