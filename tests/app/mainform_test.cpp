@@ -325,11 +325,15 @@ TEST(MainForm, ABusySettingsLockNeverStallsTheWindow) {
         last = clock.elapsed();
     });
     tick.start(10);
-    const auto run = [](int ms) { test::WaitFor([] { return false; }, ms); };
+    // Only the loop's turns count, where the saves run; not the calls that
+    // build, change and close the window, which the test makes itself.
+    const auto run = [&](int ms) {
+        last = clock.elapsed();
+        test::WaitFor([] { return false; }, ms);
+    };
     {
         Fixture f;
         f.form->show();
-        last = clock.elapsed();  // the loop's turns from here on: the start's save runs in them
         run(300);
         f.form->AutoRequest->trigger();
         platform::TRegistry r;  // a settings frame's change
@@ -351,6 +355,7 @@ TEST(MainForm, ABusySettingsLockNeverStallsTheWindow) {
         const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         return text.contains("\"AutoRequest\"=dword:00000000") && text.contains("\"TestChanel\"=dword:00000001");
     };
+    last = clock.elapsed();
     EXPECT_TRUE(test::WaitFor(saved, 3000));
     EXPECT_LT(longest, 500);
     EXPECT_EQ(prompts.errors.size(), 1u);
