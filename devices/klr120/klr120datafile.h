@@ -1,6 +1,4 @@
 #pragma once
-#include <iosfwd>
-
 #include "devices/family-onesystem/klronedatafile.h"
 
 class QWidget;
@@ -19,7 +17,7 @@ using TKLR120DataLinks = devcommon::klrone::TOneDataLinks;
 devcommon::TBindingTable CurrentParamsBindings(QWidget* page);
 devcommon::TBindingTable DeviceSettingBindings(const TKLR120DataLinks& links);
 
-// The file the family's data-file calls save and load.
+// The file's root, key and the rows above, as the family saves and loads it.
 extern const devcommon::klrone::TOneFileModel DataFile;
 
 }  // namespace KLR_120_namespace

@@ -96,57 +96,57 @@ TEST(EndSignals, TwoCopiesClosingKeepWhatAnotherProgramChanged) {
         {"first run", nullptr, 0, 1, -1},
     };
     for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QTemporaryDir config;
-    const QString folder = config.path() + "/parvolite";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + "/settings.reg";
-    if (c.seed) {
-        QFile seed(file);
-        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-        seed.write(c.seed);
-    }
-    const std::string serialKey = "\\Software\\Kestrane\\Parvolite\\ChanelSetup\\SerialChanel";
-    // A copy has read its settings once its start has saved the serial
-    // channel's key, which the seed lacks.
-    const auto started = [&] { return FileText(file).contains("SerialChanel]"); };
-    platform::SetSettingsRoot(folder.toStdString());
+        SCOPED_TRACE(c.name);
+        QTemporaryDir config;
+        const QString folder = config.path() + "/parvolite";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + "/settings.reg";
+        if (c.seed) {
+            QFile seed(file);
+            ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+            seed.write(c.seed);
+        }
+        const std::string serialKey = "\\Software\\Kestrane\\Parvolite\\ChanelSetup\\SerialChanel";
+        // A copy has read its settings once its start has saved the serial
+        // channel's key, which the seed lacks.
+        const auto started = [&] { return FileText(file).contains("SerialChanel]"); };
+        platform::SetSettingsRoot(folder.toStdString());
 
-    QProcess first, second;
-    Start(first, config);
-    ASSERT_TRUE(test::WaitFor(started, 60000));
-    ASSERT_TRUE(platform::TRegistry().DeleteKey(serialKey));
-    platform::SaveSettings();
-    ASSERT_FALSE(started());
-    Start(second, config);
-    ASSERT_TRUE(test::WaitFor(started, 60000));
+        QProcess first, second;
+        Start(first, config);
+        ASSERT_TRUE(test::WaitFor(started, 60000));
+        ASSERT_TRUE(platform::TRegistry().DeleteKey(serialKey));
+        platform::SaveSettings();
+        ASSERT_FALSE(started());
+        Start(second, config);
+        ASSERT_TRUE(test::WaitFor(started, 60000));
 
-    {
-        platform::SetSettingsRoot(folder.toStdString());  // another program, started now
+        {
+            platform::SetSettingsRoot(folder.toStdString());  // another program, started now
+            platform::TRegistry r;
+            ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite", false));
+            r.WriteInteger("AutoRequest", c.autoRequest);
+            r.WriteInteger("DataProtocol", c.dataProtocol);
+            ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite\\ChanelSetup", false));
+            r.WriteInteger("CurrentChanel", 3);
+            platform::SaveSettings();
+        }
+
+        for (QProcess* program : {&first, &second}) {
+            ::kill(pid_t(program->processId()), SIGTERM);
+            ASSERT_TRUE(program->waitForFinished(60000));
+            EXPECT_EQ(program->exitCode(), 0);
+        }
+        platform::SetSettingsRoot(folder.toStdString());
         platform::TRegistry r;
         ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite", false));
-        r.WriteInteger("AutoRequest", c.autoRequest);
-        r.WriteInteger("DataProtocol", c.dataProtocol);
+        EXPECT_EQ(r.ReadIntegerOr("AutoRequest", -1), c.autoRequest);
+        EXPECT_EQ(r.ReadIntegerOr("DataProtocol", -1), c.dataProtocol);
+        EXPECT_EQ(r.ReadIntegerOr("ChanelProtocol", -1), c.chanelProtocol);
         ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite\\ChanelSetup", false));
-        r.WriteInteger("CurrentChanel", 3);
-        platform::SaveSettings();
-    }
-
-    for (QProcess* program : {&first, &second}) {
-        ::kill(pid_t(program->processId()), SIGTERM);
-        ASSERT_TRUE(program->waitForFinished(60000));
-        EXPECT_EQ(program->exitCode(), 0);
-    }
-    platform::SetSettingsRoot(folder.toStdString());
-    platform::TRegistry r;
-    ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite", false));
-    EXPECT_EQ(r.ReadIntegerOr("AutoRequest", -1), c.autoRequest);
-    EXPECT_EQ(r.ReadIntegerOr("DataProtocol", -1), c.dataProtocol);
-    EXPECT_EQ(r.ReadIntegerOr("ChanelProtocol", -1), c.chanelProtocol);
-    ASSERT_TRUE(r.OpenKey("\\Software\\Kestrane\\Parvolite\\ChanelSetup", false));
-    EXPECT_EQ(r.ReadIntegerOr("CurrentChanel", -1), 3);
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"settings.reg"});
+        EXPECT_EQ(r.ReadIntegerOr("CurrentChanel", -1), 3);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"settings.reg"});
     }
 }
 
