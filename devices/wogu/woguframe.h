@@ -72,7 +72,7 @@ public:
 
     void ReadAll() override;
     std::string GetDefaultFileName() override;
-    // The data file (woguDatafile.cpp).
+    // The data file (wogudatafile.cpp).
     // The workbook (woguexport.cpp).
     void ExportToExcel() override;
     // One record and its page element of the data file; nothing without an element.
