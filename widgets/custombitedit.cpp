@@ -87,11 +87,12 @@ int TCustomBitEdit::CalcCellSize() const {
 void TCustomBitEdit::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QRect r = rect();
-    p.setBrush(color_);
     if (singleBorder_) {
-        p.setPen(Qt::black);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        // Filled rather than stroked: at a fractional scale a one-pixel pen
+        // leaves the far edge's device pixels to the page shown before.
+        p.fillRect(r, Qt::black);
         r.adjust(1, 1, -1, -1);
+        p.fillRect(r, color_);
     } else {
         // Sunken frame: dark top and left, light bottom and right.
         const QColor dark = palette().color(QPalette::Shadow), light = palette().color(QPalette::Light);

@@ -78,7 +78,7 @@ TGoodTable::TGoodTable(QWidget* parent) : QAbstractScrollArea(parent) {
     FScroller.VertUnit = kRow;
     FScroller.HorzUnit = 1;
 
-    // Every pixel is painted by paintEvent; nothing is erased first.
+    // paintEvent paints every pixel itself, so Qt need not erase first.
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -341,6 +341,11 @@ void TGoodTable::paintEvent(QPaintEvent* e) {
     const int cw = viewport()->width(), ch = viewport()->height();
     const int vp = VP();
     const QColor light = palette().color(QPalette::Midlight);
+
+    // At a fractional scale the cells and the lines, drawn at whole logical
+    // pixels, miss device pixels between them; those would keep the page
+    // shown before. Whatever lies between a cell and its line is line.
+    p.fillRect(area, kGridLine);
 
     int x = -HP();
     for (int c = 0; c < ColCount() && x < areaRight; ++c) {

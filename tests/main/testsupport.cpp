@@ -5,11 +5,13 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <QXmlStreamReader>
 
 #include "platform/settings.h"
@@ -220,6 +222,25 @@ void ExpectFailedWriteKeepsOldFile(const std::string& path, const std::function<
     const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_TRUE(now == old) << "the old file changed: " << now.size() << " bytes now";
     EXPECT_EQ(FolderNames(dir), before);
+}
+
+}  // namespace test
+
+namespace test {
+
+int PixelsLeftUnpainted(QWidget* w, double scale) {
+    const QRgb marker = qRgb(255, 0, 255);
+    QImage img(w->size() * scale, QImage::Format_RGB32);
+    img.setDevicePixelRatio(scale);
+    img.fill(marker);
+    // No window background: what the widget paints itself is what is asked.
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    int left = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) left += (line[x] & 0xFFFFFF) == (marker & 0xFFFFFF);
+    }
+    return left;
 }
 
 }  // namespace test

@@ -7,6 +7,8 @@
 
 #include "platform/prompts.h"
 
+class QWidget;
+
 namespace test {
 
 // Answers every prompt from a script and records what was asked.
@@ -45,6 +47,11 @@ bool WaitFor(const std::function<bool()>& pred, int ms = 3000);
 bool WaitWoken(const std::function<bool()>& pred, int ms);
 // Processes pending events once (queued calls included).
 void Pump();
+
+// Paints w and its children, as a screen scaled by scale would, into an image
+// that first holds a marker colour standing for the page shown before, and
+// counts the device pixels that still hold it.
+int PixelsLeftUnpainted(QWidget* w, double scale);
 
 // A fresh, empty settings store for one test.
 void ResetSettings();

@@ -183,6 +183,24 @@ TEST_F(ComboFixture, NoItemsDrawsOnlyTheBorder) {
         for (int x = 1; x < 99; ++x) ASSERT_EQ(img.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }
 
+// Both editors paint their whole area themselves, so at a fractional scale
+// nothing of the page shown before may stay between their cells or frame.
+TEST_F(ComboFixture, EveryDevicePixelIsPaintedAtAnyScale) {
+    TBitEditListBox list;
+    list.resize(153, 97);
+    list.SetItems(Names(5));
+    combo->SetBitFlags(0b1010);
+    for (const bool single : {false, true}) {
+        combo->SetSingleBorder(single);
+        list.SetSingleBorder(single);
+        for (const double scale : {1.0, 1.25, 1.5}) {
+            SCOPED_TRACE(std::to_string(scale) + (single ? " single border" : " sunken border"));
+            EXPECT_EQ(test::PixelsLeftUnpainted(combo, scale), 0);
+            EXPECT_EQ(test::PixelsLeftUnpainted(&list, scale), 0);
+        }
+    }
+}
+
 TEST_F(ComboFixture, ButtonOpensTheListBelowAndTheListChangesTheComboAtOnce) {
     form->show();
     combo->SetBitFlags(0x101);  // a bit above the items stays stored

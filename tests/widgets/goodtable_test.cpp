@@ -540,6 +540,25 @@ TEST_F(GridFixture, PaintsEmptyAreasAndLines) {
               grid->palette().color(QPalette::Button).rgb());  // the selection, unfocused
 }
 
+// At a fractional scale the cells and one-pixel lines, drawn at whole logical
+// pixels, do not meet on every device pixel; nothing of the page shown before
+// may stay between them, nor beside or below the last cell.
+TEST_F(GridFixture, PaintsEveryDevicePixelAtAnyScale) {
+    struct Case {
+        const char* name;
+        int rows;
+    };
+    for (const Case& c : {Case{"empty", 0}, Case{"a partly shown last row", 9}, Case{"scrolled", 40}}) {
+        Build(3, c.rows, 57, 333, 211);
+        grid->SetCells(1, 0, "12.345");
+        if (c.rows > 20) grid->SetRow(25);
+        for (const double scale : {1.0, 1.25, 1.5}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            EXPECT_EQ(test::PixelsLeftUnpainted(grid->viewport(), scale), 0);
+        }
+    }
+}
+
 // Not a timed test: prints how long a large archive takes to fill and show.
 TEST_F(GridFixture, BenchmarkHundredThousandRowsByFortyOne) {
     using Clock = std::chrono::steady_clock;
