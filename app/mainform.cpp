@@ -15,7 +15,9 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <clocale>
@@ -106,9 +108,29 @@ TMainForm::TMainForm(PoolFactory poolFactory, QWidget* parent)
 bool TMainForm::event(QEvent* e) {
     const bool done = QMainWindow::event(e);
     // A small screen (a laptop, a projector) with a title bar above the
-    // window would leave the console's last lines below its edge.
-    if (!frameFitted_ && (e->type() == QEvent::Show || e->type() == QEvent::Move)) FitToScreen();
+    // window would leave the console's last lines below its edge. The frame is
+    // known only once the window manager has taken the window, so the fit
+    // follows the first moves too; where no frame ever comes (no window
+    // manager, an undecorated or tiling one) it ends shortly after the window
+    // shows, since the next move may already be the user's.
+    if (e->type() == QEvent::Show && placement_ == Placement::Unshown) {
+        placement_ = Placement::Fitting;
+        FitToScreen();
+        QTimer::singleShot(kPlacementSettle, this, [this] { EndPlacement(); });
+    } else if (e->type() == QEvent::Move && placement_ == Placement::Fitting) {
+        FitToScreen();
+    }
     return done;
+}
+
+void TMainForm::EndPlacement() {
+    if (placement_ != Placement::Fitting) return;
+    // A window manager that is slow to map the window has not placed it yet.
+    if (!windowHandle() || !windowHandle()->isExposed()) {
+        QTimer::singleShot(kPlacementSettle, this, [this] { EndPlacement(); });
+        return;
+    }
+    placement_ = Placement::Placed;
 }
 
 void TMainForm::FitToScreen() {
@@ -118,9 +140,10 @@ void TMainForm::FitToScreen() {
     const QRect frame = frameGeometry();
     const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
                            frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
-    if (!margins.isNull()) frameFitted_ = true;
     const QSize fit = size().boundedTo(free.size().shrunkBy(margins));
     if (fit != size()) resize(fit);
+    // With the frame known the window is placed for good.
+    if (!margins.isNull()) placement_ = Placement::Placed;
     QRect whole = frameGeometry();
     if (free.contains(whole)) return;
     whole.moveLeft(std::clamp(whole.left(), free.left(), std::max(free.left(), free.right() - whole.width() + 1)));

@@ -138,6 +138,8 @@ protected:
 private:
     // Keeps the whole window, frame included, in its screen's free area.
     void FitToScreen();
+    // Leaves every later move and resize to the user and the window manager.
+    void EndPlacement();
     void BuildControls();
     void BuildActions();
     void SetAutoRequestPicture();
@@ -151,8 +153,10 @@ private:
     QAction* MakeAction(const char* name, const char* caption);
 
     PoolFactory poolFactory_;
-    // The window manager's frame is known only once the window shows.
-    bool frameFitted_ = false;
+    // The window is fitted to its screen once, when it first appears.
+    enum class Placement { Unshown, Fitting, Placed };
+    Placement placement_ = Placement::Unshown;
+    static constexpr int kPlacementSettle = 500;  // ms after the show
     FrameFactory frameFactory_;
     std::unique_ptr<TChanelPoolIntf> pool_;
     TDeviceFrame* frame_ = nullptr;

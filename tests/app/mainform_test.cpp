@@ -67,6 +67,13 @@ void Store(const char* name, int kind, const char* text = "") {
     if (kind == 2) r.WriteString(name, text);
 }
 
+// The test main's second screen, as small as a laptop's.
+QScreen* LaptopScreen() {
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().size() == QSize(1280, 720)) return s;
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(MainForm, RegistrySwitchesAtStartUp) {
@@ -367,9 +374,7 @@ TEST(MainForm, ABusySettingsLockNeverStallsTheWindow) {
 // are not below the screen's edge.
 TEST(MainForm, TheFirstSizeFitsTheScreen) {
     test::ResetSettings();
-    QScreen* laptop = nullptr;
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->availableGeometry().size() == QSize(1280, 720)) laptop = s;
+    QScreen* laptop = LaptopScreen();
     ASSERT_TRUE(laptop);
     for (QScreen* screen : {QGuiApplication::primaryScreen(), laptop}) {
         SCOPED_TRACE(screen->name().toStdString());
@@ -387,6 +392,42 @@ TEST(MainForm, TheFirstSizeFitsTheScreen) {
         } else {
             EXPECT_EQ(f.form->size(), QSize(1000, 720));
         }
+    }
+}
+
+// The fit happens once, as the window first appears on a small screen; after
+// that a move that leaves the window partly off the screen, or a size larger
+// than the screen, stays as the user made it. A window without a frame (no
+// window manager, an undecorated or tiling one) is never told its frame, so
+// the fit must end without one.
+TEST(MainForm, AMoveOrResizeAfterTheFirstPlacementIsKept) {
+    test::ResetSettings();
+    QScreen* laptop = LaptopScreen();
+    ASSERT_TRUE(laptop);
+    const QRect free = laptop->availableGeometry();
+    for (const bool framed : {true, false}) {
+        SCOPED_TRACE(framed ? "with a frame" : "without a frame");
+        Fixture f;
+        if (!framed) f.form->setWindowFlag(Qt::FramelessWindowHint);
+        f.form->setScreen(laptop);
+        f.form->move(free.topLeft() + QPoint(100, 50));
+        f.form->show();
+        ASSERT_TRUE(test::WaitFor([&] { return f.form->isVisible(); }));
+        test::WaitFor([] { return false; }, 1000);  // the first placement settles
+        EXPECT_TRUE(free.contains(f.form->frameGeometry()));
+        EXPECT_EQ(f.form->frameGeometry().height(), 720);
+        EXPECT_EQ(f.form->frameGeometry().width() > f.form->width(), framed);
+
+        const QPoint offScreen = free.topLeft() + QPoint(-150, 250);
+        f.form->move(offScreen);
+        test::WaitFor([] { return false; }, 200);
+        EXPECT_EQ(f.form->pos(), offScreen);
+
+        f.form->resize(1200, 900);
+        f.form->move(free.topLeft() + QPoint(200, 100));
+        test::WaitFor([] { return false; }, 200);
+        EXPECT_EQ(f.form->size(), QSize(1200, 900));
+        EXPECT_EQ(f.form->pos(), free.topLeft() + QPoint(200, 100));
     }
 }
 
