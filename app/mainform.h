@@ -47,6 +47,9 @@ public:
 
     static TMainForm* Instance();
 
+    // The first fit to the screen is over; every move from now on is kept.
+    bool Placed() const { return placement_ == Placement::Placed; }
+
     // Registry switches and the device list; run by the constructor.
     void FormCreate();
     // Writes the switches back; run when the window closes.

@@ -413,7 +413,7 @@ TEST(MainForm, AMoveOrResizeAfterTheFirstPlacementIsKept) {
         f.form->move(free.topLeft() + QPoint(100, 50));
         f.form->show();
         ASSERT_TRUE(test::WaitFor([&] { return f.form->isVisible(); }));
-        test::WaitFor([] { return false; }, 1000);  // the first placement settles
+        ASSERT_TRUE(test::WaitFor([&] { return f.form->Placed(); }));
         EXPECT_TRUE(free.contains(f.form->frameGeometry()));
         EXPECT_EQ(f.form->frameGeometry().height(), 720);
         EXPECT_EQ(f.form->frameGeometry().width() > f.form->width(), framed);
