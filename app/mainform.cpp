@@ -14,11 +14,11 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <clocale>
 #include <filesystem>

@@ -92,7 +92,6 @@ void TCustomBitEdit::paintEvent(QPaintEvent*) {
         // leaves the far edge's device pixels to the page shown before.
         p.fillRect(r, Qt::black);
         r.adjust(1, 1, -1, -1);
-        p.fillRect(r, color_);
     } else {
         // Sunken frame: dark top and left, light bottom and right.
         const QColor dark = palette().color(QPalette::Shadow), light = palette().color(QPalette::Light);
@@ -101,8 +100,8 @@ void TCustomBitEdit::paintEvent(QPaintEvent*) {
         p.fillRect(QRect(r.left() + 1, r.bottom() - 1, r.width() - 1, 2), light);
         p.fillRect(QRect(r.right() - 1, r.top() + 1, 2, r.height() - 1), light);
         r.adjust(2, 2, -2, -2);
-        p.fillRect(r, color_);
     }
+    p.fillRect(r, color_);
     p.setClipRect(r);
     p.setFont(font());
     cellSize_ = CalcCellSize();

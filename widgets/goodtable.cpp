@@ -338,21 +338,20 @@ void TGoodTable::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRect area = e->rect();
     const int areaRight = area.left() + area.width(), areaBottom = area.top() + area.height();
-    const int cw = viewport()->width(), ch = viewport()->height();
+    const int cw = viewport()->width();
     const int vp = VP();
     const QColor light = palette().color(QPalette::Midlight);
 
-    // At a fractional scale the cells and the lines, drawn at whole logical
-    // pixels, miss device pixels between them; those would keep the page
-    // shown before. Whatever lies between a cell and its line is line.
+    // The lines are what the cells leave: the area is line first and each
+    // cell stops a pixel short of its right and bottom edges. A line drawn
+    // apart at a fractional scale would miss device pixels beside it, which
+    // would keep the page shown before.
     p.fillRect(area, kGridLine);
 
     int x = -HP();
     for (int c = 0; c < ColCount() && x < areaRight; ++c) {
         const int right = x + Header->sectionSize(c) - 1;
         if (right >= area.left() && x < right) {
-            p.setPen(kGridLine);
-            p.drawLine(right, kRow, right, ch - 1);
             for (int row = vp, top = kRow; top < areaBottom; ++row, top += kRow)
                 if (top + kRow - 1 >= area.top())
                     DrawCell(p, QRect(x, top, right - x, kRow - 1), row, c == FCol && row == FRow, c);
@@ -362,12 +361,9 @@ void TGoodTable::paintEvent(QPaintEvent* e) {
 
     // Right of the last column: empty bands, the row lines running on across.
     const int left = ColCount() > 0 ? TotalWidth() - HP() : 0;
-    p.setPen(kGridLine);
-    for (int top = kRow; top < areaBottom; top += kRow) {
-        if (top + kRow - 1 < area.top()) continue;
-        if (left < cw) p.fillRect(QRect(left, top, cw - left, kRow - 1), light);
-        p.drawLine(0, top + kRow - 1, cw - 1, top + kRow - 1);
-    }
+    if (left < cw)
+        for (int top = kRow; top < areaBottom; top += kRow)
+            if (top + kRow - 1 >= area.top()) p.fillRect(QRect(left, top, cw - left, kRow - 1), light);
 }
 
 void TGoodTable::DrawCell(QPainter& p, const QRect& rect, int row, bool selected, int col) {

@@ -224,10 +224,6 @@ void ExpectFailedWriteKeepsOldFile(const std::string& path, const std::function<
     EXPECT_EQ(FolderNames(dir), before);
 }
 
-}  // namespace test
-
-namespace test {
-
 int PixelsLeftUnpainted(QWidget* w, double scale) {
     const QRgb marker = qRgb(255, 0, 255);
     QImage img(w->size() * scale, QImage::Format_RGB32);
